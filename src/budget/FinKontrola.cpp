@@ -2,6 +2,7 @@
 
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
+#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/SQLUtility.h"
@@ -289,6 +290,8 @@ void SUBROZPOCET::POSTINIT()
     stav_.OBMEDZENIE = G_RESTRICTION_LIST;
     stav_.PROGRAM.clear();
 
+    // The page's figures wait for another workstation's lock in a window that can stop them.
+    const CakanieNaDatabazu cakanie(QStringLiteral("Načítanie stránky rozpočtu"), CakanieNaDatabazu::Citanie, this);
     CAKAJ(QStringLiteral("Čakaj pracujem"));
     SUMAROZP();
     skryCakaj();
@@ -450,6 +453,7 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
 
 void SUBROZPOCET::BTNAKTUALIZUJROZPOCET()
 {
+    const CakanieNaDatabazu cakanie(QStringLiteral("Aktualizácia rozpočtu"), CakanieNaDatabazu::Citanie, this);
     CAKAJ(QStringLiteral("Čakaj pracujem"));
     // The refill covers every line the user may see (it reads the user's restriction,
     // never the page's choice); the page then lists its own choice again. The clerk asked

@@ -132,7 +132,8 @@ QString RiadokRozpoctu::text() const
 
 bool RiadokRozpoctu::centrum1105() const { return hs.trimmed() == QLatin1String("1105"); }
 
-VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie)
+VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie,
+                             bool prepocitat)
 {
     VerdiktRozpoctu v;
     // Centre 1105 only warns about an overdraft. That holds for this check alone: the
@@ -157,7 +158,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     // accounting rows as they are now, inside the write's transaction: a payment booked or a
     // recomputation stored by another workstation since the documents' sums were last
     // written counts, and no stored remainder is taken on trust.
-    if (!prepocitajRiadok(riadok, spojenie)) {
+    if (prepocitat && !prepocitajRiadok(riadok, spojenie)) {
         v.zakaz = true;
         v.zlyhala = true;
         return v;

@@ -91,8 +91,11 @@ struct VerdiktRozpoctu {
 // refused when the line is then below 0 and the write raises what it commits on the line
 // (KontrolovanyDoklad::zvysuje), unless overdrafts only warn (G_NO_OVERDRAW_BLOCK, centre
 // 1105); a line the accounting system no longer holds refuses only a write that raises what
-// it commits, and warns otherwise.
-VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie);
+// it commits, and warns otherwise. `prepocitat`: false where the caller has worked out the
+// line's documents (prepocitajRiadok) in the same transaction after its write, so that they
+// are not worked out twice.
+VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie,
+                             bool prepocitat = true);
 
 // The paid and remaining sums of an agenda's documents ("objednavky", ...) that the
 // condition selects (terms beginning " and "), worked out from the accounting rows inside

@@ -1,6 +1,7 @@
 #include "budget/ZapisPenazi.h"
 
 #include "budget/W_CerpRozp.h"
+#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -15,62 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-// The wait window of a money write held up by another workstation's lock: what is waited for,
-// how long, and "Zastaviť", which ends the wait (the write is then rolled back and said not
-// saved). It shows once the wait has lasted a moment and is the one window the clerk can use
-// meanwhile; the statement's time limit, the workstation's, still bounds the wait.
-const gui::ControlSpec cakanieOvladace[] = {
-    {100, "RIADOK1", gui::FixedText, "", {5, 5, 190, 10}},
-    {101, "RIADOK2", gui::FixedText, "", {5, 18, 190, 10}},
-    {102, "ZASTAVIT", gui::PushButton, "&Zastaviť", {75, 33, 50, 14}, gui::DefaultButton},
-};
-
-class CakanieNaZapis
-{
-public:
-    explicit CakanieNaZapis(const QString &coSaCaka) : coSaCaka_(coSaCaka)
-    {
-        if (G_WRITE_CONNECTION)
-            G_WRITE_CONNECTION->setLockWaitHandler([this](int cakal) { return cakaj(cakal); });
-    }
-    ~CakanieNaZapis()
-    {
-        if (G_WRITE_CONNECTION)
-            G_WRITE_CONNECTION->setLockWaitHandler({});
-        delete okno_.data();
-    }
-    CakanieNaZapis(const CakanieNaZapis &) = delete;
-    CakanieNaZapis &operator=(const CakanieNaZapis &) = delete;
-
-private:
-    bool cakaj(int cakal)
-    {
-        if (zastavene_)
-            return false;
-        if (cakal < 300)
-            return true;
-        if (!okno_) {
-            okno_ = new gui::Window(nullptr, QStringLiteral("CAKANIENAZAPIS"), {200, 52}, {}, gui::Placement::TopLevel);
-            okno_->createControls(cakanieOvladace);
-            okno_->setCaption(QStringLiteral("Čakanie na databázu"));
-            okno_->setWindowModality(Qt::ApplicationModal);
-            okno_->on(QStringLiteral("ZASTAVIT"), std::function<void()>([this] { zastavene_ = true; }));
-            (*okno_)[QStringLiteral("RIADOK1")].setCaption(
-                (coSaCaka_.isEmpty() ? QStringLiteral("Zápis") : coSaCaka_)
-                + QStringLiteral(" čaká, kým iná pracovná stanica dokončí svoj zápis."));
-            okno_->showWindow();
-        }
-        (*okno_)[QStringLiteral("RIADOK2")].setCaption(QStringLiteral("Čaká sa ") + QString::number(cakal / 1000)
-                                                       + QStringLiteral(" s. Zastaviť: zápis sa neuloží."));
-        QCoreApplication::processEvents();
-        return !zastavene_;
-    }
-
-    QString coSaCaka_;
-    QPointer<gui::Window> okno_;
-    bool zastavene_ = false;
-};
 
 // A document as the rows say it is at a moment of the write's transaction: its line and what
 // it commits there (what remains of it, never less than nothing).
@@ -132,7 +77,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
         return v;
     }
     // While a step waits for another workstation's lock, the clerk sees what for and may stop.
-    const CakanieNaZapis cakanie(z.coSaCaka);
+    const CakanieNaDatabazu cakanie(z.coSaCaka, CakanieNaDatabazu::Zapis);
     Transakcia t;
     // What the document committed, and where, before the write: worked out from the rows, so
     // that whether the write raises what its line commits is decided on what is true now.
@@ -146,7 +91,19 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
 
     // The row the write names: a write that reached none is not saved.
     std::optional<StavDokladuNaRiadku> po;
-    if (!prepocitajDokladZapisu(agenda, v.kluc) || !precitajDoklad(agenda, v.kluc, &po))
+    if (!precitajDoklad(agenda, v.kluc, &po))
+        return v;
+    if (!po) {
+        OZT(QStringLiteral("Chyba pri zápise"),
+            QStringLiteral("Zápis nezapísal žiadny doklad (medzitým ho vymazal iný používateľ) - nič nebolo uložené."));
+        return v;
+    }
+    // What it commits now, worked out from the rows: with the documents of its line where the
+    // system's check counts that line (once, for both), else the document alone.
+    const bool kontroluje = z.kontrola && G_ACCOUNTING_CONTROL && !mimoRozpoctu(agenda, po->riadok);
+    const bool riadokPrepocitany = kontroluje && !z.inaKontrola;
+    if (!(riadokPrepocitany ? prepocitajRiadok(po->riadok, *G_WRITE_CONNECTION) : prepocitajDokladZapisu(agenda, v.kluc))
+        || !precitajDoklad(agenda, v.kluc, &po))
         return v;
     if (!po) {
         OZT(QStringLiteral("Chyba pri zápise"),
@@ -160,7 +117,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
         && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION))
         return v;
 
-    if (z.kontrola && G_ACCOUNTING_CONTROL && !mimoRozpoctu(agenda, po->riadok)) {
+    if (kontroluje) {
         // The write raises what the line commits when the document commits more on it than
         // before (all of it, for a document new on the line).
         const double predtym = pred && tenIstyRiadok(pred->riadok, po->riadok) ? pred->zavazok : 0.0;
@@ -173,7 +130,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
         if (z.inaKontrola) {
             zakaz = z.inaKontrola(po->riadok, doklad, &v.rozpocet);
         } else {
-            v.rozpocet = overRozpocet(po->riadok, doklad, *G_WRITE_CONNECTION);
+            v.rozpocet = overRozpocet(po->riadok, doklad, *G_WRITE_CONNECTION, false);
             zakaz = v.rozpocet->zakaz;
         }
         // A check that failed refuses as a refusal does: nothing is enough budget unread.

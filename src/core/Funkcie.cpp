@@ -470,29 +470,31 @@ QString archivStanice()
     return nastavenieStanice(QStringLiteral("DMS"));
 }
 
-bool jeVPriecinku(const QString &path, const QString &folder)
+QString skutocnaCesta(const QString &windowsPath)
 {
-    if (path.trimmed().isEmpty() || folder.trimmed().isEmpty())
-        return false;
+    if (windowsPath.trimmed().isEmpty())
+        return {};
     // A path with ".." parts leads no one knows where once links are taken into account; a
     // path not there yet is judged by the nearest folder of it that is.
-    const auto skutocna = [](const QString &windowsPath) -> QString {
-        const QString mapped = os::mapPath(windowsPath.trimmed());
-        if (mapped.split(u'/').contains(QStringLiteral("..")))
-            return QString();
-        QString rest;
-        QFileInfo info(mapped);
-        if (info.exists())
-            return info.canonicalFilePath();
-        info = QFileInfo(info.absoluteFilePath());
-        while (!info.exists() && !info.isRoot() && !info.fileName().isEmpty()) {
-            rest = u'/' + info.fileName() + rest;
-            info = QFileInfo(info.absolutePath());
-        }
-        return info.exists() ? info.canonicalFilePath() + rest : QString();
-    };
-    const QString root = skutocna(folder);
-    const QString file = skutocna(path);
+    const QString mapped = os::mapPath(windowsPath.trimmed());
+    if (mapped.split(u'/').contains(QStringLiteral("..")))
+        return QString();
+    QString rest;
+    QFileInfo info(mapped);
+    if (info.exists())
+        return info.canonicalFilePath();
+    info = QFileInfo(info.absoluteFilePath());
+    while (!info.exists() && !info.isRoot() && !info.fileName().isEmpty()) {
+        rest = u'/' + info.fileName() + rest;
+        info = QFileInfo(info.absolutePath());
+    }
+    return info.exists() ? info.canonicalFilePath() + rest : QString();
+}
+
+bool jeVPriecinku(const QString &path, const QString &folder)
+{
+    const QString root = skutocnaCesta(folder);
+    const QString file = skutocnaCesta(path);
     return !root.isEmpty() && !file.isEmpty() && file.startsWith(root.endsWith(u'/') ? root : root + u'/', os::fileNameCase());
 }
 
@@ -685,7 +687,9 @@ void odvodNastavenia(const RiadokNastaveni &row)
     if (G_TEMPLATE_DIR.isEmpty())
         G_TEMPLATE_DIR = QStringLiteral("c:\\morvaxe\\ObjednavkyVzory");
     G_TEMPLATE_TYPE = nastavenie(QStringLiteral("TypVzor"));
-    G_PRINT_OUTPUT_DIR = nastavenie(QStringLiteral("HRMTLAC"));
+    // The documents' folder (written to, and a folder files are sent from when PRILOHY is
+    // not set) is the workstation's own setting too, on both start paths.
+    G_PRINT_OUTPUT_DIR = nastavenieStanice(QStringLiteral("HRMTLAC"));
     if (G_PRINT_OUTPUT_DIR.isEmpty())
         G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");
     else if (G_PRINT_OUTPUT_DIR.compare(QStringLiteral("c:\\tlac"), Qt::CaseInsensitive) == 0)

@@ -139,7 +139,8 @@ extern QString G_TEMPLATE_DIR;
 extern QString G_TEMPLATE_TYPE;
 extern QString G_PRINT_OUTPUT_DIR;
 // The folder the merged documents are saved into and shown from: c:\tlac, or, when the
-// print output folder (setting HRMTLAC) is relative ("tlac"), that folder in the office's
+// print output folder (setting HRMTLAC of the workstation's INI, never the office database)
+// is relative ("tlac"), that folder in the office's
 // working folder (without a last part "hrmtlac", the merge table's own folder).
 QString tlacovyPriecinok();
 // The archive root a file that a row of the office database names may be deleted, opened or
@@ -151,6 +152,10 @@ QString archivStanice();
 // Whether the file lies inside the folder (both as the system writes them) as this computer
 // sees them with every link resolved: neither ".." parts nor a link that leads out get past.
 bool jeVPriecinku(const QString &path, const QString &folder);
+// The path (as the system writes it) as this computer sees it with every link resolved; a
+// part not there yet is kept as written after the nearest folder of it that is. Empty for an
+// empty path and one with ".." parts.
+QString skutocnaCesta(const QString &windowsPath);
 // What to add to a refusal when the workstation names no archive root.
 QString chybaArchivuStanice();
 // The folder of the attachments this workstation sends out (an order's scan to the public

@@ -3,8 +3,13 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "platform/rt/crypt.h"
+#include "platform/rt/files.h"
 #include "platform/rt/seal.h"
 #include "platform/sql/sql.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include <optional>
 
@@ -132,6 +137,21 @@ QString bezDoplnenia(QString stored)
     return stored;
 }
 
+// Keeps the older forms the workstation is about to move under a key nothing proves (a
+// scrambled form opens under any key), so that an administrator can put them back when the
+// key was another one: appended to stare_hesla.ini in the working folder, its owner's alone.
+bool zalohujStarsieTvary(const QString &setting, const QList<std::pair<QString, QString>> &hesla)
+{
+    QByteArray text = "[" + setting.toUtf8() + ' '
+                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + "]\r\n";
+    for (const auto &[place, stored] : hesla)
+        if (jeStarsiTvar(stored))
+            text += place.toUtf8() + '=' + stored.toUtf8() + "\r\n";
+    QFile file(QDir::current().filePath(QStringLiteral("stare_hesla.ini")));
+    return file.open(QIODevice::WriteOnly | QIODevice::Append, rt::ownerOnly) && file.write(text) == text.size()
+           && file.flush();
+}
+
 } // namespace
 
 QString chybaKlucaUradu(const QString &setting, const QStringList &olderSeals)
@@ -172,48 +192,102 @@ QString zapecatHeslo(const QString &setting, const QString &place, const QString
     return k.kluc ? rt::seal(password.trimmed(), *k.kluc, place) : QString();
 }
 
-QString otvorHeslo(const QString &setting, const QString &place, const QString &stored, const QStringList &olderSeals)
+bool jeStarsiTvar(const QString &stored)
+{
+    return !stored.trimmed().isEmpty() && !rt::isSealed(stored);
+}
+
+namespace {
+
+// Whether the office is still being moved to seals under the key text: it has no record of
+// its key yet, and no seal of it says the key is another one.
+bool presunNaPecate(const QString &setting, const QString &text, const QStringList &olderSeals)
+{
+    return klucUradu(setting).zhoda == Zhoda::bezZaznamu && !odporujeStarsimPecatiam(text, olderSeals);
+}
+
+} // namespace
+
+QString otvorHeslo(const QString &setting, const QString &place, const QString &stored, const QStringList &olderSeals,
+                   bool zoStanice)
 {
     if (stored.trimmed().isEmpty())
         return {};
     const QString text = klucHesiel(setting);
     if (text.isEmpty())
         return {};
+    if (rt::isSealed(stored)) {
+        const KlucUradu k = klucUradu(setting);
+        return k.kluc ? rt::unseal(stored, *k.kluc, place).value_or(QString()) : QString();
+    }
+    // An older form from the office database is read only while the office is moved to seals:
+    // once it keeps a record of its key, a value in an older form is someone's write, never
+    // the office's password, and a scrambled one would give away the key it is read with.
+    if (!zoStanice && !presunNaPecate(setting, text, olderSeals + QStringList{stored}))
+        return {};
     // An older seal is authenticated: it opens under the key that made it and no other.
     if (rt::isOlderSeal(stored))
         return rt::unsealOlder(stored, text).value_or(QString());
-    const KlucUradu k = klucUradu(setting);
-    if (rt::isSealed(stored))
-        return k.kluc ? rt::unseal(stored, *k.kluc, place).value_or(QString()) : QString();
     // The older scrambled form opens under any key, into garbage under a wrong one: read only
     // with the office's key, or while the office has no record of its key and no older seal
     // of it says the key is another one.
+    const KlucUradu k = klucUradu(setting);
     if (k.zhoda != Zhoda::zhodny && (k.zhoda != Zhoda::bezZaznamu || odporujeStarsimPecatiam(text, olderSeals)))
         return {};
     return rt::crypt(bezDoplnenia(stored), text);
 }
 
-QString prepecatHeslo(const QString &setting, const QString &place, const QString &stored, const QStringList &olderSeals)
+QString odmietnutyStarsiTvar(const QString &setting, const QString &password, const QString &stored)
 {
+    if (!jeStarsiTvar(stored) || klucHesiel(setting).isEmpty())
+        return {};
+    const Zhoda zhoda = klucUradu(setting).zhoda;
+    if (zhoda == Zhoda::bezZaznamu || zhoda == Zhoda::bezKluca)
+        return {};
+    return QStringLiteral("Heslo ") + password
+           + QStringLiteral(" je v databáze uložené v staršom tvare, hoci úrad už heslá zapečatil (kontrola kľúča ") + setting
+           + QStringLiteral("): také heslo sa nečíta, neposiela ani nezobrazuje.\nUložte heslo znova.");
+}
+
+QStringList prepecatHesla(const QString &setting, const QList<std::pair<QString, QString>> &hesla,
+                          const QStringList &olderSeals)
+{
+    QStringList sealed;
+    for (qsizetype i = 0; i < hesla.size(); ++i)
+        sealed << QString();
     const QString text = klucHesiel(setting);
-    if (text.isEmpty() || stored.trimmed().isEmpty() || rt::isSealed(stored))
-        return {};
-    KlucUradu k = klucUradu(setting);
-    if (k.zhoda == Zhoda::bezZaznamu) {
-        // The office has no record of its key yet: this workstation's key becomes the office's
-        // only when it opens every older seal the office holds (which no other key does).
-        if (odporujeStarsimPecatiam(text, olderSeals + QStringList{stored}))
-            return {};
-        k = zalozKontrolu(setting);
-    }
+    QStringList starsie;
+    QStringList pecate = olderSeals;
+    for (const auto &[place, stored] : hesla)
+        if (jeStarsiTvar(stored)) {
+            starsie << stored;
+            if (rt::isOlderSeal(stored))
+                pecate << stored;
+        }
+    // Moved only while the office has no record of its key: afterwards an older form is
+    // refused (otvorHeslo), never read and written back.
+    if (text.isEmpty() || starsie.isEmpty() || !presunNaPecate(setting, text, pecate))
+        return sealed;
+    // The key is proven when an older seal of the office opens under it; a scrambled form opens
+    // under any key. Without the proof the older forms are kept for the administrator first.
+    bool dokazany = false;
+    for (const QString &pecat : std::as_const(pecate))
+        dokazany = dokazany || rt::isOlderSeal(pecat);
+    if (!dokazany && !zalohujStarsieTvary(setting, hesla))
+        return sealed;
+    const KlucUradu k = zalozKontrolu(setting);
     if (!k.kluc)
-        return {};
-    std::optional<QString> clear;
-    if (rt::isOlderSeal(stored))
-        clear = rt::unsealOlder(stored, text);
-    else
-        clear = rt::crypt(bezDoplnenia(stored), text);
-    return clear ? rt::seal(*clear, *k.kluc, place) : QString();
+        return sealed;
+    for (qsizetype i = 0; i < hesla.size(); ++i) {
+        const auto &[place, stored] = hesla.at(i);
+        if (!jeStarsiTvar(stored))
+            continue;
+        const std::optional<QString> clear =
+            rt::isOlderSeal(stored) ? rt::unsealOlder(stored, text) : std::optional<QString>(rt::crypt(bezDoplnenia(stored), text));
+        if (clear)
+            sealed[i] = rt::seal(*clear, *k.kluc, place);
+    }
+    return sealed;
 }
 
 namespace {
@@ -242,12 +316,22 @@ QStringList starsiePecateParametrov()
 }
 } // namespace
 
+namespace {
+// Whether the value is the one the workstation's PARAMEUR.INI holds for the parameter: its own
+// to keep, in whatever form.
+bool zoStanice(const QString &parameter, const QString &stored)
+{
+    return g_startedWithUzivIni && !stored.trimmed().isEmpty()
+           && g_parameurGeneral.value(parameter.trimmed().toUpper()).trimmed() == stored.trimmed();
+}
+} // namespace
+
 QString odsifruj(const QString &parameter, const QString &stored)
 {
     if (stored.trimmed().isEmpty())
         return {};
     return otvorHeslo(QStringLiteral("KLUC_HESIEL"), QStringLiteral("PARAMSAM.") + parameter.trimmed(), stored,
-                      starsiePecateParametrov());
+                      starsiePecateParametrov(), zoStanice(parameter, stored));
 }
 
 QString necitatelneHeslo(const QString &parameter)
@@ -260,6 +344,10 @@ QString necitatelneHeslo(const QString &parameter)
         return chybaKlucaHesiel(setting, QStringLiteral("heslo z parametra ") + parameter);
     if (const QString chyba = chybaKlucaUradu(setting, starsiePecateParametrov()); !chyba.isEmpty())
         return QStringLiteral("Heslo z parametra ") + parameter + QStringLiteral(" sa nedá použiť. ") + chyba;
+    if (!zoStanice(parameter, stored))
+        if (const QString chyba = odmietnutyStarsiTvar(setting, QStringLiteral("z parametra ") + parameter, stored);
+            !chyba.isEmpty())
+            return chyba;
     if ((rt::isSealed(stored) || rt::isOlderSeal(stored)) && odsifruj(parameter, stored).isEmpty())
         return QStringLiteral("Heslo z parametra ") + parameter
                + QStringLiteral(" sa kľúčom KLUC_HESIEL tejto stanice nedá otvoriť (iný kľúč alebo zmenené heslo).\n"
@@ -285,30 +373,40 @@ QString zapecatHeslaParametrov()
     const QString setting = QStringLiteral("KLUC_HESIEL");
     if (klucHesiel(setting).isEmpty() || !G_READ_CONNECTION)
         return {};
-    std::vector<std::pair<QString, QString>> starsie;
-    const QStringList starsiePecate = starsiePecateParametrov();
+    QList<std::pair<QString, QString>> starsie;
+    QStringList kody, povodne;
     for (const char *parameter : parametreHesiel) {
         const QString kod = QString::fromLatin1(parameter);
         // A password the workstation's PARAMEUR.INI holds is the workstation's own to keep.
         if (g_startedWithUzivIni && !g_parameurGeneral.value(kod).isEmpty())
             continue;
         const QString stored = ulozenyParameter(kod);
-        if (stored.trimmed().isEmpty() || rt::isSealed(stored))
+        if (!jeStarsiTvar(stored))
             continue;
-        starsie.emplace_back(kod, stored);
+        starsie.append({QStringLiteral("PARAMSAM.") + kod, stored.trimmed()});
+        kody << kod;
+        povodne << stored;
     }
-    for (const auto &[kod, stored] : starsie) {
-        const QString sealed =
-            prepecatHeslo(setting, QStringLiteral("PARAMSAM.") + kod, stored.trimmed(), starsiePecate);
-        if (sealed.isEmpty())
+    // Every older form of the office at once: the first seal records the office's key, after
+    // which no older form is read any more.
+    const QStringList sealed = prepecatHesla(setting, starsie, starsiePecateParametrov());
+    for (qsizetype i = 0; i < starsie.size(); ++i) {
+        if (sealed.at(i).isEmpty())
             continue;
         // Only the form read is replaced: another workstation may have sealed it meanwhile. A
         // database that refuses the write keeps the older form, which is read as before. On
         // the read connection, as the record above, one statement kept by itself.
-        sql::Statement update(*G_READ_CONNECTION, QStringLiteral("update paramsam set hodnota=") + sql::quote(sealed)
-                                                      + QStringLiteral(" where kod=") + sql::quote(kod)
-                                                      + QStringLiteral(" and hodnota=") + sql::quote(stored));
+        sql::Statement update(*G_READ_CONNECTION, QStringLiteral("update paramsam set hodnota=") + sql::quote(sealed.at(i))
+                                                      + QStringLiteral(" where kod=") + sql::quote(kody.at(i))
+                                                      + QStringLiteral(" and hodnota=") + sql::quote(povodne.at(i)));
         update.execute();
     }
-    return chybaKlucaUradu(setting, starsiePecateParametrov());
+    QStringList odmietnute;
+    if (const QString chyba = chybaKlucaUradu(setting, starsiePecateParametrov()); !chyba.isEmpty())
+        odmietnute << chyba;
+    for (const QString &kod : std::as_const(kody))
+        if (const QString chyba = odmietnutyStarsiTvar(setting, QStringLiteral("z parametra ") + kod, ulozenyParameter(kod));
+            !chyba.isEmpty())
+            odmietnute << chyba;
+    return odmietnute.join(u'\n');
 }

@@ -9,7 +9,10 @@
 // nothing, writes no older form again and says that its key differs from the office's.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 // The key by the setting's name (KLUC_HESIEL for the parameter table's passwords, KLUC_EMAIL
 // for the mail settings row's): from objednavky.ini, or from PARAMEUR.INI [GENERAL] when the
@@ -31,19 +34,32 @@ QString chybaKlucaUradu(const QString &setting, const QStringList &olderSeals = 
 // opens the office's older seals (olderSeals).
 QString zapecatHeslo(const QString &setting, const QString &place, const QString &password,
                      const QStringList &olderSeals = {});
-// A stored password in clear: a seal opened for its place, an older seal or the older
-// scrambled form read with the key text. Empty when it cannot be read. The older scrambled
-// form, which opens into garbage under a wrong key, is read only while the key gives the
-// office's check value, or the office has none and no older seal of it (olderSeals) refuses
-// the key.
+// Whether the stored value is in an older form (an older seal, or the older scrambled form):
+// not empty and not sealed.
+bool jeStarsiTvar(const QString &stored);
+// A stored password in clear: a seal opened for its place, or, only while the office is moved
+// to seals (it has no check record of the key yet, and no seal of it refuses the key), an older
+// seal or the older scrambled form read with the key text. Empty when it cannot be read. Once
+// the office keeps its check record a value of the database in an older form is refused, never
+// read: it is someone's write, and a scrambled one read with the key would give the key away.
+// `zoStanice`: the value comes from the workstation's own INI, whose older forms are read as
+// before.
 QString otvorHeslo(const QString &setting, const QString &place, const QString &stored,
-                   const QStringList &olderSeals = {});
-// The stored form to write in place of an older one (an older seal, or the older scrambled
-// form); empty when the form needs no new seal or this workstation may not write one: without
-// a key, with another key than the office's, or, while the office has no check record, with
-// a key its seals refuse (olderSeals, as chybaKlucaUradu).
-QString prepecatHeslo(const QString &setting, const QString &place, const QString &stored,
-                      const QStringList &olderSeals = {});
+                   const QStringList &olderSeals = {}, bool zoStanice = false);
+// What to tell the user of a password of the database (`password` names it, "z parametra
+// ZVER_HESLO") stored in an older form after the office recorded its key: it is not read, sent
+// or shown and must be stored again. Empty when the value is not such a form.
+QString odmietnutyStarsiTvar(const QString &setting, const QString &password, const QString &stored);
+// The move of an office to seals, all its older forms at once (pairs of place and stored form):
+// the seals to write in their places, in their order, empty for a value that needs none or
+// may not be moved. Nothing is moved once the office has a check record of its key, without a
+// key, or when a seal of the office refuses the key. The first seal records the office's key
+// (its check record). A key that no older seal of the office proves (only scrambled forms,
+// which open under any key) moves the values only after their older forms were kept in
+// stare_hesla.ini in the working folder (its owner's alone), from where an administrator puts
+// them back, with the check record deleted, should the key have been another one.
+QStringList prepecatHesla(const QString &setting, const QList<std::pair<QString, QString>> &hesla,
+                          const QStringList &olderSeals = {});
 
 // The message for a password parameter (ZVER_HESLO, SLUZBY_HESLO, ...) that holds a
 // stored password while no key KLUC_HESIEL is set, the key differs from the office's, or a

@@ -27,12 +27,22 @@ services::ServiceSettings pomocneSluzby()
     return s;
 }
 
+bool hostVZozname(const QString &setting, const QString &host, int port)
+{
+    const QString h = host.trimmed().toLower();
+    if (h.isEmpty())
+        return false;
+    const QStringList povolene =
+        nastavenieStanice(setting).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
+    if (povolene.isEmpty())
+        return services::isLoopbackHost(h);
+    return povolene.contains(h) || (port > 0 && povolene.contains(QString(h + u':' + QString::number(port))));
+}
+
 QString problemHostu(const QString &host, const QString &inam)
 {
     const QString h = host.trimmed().toLower();
-    const QStringList povolene =
-        klucHesiel(QStringLiteral("SLUZBY_SERVERY")).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
-    if (!h.isEmpty() && (povolene.contains(h) || (povolene.isEmpty() && services::isLoopbackHost(h)) || h == inam.toLower()))
+    if (hostVZozname(QStringLiteral("SLUZBY_SERVERY"), h) || (!h.isEmpty() && h == inam.toLower()))
         return {};
     return QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY tejto stanice (objednavky.ini, pri "
                           "štarte s uziv.ini PARAMEUR.INI), prihlasovacie údaje sa mu neposielajú")

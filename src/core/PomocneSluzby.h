@@ -23,6 +23,11 @@ services::ServiceSettings pomocneSluzby();
 // SLUZBY_SERVERY (hosts separated by commas or blanks). With none named, only this computer
 // gets a login. `inam` is a host the workstation reaches by its own settings besides.
 QString problemHostu(const QString &host, const QString &inam = QString());
+// Whether the workstation's own list `setting` (hosts separated by commas, semicolons or
+// blanks, in objednavky.ini, or PARAMEUR.INI when started with uziv.ini) names the host: an
+// entry "host" names it on every port, an entry "host:port" on that port only (port 0: on
+// none). Without the setting only this computer is named.
+bool hostVZozname(const QString &setting, const QString &host, int port = 0);
 // Why a service cannot be called: its address, a host of it or of its proxy with a login
 // that the workstation does not name, or a password of it stored sealed (the parameters
 // `hesla`) that cannot be read for want of the key setting. Empty when the call may go.

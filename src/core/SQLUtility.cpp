@@ -1,5 +1,6 @@
 #include "core/SQLUtility.h"
 
+#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -29,9 +30,25 @@ void monitorStmt(const QString &caption, const QString &statement)
     MONITOR(caption, statement);
 }
 
+// A wait the clerk stopped, within a work that names itself (CakanieNaDatabazu), is told
+// once in the words of that work; true when it was (or had been) told so.
+static bool povedaneZastavenie(const sql::ErrorInfo &error)
+{
+    if (!sql::waitWasStopped(error))
+        return false;
+    const std::optional<QString> slova = CakanieNaDatabazu::slovaPoZastaveni();
+    if (!slova)
+        return false;
+    if (!slova->isEmpty())
+        ukazBox(nullptr, CakanieNaDatabazu::nadpisPoZastaveni(), *slova, TypBoxu::Upozornenie);
+    return true;
+}
+
 void SHOWERROR(const sql::ErrorInfo &error)
 {
     if (!error.isError())
+        return;
+    if (povedaneZastavenie(error))
         return;
     // A statement that did not run to its end: said in words, the database's text below.
     const struct {
@@ -88,6 +105,8 @@ bool SHOWSELERROR(sql::Select &select, bool showEmpty, bool failEmpty)
 {
     monitorStmt(QStringLiteral("ShowSelError"), select.statement());
     if (select.hasError() || !select.isExecuted()) {
+        if (povedaneZastavenie(select.errorInfo()))
+            return false;
         OZT(QStringLiteral("Chyba pri čítaní z databázy"), select.errorInfo().message);
         return false;
     }
@@ -193,7 +212,9 @@ bool vykonajNaSpojeni(sql::Connection *spojenie, const QString &statement, bool 
     if (!ok && showErrors) {
         // The statement itself went to the SQL trace before.
         SHOWERROR(stmt.errorInfo());
-        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
+        // A wait the clerk stopped has said what it left undone.
+        if (!(sql::waitWasStopped(stmt.errorInfo()) && CakanieNaDatabazu::slovaPoZastaveni()))
+            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
     }
     return ok;
 }

@@ -8,6 +8,8 @@
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -286,6 +288,18 @@ std::optional<TvarTabulky> tvarExistujucej(sql::Connection &connection, const Ta
     return tvar;
 }
 
+// What the upgrade of a year's tables is doing, in the wait window, so that a long one at
+// start-up (a large year turned to fifteen lines) is seen to work. True when it showed it.
+bool ukazUpravu(const QString &tabulka, const QString &krok)
+{
+    if (!G_WAIT_WINDOW)
+        return false;
+    G_WAIT_WINDOW->INFO(QString(QStringLiteral("Úprava tabuľky ") + tabulka), krok);
+    G_WAIT_WINDOW->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
+
 // Adds to the table (and to its _delete table, so that a row still moves whole) each column
 // the description gives its shape and the table lacks, at the end, as NULL for the rows it
 // holds; one commit. False after an error (shown), rolled back.
@@ -302,7 +316,12 @@ bool doplnStlpce(sql::Connection &connection, const TabulkaRoka &tabulka, const 
             ok = false;
             break;
         }
-        for (const QString &c : *chybajuce) {
+        for (qsizetype i = 0; i < chybajuce->size(); ++i) {
+            const QString &c = chybajuce->at(i);
+            ukazUpravu(t, QStringLiteral("Pridáva sa stĺpec %1 (%2 z %3)")
+                              .arg(c.section(u' ', 0, 0))
+                              .arg(i + 1)
+                              .arg(chybajuce->size()));
             ok = servisStmt(connection, QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD ") + c);
             if (!ok)
                 break;
@@ -310,8 +329,10 @@ bool doplnStlpce(sql::Connection &connection, const TabulkaRoka &tabulka, const 
         }
         if (ok && tvar->patnastRiadkov
             && std::any_of(chybajuce->cbegin(), chybajuce->cend(),
-                           [](const QString &c) { return c.startsWith(u"mnozstvospolu "); }))
+                           [](const QString &c) { return c.startsWith(u"mnozstvospolu "); })) {
+            ukazUpravu(t, QStringLiteral("Objednávky sa prevádzajú na pätnásť riadkov"));
             ok = prevedNaPatnastRiadkov(connection, t);
+        }
         if (!ok)
             break;
     }
@@ -362,8 +383,11 @@ bool doplnStlpceOtvorenehoRoka(const QString &year)
     std::unique_ptr<sql::Connection> servis = SERVISNESPOJENIE();
     if (!servis)
         return false;
+    const bool ukazane = ukazUpravu(QStringLiteral("roka ") + year, QStringLiteral("Začína sa úprava tabuliek"));
     const bool ok = doplnStlpceRoka(*servis, year);
     servis->disconnect();
+    if (ukazane && G_WAIT_WINDOW)
+        G_WAIT_WINDOW->HIDE();
     return ok;
 }
 

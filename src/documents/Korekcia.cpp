@@ -107,8 +107,10 @@ void W_KOREKCIA::BTNOK()
                                + QStringLiteral(" je vyššia ako zostatok dokladu ") + rt::numberToText(zostatok, 14, 2).trimmed()
                                + QStringLiteral(" (suma dokladu ") + rt::numberToText(sumaDokladu, 14, 2).trimmed()
                                + QStringLiteral(").\nZapísať ju?"),
-                           false))
+                           false)) {
+                (*this)[QStringLiteral("SUMA")].setFocus(); // the keys back in the amount asked about
                 return; // the dialog stays with the amount typed
+            }
             potvrdenyZostatok = zostatok;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
+#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -249,6 +250,9 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     // a run that failed or ended at its time limit has said so and the contract is not
     // saved (nothing is stored after a box that says nothing was). The budget check does not
     // rely on it: the routine works the line's sums out again inside the insert's transaction.
+    // A wait for another workstation's lock, in the recomputation or the save, can be seen
+    // and stopped; a stop saves nothing and says so once.
+    const CakanieNaDatabazu cakanie(QStringLiteral("Uloženie zmluvy"), CakanieNaDatabazu::Zapis, this);
     if (const auto &prepocet = prepoctyRegistra().NASTAVZVYSOKZMLUVY; prepocet && !prepocet(QString()))
         return QString();
     const QString key = vlozDoklad(tabulka(),

@@ -4,6 +4,7 @@
 #include "addressbook/Adresy.h"
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
+#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -355,6 +356,10 @@ QString RoznePlatobneOkno::prikazInsert()
     // are brought up to date as a new document's save does; a run that failed or ended at its
     // time limit has said so and the document is not saved. The budget check does not rely
     // on it: the routine works the line's sums out again inside the insert's transaction.
+    // A wait for another workstation's lock, in the recomputation or the save, can be seen
+    // and stopped; a stop saves nothing and says so once.
+    const CakanieNaDatabazu cakanie(platobne() ? QStringLiteral("Uloženie poukazu") : QStringLiteral("Uloženie dokladu"),
+                                    CakanieNaDatabazu::Zapis, this);
     const PrepoctyZakl &prepocty = prepoctyRegistra();
     if (const auto &prepocet = platobne() ? prepocty.NASTAVZVYSOKPLATOBNE : prepocty.NASTAVZVYSOKROZNE;
         prepocet && !prepocet(QString()))

@@ -28,6 +28,7 @@
 #include <QPrinterInfo>
 #include <QPrintPreviewDialog>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QHeaderView>
 #include <QMenu>
@@ -114,7 +115,11 @@ EMAILCOMPOSEDIALOG::EMAILCOMPOSEDIALOG(QWidget *owner, const CEmail &mail, Mailb
 
 QString EMAILCOMPOSEDIALOG::printFilePath()
 {
-    return GETTEMPFILEPATH() + QStringLiteral("Email.txt");
+    // A folder of this process's own in the temporary folder (its owner's alone, a new one
+    // with a name nobody foresees): a file or a link someone placed in the shared temporary
+    // folder is never written through.
+    static QTemporaryDir folder(GETTEMPFILEPATH() + QStringLiteral("posta-XXXXXX"));
+    return folder.isValid() ? folder.filePath(QStringLiteral("Email.txt")) : QString();
 }
 
 void EMAILCOMPOSEDIALOG::SETTOOLBAR()
@@ -253,14 +258,25 @@ void EMAILCOMPOSEDIALOG::ADDATTACHMENT()
             gui::messageBox(dovod, QStringLiteral("Attachment Error"), gui::Icon::Error);
             continue;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            gui::messageBox(path, QStringLiteral("Attachment Error"), gui::Icon::Error);
+        // Read from one opening, and judged again as that opening shows the file.
+        QString skutocna, preco;
+        const std::optional<QByteArray> data = rt::readFileToSend(path, rt::maxSentFileBytes, &skutocna, &preco);
+        if (!data) {
+            // A file that is not there is named alone, as ever.
+            const QFileInfo info(path);
+            gui::messageBox(info.exists() || info.isSymLink() ? QString(QStringLiteral("Súbor ") + QDir::toNativeSeparators(path)
+                                                                              + u' ' + preco + QStringLiteral(", nepriloží sa."))
+                                                                : path,
+                            QStringLiteral("Attachment Error"), gui::Icon::Error);
+            continue;
+        }
+        if (const QString dovod = dovodNeodoslania(skutocna); !dovod.isEmpty()) {
+            gui::messageBox(dovod, QStringLiteral("Attachment Error"), gui::Icon::Error);
             continue;
         }
         net::Attachment attachment;
         attachment.fileName = QFileInfo(path).fileName();
-        attachment.data = file.readAll();
+        attachment.data = *data;
         attachment.size = attachment.data.size();
         OEMAIL.attachments.append(attachment);
     }
@@ -303,8 +319,10 @@ QStringList wrapped(const QString &text)
 void EMAILCOMPOSEDIALOG::PRINTMAIL()
 {
     QFile file(printFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, rt::ownerOnly)) {
-        gui::messageBox(file.errorString(), QStringLiteral("ERROR OPENING FILE"), gui::Icon::Error);
+    if (file.fileName().isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, rt::ownerOnly)) {
+        gui::messageBox(file.fileName().isEmpty() ? QString(QStringLiteral("Dočasný priečinok sa nedá vytvoriť v ") + GETTEMPFILEPATH())
+                                                  : file.errorString(),
+                        QStringLiteral("ERROR OPENING FILE"), gui::Icon::Error);
         return;
     }
     OEMAIL.writeHeader();

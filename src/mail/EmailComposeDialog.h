@@ -25,7 +25,8 @@ public:
     void __GETADRESS(const QString &edit);
     // The record this window stored its mail in (0 before the first store).
     int storedRecord() const { return storedRecord_; }
-    // Where PRINTMAIL wrote the mail (for the print action).
+    // Where PRINTMAIL writes the mail: "Email.txt" in a folder of the process's own in the
+    // temporary folder; empty when that folder cannot be made.
     static QString printFilePath();
 
     static const gui::ControlSpec controls[];

@@ -103,6 +103,16 @@ QString emailChybaKluca()
     return chybaKlucaUradu(QStringLiteral("KLUC_EMAIL"), starsiePecatePosty());
 }
 
+QString emailStarsiTvar(const QString &column)
+{
+    const std::unique_ptr<sql::Select> select = readConnection() ? std::make_unique<sql::Select>(
+                                                    *readConnection(), QStringLiteral("select %1 from EmailConfig").arg(column))
+                                                                 : nullptr;
+    if (!select || !select->execute() || !select->first())
+        return {};
+    return odmietnutyStarsiTvar(QStringLiteral("KLUC_EMAIL"), QStringLiteral("pošty ") + column, select->value(1).toString());
+}
+
 QString emailZasifruj(const QString &column, const QString &password)
 {
     return zapecatHeslo(QStringLiteral("KLUC_EMAIL"), miestoHesla(column), password, starsiePecatePosty());
@@ -136,22 +146,29 @@ bool emailSirokeHesla()
 
 namespace {
 
-// Seals a password of an older form once it is read: only the form read is replaced, so a
-// password another workstation stored meanwhile stays. A workstation whose key is not the
-// office's writes nothing; a table that cannot be widened or written keeps the older form,
-// which is read as before.
-void zapecatHesloPosty(const char *column, const QString &stored, const QStringList &olderSeals)
+// Seals the passwords of an older form once they are read, both at once (the move of the
+// office to seals): only the form read is replaced, so a password another workstation stored
+// meanwhile stays. A workstation whose key is not the office's writes nothing; a table that
+// cannot be widened or written keeps the older form.
+void zapecatHeslaPosty(const QString &pop, const QString &smtp, const QStringList &olderSeals)
 {
-    const QString sealed =
-        prepecatHeslo(QStringLiteral("KLUC_EMAIL"), miestoHesla(QLatin1String(column)), stored, olderSeals);
-    if (sealed.isEmpty() || !emailSirokeHesla())
+    const QList<std::pair<QString, QString>> hesla{{miestoHesla(QStringLiteral("PASSWORD")), pop},
+                                                   {miestoHesla(QStringLiteral("SMTPPASSWD")), smtp}};
+    const QStringList sealed = prepecatHesla(QStringLiteral("KLUC_EMAIL"), hesla, olderSeals);
+    if ((sealed.at(0).isEmpty() && sealed.at(1).isEmpty()) || !emailSirokeHesla())
         return;
-    const QString update = QStringLiteral("update EmailConfig set %1=").arg(QLatin1String(column)) + sql::quote(sealed)
-                           + QStringLiteral(" where %1=").arg(QLatin1String(column)) + sql::quote(stored);
-    if (!EMAILSTMTEXEC(update, false))
-        EMAILROLLBACK();
-    else
-        EMAILCOMMIT();
+    const std::pair<const char *, QString> stlpce[] = {{"PASSWORD", pop}, {"SMTPPASSWD", smtp}};
+    for (int i = 0; i < 2; ++i) {
+        if (sealed.at(i).isEmpty())
+            continue;
+        const QString column = QLatin1String(stlpce[i].first);
+        const QString update = QStringLiteral("update EmailConfig set %1=").arg(column) + sql::quote(sealed.at(i))
+                               + QStringLiteral(" where %1=").arg(column) + sql::quote(stlpce[i].second);
+        if (!EMAILSTMTEXEC(update, false))
+            EMAILROLLBACK();
+        else
+            EMAILCOMMIT();
+    }
 }
 
 } // namespace
@@ -310,8 +327,7 @@ bool GETEMAILCONFIG()
              << emailOdsifruj(QStringLiteral("SMTPPASSWD"), smtp, olderSeals) << logic("STARTINBOX");
     G_MAIL_SETTINGS = settings;
     select->close();
-    zapecatHesloPosty("PASSWORD", pop, olderSeals);
-    zapecatHesloPosty("SMTPPASSWD", smtp, olderSeals);
+    zapecatHeslaPosty(pop, smtp, olderSeals);
     return true;
 }
 

@@ -79,6 +79,10 @@ QString emailKluc();
 // The message for the user when no mail key is set or it is not the office's (the stored mail
 // passwords cannot be read or written); empty when they can.
 QString emailChybaKluca();
+// The message for the user when the settings row's password of the column ("PASSWORD",
+// "SMTPPASSWD") is in an older form while the office already keeps its key's check record:
+// such a value is refused, never read or sent (core/KlucHesiel.h). Empty otherwise.
+QString emailStarsiTvar(const QString &column);
 // A password of the column as the table keeps it (trimmed, sealed for its column under the
 // key; an empty one stays empty) and back, both as core/KlucHesiel.h seals every stored
 // password. Both give an empty text when no key is set or it is not the office's, and a

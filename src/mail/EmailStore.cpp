@@ -1,5 +1,6 @@
 #include "mail/EmailStore.h"
 
+#include "core/Funkcie.h"
 #include "core/UTILITY.h"
 #include "mail/EmailConfig.h"
 #include "mail/MailCommon.h"
@@ -8,6 +9,7 @@
 #include "platform/rt/files.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -16,13 +18,24 @@
 
 namespace {
 
-// The attachment store of the process; a store of its own when start-up has not run.
+// The attachment store of the process (a store of its own when start-up has not run), on the
+// folder the workstation's INI gives it now: the INI is read after the store is made.
 net::Storage &attachmentStore()
 {
-    if (MYSTORAGE *store = mailAttachmentStore())
-        return *store;
     static MYSTORAGE fallback;
-    return fallback;
+    MYSTORAGE *store = mailAttachmentStore();
+    if (!store)
+        store = &fallback;
+    store->setFolder(priecinokPrilohPosty());
+    return *store;
+}
+
+// Whether the folder is the other one or holds it, as this computer sees them.
+bool drzi(const QString &folder, const QString &other)
+{
+    const QString a = skutocnaCesta(folder);
+    const QString b = skutocnaCesta(other);
+    return !a.isEmpty() && !b.isEmpty() && (a.compare(b, os::fileNameCase()) == 0 || jeVPriecinku(other, folder));
 }
 
 class WaitCursor
@@ -45,18 +58,69 @@ private:
 
 } // namespace
 
-MYSTORAGE::MYSTORAGE()
+QString priecinokPosty()
 {
-    const QString dataPath = G_MAIL_DATA_PATH.trimmed().isEmpty() ? QString() : os::mapPath(G_MAIL_DATA_PATH);
-    if (!dataPath.isEmpty() && QFileInfo(dataPath).isDir()) {
-        const QString folder = QDir(dataPath).filePath(QStringLiteral("Data"));
-        QDir().mkpath(folder);
-        setFolder(QDir(folder).absolutePath());
-    } else {
-        // The program's work folder: where it was started, beside its tables.
-        setFolder(QDir::currentPath());
-    }
+    QString folder = nastavenieStanice(QStringLiteral("EMAIL_PRIECINOK"));
+    if (folder.isEmpty())
+        folder = QStringLiteral("posta");
+    return QDir::cleanPath(QDir::current().absoluteFilePath(os::mapPath(folder)));
 }
+
+QString priecinokPrilohPosty()
+{
+    return QDir(priecinokPosty()).filePath(QStringLiteral("Data"));
+}
+
+QString chybaPriecinkaPosty()
+{
+    const QString posta = priecinokPosty();
+    // The folders the program reads its settings, templates, keys and database from, and
+    // its own folder.
+    QStringList citane{QDir::currentPath(), QCoreApplication::applicationDirPath(), os::mapPath(QStringLiteral("C:\\")),
+                       os::mapPath(G_TEMPLATE_DIR)};
+    if (const QString databaza = os::mapPath(g_dataSource.trimmed()); QFileInfo(databaza).isFile())
+        citane << QFileInfo(databaza).absolutePath();
+    bool zakazany = skutocnaCesta(posta).isEmpty();
+    for (const QString &priecinok : std::as_const(citane))
+        zakazany = zakazany || drzi(posta, priecinok);
+    if (!zakazany)
+        return {};
+    return QStringLiteral("Priečinok pošty %1 (EMAIL_PRIECINOK v objednavky.ini, pri štarte s uziv.ini v PARAMEUR.INI) "
+                          "je priečinok programu, jeho nastavení, vzorov alebo databázy, alebo ich obsahuje: pošta sa doň "
+                          "neukladá ani sa z neho neposiela.\nNastavte priečinok, ktorý slúži len pošte.")
+        .arg(QDir::toNativeSeparators(priecinokPosty()));
+}
+
+bool pripravPriecinokPosty(QString *chyba)
+{
+    *chyba = chybaPriecinkaPosty();
+    if (!chyba->isEmpty())
+        return false;
+    for (const QString &priecinok : {priecinokPosty(), priecinokPrilohPosty()}) {
+        if (QFileInfo(priecinok).isDir())
+            continue;
+        // The store holds the office's mail: its owner's alone from the moment it exists.
+        if (!QDir().mkpath(QFileInfo(priecinok).absolutePath()) || !QDir().mkdir(priecinok, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+            *chyba = QStringLiteral("Priečinok pošty %1 sa nedá vytvoriť.").arg(QDir::toNativeSeparators(priecinok));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString dovodNeodoslaniaZPosty(const QString &storedPath)
+{
+    const QString meno = QDir::toNativeSeparators(storedPath.trimmed());
+    if (const QString chyba = chybaPriecinkaPosty(); !chyba.isEmpty())
+        return QStringLiteral("Súbor ") + meno + QStringLiteral(" sa neodošle. ") + chyba;
+    if (!jeVPriecinku(storedPath, priecinokPrilohPosty()))
+        return QStringLiteral("Súbor ") + meno
+               + QStringLiteral(" nie je v priečinku príloh pošty tejto stanice, neodošle sa.");
+    // The program's own files are never sent, wherever they lie.
+    return dovodNeodoslania(storedPath, {priecinokPrilohPosty()});
+}
+
+MYSTORAGE::MYSTORAGE() = default;
 
 QList<dbf::Field> emailStoreFields()
 {
@@ -74,9 +138,12 @@ QList<dbf::Field> emailStoreFields()
 
 EMAILSTORE::EMAILSTORE()
 {
-    const QString folder = G_MAIL_DATA_PATH.trimmed().isEmpty() ? QString() : os::mapPath(G_MAIL_DATA_PATH);
-    const QString path = os::mapPath(folder.isEmpty() ? QStringLiteral("EMAIL.DBF")
-                                                      : QDir(folder).filePath(QStringLiteral("EMAIL.DBF")));
+    QString chyba;
+    if (!pripravPriecinokPosty(&chyba)) {
+        OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Uložené emaily sa nepodarilo otvoriť.\n\n") + chyba);
+        return;
+    }
+    const QString path = QDir(priecinokPosty()).filePath(QStringLiteral("EMAIL.DBF"));
     bool ok = QFileInfo::exists(path) ? table_.open(path) : table_.create(path, emailStoreFields());
     if (ok)
         table_.setSkipDeleted(true);
@@ -133,6 +200,10 @@ bool EMAILSTORE::putMail(CEmail &mail, const QString &box, const QString &user, 
     table_.put(QStringLiteral("E_BODYHTML"), mail.bodyHtml.isEmpty() ? QVariant() : QVariant(mail.bodyHtml));
     if (!mail.attachments.isEmpty()) {
         net::Storage &store = attachmentStore();
+        if (QString chyba; !pripravPriecinokPosty(&chyba)) {
+            OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Email sa neuložil.\n\n") + chyba);
+            return false;
+        }
         if (!store.saveAttachments(mail))
             OZT(QStringLiteral("Pošta - chyba"), store.error());
         if (mail.partsLeftOut > 0)
@@ -191,8 +262,10 @@ bool EMAILSTORE::DELETE()
     if (table_.get(QStringLiteral("E_ATCH")).toBool()) {
         CEmail mail = static_cast<MYSTORAGE &>(attachmentStore()).CREATENEWEMAIL();
         net::setAttachmentInfo(mail, table_.get(QStringLiteral("E_ATTACHS")).toString());
+        // Only the store's own files are erased: a name that leads elsewhere is left alone.
         for (int n = int(mail.attachments.size()); n >= 1; --n)
-            net::deleteAttachment(mail, n);
+            if (jeVPriecinku(mail.attachments.at(n - 1).storedPath, priecinokPrilohPosty()))
+                net::deleteAttachment(mail, n);
     }
     return table_.deleteRecord();
 }

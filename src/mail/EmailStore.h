@@ -13,12 +13,28 @@
 // The mail object of the mail classes.
 using CEmail = net::Message;
 
-// The attachment store; one per process (G_MAIL_ATTACHMENT_STORE), made at start-up.
+// The mail store's folder: the setting EMAIL_PRIECINOK of the workstation's INI (objednavky.ini,
+// or PARAMEUR.INI when started with uziv.ini; never the office database), a relative one in
+// the working folder; "posta" in the working folder when the INI has none. EMAIL.DBF lies in
+// it and the attachments of the stored mails in its folder "Data".
+QString priecinokPosty();
+QString priecinokPrilohPosty();
+// Why the mail store's folder may not be used: it is, or holds, a folder the program reads its
+// settings, templates, keys or database from (the working folder, the program's folder, the
+// root of drive c:, the template folder, the database's folder). Empty when it may.
+QString chybaPriecinkaPosty();
+// Makes the store's folders (their owner's alone) when they are missing; false, with the
+// reason, when the folder may not be used or cannot be made.
+bool pripravPriecinokPosty(QString *chyba);
+// Why a stored mail's attachment file may not be sent: it lies outside the store's
+// attachment folder, or is one of the program's own files. Empty when it may.
+QString dovodNeodoslaniaZPosty(const QString &storedPath);
+
+// The attachment store; one per process (G_MAIL_ATTACHMENT_STORE), made at start-up. It
+// keeps its files in priecinokPrilohPosty(), settled on each use.
 class MYSTORAGE : public net::Storage
 {
 public:
-    // Settles the folder: "Data" under G_MAIL_DATA_PATH (created when missing) when that
-    // folder exists, else the working folder of the program.
     MYSTORAGE();
     // A new empty mail whose attachments this store keeps.
     CEmail CREATENEWEMAIL() const { return CEmail(); }
@@ -30,8 +46,8 @@ QList<dbf::Field> emailStoreFields();
 class EMAILSTORE
 {
 public:
-    // Opens EMAIL.DBF in G_MAIL_DATA_PATH (the current folder when empty), shared and
-    // writable, with deleted records hidden; creates it when it is missing. A table that
+    // Opens EMAIL.DBF in the mail store's folder (priecinokPosty), shared and writable, with
+    // deleted records hidden; creates it, and the folder, when missing. A table that
     // cannot be opened is reported in a box and leaves the store closed (isOpen()).
     EMAILSTORE();
     ~EMAILSTORE();

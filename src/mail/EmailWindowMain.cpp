@@ -19,6 +19,7 @@
 #include "platform/gui/status_bar.h"
 #include "platform/net/dialer.h"
 #include "platform/os/paths.h"
+#include "platform/rt/files.h"
 
 #include <QApplication>
 #include <QDate>
@@ -512,13 +513,18 @@ void EMAILWINDOWMAIN::CHECKEMAILHEADERS()
 
 QString prilohaNemozeOdist(const CEmail &mail)
 {
-    const MYSTORAGE *ulozisko = mailAttachmentStore();
-    const QStringList priecinky = ulozisko && !ulozisko->folder().isEmpty() ? QStringList{ulozisko->folder()}
-                                                                             : QStringList{QDir::currentPath()};
+    // A stored mail's attachments go only from the mail store, as the file opened shows it.
     for (const net::Attachment &attachment : mail.attachments)
-        if (attachment.data.isEmpty() && !attachment.storedPath.isEmpty())
-            if (const QString dovod = dovodNeodoslania(attachment.storedPath, priecinky); !dovod.isEmpty())
+        if (attachment.data.isEmpty() && !attachment.storedPath.isEmpty()) {
+            if (const QString dovod = dovodNeodoslaniaZPosty(attachment.storedPath); !dovod.isEmpty())
                 return dovod;
+            QString skutocna, preco;
+            if (!rt::readFileToSend(attachment.storedPath, rt::maxSentFileBytes, &skutocna, &preco))
+                return QStringLiteral("Súbor ") + QDir::toNativeSeparators(attachment.storedPath) + u' ' + preco
+                       + QStringLiteral(", neodošle sa.");
+            if (const QString dovod = dovodNeodoslaniaZPosty(skutocna); !dovod.isEmpty())
+                return dovod;
+        }
     return {};
 }
 
@@ -546,7 +552,10 @@ bool EMAILWINDOWMAIN::SENDEMAILS(const QList<int> &records, double totalSize)
     MYSMTP smtp(this, nullptr, mailSetting(mailSmtpServer).toString());
     smtp.SecureSMTP = mailSetting(mailSmtpAuth).toBool();
     // The log-on's password was not read without the mail key: every mail stays unsent.
-    if (const QString problem = emailChybaKluca(); smtp.SecureSMTP && !problem.isEmpty()) {
+    QString problem = emailChybaKluca();
+    if (problem.isEmpty())
+        problem = emailStarsiTvar(QStringLiteral("SMTPPASSWD"));
+    if (smtp.SecureSMTP && !problem.isEmpty()) {
         OZT(QStringLiteral("Zabezpečenie pošty"), problem);
         return false;
     }
@@ -787,6 +796,10 @@ void EMAILWINDOWMAIN::SHOWEMAILPROPERTIES()
 void CLONEATTACHMENTS(CEmail &mail)
 {
     for (net::Attachment &attachment : mail.attachments) {
+        // Only a file of the mail store is taken in; any other stays named, and the send
+        // refuses it.
+        if (attachment.data.isEmpty() && !dovodNeodoslaniaZPosty(attachment.storedPath).isEmpty())
+            continue;
         attachment.data = attachment.content();
         attachment.storedPath.clear();
         attachment.size = attachment.data.size();

@@ -128,6 +128,7 @@ void CLONEATTACHMENTS(CEmail &mail);
 QString CREATEREPLYBODY(const CEmail &mail);
 
 // Why a mail may not go out as its attachments stand: an attachment the store names by its
-// file lies outside the folders the workstation sends files from (core's dovodNeodoslania,
-// and the mail store's own folder); empty when it may.
+// file lies outside the mail store's attachment folder, is one of the program's own files, or
+// is not a regular file of one name within the size bound, as the file opened shows it;
+// empty when it may.
 QString prilohaNemozeOdist(const CEmail &mail);

@@ -1,6 +1,7 @@
 #include "mail/MyPop.h"
 
 #include "core/Funkcie.h"
+#include "core/PomocneSluzby.h"
 #include "core/UTILITY.h"
 #include "mail/EmailConfig.h"
 
@@ -34,9 +35,21 @@ void showClearTextRefused(const net::Error &error, const QString &host)
 
 } // namespace
 
+QString mailServerProblem(const net::Endpoint &endpoint)
+{
+    if (hostVZozname(QStringLiteral("EMAIL_SERVERY"), endpoint.host, endpoint.port))
+        return {};
+    return QStringLiteral("Server pošty %1 nie je uvedený v nastavení EMAIL_SERVERY tejto stanice (objednavky.ini, pri "
+                          "štarte s uziv.ini PARAMEUR.INI): stanica sa naň neprihlasuje a poštu mu neposiela.")
+        .arg(endpoint.host.trimmed().isEmpty() ? QStringLiteral("(bez mena)")
+             : endpoint.port > 0               ? QString(endpoint.host.trimmed() + u':' + QString::number(endpoint.port))
+                                               : endpoint.host.trimmed());
+}
+
 bool mailClearTextAllowed()
 {
-    return jeAno(nastavenie(QStringLiteral("EMAIL_BEZ_SIFROVANIA")));
+    // The workstation's own INI only: a row of the office database does not lower it.
+    return jeAno(nastavenieStanice(QStringLiteral("EMAIL_BEZ_SIFROVANIA")));
 }
 
 net::Endpoint mailEndpoint(const QString &server, int timeoutMs)
@@ -104,7 +117,18 @@ bool MYPOP::check(const net::Error &error)
 bool MYPOP::LogOn(const QString &account, const QString &password)
 {
     // The settings' password was not read without the mail key: no log-on with an empty one.
-    if (const QString problem = emailChybaKluca(); !problem.isEmpty()) {
+    QString problem = emailChybaKluca();
+    if (problem.isEmpty())
+        problem = emailStarsiTvar(QStringLiteral("PASSWORD"));
+    if (!problem.isEmpty()) {
+        OZT(QStringLiteral("Zabezpečenie pošty"), problem);
+        error_ = net::Error{net::ErrorKind::Authentication, problem, {}};
+        return false;
+    }
+    // The server comes from the office database: the workstation's own list says whether the
+    // account and its password may go to it.
+    problem = mailServerProblem(client_.endpoint());
+    if (!problem.isEmpty()) {
         OZT(QStringLiteral("Zabezpečenie pošty"), problem);
         error_ = net::Error{net::ErrorKind::Authentication, problem, {}};
         return false;
@@ -208,6 +232,18 @@ bool MYSMTP::SendMail()
     settings.password = PassWord;
     const QString sender = Email.fromAddress.trimmed();
     settings.helloName = sender.contains(u'@') ? sender.section(u'@', 1) : QString();
+    QString problem = mailServerProblem(settings.endpoint);
+    // A log-on's password that was not read (no key, another key, an older form) is not sent
+    // empty in its place.
+    if (problem.isEmpty() && SecureSMTP)
+        problem = emailChybaKluca();
+    if (problem.isEmpty() && SecureSMTP)
+        problem = emailStarsiTvar(QStringLiteral("SMTPPASSWD"));
+    if (!problem.isEmpty()) {
+        OZT(QStringLiteral("Zabezpečenie pošty"), problem);
+        error_ = net::Error{net::ErrorKind::Authentication, problem, {}};
+        return false;
+    }
     net::SmtpClient client(settings);
     client.setStatusHandler([this](int code, const QString &text) { return INTERNETSTATUS(code, text); });
     CEmail mail = Email;

@@ -35,9 +35,15 @@ public:
 // connection is upgraded whenever the server offers it; a server that offers no upgrade
 // is refused (with a message) unless mailClearTextAllowed().
 net::Endpoint mailEndpoint(const QString &server, int timeoutMs);
-// The setting EMAIL_BEZ_SIFROVANIA is "ano": the log-on and the mail may go in clear to a
-// server that offers no encryption. Off when unset.
+// The setting EMAIL_BEZ_SIFROVANIA of the workstation's INI (objednavky.ini, or PARAMEUR.INI
+// when started with uziv.ini; never the office database) is "ano": the log-on and the mail
+// may go in clear to a server that offers no encryption. Off when unset.
 bool mailClearTextAllowed();
+// Why the mail of this workstation may not go to the server (log-on, receiving, sending): the
+// server comes from the office database, and only one that the workstation's own setting
+// EMAIL_SERVERY names (as "host" or "host:port"; without the setting, only this computer) is
+// reached. Empty when it may.
+QString mailServerProblem(const net::Endpoint &endpoint);
 
 class MYPOP
 {

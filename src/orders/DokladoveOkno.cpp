@@ -15,6 +15,7 @@
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -295,6 +296,15 @@ void DokladoveOkno::PREVALIDATE(const gui::Event &event)
         G_LAST_FOCUS_FIELD = event.control->name();
     PREPOCETDANE();
     lZmena_ = true;
+    // A box in front took the keys (the question of "Návrat" after a name was typed): the
+    // lookup does not open over it. The field's text stays a change, looked up when the
+    // clerk leaves the field within the form.
+    if (QWidget *box = QApplication::activeModalWidget(); box && box->isVisible() && box != window()
+        && !isAncestorOf(box)) {
+        if (event.control)
+            event.control->setModified(true);
+        return;
+    }
     // The hook runs for an edit the user changed; a supplier field starts its lookup.
     const QString pole = G_LAST_FOCUS_FIELD.toLower();
     if (pole == u"rodcis" && !RODCIS().toString().trimmed().isEmpty())

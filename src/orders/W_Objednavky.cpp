@@ -6,6 +6,7 @@
 #include "addressbook/ObchodnyRegister.h"
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
+#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -994,6 +995,7 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
     // transaction. The fifteen-line form still recomputes the remaining sums of the year's
     // orders first; a run that failed or ended at its time limit has said so, and the order
     // is not saved.
+    const CakanieNaDatabazu cakanie(QStringLiteral("Uloženie objednávky"), CakanieNaDatabazu::Zapis, this);
     if (!jeMimoRozpoctu() && G_ACCOUNTING_CONTROL && patnast())
         if (const auto &prepocet = prepoctyRegistra().NASTAVZVYSOKOBJEDNAVKY; prepocet && !prepocet(QString()))
             return QString();

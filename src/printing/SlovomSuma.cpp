@@ -14,6 +14,7 @@ struct Slova
 {
     QStringList jednotky, nasty, desiatky, stovky, tisicky;
     QString tisic;
+    QString minus; // before the words of an amount below 0
 };
 
 Slova slova()
@@ -32,11 +33,13 @@ Slova slova()
                  u"ŠTYRITISÍC"_qs, u"PÄŤTISÍC"_qs, u"ŠESŤTISÍC"_qs, u"SEDEMTISÍC"_qs,
                  u"OSEMTISÍC"_qs, u"DEVÄŤTISÍC"_qs};
     s.tisic = u"TISÍC"_qs;
+    s.minus = u"MÍNUS"_qs;
     if (jeToInstalacia(u"Lindavka"_qs) || jeToInstalacia(u"Harvino"_qs)) {
         for (QStringList *t : {&s.jednotky, &s.nasty, &s.desiatky, &s.stovky, &s.tisicky})
             for (QString &w : *t)
                 w = w.toLower();
         s.tisic = s.tisic.toLower();
+        s.minus = s.minus.toLower();
     }
     return s;
 }
@@ -56,7 +59,9 @@ bool dlhsiAko(const QString &text, const QVariant &limit)
 QString slovomSuma(const QVariant &amount, const QString &x3, const QVariant &lengthLimit)
 {
     const bool cislo = report::isNumber(amount);
-    const double hodnota = cislo ? amount.toDouble() : 0.0;
+    // An amount below 0 (a voucher that returns money) says so before its words.
+    const bool zaporna = cislo && amount.toDouble() < 0;
+    const double hodnota = cislo ? std::abs(amount.toDouble()) : 0.0;
     if (!cislo || !(hodnota > 0))
         return u" "_qs;
     if (hodnota > 999999) {
@@ -117,14 +122,17 @@ QString slovomSuma(const QVariant &amount, const QString &x3, const QVariant &le
         QString vysledok;
         for (int i = 1; i <= 6; ++i)
             vysledok += slot[i];
-        vysledok = vysledok.trimmed() + jednotka;
+        vysledok = vysledok.trimmed();
+        if (zaporna && !vysledok.isEmpty())
+            vysledok = s.minus + u' ' + vysledok;
+        vysledok += jednotka;
         if (dlhsiAko(vysledok, lengthLimit))
             OZT(vysledok, kDlzkaVzoru);
         return vysledok;
     }
 
     const double sirka = rt::textToNumber(zac >= 2 ? x3.mid(2, zac - 2) : x3.mid(2));
-    QString riadok1 = slot[1];
+    QString riadok1 = zaporna ? s.minus + u' ' + slot[1] : slot[1];
     QString riadok2;
     for (int i = 2; i <= 6; ++i) {
         if (riadok2.isEmpty() && (riadok1.size() + slot[i].size()) < sirka)

@@ -443,6 +443,19 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     return zobraz(full);
 }
 
+// A merged document the archive did not take, copied into the folder "nezapisane" of the
+// print folder, which the emptying before each print leaves as it is; its path, or the
+// document's own when the copy could not be made.
+static QString odlozNezapisany(const QString &file)
+{
+    const QString priecinok = tlacovyPriecinok() + QStringLiteral("\\nezapisane");
+    const QString kopia = priecinok + u'\\' + QFileInfo(os::mapPath(file)).fileName();
+    if (!QDir().mkpath(os::mapPath(priecinok)))
+        return file;
+    QFile::remove(os::mapPath(kopia));
+    return QFile::copy(os::mapPath(file), os::mapPath(kopia)) ? kopia : file;
+}
+
 bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVariant &number, bool onlyDms)
 {
     const QString caption = QStringLiteral("Tlač dokumentu - chyba");
@@ -495,14 +508,23 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
     const DokladDms d = nacitajDoklad(number, poukaz);
     if (poukaz)
         zobraz(file);
+    QString preco;
     const int id = WS_ZAPISDODMS(d.tmst, number, G_LOGGED_USER, os::mapPath(file), d.typ, d.popis, d.cmbrozp, d.pozn,
-                                 d.vystavovatel, d.vybavuje, d.priezvisko, d.suma, d.rodcis, druhDokladu(poukaz));
-    if (id == -1)
+                                 d.vystavovatel, d.vybavuje, d.priezvisko, d.suma, d.rodcis, druhDokladu(poukaz), &preco);
+    if (id == -1) {
+        // Not filed: the document is kept where the next print leaves it, the clerk is told
+        // once why and where, and it is shown (a voucher's was shown before the store).
+        const QString kopia = odlozNezapisany(file);
         OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"),
-            QStringLiteral("Vytlačený dokument sa do archívu dokumentov nezapísal."));
+            QStringLiteral("Vytlačený dokument sa do archívu dokumentov nezapísal")
+                + (preco.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + preco.trimmed())
+                + QStringLiteral("\nDokument je uložený v súbore ") + kopia);
+        if (!poukaz && !(G_AUTO_HEAD_APPROVAL && onlyDms))
+            zobraz(kopia);
+        return koniec();
+    }
     if (poukaz) {
-        if (id != -1)
-            WS_ZOBRAZDMS(id);
+        WS_ZOBRAZDMS(id);
         return koniec();
     }
     if (G_AUTO_HEAD_APPROVAL && onlyDms) {
@@ -510,11 +532,9 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
                    G_OFFICE_NAME + QStringLiteral(" IbaDMS:áno return true"));
         return true;
     }
-    // A store that failed has nothing to show. The order's attachment is not set here: the
-    // stored file lies in the scratch folder, which the next print empties, and an
-    // attachment that points there would be lost with it.
-    if (id != -1)
-        WS_ZOBRAZDMS(id);
+    // The order's attachment is not set here: the stored file lies in the scratch folder,
+    // which the next print empties, and an attachment that points there would be lost with it.
+    WS_ZOBRAZDMS(id);
     return koniec();
 }
 

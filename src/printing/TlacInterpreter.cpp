@@ -104,12 +104,18 @@ bool jeCislo(const QVariant &v) { return report::isNumber(v); }
 // values of the right kinds fails and, asked quietly, stays the text it is.
 
 // False when the text compares or joins conditions: a comparison (= == <> != < > <= >= # $)
-// or a logical operator (and, or, not, .AND., .OR., .NOT.) outside its quoted texts, such
-// as "1=1" or "SUMA>1000". Such a parameter is a text of the template, an SQL condition as
-// often as not, and it stays that text unless the template asks for it to be evaluated.
+// or a logical operator (and, or, not, .AND., .OR., .NOT.) outside its quoted texts and
+// outside the arguments of a function, such as "1=1" or "SUMA>1000". Such a parameter is a
+// text of the template, an SQL condition as often as not, and it stays that text unless the
+// template asks for it to be evaluated. A function's condition ("IIF({p_dan} > 100, ...)")
+// is the function's own: the function is a value and is evaluated.
 bool parameterovyVyraz(const QString &t)
 {
     const qsizetype n = t.size();
+    // For each open bracket, whether it holds a function's arguments.
+    QList<bool> zatvorky;
+    const auto vFunkcii = [&zatvorky] { return zatvorky.contains(true); };
+    bool poMene = false; // the last thing read was a name
     for (qsizetype i = 0; i < n;) {
         const QChar c = t.at(i);
         if (c == u'\'' || c == u'"') {
@@ -117,17 +123,30 @@ bool parameterovyVyraz(const QString &t)
             if (koniec < 0)
                 return true; // no expression at all: the parser says so
             i = koniec + 1;
+            poMene = false;
         } else if (c.isLetter() || c == u'_') {
             qsizetype j = i;
             while (j < n && (t.at(j).isLetterOrNumber() || t.at(j) == u'_'))
                 ++j;
             const QString meno = t.mid(i, j - i).toUpper();
-            if (meno == u"AND" || meno == u"OR" || meno == u"NOT")
+            if ((meno == u"AND" || meno == u"OR" || meno == u"NOT") && !vFunkcii())
                 return false;
             i = j;
-        } else if (QStringLiteral("=<>!#$").contains(c)) {
+            poMene = true;
+        } else if (c == u'(') {
+            zatvorky.append(poMene);
+            poMene = false;
+            ++i;
+        } else if (c == u')') {
+            if (!zatvorky.isEmpty())
+                zatvorky.removeLast();
+            poMene = false;
+            ++i;
+        } else if (QStringLiteral("=<>!#$").contains(c) && !vFunkcii()) {
             return false;
         } else {
+            if (!c.isSpace())
+                poMene = false;
             ++i;
         }
     }

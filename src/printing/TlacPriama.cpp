@@ -399,7 +399,10 @@ QString naplnHrmtlacPoukaz(dbf::Table &table, const QString &tmst)
         return v.hodnota.isValid() ? v.hodnota.toString() : QString();
     };
     z.put(QStringLiteral("slovom"), slovom(eura, QStringLiteral("[ Eur]")));
-    z.put(QStringLiteral("slovomce"), slovom(centy, QStringLiteral("[ cent]")));
+    // A voucher below 0 that has no whole euro says its sign with the cents.
+    const bool bezEur = eura == u"-0" || eura == u"0";
+    z.put(QStringLiteral("slovomce"),
+          slovom(r.cislo(QStringLiteral("P_DAN")) < 0 && bezEur ? u'-' + centy : centy, QStringLiteral("[ cent]")));
     if (!zatvor(table, z))
         return QString();
     return cislo.isNull() ? QStringLiteral("") : cislo;

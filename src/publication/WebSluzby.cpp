@@ -371,26 +371,33 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
 int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzivatel, const QString &subor,
                   const QString &typ, const QString &popis, const QString &nazov, const QString &pozn,
                   const QString &vystavovatel, const QString &vybavuje, const QString &priezvisko,
-                  const QVariant &suma, const QVariant &rodcis, const QString &druh)
+                  const QVariant &suma, const QVariant &rodcis, const QString &druh, QString *dovod)
 {
+    // Why nothing was stored: the caller's to tell, or a box.
+    const auto nezapisane = [dovod](const QString &caption, const QString &text) {
+        if (dovod)
+            *dovod = text;
+        else
+            OZT(caption, text);
+        return -1;
+    };
     QString server;
     QString dotaz;
     if (!menoServera(&server, &dotaz)) {
         monitorStmt(QStringLiteral("Zápis do archívu dokumentov - chyba"), dotaz);
-        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), QStringLiteral("Meno databázového servera sa nepodarilo zistiť."));
-        return -1;
+        return nezapisane(QStringLiteral("Zápis do archívu dokumentov - chyba"),
+                          QStringLiteral("Meno databázového servera sa nepodarilo zistiť."));
     }
     const services::ServiceSettings settings = pomocneSluzby();
     if (const QString problem = problemPomocnychSluzieb(settings); !problem.isEmpty()) {
-        OZT(QStringLiteral("Archív dokumentov - chyba"), problem);
-        return -1;
+        return nezapisane(QStringLiteral("Archív dokumentov - chyba"), problem);
     }
     // Only a file from the folders the workstation's INI names for files it sends.
-    if (const QString dovod = dovodNeodoslania(subor); !dovod.isEmpty()) {
-        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"),
-            (druh == QStringLiteral("Platobný príkaz") ? QStringLiteral("Platobný príkaz č. ") : QStringLiteral("Objednávka č. "))
-                + cislo.toString().trimmed() + QStringLiteral(": ") + dovod);
-        return -1;
+    if (const QString preco = dovodNeodoslania(subor); !preco.isEmpty()) {
+        return nezapisane(QStringLiteral("Zápis do archívu dokumentov - chyba"),
+                          (druh == QStringLiteral("Platobný príkaz") ? QStringLiteral("Platobný príkaz č. ")
+                                                                     : QStringLiteral("Objednávka č. "))
+                              + cislo.toString().trimmed() + QStringLiteral(": ") + preco);
     }
 
     // The number as the archive row's EVC. A number that is not plain digits (a voucher's
@@ -403,14 +410,12 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     const QString check = QStringLiteral("select * from ") + tabulkaAgendy(tabulka) + QStringLiteral(" where cislo=") +
                           (jeCislo ? evc : sql::quote(evc));
     if (!G_READ_CONNECTION) {
-        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), check);
-        return -1;
+        return nezapisane(QStringLiteral("Zápis do archívu dokumentov - chyba"), check);
     }
     sql::Select select(*G_READ_CONNECTION, check);
     select.execute();
     if (!SHOWSELERROR(select, false, false)) {
-        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), check);
-        return -1;
+        return nezapisane(QStringLiteral("Zápis do archívu dokumentov - chyba"), check);
     }
     const QString bezMedzier = QString(evc).remove(QLatin1Char(' '));
     const QList<services::ArchiveField> metadata = {
@@ -439,8 +444,7 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     const services::ArchiveStoreResult result =
         services::ArchiveClient(settings).store(databaza, uzivatel, metadata, os::mapPath(subor));
     if (!result.ok) {
-        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), result.error);
-        return -1;
+        return nezapisane(QStringLiteral("Zápis do archívu dokumentov - chyba"), result.error);
     }
     const QString id = QString::number(result.id);
     // The archive holds the document from here on. A version mark that cannot be set is
@@ -545,6 +549,9 @@ void registrujWebSluzby()
 {
     static CakanieSluzbyWaiter waiter;
     services::setCallWaiter(&waiter);
+    // A file is judged again as the client opened it: a name changed into a link meanwhile
+    // leads nowhere else.
+    services::setSentFileCheck([](const QString &realPath) { return dovodNeodoslania(realPath); });
     rozsirenia().VERSIONCHECK = [](const QString &modul, const QString &verzia, const QString &adresar,
                                    const std::function<bool()> &suhlas) {
         return VERSIONCHECK(modul, verzia, adresar, suhlas);

@@ -60,11 +60,14 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
 // form ("textová"/"položková"), subject, budget line text, note, issuer, handler, partner's
 // name, amount, partner's number; last the document's kind as the archive lookup looks for
 // it ("Objednávka", or "Platobný príkaz" for a payment voucher). A document the archive
-// stored gives its ID even when the row's version mark could not be set afterwards.
+// stored gives its ID even when the row's version mark could not be set afterwards. Why a
+// document was not stored is shown in a box, or, with `dovod`, put there for the caller to
+// tell (no box).
 int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzivatel, const QString &subor,
                   const QString &typ, const QString &popis, const QString &nazov, const QString &pozn,
                   const QString &vystavovatel, const QString &vybavuje, const QString &priezvisko,
-                  const QVariant &suma, const QVariant &rodcis, const QString &druh = QStringLiteral("Objednávka"));
+                  const QVariant &suma, const QVariant &rodcis, const QString &druh = QStringLiteral("Objednávka"),
+                  QString *dovod = nullptr);
 // Shows a stored document by its archive ID; TRUE once the document was asked for.
 bool WS_ZOBRAZDMS(qint64 id);
 

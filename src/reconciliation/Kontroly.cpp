@@ -351,7 +351,11 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // user's budget lines. The postings' keys are looked up joined in the list of the lines'
     // keys: the embedded engine makes the list once and looks each posting up in it, where a
     // comparison column by column would look the lines up for every posting.
-    const auto naRiadkoch = [](const QString &r) -> QString { return rozpisNaRiadkoch(riadkyBehu(), r); };
+    // Where no work table bounds the run, the lines are those of the documents it recomputes
+    // (a posting counts for a document only on its own line): the line's, for the
+    // recomputation of a line, not every line of the agenda's year.
+    const QString zdrojRiadkov = g_riadkyBehu.isEmpty() ? riadkyBehu() : riadkyBehu() + QStringLiteral(" where 1=1") + doklady;
+    const auto naRiadkoch = [&zdrojRiadkov](const QString &r) -> QString { return rozpisNaRiadkoch(zdrojRiadkov, r); };
     const QString naRiadkochZaplatene = dc + QStringLiteral(" where ")
                                         + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ")
                                                                     + naRiadkoch(QString()) + jejRozpisy)
@@ -493,11 +497,16 @@ bool prepocet(const Agenda &a, const QString &tail)
                                      tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail);
     // Whether no two orders share a number, asked under the run's lock (the unique index of
     // the numbers keeps them so, but a year with repeated numbers keeps its rows without the
-    // index): the paid sums are then made by order (plateneFaktury).
+    // index): the paid sums are then made by order (plateneFaktury). A run of some orders asks
+    // it of their numbers only, the only numbers its paid sums are joined to.
     bool jedinecne = false;
     if (sFakturami && objednavky) {
+        const QString ichCisla = tail.isEmpty() ? QString()
+                                                : QStringLiteral(" and cislo in (select cislo from ") + t + QStringLiteral(" where 1=1")
+                                                      + doklady + u')';
         sql::Select opakovane(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select cislo from ") + t
-                                                       + QStringLiteral(" where cislo is not null group by cislo having count(*)>1) d"));
+                                                       + QStringLiteral(" where cislo is not null") + ichCisla
+                                                       + QStringLiteral(" group by cislo having count(*)>1) d"));
         if (!citaj(opakovane) || opakovane.recCount() == 0)
             return false;
         jedinecne = opakovane.value(1).toLongLong() == 0;

@@ -2,6 +2,7 @@
 
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
+#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/SQLUtility.h"
@@ -563,6 +564,9 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     if (!G_READ_CONNECTION || !G_SHELL)
         return nullptr;
     const FiltreZakl f = filtre(position);
+    // A wait for another workstation's lock shows the wait window over the register; a stop
+    // ends the refresh, told once that nothing was written.
+    const CakanieNaDatabazu cakanie(QStringLiteral("Obnovenie zoznamu dokladov"), CakanieNaDatabazu::Citanie, this);
 
     // B.-C. The recomputation of the agenda's sums within the filters.
     const QString condition = podmienkaPrepoctu(f);
@@ -582,7 +586,7 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     G_AGENDA_TABLE = agenda_;
     // A recomputation that failed (reported where it failed, rolled back whole) leaves the
     // sums as the last one stored them: the list says so rather than show them as current.
-    if (!prepocitane || zlyhaneBehy() != zlyhaneDosial)
+    if ((!prepocitane || zlyhaneBehy() != zlyhaneDosial) && !cakanie.zastavene())
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Prepočet súm sa nepodaril - fakturované a uhradené sumy a zostatky v zozname "
                                                           "nie sú aktuálne."));
 
@@ -608,9 +612,10 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     if (!SHOWSELERROR(*select, false, false))
         return nullptr;
     gui::Browse *browse = ZOZNAM->browser();
+    browse->show();
     if (select->recCount() == 0) {
+        // An empty list is an empty grid under its column captions, not a blank.
         select->close();
-        browse->hide();
         w["BTNPARUJ"].hide();
         ZOZNAM->useSelect(nullptr);
         zoznamSel_.reset();
@@ -620,7 +625,6 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
         STAVRIADOK();
         return nullptr;
     }
-    browse->show();
     if (!G_READ_ONLY_USER && !f.RBVYMAZANE && G_ACCOUNTING_CONTROL)
         w["BTNPARUJ"].show();
 

@@ -581,12 +581,23 @@ TEST_F(StartPathTest, OneKeyOneOffice_AnotherKeyChangesNoStoredByteAndASealOpens
     }
     EXPECT_EQ(tabulka(), zapecatene);
 
-    // With the office's key again: the older form is sealed, and a seal moved to another
-    // parameter does not open there.
+    // With the office's key again: the older form written after the office recorded its key is
+    // someone's write, not the office's password: refused and said, never read or written
+    // back. A seal moved to another parameter does not open there.
     nastavKluc(kluc);
     upozornenie.clear();
     spusti(&upozornenie);
-    EXPECT_EQ(rt::unseal(ulozene("PDF_HESLO"), *klucUradu, QStringLiteral("PARAMSAM.PDF_HESLO")), QStringLiteral("Pdf-Heslo-4"));
+    EXPECT_EQ(tabulka(), zapecatene);
+    EXPECT_TRUE(upozornenie.contains(QStringLiteral("Heslo z parametra PDF_HESLO je v databáze uložené v staršom tvare")))
+        << upozornenie.toStdString();
+    {
+        gui::testing::TestPresenter presenter;
+        APP app;
+        ASSERT_TRUE(app.spustenie());
+        EXPECT_EQ(odsifruj(QStringLiteral("PDF_HESLO"), ulozene("PDF_HESLO")), QString());
+        EXPECT_TRUE(necitatelneHeslo(QStringLiteral("PDF_HESLO")).contains(QStringLiteral("staršom tvare")));
+    }
+    uloz("PDF_HESLO", QString());
     uloz("DMS_HESLO", ulozene("ZVER_HESLO"));
     {
         gui::testing::TestPresenter presenter;

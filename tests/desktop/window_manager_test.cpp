@@ -52,7 +52,8 @@ protected:
                                                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                                                    QStringLiteral("tcp")});
         ASSERT_TRUE(x_.process->waitForStarted(5000));
-        QDeadlineTimer deadline(10000);
+        // A loaded machine may take the server a while to start; it is waited for, not timed.
+        QDeadlineTimer deadline(90000);
         while (!x_.process->canReadLine() && !deadline.hasExpired())
             x_.process->waitForReadyRead(200);
         const QString number = QString::fromLatin1(x_.process->readLine()).trimmed();
@@ -204,10 +205,21 @@ protected:
                 keys(QString::fromLatin1(answer));
                 answered = waitForNoWindow(name, 4000);
             }
-            ASSERT_TRUE(answered) << answer << " did not answer " << name.toStdString();
+            ASSERT_TRUE(answered) << answer << " did not answer " << name.toStdString() << "; " << whereTheKeysGo().toStdString();
             QThread::msleep(1000);
             EXPECT_EQ(waitForActive(below), below);
         }
+    }
+
+    // Which window the window manager made active and which one the X server gives the keys
+    // to, by name: what a failure needs to tell whose the lost key was.
+    QString whereTheKeysGo()
+    {
+        const QString active = xdotool({QStringLiteral("getactivewindow")});
+        const QString focus = xdotool({QStringLiteral("getwindowfocus")});
+        return QStringLiteral("active %1 \"%2\", keyboard %3 \"%4\"")
+            .arg(active, xdotool({QStringLiteral("getwindowname"), active}), focus,
+                 xdotool({QStringLiteral("getwindowname"), focus}));
     }
 
     // A number the office's database gives for the select, read on a connection of the test's

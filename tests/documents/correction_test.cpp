@@ -4,6 +4,8 @@
 #include "support/test_paths.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
 
 namespace {
 
@@ -258,4 +260,55 @@ TEST_F(CorrectionTest, TheRegistersButtonRunsTheCorrection)
 {
     ASSERT_TRUE(prikazyZakl().contains(QStringLiteral("BTNKOREKCIA")));
     EXPECT_TRUE(prikazyZakl().value(QStringLiteral("BTNKOREKCIA")) != nullptr);
+}
+
+// The clerk types over what the amount shows: the dialog opens with the field's whole text
+// selected, so the keys typed replace it (0.00 or a stored correction alike); after "Nie" to
+// the question about an amount above what remains, the keys are back in the amount, its text
+// selected, and what is typed then is stored.
+TEST_F(CorrectionTest, TypedAmountReplacesTheField)
+{
+    const auto typeKeys = [](const QString &keys) {
+        for (QChar ch : keys)
+            gui::testing::pressKeyInFocus(ch == u'.' ? Qt::Key_Period : Qt::Key(ch.unicode()));
+    };
+    riadokAgendy(QStringLiteral("rozne"));
+    for (const char *shown : {"0", "3.25"}) {
+        SCOPED_TRACE(shown);
+        exec(QStringLiteral("update rozne") + year() + QStringLiteral(" set korekcia=") + QLatin1String(shown));
+        positionOn(QStringLiteral("rozne"), klucZaznamu);
+        presenter_->onDialog([&](gui::DialogWindow &d) {
+            EXPECT_TRUE(d[QStringLiteral("SUMA")].hasFocus());
+            typeKeys(QStringLiteral("50"));
+            gui::testing::pressKeyInFocus(Qt::Key_Return);
+        });
+        spusti();
+        EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), 50.0);
+    }
+
+    positionOn(QStringLiteral("rozne"), klucZaznamu);
+    presenter_->clear();
+    presenter_->answer(gui::Answer::No);
+    bool inAmount = false;
+    QString selected, whole;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        typeKeys(QStringLiteral("1500"));
+        gui::testing::pressKeyInFocus(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        inAmount = d[QStringLiteral("SUMA")].hasFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        {
+            selected = e->selectedText();
+            whole = e->text();
+        }
+        typeKeys(QStringLiteral("20"));
+        gui::testing::pressKeyInFocus(Qt::Key_Return);
+    });
+    spusti();
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Korekcia"));
+    EXPECT_TRUE(inAmount);
+    EXPECT_TRUE(whole.contains(QStringLiteral("1500"))) << whole.toStdString();
+    EXPECT_EQ(selected, whole);
+    EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), 20.0);
 }

@@ -9,6 +9,7 @@
 
 #include "support/money_line_fixture.h"
 #include "support/test_paths.h"
+#include "support/tsql_process.h"
 
 #include "publication/Zverejnenie.h"
 
@@ -271,17 +272,9 @@ protected:
     // `drzi` ends; false (with the test failed) when it did not get it.
     bool drzZamok(QProcess &drzi, QTemporaryFile &skript)
     {
-        EXPECT_TRUE(skript.open());
-        skript.write("BEGIN TRAN;\nupdate paramsam set hodnota=hodnota where 1=0;\n");
-        skript.flush();
-        drzi.start(testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql"),
-                   {QStringLiteral("--dir"), folder(), QStringLiteral("--hold"), skript.fileName()});
-        EXPECT_TRUE(drzi.waitForStarted());
-        QByteArray out;
-        while (!out.contains("HELD") && drzi.waitForReadyRead(30000))
-            out += drzi.readAllStandardOutput();
-        EXPECT_TRUE(out.contains("HELD")) << out.toStdString();
-        return out.contains("HELD");
+        const bool drzi_ = tsqlHoldsTheWriteLock(folder(), drzi, skript);
+        EXPECT_TRUE(drzi_) << "the other workstation does not hold the lock";
+        return drzi_;
     }
     // The write connection with a time limit of its own (seconds; the lock waited for as
     // long); what it had before.

@@ -50,6 +50,8 @@ protected:
         g_objednavkyIni.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
         g_objednavkyIni.remove(QStringLiteral("KLUC_EMAIL"));
         g_objednavkyIni.remove(QStringLiteral("PRILOHY"));
+        g_objednavkyIni.remove(QStringLiteral("EMAIL_PRIECINOK"));
+        g_objednavkyIni.remove(QStringLiteral("EMAIL_SERVERY"));
         G_MAIL_DATA_PATH.clear();
         OfficeFixture::TearDown();
     }

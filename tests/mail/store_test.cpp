@@ -54,8 +54,10 @@ TEST_F(MailStore, ReceivedMailRoundTripThroughTheTableAndTheAttachmentFiles)
         ASSERT_TRUE(store.isOpen()) << boxes().join(u'\n').toStdString();
         store.ADDRECEIVEDEMAIL(mail);
     }
-    EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("EMAIL.DBF"))));
-    EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("EMAIL.DBT"))));
+    EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("posta/EMAIL.DBF"))))
+        << "without the setting the store is the folder posta in the working folder";
+    EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("posta/EMAIL.DBT"))));
+    EXPECT_FALSE(QFileInfo::exists(filePath(QStringLiteral("EMAIL.DBF"))));
 
     EMAILSTORE store;
     dbf::Table &t = store.server();
@@ -84,8 +86,8 @@ TEST_F(MailStore, ReceivedMailRoundTripThroughTheTableAndTheAttachmentFiles)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(back.attachments[i].fileName, QStringLiteral("príloha%1.txt").arg(i + 1));
         EXPECT_EQ(back.attachments[i].content(), QByteArray((i + 1) * 10, char('a' + i + 1)));
-        EXPECT_EQ(QFileInfo(back.attachments[i].storedPath).absolutePath(), QDir(folder()).absolutePath())
-            << "without a mail data folder the attachments live in the working folder";
+        EXPECT_EQ(QFileInfo(back.attachments[i].storedPath).absolutePath(), filePath(QStringLiteral("posta/Data")))
+            << "the attachments live in the store's folder Data";
     }
 
     // Deleting removes the three files, hides the record, and the purge packs it away.
@@ -104,12 +106,10 @@ TEST_F(MailStore, ReceivedMailRoundTripThroughTheTableAndTheAttachmentFiles)
 
 TEST_F(MailStore, OutgoingMailWithoutRecipientsBodyOrAttachments)
 {
-    G_MAIL_DATA_PATH = folder();
-    G_MAIL_ATTACHMENT_STORE = std::make_shared<MYSTORAGE>();
-    EXPECT_EQ(mailAttachmentStore()->folder(), QDir(folder()).filePath(QStringLiteral("Data")));
-    EXPECT_TRUE(QFileInfo(filePath(QStringLiteral("Data"))).isDir());
-
+    g_objednavkyIni.insert(QStringLiteral("EMAIL_PRIECINOK"), filePath(QStringLiteral("schranka")));
     EMAILSTORE store;
+    EXPECT_TRUE(QFileInfo(filePath(QStringLiteral("schranka/Data"))).isDir());
+    EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("schranka/EMAIL.DBF"))));
     CEmail mail;
     mail.fromAddress = QStringLiteral("obec@horka.sk");
     mail.fromName = QStringLiteral("Obec Hôrka");
@@ -132,7 +132,8 @@ TEST_F(MailStore, OutgoingMailWithoutRecipientsBodyOrAttachments)
     EXPECT_EQ(back.body, QString());
     EXPECT_TRUE(back.attachments.isEmpty());
     EXPECT_TRUE(other.DELETE());
-    EXPECT_TRUE(QDir(filePath(QStringLiteral("Data"))).isEmpty());
+    EXPECT_TRUE(QDir(filePath(QStringLiteral("schranka/Data"))).isEmpty());
+    g_objednavkyIni.remove(QStringLiteral("EMAIL_PRIECINOK"));
     EXPECT_EQ(store.APPLYSENTBOXRULES(), QStringLiteral("BOX04"));
     EXPECT_EQ(store.APPLYINBOXRULES(), QStringLiteral("BOX01"));
 }
@@ -141,8 +142,6 @@ TEST_F(MailStore, OutgoingMailWithoutRecipientsBodyOrAttachments)
 // own: such a mail is refused when it is stored, not later when it is sent.
 TEST_F(MailStore, MailWithALineBreakInItsHeaderIsNotStored)
 {
-    G_MAIL_DATA_PATH = folder();
-    G_MAIL_ATTACHMENT_STORE = std::make_shared<MYSTORAGE>();
     const QString refusal = QStringLiteral("Pošta - chyba: Email sa neuloží: adresa, predmet alebo názov prílohy obsahuje "
                                            "zalomenie riadku.\nOpravte ho a uložte email znova.");
     const std::pair<const char *, std::function<void(CEmail &)>> cases[] = {
@@ -176,7 +175,7 @@ TEST_F(MailStore, MailWithALineBreakInItsHeaderIsNotStored)
         EXPECT_EQ(other.server().get("E_HEADER").toString(), storedHeader) << what;
     }
     // Only the good mail's three attachments reached the attachment folder.
-    EXPECT_EQ(QDir(filePath(QStringLiteral("Data"))).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(filePath(QStringLiteral("posta/Data"))).entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(MailStore, SaveAsPlainTextHtmlOrMailFile)
@@ -200,7 +199,7 @@ TEST_F(MailStore, SaveAsPlainTextHtmlOrMailFile)
         {"posta.txt", Answer::Yes, "", true},
         {"POSTA2.TXT", Answer::Yes, "", true},
         {"posta.html", Answer::Yes, "Contents is empty, no file save!", false},
-        {"posta", Answer::Yes, "Contents is empty, no file save!", false},
+        {"sprava", Answer::Yes, "Contents is empty, no file save!", false},
         {"posta.htm", Answer::Yes, "Contents is empty, no file save!", false},
         {"stary.htm", Answer::No, "Do you wish to replace the existing file ?", false},
         {"posta.eml", Answer::Yes, "", true},

@@ -90,17 +90,13 @@ TEST_F(MailTransfer, ReceivesIntoTheStoreAndDeletesOnTheServer)
     original.subject = QStringLiteral("Cenová ponuka");
     original.body = QStringLiteral("Riadok\r\n.bodka\r\nkoniec");
     original.attachments.append({QStringLiteral("ponuka.pdf"), QStringLiteral("application/pdf"), "%PDF-1.4", {}, -1});
-    QByteArray onServer;
-    for (const QByteArray &line : original.toBytes().split('\n'))
-        onServer += (line.startsWith('.') ? "." + line : line) + '\n';
-    onServer.replace("\r\n", "\n");
-    onServer.chop(1);
+    const QByteArray text = onServer(original);
 
     ScriptedServer server("+OK ready", {
                                            plainCapabilities(), {"USER obec", "+OK"},
                                            {"PASS heslo", "+OK"},
-                                           {"STAT", "+OK 1 " + QByteArray::number(onServer.size())},
-                                           {"RETR 1", "+OK\n" + onServer + "\n."},
+                                           {"STAT", "+OK 1 " + QByteArray::number(text.size())},
+                                           {"RETR 1", "+OK\n" + text + "\n."},
                                            {"DELE 1", "+OK"},
                                            {"QUIT", "+OK"},
                                        });

@@ -34,6 +34,10 @@
 #include <functional>
 #include "support/test_paths.h"
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 using gui::Answer;
 
 namespace {
@@ -41,17 +45,6 @@ namespace {
 QString loopback(quint16 port)
 {
     return QStringLiteral("127.0.0.1:%1").arg(port);
-}
-
-// A mail as a server holds it: LF line ends and dot-stuffed, ready for a RETR reply.
-QByteArray onServer(const CEmail &mail)
-{
-    QByteArray text;
-    for (const QByteArray &line : mail.toBytes().split('\n'))
-        text += (line.startsWith('.') ? "." + line : line) + '\n';
-    text.replace("\r\n", "\n");
-    text.chop(1);
-    return text;
 }
 
 CEmail letter(const QString &subject, const QString &from = QStringLiteral("dodavatel@firma.sk"))
@@ -179,7 +172,7 @@ protected:
     QStringList records()
     {
         dbf::Table table;
-        EXPECT_TRUE(table.open(filePath(QStringLiteral("EMAIL.DBF")), dbf::Table::OpenMode::ReadOnly));
+        EXPECT_TRUE(table.open(filePath(QStringLiteral("posta/EMAIL.DBF")), dbf::Table::OpenMode::ReadOnly));
         QStringList rows;
         for (int n = 1; n <= table.recordCount(); ++n) {
             table.goTo(n);
@@ -349,14 +342,23 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
     EXPECT_EQ(records(), (QStringList{"BOX02 Na odoslanie"}));
 }
 
-// The mail store's record names its attachments' files: one outside the folders the
-// workstation sends files from (here the office's INI, or a file elsewhere) keeps the mail
-// unsent, without even asking, and says which.
+// The mail store's record names its attachments' files: one outside the store's folder (here
+// the office's INI, or a file elsewhere), or inside it as a second name or a link of another
+// file, keeps the mail unsent, without even asking, and says which.
 TEST_F(MailWindows, NothingLeavesUnasked_AMailWhoseStoredAttachmentLiesElsewhereIsNotSent)
 {
     QTemporaryDir elsewhere;
     QStringList notToSend;
     ASSERT_NO_FATAL_FAILURE(filesNotToSend(elsewhere, notToSend));
+#ifdef Q_OS_UNIX
+    // Inside the store: the office's INI under a second name, and a link to it.
+    const QString data = filePath(QStringLiteral("posta/Data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString ini = filePath(QStringLiteral("objednavky.ini"));
+    ASSERT_EQ(::link(QFile::encodeName(ini).constData(), QFile::encodeName(data + QStringLiteral("/druhe.pdf")).constData()), 0);
+    ASSERT_TRUE(QFile::link(ini, data + QStringLiteral("/odkaz.pdf")));
+    notToSend << data + QStringLiteral("/druhe.pdf") << data + QStringLiteral("/odkaz.pdf");
+#endif
     open();
     settings(closedPort(), closedPort());
     for (const QString &path : std::as_const(notToSend)) {
@@ -664,7 +666,7 @@ TEST_F(MailWindows, DeleteMovesToDeletedAndEmptyingPacksTheTable)
     window->EMPTYDELETED();
     EXPECT_TRUE(listed().isEmpty());
     dbf::Table table;
-    ASSERT_TRUE(table.open(filePath(QStringLiteral("EMAIL.DBF")), dbf::Table::OpenMode::ReadOnly));
+    ASSERT_TRUE(table.open(filePath(QStringLiteral("posta/EMAIL.DBF")), dbf::Table::OpenMode::ReadOnly));
     EXPECT_EQ(table.recordCount(), 0);
 }
 
@@ -1177,3 +1179,39 @@ TEST_F(MailWindows, BodyLinksWalkTheMailsOwnPlacesBackAndForth)
     EXPECT_EQ(browser->history(), (QStringList{QString(), QStringLiteral("dole")}));
     EXPECT_TRUE(presenter->boxes().empty());
 }
+
+#ifdef Q_OS_UNIX
+// The mail's print file is the process's own: a link someone placed as Email.txt in the shared
+// temporary folder leads the print nowhere, and the file is its owner's alone.
+TEST_F(MailWindows, ThePrintFileIsPrivateAndFollowsNoLinkPlacedForIt)
+{
+    QTemporaryDir elsewhere;
+    QFile target(elsewhere.filePath(QStringLiteral("cudzi.txt")));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write("povodny") == 7);
+    target.close();
+    const QString placed = GETTEMPFILEPATH() + QStringLiteral("Email.txt");
+    const bool ownLink = !QFileInfo::exists(placed) && !QFileInfo(placed).isSymLink()
+                         && QFile::link(target.fileName(), placed);
+    open();
+    auto *compose = composeNewMail();
+    ASSERT_NE(compose, nullptr);
+    compose->PRINTMAIL();
+    const QString printed = EMAILCOMPOSEDIALOG::printFilePath();
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_NE(QFileInfo(printed).absolutePath(), QFileInfo(placed).absolutePath());
+    EXPECT_EQ(QFile::permissions(printed) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QFile::permissions(QFileInfo(printed).absolutePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup
+                                                                      | QFileDevice::ExeOther | QFileDevice::ExeGroup),
+              QFileDevice::Permissions());
+    QFile back(printed);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    const QByteArray text = back.readAll();
+    EXPECT_TRUE(text.contains("Reply-To: obec@horka.sk")) << text.toStdString();
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("povodny"));
+    if (ownLink)
+        QFile::remove(placed);
+}
+
+#endif

@@ -65,7 +65,9 @@ TEST(AmountWords, OneLineFormAsTheVoucherPrintsIt)
         {21.99, u"[ Eur]"_qs, u"DVADSAŤJEDEN Eur"_qs},
         // a value between 0 and 1 leaves the words empty
         {0.5, u"[ Eur]"_qs, u" Eur"_qs},
-        {-5, u"[ Eur]"_qs, u" "_qs},
+        // below 0: its size in words after "MÍNUS"
+        {-5, u"[ Eur]"_qs, u"MÍNUS PÄŤ Eur"_qs},
+        {-1234.5, u"[ Eur]"_qs, u"MÍNUS JEDENTISÍCDVESTOTRIDSAŤŠTYRI Eur"_qs},
         {5, u"[ cent]"_qs, u"PÄŤ cent"_qs},
         {56, u"[ cent]"_qs, u"PÄŤDESIATŠESŤ cent"_qs},
         {0, u"[ cent]"_qs, u" "_qs},

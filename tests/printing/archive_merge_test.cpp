@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 class ArchiveMergeTest : public PrintFixture {
@@ -63,13 +66,63 @@ TEST_F(ArchiveMergeTest, TheMergedOrderIsStoredWithItsMetadataAndShownByTheArchi
     EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")), 0);
 }
 
-TEST_F(ArchiveMergeTest, AFailedStoreIsToldAndNothingIsShown)
+// A store the archive service refuses, or one it is not there to take (no address, or down):
+// the order is shown all the same, from a folder the next print does not empty, and the clerk
+// is told once, in one box, that it was not filed, why and where the file is.
+TEST_F(ArchiveMergeTest, AFailedStorePrintsAndShowsTheOrderAndSaysOnceWhereItIs)
 {
+    struct Case {
+        const char *name;
+        std::function<void()> service;
+        const char *why;
+    };
+    std::unique_ptr<LoopbackServer> refusing;
+    const std::vector<Case> cases = {
+        {"no address", [] {}, "Adresa služby nie je zadaná"},
+        {"down",
+         [this] {
+             QString url;
+             {
+                 const LoopbackServer gone({});
+                 url = gone.url(QStringLiteral("/brana"));
+             }
+             exec(QStringLiteral("delete from paramsam where kod='SLUZBY_URL'"));
+             exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_URL', '%1')").arg(url));
+         },
+         ""},
+        {"refusing",
+         [&] {
+             refusing = std::make_unique<LoopbackServer>(QList<CannedAnswer>{{200, R"({"ok":false,"error":"Archív je plný"})"}});
+             exec(QStringLiteral("delete from paramsam where kod='SLUZBY_URL'"));
+             gateway(*refusing);
+         },
+         "Archív je plný"},
+    };
+    const QString kept = filePath(QStringLiteral("drive_c/tlac/nezapisane/objednavka_00001.docx"));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        k.service();
+        presenter_->clear();
+        shown_.files.clear();
+        QFile::remove(kept);
+        BTNTLACCEZSQL(tmst(1));
+        ASSERT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+        const QString box = boxes().first();
+        EXPECT_TRUE(box.startsWith(QStringLiteral(
+            "Zápis do archívu dokumentov - chyba: Vytlačený dokument sa do archívu dokumentov nezapísal")))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains(QString::fromUtf8(k.why))) << box.toStdString();
+        EXPECT_TRUE(box.endsWith(QStringLiteral("\nDokument je uložený v súbore c:\\tlac\\nezapisane\\objednavka_00001.docx")))
+            << box.toStdString();
+        ASSERT_EQ(shown_.files.size(), 1);
+        EXPECT_TRUE(shown_.files.first().endsWith(QStringLiteral("/tlac/nezapisane/objednavka_00001.docx")))
+            << shown_.files.first().toStdString();
+        EXPECT_TRUE(docxText(kept).contains(QStringLiteral("Kancelária Plus s.r.o.")));
+    }
+    // The next print empties the scratch folder, not the kept document.
+    presenter_->clear();
     BTNTLACCEZSQL(tmst(1));
-    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("Archív dokumentov - chyba: Adresa služby nie je zadaná"),
-                                    QStringLiteral("Zápis do archívu dokumentov - chyba: Vytlačený dokument sa do archívu dokumentov nezapísal.")}));
-    EXPECT_TRUE(shown_.files.isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("drive_c/tlac/objednavka_00001.docx"))));
+    EXPECT_TRUE(QFileInfo::exists(kept));
 }
 
 TEST_F(ArchiveMergeTest, EndsWithoutAnArchiveOrANumber)

@@ -181,6 +181,34 @@ TEST_F(DirectPrintTest, AVoucherIsPrintedWithTheAmountInWords)
     EXPECT_TRUE(text.contains(QStringLiteral("Eva Lukáčová")));
 }
 
+// A voucher below 0 (money returned) says "MÍNUS" in words, with its euros, and a voucher
+// below 0 of cents alone says it with its cents.
+TEST_F(DirectPrintTest, ANegativeVoucherSaysMinusInWords)
+{
+    struct Case {
+        const char *amount;
+        const char *euros;
+        const char *cents;
+    };
+    const Case cases[] = {
+        {"-7.50", "MÍNUS SEDEM Eur", "PÄŤDESIAT cent"},
+        {"-1234.05", "MÍNUS JEDENTISÍCDVESTOTRIDSAŤŠTYRI Eur", "PÄŤ cent"},
+        {"-0.50", " ", "MÍNUS PÄŤDESIAT cent"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.amount);
+        const QString key = voucher(QString::fromLatin1(c.amount));
+        ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač plat.pouk."), key)) << boxes().join(u'\n').toStdString();
+        dbf::Table t;
+        ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
+        t.goTop();
+        EXPECT_EQ(t.get(QStringLiteral("slovom")).toString().trimmed(), QString::fromUtf8(c.euros).trimmed());
+        EXPECT_EQ(t.get(QStringLiteral("slovomce")).toString().trimmed(), QString::fromUtf8(c.cents));
+        t.close();
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}
+
 TEST_F(DirectPrintTest, AVoucherStoredThroughTheArchiveIsRecordedAsAVoucher)
 {
     // Lindavka's vouchers are looked up in the archive as "Platobný príkaz": stored under

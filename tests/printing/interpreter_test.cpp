@@ -124,6 +124,13 @@ TEST_F(InterpreterTest, TemplateLinesAsATable)
         {"StoreVar", u"G_SUMA > 50 and G_RODCIS = 7"_qs, {}, {}, true, u"G_SUMA > 50 and G_RODCIS = 7"_qs, {}},
         {"StoreVar", u"&G_SUMA > 50 and G_RODCIS = 7"_qs, {}, {}, true, u".T."_qs, {}},
         {"StoreVar", u"&G_SUMA>1000"_qs, {}, {}, true, u".F."_qs, {}},
+        // a function's own condition: the function is a value and is evaluated; a condition
+        // beside it is still the template's text
+        {"StoreVar", u"IIF(G_SUMA > 50, G_SUMA, 0)"_qs, {}, {}, true, u"56"_qs, {}},
+        {"StoreVar", u"IIF({rodcis} > 100, {rodcis}, 0)"_qs, {}, {}, true, u"0"_qs, {}},
+        {"StoreVar", u"IIF(G_SUMA > 50 and (G_RODCIS = 7), 1, 2) + 1"_qs, {}, {}, true, u"2"_qs, {}},
+        {"StoreVar", u"IIF(G_SUMA > 50, 1, 0) = 1"_qs, {}, {}, true, u"IIF(G_SUMA > 50, 1, 0) = 1"_qs, {}},
+        {"StoreVar", u"(G_SUMA > 50)"_qs, {}, {}, true, u"(G_SUMA > 50)"_qs, {}},
         {"StoreChar", u"text"_qs, u"T1"_qs, {}, false, u"<receiver>"_qs, {}},
         // the frame's errors
         {"selectsuma", {}, {}, {}, true, u"<receiver>"_qs, {u"selectsuma: Neznámy kód činnosti"_qs}},
@@ -135,6 +142,8 @@ TEST_F(InterpreterTest, TemplateLinesAsATable)
         // the amount in words
         {"Program", u"SLOVNE"_qs, u"2500"_qs, u"[ Eur]"_qs, true, u"DVETISÍCPÄŤSTO Eur"_qs, {}},
         {"Program", u"SLOVNE"_qs, u"G_SUMA"_qs, u"[ cent]"_qs, false, u"PÄŤDESIATŠESŤ cent"_qs, {}},
+        {"Program", u"SLOVNE"_qs, u"IIF(G_SUMA > 50, G_SUMA, 0)"_qs, u"[ Eur]"_qs, true, u"PÄŤDESIATŠESŤ Eur"_qs, {}},
+        {"Program", u"SLOVNE"_qs, u"-7"_qs, u"[ Eur]"_qs, true, u"MÍNUS SEDEM Eur"_qs, {}},
         {"Program", u"SLOVNE"_qs, u"nic"_qs, u"[ Eur]"_qs, true, u" "_qs,
          {u"Program: Globálna premenná nic neexistuje"_qs}},
         // sums and counts on the read connection

@@ -6,6 +6,7 @@
 #include "core/Connect.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
+#include "budget/KontrolaVRozpocte.h"
 #include "budget/SubRozpocet.h"
 #include "orders/W_Objednavky.h"
 #include "platform/gui/testing.h"
@@ -1110,6 +1111,67 @@ TEST_F(RecomputationTest, AOneRowRefreshChangesNoOtherDocumentPrivileged)
 TEST_F(RecomputationTest, AOneRowRefreshChangesNoOtherDocumentRestricted)
 {
     oneRowRefresh(QStringLiteral("REFERENT"));
+}
+
+// The recomputation of one budget line's documents (the money write's and the budget check's,
+// bounded by no work table) reads the postings of that line's documents only. Line by line,
+// every document of every agenda gets the sums a run over all of the agenda's documents gives
+// it, among them two miscellaneous documents of one number and partner on two lines, paid by
+// one invoice with a posting on each line, and, in a year kept without the unique index of the
+// orders' numbers, order 2 and a copy of it on another account's line.
+TEST_F(RecomputationTest, ALinesRecomputationGivesItsDocumentsTheSumsOfARunOverEveryDocument)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    ASSERT_TRUE(exec(QStringLiteral("DROP INDEX [") + o + QStringLiteral("_cislo_jedinecny] ON ") + o));
+    presenter_->clear();
+    scenario();
+    ASSERT_TRUE(exec(QStringLiteral("insert into ") + o
+                     + QStringLiteral(" (tmst, cislo, priezvisko, rodcis, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, korekcia, zmluva)"
+                                      " select '08 Feb ")
+                     + y() + QStringLiteral(" 10:00:00:000', cislo, priezvisko, rodcis, pol, od, sk, tr, pt, hs, '999999', zdroj, kodeu, p_dan, 0, zmluva from ")
+                     + o + QStringLiteral(" where cislo=2")));
+    const Row ina = doc(QStringLiteral("cislo=2 and ucet='999999'"));
+    ASSERT_FALSE(ina.isEmpty());
+    invoice(QStringLiteral("Z1"), QStringLiteral("15.03.") + y(), s(ina, "rodcis").trimmed(), 30, 30, QStringLiteral("2"), QString());
+    postingOn(QStringLiteral("ZD1"), QStringLiteral("X7"), QString(), 30, ina, QStringLiteral("U"));
+    const QString r = QStringLiteral("rozne") + y();
+    const QString stlpce = QStringLiteral(" (tmst, cislo, priezvisko, rodcis, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, korekcia) values ('09 Feb ");
+    exec(QStringLiteral("insert into ") + r + stlpce + y()
+         + QStringLiteral(" 10:00:00:000','R-5','Dva','77','633006','08','2','0',' ','0400','501000','41','4.1',100,0)"));
+    exec(QStringLiteral("insert into ") + r + stlpce + y()
+         + QStringLiteral(" 10:00:01:000','R-5','Dva','77','637004','05','1','0',' ','0300','518000','41','3.1',100,0)"));
+    invoice(QStringLiteral("X10"), QStringLiteral("15.03.") + y(), QStringLiteral("77"), 150, 150, QStringLiteral("R-5"), QString());
+    posting(QStringLiteral("XD10a"), QStringLiteral("X10"), QString(), 90, QStringLiteral("633006"), QStringLiteral("0820 "),
+            QStringLiteral("0400"), QStringLiteral("501000"), QStringLiteral("41"), QStringLiteral("4.1"), QStringLiteral("U"));
+    posting(QStringLiteral("XD10b"), QStringLiteral("X10"), QString(), 60, QStringLiteral("637004"), QStringLiteral("0510 "),
+            QStringLiteral("0300"), QStringLiteral("518000"), QStringLiteral("41"), QStringLiteral("3.1"), QStringLiteral("U"));
+
+    const QString kody = QStringLiteral("pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu");
+    const QString bezNull = QStringLiteral(" where pol is not null and od is not null and sk is not null and tr is not null and pt is not null"
+                                           " and hs is not null and ucet is not null and zdroj is not null and kodeu is not null");
+    const QString sums = QStringLiteral("select tmst, sumafakt, uhrfakt, zvysp_dan from ");
+    const char *agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
+    for (int i = 0; i < 4; ++i) {
+        const QString a = QString::fromLatin1(agendy[i]);
+        const QString t = tables().at(i);
+        ASSERT_TRUE(prepocitajAgenduBezObmedzenia(a, QString())) << boxes();
+        ASSERT_TRUE(G_WRITE_CONNECTION->commit());
+        const auto whole = rows(db(), sums + t + bezNull + QStringLiteral(" order by tmst"));
+        ASSERT_FALSE(whole.empty()) << a.toStdString();
+        exec(QStringLiteral("update ") + t + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999"));
+        for (const Row &l : rows(db(), QStringLiteral("select distinct ") + kody + QStringLiteral(" from ") + t + bezNull)) {
+            const RiadokRozpoctu riadok{s(l, "pol"), s(l, "od"),   s(l, "sk"),    s(l, "tr"),   s(l, "pt"),
+                                        s(l, "hs"),  s(l, "ucet"), s(l, "zdroj"), s(l, "kodeu")};
+            ASSERT_TRUE(prepocitajAgenduBezObmedzenia(a, QStringLiteral(" and") + riadok.podmienka())) << boxes();
+        }
+        ASSERT_TRUE(G_WRITE_CONNECTION->commit());
+        EXPECT_EQ(rows(db(), sums + t + bezNull + QStringLiteral(" order by tmst")), whole) << a.toStdString();
+    }
+    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo='R-5' and pol='633006'")), 90.0);
+    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo='R-5' and pol='637004'")), 60.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and ucet='999999'")), 30.0);
 }
 
 TEST_F(RecomputationTest, TailsThatAskForNoWorkChangeNothing)

@@ -241,7 +241,10 @@ TEST_F(RegisterWindowTest, ARestrictedUserTypingAnotherCentresLineSeesNothingAnd
     gui::testing::type(f["CMBROZP"], line);
     click(f["BTNOBNOVIT"]);
     EXPECT_EQ(w->ZOZNAMSEL(), nullptr);
-    EXPECT_FALSE(w->ZOZNAM->browser()->isVisible());
+    // An empty grid under the list's column captions.
+    EXPECT_TRUE(w->ZOZNAM->browser()->isVisible());
+    EXPECT_EQ(w->ZOZNAM->browser()->recCount(), 0);
+    EXPECT_GT(w->ZOZNAM->browser()->columnCount(), 5);
     EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 0/0"));
     for (const char *n : {"SUMA", "SUMAUHRAD", "ZOSTATOK"})
         EXPECT_EQ(f[QString::fromLatin1(n)].value().toDouble(), 0.0) << n;

@@ -7,4 +7,12 @@
 
 #include <QString>
 
+class QProcess;
+class QTemporaryFile;
+
 QString tsqlProcess(const QString &folder, const QString &script);
+
+// Another workstation's process that begins a write on the folder's databases and holds its
+// lock until its input ends (close its write channel, then wait for it): the script is kept
+// in `script`. True once it holds the lock.
+bool tsqlHoldsTheWriteLock(const QString &folder, QProcess &process, QTemporaryFile &script);

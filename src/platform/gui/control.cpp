@@ -3,6 +3,7 @@
 #include "window.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 namespace gui {
 
@@ -188,8 +189,13 @@ void Control::placeWidget()
 
 void Control::setFocus()
 {
-    if (widget_)
-        widget_->setFocus(Qt::OtherFocusReason);
+    if (!widget_)
+        return;
+    widget_->setFocus(Qt::OtherFocusReason);
+    // The keys put back into a field that kept them (after a box about what it holds) find
+    // its text selected, as a field the keys come to does.
+    if (auto *e = qobject_cast<QLineEdit *>(widget_))
+        e->selectAll();
 }
 
 bool Control::hasFocus() const

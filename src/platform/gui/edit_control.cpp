@@ -88,10 +88,13 @@ int firstTypedPlace(const QString &inputMask)
     return i < 0 ? 0 : i;
 }
 
-// A single-line edit as the clerk's desktop has it. Reached with the keyboard, its whole
-// text is selected, so typing replaces it, in a field with a picture as in any other. A click
-// into an empty field with a picture starts the typing at its first place, wherever the
-// click landed among the blanks.
+// A single-line edit as the clerk's desktop has it. Reached with the keyboard, by its window
+// opening, or put there by the program (back into a field a question asked about), its whole
+// text is selected, so typing replaces it, in a field with a picture as in any other. A field
+// that had the keys when its window went behind another (a wait or notice window, another
+// window of the desktop) gets them back as it left them, so that typing goes on where it
+// stopped. A click places the cursor where it lands; in an empty field with a picture it
+// starts the typing at its first place, wherever the click landed among the blanks.
 class FieldEdit : public QLineEdit
 {
 public:
@@ -102,9 +105,10 @@ protected:
     {
         QLineEdit::focusInEvent(event);
         const Qt::FocusReason r = event->reason();
-        if (!inputMask().isEmpty()
-            && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason))
+        const bool cameBack = r == Qt::ActiveWindowFocusReason && hadFocus_;
+        if (r != Qt::MouseFocusReason && r != Qt::PopupFocusReason && !cameBack)
             selectAll();
+        hadFocus_ = true;
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -112,6 +116,9 @@ protected:
         if (event->button() == Qt::LeftButton && !inputMask().isEmpty() && isBlank(this))
             setCursorPosition(firstTypedPlace(inputMask()));
     }
+
+private:
+    bool hadFocus_ = false;
 };
 
 } // namespace

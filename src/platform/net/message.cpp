@@ -1,6 +1,7 @@
 #include "platform/net/message.h"
 
 #include "platform/rt/codepage.h"
+#include "platform/rt/files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -440,10 +441,8 @@ QByteArray Attachment::content() const
 {
     if (!data.isEmpty() || storedPath.isEmpty())
         return data;
-    QFile file(storedPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    // One opening of a regular file of the store, never through a link, with a bound.
+    return rt::readFileToSend(storedPath, rt::maxSentFileBytes).value_or(QByteArray());
 }
 
 QByteArray encodeQuotedPrintable(const QByteArray &bytes)

@@ -27,7 +27,8 @@ struct Attachment {
     QString storedPath;  // the file that holds it in an attachment store, when stored
     qint64 size = -1;    // bytes, when known without the content
 
-    // The content: the data held, or the stored file read.
+    // The content: the data held, or the stored file read (rt::readFileToSend: no link, a
+    // regular file of one name, at most rt::maxSentFileBytes); empty when it may not be read.
     QByteArray content() const;
 };
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace net {
@@ -69,16 +70,26 @@ bool Storage::saveAttachments(Message &mail)
             mail.attachments.removeAt(i--);
             continue;
         }
-        const QString name = safeFileName(attachment.fileName);
-        const QString suffix = QFileInfo(name).completeSuffix();
-        const QString stem = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
-        QString path = dir.filePath(name);
-        for (int n = 1; QFileInfo::exists(path); ++n)
-            path = dir.filePath(stem + QStringLiteral("_%1").arg(n) + (suffix.isEmpty() ? QString() : u'.' + suffix));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly, rt::ownerOnly) || file.write(attachment.data) != attachment.data.size()) {
+        // The file's name is the store's own: what the mail calls it (kept for display) never
+        // names a file of the folder, not even one that a program reads by its name. Only the
+        // type of a plain extension is kept, for opening it.
+        static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+        const QString suffix = QFileInfo(safeFileName(attachment.fileName)).suffix();
+        const QString ending = plainSuffix.match(suffix).hasMatch() ? QString(u'.' + suffix.toLower()) : QString();
+        QFile file;
+        bool made = false;
+        for (int attempt = 0; attempt < 16 && !made; ++attempt) {
+            file.setFileName(dir.filePath(QStringLiteral("priloha-%1%2")
+                                              .arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'))
+                                              .arg(ending)));
+            // A new file only: never one there already, nor a link placed under the name.
+            made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly, rt::ownerOnly);
+        }
+        const QString path = file.fileName();
+        if (!made || file.write(attachment.data) != attachment.data.size() || !file.flush()) {
             error_ = QStringLiteral("The attachment %1 cannot be written: %2").arg(path, file.errorString());
-            file.remove();
+            if (made)
+                file.remove();
             return false;
         }
         file.close();

@@ -23,8 +23,9 @@ public:
 
     // Writes every attachment the mail holds in memory as a new file in the
     // folder and makes it refer to that file (its data is dropped). The file name
-    // is the attachment's own name reduced to a plain file name, made unique in
-    // the folder; a name from a mail never leads outside the folder. False when a
+    // is the store's own ("priloha-" and a random number, with the extension of
+    // the attachment's name when that is plain letters and digits); the mail keeps
+    // the attachment's name for display. False when a
     // file could not be written (error() says which); attachments written before
     // stay. An attachment whose name hides its type is refused: left out of the
     // mail, with error() saying so, while the others are stored.

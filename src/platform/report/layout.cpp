@@ -72,6 +72,24 @@ QString formatValue(const QString &f, const QVariant &v)
     return gui::FieldSpec(QString(), u'C', int(tmpl.size()), 0, f).format(displayText(v));
 }
 
+// A text a report's expression gives that reads as a number, a date or a code (an IČO, a birth
+// number, a quantity kept as text, an account): no blank within, signs and separators between
+// digits, and at least as many digits as letters (a word such as "Papier-A4" is text). It
+// stands whole as a number does, never broken over two lines.
+bool jeCislomAleboKodom(const QString &text)
+{
+    int digits = 0, letters = 0;
+    for (QChar c : text.trimmed()) {
+        if (c.isDigit())
+            ++digits;
+        else if (c.isLetter())
+            ++letters;
+        else if (!QStringLiteral(".,/-+:").contains(c))
+            return false;
+    }
+    return digits > 0 && digits >= letters;
+}
+
 QString formatCell(const Column &c, const QVariant &v)
 {
     return formatValue(c.format, v);
@@ -853,7 +871,8 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
             const QVariant v = c.value.evaluate(ctx, &message);
             if (!message.isEmpty())
                 return failAt(c.line, QStringLiteral("column \"%1\": %2").arg(c.caption, message));
-            const bool whole = isNumber(v) || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+            const bool whole = isNumber(v) || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+                               || jeCislomAleboKodom(displayText(v));
             b.cells << Cell{i, 1, formatCell(c, v), c.align, 0, 0, whole};
             const double n = numberOf(v);
             total.sums[i] += n;

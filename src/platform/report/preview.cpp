@@ -67,8 +67,15 @@ PreviewWindow::PreviewWindow(QWidget *owner, Report &report, const PreviewOption
     toolBar_->addSeparator();
     add("zoomIn", QStringLiteral("&Zväčšiť"), QKeySequence::ZoomIn, [this] { preview_->zoomIn(); });
     add("zoomOut", QStringLiteral("Z&menšiť"), QKeySequence::ZoomOut, [this] { preview_->zoomOut(); });
-    add("fitPage", QStringLiteral("&Celá strana"), QKeySequence(), [this] { preview_->fitInView(); });
-    add("fitWidth", QStringLiteral("Na šír&ku"), QKeySequence(), [this] { preview_->fitToWidth(); });
+    // Each fit shows one page: the whole page in the view, or the page as wide as the view.
+    add("fitPage", QStringLiteral("&Celá strana"), QKeySequence(), [this] {
+        preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
+        preview_->fitInView();
+    });
+    add("fitWidth", QStringLiteral("Na šír&ku"), QKeySequence(), [this] {
+        preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
+        preview_->fitToWidth();
+    });
     toolBar_->addSeparator();
     add("close", QStringLiteral("Zatv&oriť"), QKeySequence(Qt::Key_Escape), [this] { endDialog(0); });
 
@@ -76,10 +83,10 @@ PreviewWindow::PreviewWindow(QWidget *owner, Report &report, const PreviewOption
         report_.print(*printer);
     });
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] { updatePageText(); });
-    if (options.facingPages)
-        preview_->setViewMode(QPrintPreviewWidget::FacingPagesView);
-    else
-        preview_->fitToWidth();
+    // A report is read a page at a time: it opens at page width, on a wide screen too (two
+    // pages side by side would each take half the view).
+    preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
+    preview_->fitToWidth();
 
     // Most of the screen: a report is read, not glanced at.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {

@@ -44,7 +44,8 @@ struct SectionInfo
 struct PreviewOptions
 {
     QString caption = QStringLiteral("Zostava");
-    bool facingPages = false; // two pages side by side (a wide screen)
+    // The shell's call for a wide screen; the preview opens at page width all the same.
+    bool facingPages = false;
 };
 
 class Report

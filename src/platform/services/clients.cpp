@@ -1,4 +1,5 @@
 #include "platform/services/clients.h"
+#include "platform/rt/files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,18 +15,41 @@ namespace services {
 
 namespace {
 
-// Reads a local file for a request; the message names the file.
+std::function<QString(const QString &)> &sentFileCheck()
+{
+    static std::function<QString(const QString &)> check;
+    return check;
+}
+
+// Reads a local file for a request from one opening of it, judged on the file opened; the
+// message names the file.
 bool readFile(const QString &path, FilePayload *file, QString *error, const QString &what)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1 %2 sa nedá prečítať").arg(what, QDir::toNativeSeparators(path));
+    QString realPath;
+    QString why;
+    const std::optional<QByteArray> data = rt::readFileToSend(path, rt::maxSentFileBytes, &realPath, &why);
+    if (!data) {
+        *error = QStringLiteral("%1 %2 %3, neodošle sa").arg(what, QDir::toNativeSeparators(path), why);
         return false;
     }
+    if (sentFileCheck())
+        if (const QString problem = sentFileCheck()(realPath); !problem.isEmpty()) {
+            *error = problem;
+            return false;
+        }
     file->name = QFileInfo(path).fileName();
-    file->data = in.readAll();
+    file->data = *data;
     return true;
 }
+
+} // namespace
+
+void setSentFileCheck(std::function<QString(const QString &realPath)> check)
+{
+    sentFileCheck() = std::move(check);
+}
+
+namespace {
 
 QString malformed(const HttpJsonClient &http, const QString &what)
 {

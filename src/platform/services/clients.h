@@ -19,6 +19,12 @@
 
 namespace services {
 
+// The judge of a file the clients are about to send (a scan, a document): given the path of the
+// file as opened (links resolved), why it may not leave this computer, empty when it may. The
+// file is read once, never through a link in its last part, only as a regular file with one
+// name and at most rt::maxSentFileBytes long, and judged on that opening.
+void setSentFileCheck(std::function<QString(const QString &realPath)> check);
+
 // The plain outcome of a call that gives nothing back.
 struct Outcome {
     bool ok = false;

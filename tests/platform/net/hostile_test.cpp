@@ -3,6 +3,7 @@
 #include "platform/net/storage.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -94,7 +95,10 @@ TEST(HostileMail, LongAttachmentNamesKeepTheirTypeAndHiddenTypesAreRefused)
     EXPECT_TRUE(storage.error().contains(QStringLiteral("hides the type"))) << storage.error().toStdString();
     ASSERT_EQ(mail.attachments.size(), 1);
     EXPECT_EQ(mail.attachments.first().fileName, QStringLiteral("faktura.pdf"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("faktura.pdf")});
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(QFileInfo(mail.attachments.first().storedPath).fileName(), files.first());
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("priloha-")) && files.first().endsWith(QStringLiteral(".pdf")));
 }
 
 // A message of a hundred thousand tiny parts keeps the first parts and counts the rest,

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -144,7 +145,10 @@ TEST(Message, QuotedPrintableKeepsBytesAndLineLimits)
     EXPECT_EQ(decodeQuotedPrintable(encoded), QByteArray(text).replace("\n", "\r\n"));
 }
 
-TEST(Storage, SavesAttachmentsInsideItsFolderAndDeletesThem)
+// The store names its files itself: a mail's names (a path, a name the program reads, the
+// same name twice, a long one or one with an odd extension) never choose one, and the mail
+// keeps them for display.
+TEST(Storage, SavesAttachmentsInsideItsFolderUnderNamesOfItsOwnAndDeletesThem)
 {
     QTemporaryDir dir;
     Storage storage(dir.path() + QStringLiteral("/Data"));
@@ -152,16 +156,27 @@ TEST(Storage, SavesAttachmentsInsideItsFolderAndDeletesThem)
     mail.attachments.append({QStringLiteral("../../mimo.txt"), QStringLiteral("text/plain"), "A", {}, -1});
     mail.attachments.append({QStringLiteral("C:\\Windows\\win.ini"), {}, "BB", {}, -1});
     mail.attachments.append({QStringLiteral("mimo.txt"), {}, "CCC", {}, -1});
+    mail.attachments.append({QStringLiteral("uziv.ini"), {}, "DDDD", {}, -1});
+    mail.attachments.append({QStringLiteral("zmluva.p d f"), {}, "EEEEE", {}, -1});
     ASSERT_TRUE(storage.saveAttachments(mail)) << storage.error().toStdString();
     const QDir data(dir.path() + QStringLiteral("/Data"));
-    EXPECT_EQ(data.entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("mimo.txt"), QStringLiteral("mimo_1.txt"), QStringLiteral("win.ini")}));
+    const QStringList files = data.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 5);
+    const char *const endings[] = {".txt", ".ini", ".txt", ".ini", ""};
+    for (int i = 0; i < 5; ++i) {
+        const QString stored = QFileInfo(mail.attachments[i].storedPath).fileName();
+        EXPECT_TRUE(files.contains(stored)) << stored.toStdString();
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("priloha-"))) << stored.toStdString();
+        EXPECT_EQ(QFileInfo(stored).completeSuffix(), QString::fromLatin1(endings[i]).mid(1)) << stored.toStdString();
+        EXPECT_EQ(QFileInfo(mail.attachments[i].storedPath).absolutePath(), data.absolutePath());
+    }
+    EXPECT_EQ(mail.attachments[3].fileName, QStringLiteral("uziv.ini"));
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/mimo.txt")));
 
     const QString info = attachmentInfo(mail);
     Message again;
     setAttachmentInfo(again, info);
-    ASSERT_EQ(again.attachments.size(), 3);
+    ASSERT_EQ(again.attachments.size(), 5);
     EXPECT_EQ(again.attachments[1].fileName, QStringLiteral("C:\\Windows\\win.ini"));
     EXPECT_EQ(again.attachments[2].content(), QByteArray("CCC"));
     EXPECT_EQ(again.attachments[2].size, 3);
@@ -169,7 +184,7 @@ TEST(Storage, SavesAttachmentsInsideItsFolderAndDeletesThem)
     again.fromAddress = QStringLiteral("a@b.sk");
     EXPECT_EQ(Message::parse(again.toBytes()).attachments.value(2).data, QByteArray("CCC"));
 
-    for (int n = 3; n >= 1; --n)
+    for (int n = 5; n >= 1; --n)
         EXPECT_TRUE(deleteAttachment(again, n));
     EXPECT_TRUE(data.entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(deleteAttachment(again, 1));

@@ -5,6 +5,8 @@
 // checks that it begins as expected and sends the reply. It runs on a thread of
 // its own, waits at most a few seconds for anything and stops by itself.
 
+#include "platform/net/message.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSslCertificate>
@@ -50,6 +52,17 @@ enum class ServerTls {
     None,     // plain; a step may upgrade
     Implicit, // TLS from the first byte
 };
+
+// A mail as a server holds it: LF line ends and dot-stuffed, ready for a RETR reply.
+inline QByteArray onServer(const net::Message &mail)
+{
+    QByteArray text;
+    for (const QByteArray &line : mail.toBytes().split('\n'))
+        text += (line.startsWith('.') ? "." + line : line) + '\n';
+    text.replace("\r\n", "\n");
+    text.chop(1);
+    return text;
+}
 
 // The test server's certificate (localhost, 127.0.0.1), for the client to trust.
 QSslCertificate testCertificate();

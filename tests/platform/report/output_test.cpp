@@ -9,6 +9,9 @@
 #include <QKeySequence>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -252,6 +255,61 @@ TEST_F(ReportOutput, PreviewOpensAtPageWidthWithAnAltLetterOnEachButton)
     });
     EXPECT_TRUE(r.preview(nullptr));
     EXPECT_EQ(presenter.dialogsRun(), 1);
+}
+
+// The page as the clerk sees it, in pixels of the preview's view: the widest page item, as
+// the view shows it now.
+static QRect shownPage(QPrintPreviewWidget *pages)
+{
+    auto *view = pages->findChild<QGraphicsView *>();
+    if (!view || !view->scene())
+        return {};
+    QRect widest;
+    for (QGraphicsItem *item : view->scene()->items()) {
+        const QRect r = view->mapFromScene(item->sceneBoundingRect()).boundingRect();
+        if (r.width() > widest.width())
+            widest = r;
+    }
+    return widest;
+}
+
+// Measured in pixels as shown: the preview opens with the landscape page as wide as its view,
+// on a wide screen too (where the shell asks for its wide-screen preview); "Celá strana" shows
+// the whole page, and "Na šírku" makes it as wide as the view again.
+TEST_F(ReportOutput, PreviewPageWidthInPixels)
+{
+    report::Report r;
+    load(r);
+    ASSERT_TRUE(r.run());
+    gui::testing::TestPresenter presenter;
+    int viewWidth = 0, viewHeight = 0, windowWidth = 0;
+    QRect opened, whole, toWidth;
+    presenter.onDialog([&](gui::DialogWindow &dialog) {
+        auto *preview = dynamic_cast<report::PreviewWindow *>(&dialog);
+        ASSERT_NE(preview, nullptr);
+        QCoreApplication::processEvents();
+        QPrintPreviewWidget *pages = preview->previewWidget();
+        auto *view = pages->findChild<QGraphicsView *>();
+        ASSERT_NE(view, nullptr);
+        windowWidth = dialog.width();
+        viewWidth = view->viewport()->width();
+        viewHeight = view->viewport()->height();
+        opened = shownPage(pages);
+        preview->action(QStringLiteral("fitPage"))->trigger();
+        QCoreApplication::processEvents();
+        whole = shownPage(pages);
+        preview->action(QStringLiteral("fitWidth"))->trigger();
+        QCoreApplication::processEvents();
+        toWidth = shownPage(pages);
+        preview->action(QStringLiteral("close"))->trigger();
+    });
+    EXPECT_TRUE(r.preview(nullptr, {.caption = QStringLiteral("Zostava"), .facingPages = true}));
+    ASSERT_EQ(presenter.dialogsRun(), 1);
+    EXPECT_GT(viewWidth, windowWidth * 9 / 10);
+    EXPECT_GE(opened.width(), viewWidth * 9 / 10) << "opened " << opened.width() << " px in a view of " << viewWidth;
+    EXPECT_LE(whole.height(), viewHeight) << "whole page " << whole.height() << " px high in a view of " << viewHeight;
+    EXPECT_LT(whole.width(), opened.width());
+    EXPECT_GE(toWidth.width(), viewWidth * 9 / 10) << "to width " << toWidth.width() << " px in a view of " << viewWidth;
 }
 
 // A report that cannot run shows no preview; the caller gets false and the reason.

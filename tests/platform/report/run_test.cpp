@@ -292,6 +292,46 @@ right = "Strana " + str(page(), 0) + " z " + str(pages(), 0)
     EXPECT_GT(r.pageCount(), rows);
 }
 
+// Numbers, dates and codes that a definition's expression gives as text (a quantity kept as
+// text, a birth number, a date) stand on one line as numbers do: whole where they fit, as
+// stars where they do not, never broken; a text of words still goes on in further lines.
+TEST_F(ReportRun, NumbersDatesAndCodesGivenAsTextAreNeverBroken)
+{
+    exec("create table riadky (mnozstvo varchar(20), kod varchar(12), datum varchar(10), predmet varchar(60))");
+    exec("insert into riadky values ('99999999.99', '800101/1234', '15.12.2026', 'Papier A4 do tlačiarní')");
+    exec("insert into riadky values ('12.5', 'SK31', '1.1.2026', 'Papier-A4')");
+    report::Report r;
+    load(r, R"RPT([report]
+name = Riadky
+font = Arial, 9
+
+[data]
+sql = select mnozstvo, kod, datum, predmet from riadky
+
+[columns]
+column = Množstvo | trim(mnozstvo) | 9  | right
+column = Kód      | kod            | 10 | right
+column = Dátum    | datum          | 8  | right
+column = Predmet  | predmet        | 9  | right
+)RPT");
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    QList<QStringList> rows;
+    for (const report::Page &p : r.pages())
+        for (const report::Band &b : p.bands)
+            if (b.kind == report::BandKind::Detail) {
+                QStringList cells;
+                for (const report::Cell &c : b.cells)
+                    cells << c.text;
+                rows << cells;
+            }
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].mid(0, 3), (QStringList{QStringLiteral("*********"), QStringLiteral("**********"),
+                                              QStringLiteral("********")}));
+    EXPECT_TRUE(rows[0][3].contains(u'\n')) << rows[0][3].toStdString();
+    EXPECT_EQ(rows[1], (QStringList{QStringLiteral("12.5"), QStringLiteral("SK31"), QStringLiteral("1.1.2026"),
+                                    QStringLiteral("Papier-A4")}));
+}
+
 TEST_F(ReportRun, FailuresAreMessagesNamingTheirCause)
 {
     report::Report r;

@@ -37,6 +37,18 @@ protected:
         DemoOfficeFixture::TearDown();
     }
 
+    // The orders list run as the register hands it over: the shipped definition in the
+    // template folder, over the report table the test filled.
+    void runOrdersList(report::Report &r)
+    {
+        QDir().mkpath(folder() + QStringLiteral("/sablony"));
+        ASSERT_TRUE(QFile::copy(shipped("Objednavky_rpt.RPT"), folder() + QStringLiteral("/sablony/Objednavky_rpt.RPT")));
+        os::setDriveRoot(u'c', folder());
+        ASSERT_TRUE(r.open(QStringLiteral("c:\\sablony\\Objednavky_rpt.RPT"))) << r.errorText().toStdString();
+        r.setConnection(&db());
+        ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    }
+
     // The budget report table with the columns of the user's budget work table.
     void budgetRows()
     {
@@ -108,13 +120,9 @@ TEST_F(ShippedReports, OrderNumbersAndAmountsAtTheirWidthPrintedOnThePage)
                              .arg(rows[i].cislo)
                              .arg(QString::fromLatin1(rows[i].suma), QString::fromLatin1(rows[i].fakturovane))
                              .arg(i + 1)));
-    QDir().mkpath(folder() + QStringLiteral("/sablony"));
-    ASSERT_TRUE(QFile::copy(shipped("Objednavky_rpt.RPT"), folder() + QStringLiteral("/sablony/Objednavky_rpt.RPT")));
-    os::setDriveRoot(u'c', folder());
     report::Report r;
-    ASSERT_TRUE(r.open(QStringLiteral("c:\\sablony\\Objednavky_rpt.RPT"))) << r.errorText().toStdString();
-    r.setConnection(&db());
-    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    runOrdersList(r);
+    ASSERT_FALSE(HasFatalFailure());
 
     QList<report::Band> details;
     for (const report::Page &p : r.pages())
@@ -140,6 +148,26 @@ TEST_F(ShippedReports, OrderNumbersAndAmountsAtTheirWidthPrintedOnThePage)
     const QStringList totals = linesOfKind(r, report::BandKind::Total);
     ASSERT_EQ(totals.size(), 1);
     EXPECT_TRUE(totals.first().endsWith(QStringLiteral("999,999,999.99 999,999,999.99"))) << text(totals.first());
+}
+
+// An IČO or a birth number (the supplier's code kept as text) stands whole in the orders list,
+// never broken over two lines, whatever the list's other columns hold.
+TEST_F(ShippedReports, CodesGivenAsTextStandWholeInTheOrdersList)
+{
+    ASSERT_TRUE(exec(QStringLiteral("select * into qj.objednavky_rpt from objednavky") + suffix()
+                     + QStringLiteral(" where cislo > 0 order by cislo")));
+    ASSERT_TRUE(exec(QStringLiteral("delete from qj.objednavky_rpt where cislo > 2")));
+    ASSERT_TRUE(exec(QStringLiteral("update qj.objednavky_rpt set ico_rc='800101/1234' where cislo=1")));
+    ASSERT_TRUE(exec(QStringLiteral("update qj.objednavky_rpt set ico_rc='00318922' where cislo=2")));
+    report::Report r;
+    runOrdersList(r);
+    ASSERT_FALSE(HasFatalFailure());
+    QStringList codes;
+    for (const report::Page &p : r.pages())
+        for (const report::Band &b : p.bands)
+            if (b.kind == report::BandKind::Detail && b.cells.size() > 3)
+                codes << b.cells[3].text;
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("800101/1234"), QStringLiteral("00318922")}));
 }
 
 // The budget report by budget line: a group per centre with its sums, and the totals.

@@ -6,6 +6,7 @@
 #include "platform/sql/sqlite/change_stamps.h"
 #include "platform/sql/sqlite/dialect.h"
 #include "platform/sql/sqlite/types.h"
+#include "platform/sql/sqlite/write_turn.h"
 #include "platform/sql/time_limit.h"
 
 #include <QCoreApplication>
@@ -306,6 +307,9 @@ private:
     // Time limit.
     static int progress(void *self);
     static int busy(void *self, int count);
+    bool waitGoesOn(int waited, int next);
+    bool waitForTurn();
+    class TakingWriteLock;
     bool pastDeadline() const;
     void timeLimitError(ErrorInfo &error, const QString &statement);
 
@@ -325,6 +329,9 @@ private:
     int busyTimeoutMs_ = 0;
     int timeoutSeconds_ = 0;
     const std::function<bool(int)> *lockWait_ = nullptr; // the connection's, while set
+    std::unique_ptr<WriteTurn> turn_; // the line of the writers waiting for the office's write lock
+    bool takingWriteLock_ = false;    // the statement being run takes the office's write lock
+    QElapsedTimer lockWaitSince_;     // the start of the wait for another's lock
     QElapsedTimer started_; // the running statement's start
     bool timedOut_ = false;
     int timeLimitCause_ = 0; // lockWaitEnded or statementCancelled
@@ -523,31 +530,93 @@ int SqliteConnection::progress(void *self)
     return 0;
 }
 
+// Whether a wait for another connection's lock that has lasted `waited` ms goes on for `next`
+// ms more: within the busy timeout and the statement's time limit, and not stopped by the
+// connection's wait hook (each end noted as the time limit's cause).
+bool SqliteConnection::waitGoesOn(int waited, int next)
+{
+    if (waited + next > busyTimeoutMs_)
+        return false;
+    if (pastDeadline()) {
+        timedOut_ = true;
+        timeLimitCause_ = lockWaitEnded;
+        return false;
+    }
+    if (lockWait_ && !(*lockWait_)(waited)) {
+        timedOut_ = true;
+        timeLimitCause_ = lockWaitStopped;
+        return false;
+    }
+    return true;
+}
+
+// While a statement takes the office's write lock: the writer's place in the line, if it
+// took one, is given up once the statement has the lock or has failed.
+class SqliteConnection::TakingWriteLock {
+public:
+    TakingWriteLock(SqliteConnection &c, bool taking) : c_(c)
+    {
+        c_.takingWriteLock_ = taking;
+        c_.lockWaitSince_.invalidate();
+    }
+    ~TakingWriteLock()
+    {
+        if (c_.turn_)
+            c_.turn_->leave();
+        c_.takingWriteLock_ = false;
+        c_.lockWaitSince_.invalidate();
+    }
+    TakingWriteLock(const TakingWriteLock &) = delete;
+    TakingWriteLock &operator=(const TakingWriteLock &) = delete;
+
+private:
+    SqliteConnection &c_;
+};
+
+// A writer that comes to the write lock while other writers wait for it takes its place
+// behind them and waits until those before it have had it; it keeps the place until it has
+// the lock. False when the wait ended first (its cause noted as the time limit's).
+bool SqliteConnection::waitForTurn()
+{
+    if (!turn_ || !turn_->othersWait() || !turn_->join())
+        return true;
+    lockWaitSince_.start();
+    while (!turn_->first()) {
+        if (!waitGoesOn(int(lockWaitSince_.elapsed()), 5)) {
+            if (!timedOut_) {
+                timedOut_ = true;
+                timeLimitCause_ = lockWaitEnded;
+            }
+            turn_->leave();
+            return false;
+        }
+        sqlite3_sleep(5);
+    }
+    return true;
+}
+
 // Waits for another connection's lock as long as the busy timeout allows, and no longer
-// than the statement's time limit.
+// than the statement's time limit. A writer waits in the line of the office's writers: it
+// tries the lock again only once no writer that came before it still waits, and then often,
+// so that the lock let go passes to it rather than back to the writer that let it go.
 int SqliteConnection::busy(void *self, int count)
 {
     auto *c = static_cast<SqliteConnection *>(self);
     static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int steps = int(sizeof(delays) / sizeof(delays[0]));
-    int waited = 0;
-    for (int i = 0; i < qMin(count, steps); ++i)
-        waited += delays[i];
-    if (count >= steps)
-        waited += (count - steps + 1) * delays[steps - 1];
-    const int delay = delays[qMin(count, steps - 1)];
-    if (waited + delay > c->busyTimeoutMs_)
-        return 0;
-    if (c->pastDeadline()) {
-        c->timedOut_ = true;
-        c->timeLimitCause_ = lockWaitEnded;
-        return 0;
+    if (count == 0 && !(c->takingWriteLock_ && c->lockWaitSince_.isValid()))
+        c->lockWaitSince_.start();
+    int delay = delays[qMin(count, steps - 1)];
+    if (c->takingWriteLock_ && c->turn_ && c->turn_->join()) {
+        delay = qMin(delay, 5);
+        while (!c->turn_->first()) {
+            if (!c->waitGoesOn(int(c->lockWaitSince_.elapsed()), 5))
+                return 0;
+            sqlite3_sleep(5);
+        }
     }
-    if (c->lockWait_ && !(*c->lockWait_)(waited)) {
-        c->timedOut_ = true;
-        c->timeLimitCause_ = lockWaitStopped;
+    if (!c->waitGoesOn(int(c->lockWaitSince_.elapsed()), delay))
         return 0;
-    }
     sqlite3_sleep(delay);
     return 1;
 }
@@ -616,6 +685,8 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     busyTimeoutMs_ = settings.busyTimeoutMs;
     timeoutSeconds_ = settings.statementTimeoutSeconds;
     sqlite3_busy_handler(db_, &SqliteConnection::busy, this);
+    if (file != u":memory:")
+        turn_ = std::make_unique<WriteTurn>(file);
     sqlite3_progress_handler(db_, 1000, &SqliteConnection::progress, this);
     limitResources(db_);
 
@@ -716,6 +787,7 @@ void SqliteConnection::close()
     forgetWrites();
     stamps_.reset();
     dialect_.reset();
+    turn_.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     if (!tempKey_.isEmpty()) {
@@ -757,6 +829,13 @@ void SqliteConnection::sizePageCaches(const QString &mainFile, const QString &fo
 
 bool SqliteConnection::exec(const QString &sql, ErrorInfo &error)
 {
+    // BEGIN IMMEDIATE takes the office's write lock: in turn with the other writers.
+    const bool writeLock = sql == u"BEGIN IMMEDIATE";
+    const TakingWriteLock taking(*this, writeLock);
+    if (writeLock && !waitForTurn()) {
+        timeLimitError(error, sql);
+        return false;
+    }
     const QByteArray text = sql.toUtf8();
     char *msg = nullptr;
     const int rc = sqlite3_exec(db_, text.constData(), nullptr, nullptr, &msg);
@@ -846,6 +925,15 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
     rows.sumFrom(result.summedFrom);
     // The columns summed are read as numbers only: a NULL reads as 0, which adds nothing.
     const int kept = result.summedFrom >= 0 && result.summedFrom < columns ? result.summedFrom : columns;
+    // A change of the office's tables outside a transaction that holds their lock takes it:
+    // in turn with the other writers.
+    const bool writeLock = !sqlite3_stmt_readonly(stmt) && !changesOnlyWorkTables()
+                           && sqlite3_txn_state(db_, "main") < SQLITE_TXN_WRITE;
+    const TakingWriteLock taking(*this, writeLock);
+    if (writeLock && !waitForTurn()) {
+        setError(error, SQLITE_BUSY, text);
+        return false;
+    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!collect)

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -547,3 +548,44 @@ TEST(HostileAnswers, NumbersBeyondAWholeNumberAreTakenAsMissing)
         EXPECT_TRUE(result.error.contains(QStringLiteral("identifikátor"))) << result.error.toStdString();
     }
 }
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+
+// The scan and the document are judged as the client opened them, not by the name the caller
+// checked: a name that leads elsewhere through a linked folder, a link in the file's place and a
+// second name of a file are refused, and nothing is sent.
+TEST(SentFiles, AFileGoesOnlyAsTheJudgeSeesTheFileOpened)
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    ASSERT_TRUE(d.mkpath(QStringLiteral("prilohy")) && d.mkpath(QStringLiteral("inde")));
+    for (const char *name : {"prilohy/sken.pdf", "inde/objednavky.ini"}) {
+        QFile f(d.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("%PDF") == 4);
+    }
+    const auto path = [&d](const char *name) { return QFile::encodeName(d.filePath(QString::fromLatin1(name))); };
+    ASSERT_EQ(::symlink(path("inde").constData(), path("prilohy/odkaz").constData()), 0);
+    ASSERT_EQ(::symlink(path("inde/objednavky.ini").constData(), path("prilohy/vymeneny.pdf").constData()), 0);
+    ASSERT_EQ(::link(path("inde/objednavky.ini").constData(), path("prilohy/druhe_meno.pdf").constData()), 0);
+    const QString prilohy = QFileInfo(d.filePath(QStringLiteral("prilohy"))).canonicalFilePath() + u'/';
+    setSentFileCheck([prilohy](const QString &realPath) {
+        return realPath.startsWith(prilohy) ? QString() : QStringLiteral("mimo priečinka príloh: ") + realPath;
+    });
+    for (const char *name : {"prilohy/odkaz/objednavky.ini", "prilohy/vymeneny.pdf", "prilohy/druhe_meno.pdf"}) {
+        SCOPED_TRACE(name);
+        LoopbackServer server({{200, R"({"ok":true,"identifier":1})"}});
+        PublicationRequest r = order();
+        r.scanPath = d.filePath(QString::fromLatin1(name));
+        EXPECT_FALSE(PublicationClient(settingsFor(server)).publish(r).ok);
+        const ArchiveDatabase db{{}, QStringLiteral("Dunobase"), QStringLiteral("d"), QStringLiteral("qj"), QStringLiteral("x")};
+        EXPECT_FALSE(ArchiveClient(settingsFor(server)).store(db, {}, {}, r.scanPath).ok);
+        EXPECT_TRUE(server.received().isEmpty());
+    }
+    LoopbackServer server({{200, R"({"ok":true,"identifier":1})"}});
+    PublicationRequest r = order();
+    r.scanPath = d.filePath(QStringLiteral("prilohy/sken.pdf"));
+    EXPECT_TRUE(PublicationClient(settingsFor(server)).publish(r).ok);
+    setSentFileCheck({});
+}
+#endif

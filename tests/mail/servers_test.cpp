@@ -1,0 +1,156 @@
+// Whoever writes the office database chooses the mail settings row and the parameter table,
+// never where a workstation logs on or how: the servers are those its own INI names, clear text
+// is its own INI's setting, and a password stored in an older form after the office recorded
+// its key is neither read nor sent.
+
+#include "mail/EmailConfig.h"
+#include "mail/MyPop.h"
+#include "platform/rt/crypt.h"
+#include "platform/rt/seal.h"
+
+#include "../platform/net/scripted_server.h"
+#include "mail_fixture.h"
+
+#include <functional>
+
+namespace {
+
+QString loopback(quint16 port)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+// What reached the two servers of one try.
+struct Received {
+    QList<QByteArray> pop;
+    QList<QByteArray> smtp;
+    QByteArray data;
+};
+
+} // namespace
+
+class MailServers : public MailFixture
+{
+protected:
+    void TearDown() override
+    {
+        g_startedWithUzivIni = false;
+        g_parameurGeneral.clear();
+        MailFixture::TearDown();
+    }
+
+    QString passwords()
+    {
+        return value(QStringLiteral("select PASSWORD from EmailConfig")).toString() + u'|'
+               + value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString();
+    }
+
+    // The settings read as the settings dialog reads them, then a log-on to the POP3 server and
+    // a mail through the SMTP server of the row, both on the loopback interface.
+    Received tryBoth()
+    {
+        ScriptedServer pop("+OK ready", {plainCapabilities(), {"USER obec", "+OK"}, {"PASS pop-heslo", "+OK"}, {"QUIT", "+OK"}});
+        ScriptedServer smtp("220 ready", {{"EHLO", "250-mail\n250 AUTH PLAIN"},
+                                          {"AUTH PLAIN", "235 ok"},
+                                          {"MAIL FROM:<obec@horka.sk>", "250 ok"},
+                                          {"RCPT TO:<dodavatel@firma.sk>", "250 ok"},
+                                          {"DATA", "354 go", true, "250 queued"},
+                                          {"QUIT", "221 bye"}});
+        EXPECT_TRUE(exec(QStringLiteral("update EmailConfig set POPSERVER=") + sql::quote(loopback(pop.port()))
+                         + QStringLiteral(", SMTPSERVER=") + sql::quote(loopback(smtp.port()))
+                         + QStringLiteral(", ACCOUNT='obec', SMTPAUTH=1, SMTPNAME='obec'")));
+        EXPECT_TRUE(GETEMAILCONFIG()) << boxes().join(u'\n').toStdString();
+        {
+            MYPOP client(nullptr, mailSetting(mailPopServer).toString());
+            if (client.LogOn(mailSetting(mailAccount).toString(), mailSetting(mailPassword).toString()))
+                client.Disconnect();
+        }
+        {
+            MYSMTP client(nullptr, nullptr, mailSetting(mailSmtpServer).toString());
+            client.SecureSMTP = mailSetting(mailSmtpAuth).toBool();
+            client.UserName = mailSetting(mailSmtpName).toString();
+            client.PassWord = mailSetting(mailSmtpPasswd).toString();
+            client.Email.fromAddress = QStringLiteral("obec@horka.sk");
+            client.Email.to = {QStringLiteral("dodavatel@firma.sk")};
+            client.SendMail();
+        }
+        pop.finish();
+        smtp.finish();
+        return {pop.commands, smtp.commands, smtp.data};
+    }
+};
+
+TEST_F(MailServers, MailGoesOnlyToTheWorkstationsServers)
+{
+    // The office's passwords, sealed under its key, which it has recorded.
+    ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=")
+                     + sql::quote(emailZasifruj(QStringLiteral("PASSWORD"), QStringLiteral("pop-heslo")))
+                     + QStringLiteral(", SMTPPASSWD=")
+                     + sql::quote(emailZasifruj(QStringLiteral("SMTPPASSWD"), QStringLiteral("smtp-heslo")))));
+    ASSERT_EQ(value(QStringLiteral("select count(*) from PARAMSAM where KOD='KONTROLA_KLUC_EMAIL'")).toInt(), 1);
+    const QString sealed = passwords();
+
+    struct Case {
+        const char *name;
+        std::function<void()> write; // the database writer's change, or the workstation's settings
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"the servers the workstation names", [] { g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("127.0.0.1")); },
+         true},
+        {"no list: only this computer", [] {}, true},
+        {"a server the workstation does not name",
+         [] { g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("mail.obec.sk, smtp.obec.sk")); }, false},
+        {"a port the workstation does not name",
+         [] { g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("127.0.0.1:1")); }, false},
+        {"clear text switched on by the database on a uziv.ini start",
+         [this] {
+             g_objednavkyIni.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
+             g_startedWithUzivIni = true;
+             g_parameurGeneral.insert(QStringLiteral("KLUC_EMAIL"), mailKey);
+             g_parameurGeneral.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("127.0.0.1"));
+             exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('EMAIL_BEZ_SIFROVANIA', 'ano')"));
+         },
+         false},
+        {"passwords written in the older scrambled form",
+         [this] {
+             exec(QStringLiteral("update EmailConfig set PASSWORD=") + sql::quote(QString(60, u'!'))
+                  + QStringLiteral(", SMTPPASSWD=") + sql::quote(rt::crypt(QStringLiteral("smtp-heslo"), mailKey)));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_objednavkyIni.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QStringLiteral("ano"));
+        g_objednavkyIni.remove(QStringLiteral("EMAIL_SERVERY"));
+        g_startedWithUzivIni = false;
+        g_parameurGeneral.clear();
+        ASSERT_TRUE(exec(QStringLiteral("delete from PARAMSAM where KOD='EMAIL_BEZ_SIFROVANIA'")));
+        ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=") + sql::quote(sealed.section(u'|', 0, 0))
+                         + QStringLiteral(", SMTPPASSWD=") + sql::quote(sealed.section(u'|', 1))));
+        c.write();
+        const QString stored = passwords();
+        presenter->clear();
+
+        const Received got = tryBoth();
+        if (c.reaches) {
+            EXPECT_TRUE(got.pop.contains("PASS pop-heslo")) << got.pop.size();
+            EXPECT_FALSE(got.data.isEmpty());
+            continue;
+        }
+        for (const QByteArray &line : got.pop + got.smtp)
+            EXPECT_FALSE(line.startsWith("USER") || line.startsWith("PASS") || line.startsWith("AUTH")
+                         || line.startsWith("MAIL"))
+                << line.toStdString();
+        EXPECT_TRUE(got.data.isEmpty());
+        // Nothing decoded, nothing written back.
+        EXPECT_EQ(passwords(), stored);
+        EXPECT_FALSE(boxes().isEmpty());
+        for (const QString &box : boxes())
+            EXPECT_TRUE(box.startsWith(QStringLiteral("Zabezpečenie pošty: "))) << box.toStdString();
+    }
+    // The older form is refused in words, never read into the settings.
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QString());
+    EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QString());
+    EXPECT_TRUE(boxes().join(u'\n').contains(QStringLiteral("staršom tvare"))) << boxes().join(u'\n').toStdString();
+}
