@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -269,7 +270,18 @@ public:
         if (stamps_)
             stamps_->watch();
     }
-    bool rememberReads(const QString &key, ErrorInfo &error) override { return stamps_ && stamps_->remember(key, error); }
+    bool rememberReads(const QString &key, ErrorInfo &error) override
+    {
+        if (!stamps_)
+            return false;
+        // The state is written as a statement is: its wait for another workstation's lock
+        // ends at the statement's time limit.
+        started_.start();
+        timedOut_ = false;
+        const bool ok = stamps_->remember(key, error);
+        started_.invalidate();
+        return ok;
+    }
     bool readsUnchanged(const QString &key) override { return stamps_ && stamps_->unchanged(key); }
     void watchReadsLogging(const QList<RowLog> &logs) override
     {
@@ -535,7 +547,15 @@ int SqliteConnection::progress(void *self)
 // connection's wait hook (each end noted as the time limit's cause).
 bool SqliteConnection::waitGoesOn(int waited, int next)
 {
-    if (waited + next > busyTimeoutMs_)
+    // A connection that waits "as long as the time limit allows" (the busy timeout at its
+    // largest) waits outside a statement as long as a statement's time limit is, and with no
+    // time limit set as long as the engine's own busy timeout: no wait is endless.
+    const bool untilTheLimit = busyTimeoutMs_ == std::numeric_limits<int>::max();
+    const bool statementLimit = started_.isValid() && timeoutSeconds_ > 0;
+    const int bound = !untilTheLimit || statementLimit ? busyTimeoutMs_
+                      : timeoutSeconds_ > 0            ? timeoutSeconds_ * 1000
+                                                       : ConnectionSettings().busyTimeoutMs;
+    if (waited + next > bound)
         return false;
     if (pastDeadline()) {
         timedOut_ = true;
