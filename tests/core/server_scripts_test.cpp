@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +84,21 @@ struct Script {
 
 constexpr const char *all = "t1:1,2,3 t2:1,2,3";
 constexpr const char *divide = "Divide by zero error encountered.";
+constexpr const char *several = "Subquery returned more than 1 value. This is not permitted when the subquery follows "
+                                "=, !=, <, <= , >, >= or when the subquery is used as an expression.";
+constexpr const char *noForeignKeys =
+    "The embedded engine does not enforce a FOREIGN KEY constraint as the server does: nothing of the batch was run.";
+// The refusal of a GRANT, REVOKE or DENY.
+const char *noLogins(const char *verb)
+{
+    static std::map<std::string, std::string> texts;
+    std::string &t = texts[verb];
+    if (t.empty())
+        t = std::string("The embedded engine has no logins: it does not run ") + verb
+            + " as the server does (only GRANT ... ON a table TO PUBLIC, which every connection holds already); "
+              "nothing of the batch was run.";
+    return t.c_str();
+}
 
 const Script scripts[] = {
     // Statements on lines of their own, without ';', control statements first, in the middle and
@@ -236,14 +254,53 @@ const Script scripts[] = {
      "set ansi_nulls, quoted_identifier on\nset dateformat mdy\nset rowcount 0\ndelete from t1 where id = 1",
      "t1:2,3 t2:1,2,3", "", "t1:2,3 t2:1,2,3", ""},
 
-    // Statements the cutting keeps whole.
+    // Statements the cutting keeps whole. The engine has no logins: a grant it would keep
+    // and not hold, a revoke or a deny is refused, the batch not run.
     {"GRANT ... WITH GRANT OPTION", "grant select on t1 to public with grant option\ndelete from t1 where id = 1",
-     "t1:2,3 t2:1,2,3", "", "t1:2,3 t2:1,2,3", ""},
+     all, noLogins("GRANT"), all, noLogins("GRANT")},
+    {"GRANT to a login", "delete from t1 where id = 1\ngrant select on t1 to uctovnik", all, noLogins("GRANT"), all,
+     noLogins("GRANT")},
+    {"REVOKE", "revoke delete on t1 from public\ndelete from t1", all, noLogins("REVOKE"), all, noLogins("REVOKE")},
+    {"DENY", "deny delete on t1 to public\ndelete from t1", all, noLogins("DENY"), all, noLogins("DENY")},
+    {"GRANT on a table that is not there", "delete from t1 where id = 1\ngrant select on nikde to public\n"
+     "delete from t1 where id = 2", "t1:2,3 t2:1,2,3",
+     "Cannot find the object 'nikde', because it does not exist or you do not have permission.", all,
+     "Cannot find the object 'nikde', because it does not exist or you do not have permission."},
     {"WITH ... INSERT ... SELECT", "with c (x) as (select id + 10 from t1) insert into t2 select x from c",
      "t1:1,2,3 t2:1,2,3,11,12,13", "", "t1:1,2,3 t2:1,2,3,11,12,13", ""},
     // GO n runs its batch n times in the script tool; the server itself knows no GO.
     {"GO n", "insert into t2 select max(id) + 1 from t2\nGO 2", "t1:1,2,3 t2:1,2,3,4,5", "", all,
      "Incorrect syntax near 'GO'."},
+
+    // A subquery used as a value that returns several rows ends its statement (512); the batch
+    // goes on. One that returns one row is its value.
+    {"a subquery of several rows as a value",
+     "delete from t1 where id = 1\ndelete from t2 where id = (select id from t1)\ndelete from t2 where id = 3",
+     "t1:2,3 t2:1,2", several, all, several},
+    {"a subquery of several rows set as a value", "update t2 set id = (select id + 10 from t1) where id = 1",
+     all, several, all, several},
+    {"subqueries of one row", "delete from t2 where id = (select id from t1 where id = 2)\n"
+     "delete from t1 where id = (select max(id) from t2)\ninsert into t2 select 10 + (select count(*) from t1)",
+     "t1:1,2 t2:1,3,12", "", "t1:1,2 t2:1,3,12", ""},
+
+    // A FOREIGN KEY the engine would keep and not check is refused, the batch not run.
+    {"FOREIGN KEY in CREATE TABLE",
+     "create table t3 (id int primary key, t1 int references t1 (id))\ninsert into t3 values (1, 9)", all,
+     noForeignKeys, all, noForeignKeys},
+    {"FOREIGN KEY added to a table", "delete from t2 where id = 1\nalter table t2 add constraint t2_t1 foreign key (id) "
+     "references t1 (id)", all, noForeignKeys, all, noForeignKeys},
+
+    // After USE, an unqualified name is the current database's table alone, and CREATE TABLE
+    // makes its table there.
+    {"USE, then a table the current database has not", "use uctovnictvo\ndelete from t1 where id = 1", all,
+     "Invalid object name 't1'.", all, "Invalid object name 't1'."},
+    {"USE, then CREATE TABLE", "use uctovnictvo\ncreate table t9 (id int)\ninsert into t9 values (5)\n"
+     "insert into objednavky.dbo.t1 select id + 10 from uctovnictvo.dbo.t9\ndrop table uctovnictvo.dbo.t9",
+     "t1:1,2,3,15 t2:1,2,3", "", "t1:1,2,3,15 t2:1,2,3", ""},
+
+    // A text that ends before its statement does.
+    {"a text that ends too soon", "delete from t1 where id = 1\ndelete from t2 where", all,
+     "Incorrect syntax near 'where'.", all, "Incorrect syntax near 'where'."},
 
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,
@@ -332,6 +389,28 @@ TEST_F(ServerScriptsTest, UseAndSelectIntoAsTheServerRunsThem)
                           "ERROR: Invalid object name 't3'."));
     const QString left = tsqlProcess(folder, QStringLiteral("select count(*) as n from uctovnictvo.dbo.t1"));
     EXPECT_EQ(left.toStdString(), std::string("n\n0"));
+}
+
+// PRINT evaluates its expression as the server does: the tool shows its text where it shows
+// the server's messages, an error in it is the statement's error, and on the program's
+// connection its value is no result of the batch.
+TEST_F(ServerScriptsTest, PrintShowsItsTextAndIsNoResult)
+{
+    QTemporaryDir dir;
+    const QString out = tsqlProcess(dir.filePath(QStringLiteral("o")),
+                                    QStringLiteral("print 'Hotovo: ' + ltrim(str(@@trancount + 2))\nprint 1 / 0\n"
+                                                   "select 5 as n\nprint null\nprint 'koniec'"));
+    EXPECT_EQ(out.toStdString(), std::string("Hotovo: 2\nERROR: Divide by zero error encountered.\nn\n5\n\nkoniec"));
+
+    ASSERT_NE(G_WRITE_CONNECTION, nullptr);
+    sql::Select select(*G_WRITE_CONNECTION, QStringLiteral("print 'x'\nselect 5 as n"));
+    ASSERT_TRUE(select.execute()) << select.errorInfo().message.toStdString();
+    ASSERT_EQ(select.fieldCount(), 1);
+    EXPECT_EQ(select.fieldName(1).toStdString(), "n");
+    ASSERT_TRUE(select.first());
+    EXPECT_EQ(select.value(1).toInt(), 5);
+    EXPECT_EQ(select.messages(), QStringList{QStringLiteral("x")});
+    EXPECT_TRUE(G_SHELL->ROLLBACK());
 }
 
 } // namespace

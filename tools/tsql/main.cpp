@@ -6,7 +6,7 @@
 // when missing). The script runs as the server runs it: batches end at a line holding only
 // GO, and a batch's statements end where the next one begins, with or without ';'
 // (platform/sql/tsql_statements.h). Each result set prints a header line and its rows,
-// tab-separated, NULL as NULL; an error prints "ERROR: <text>", and the batch goes on or ends
+// tab-separated, NULL as NULL; a PRINT prints its text on a line; an error prints "ERROR: <text>", and the batch goes on or ends
 // as on the server (a batch the server cannot compile runs none of its statements; a failed
 // statement alone is undone; a missing table, a conversion error or any error under SET
 // XACT_ABORT ON ends its batch, the last two also rolling its transaction back); the next
@@ -99,8 +99,13 @@ bool runBatch(sql::Connection &connection, const sql::TsqlBatch &batch, QTextStr
                 break;
             continue;
         }
-        if (select.fieldCount() == 0)
+        // PRINT's text, where the server's script tool shows its messages.
+        for (const QString &message : select.messages())
+            out << message << '\n';
+        if (select.fieldCount() == 0) {
+            out.flush();
             continue;
+        }
         QStringList header;
         for (int i = 1; i <= select.fieldCount(); ++i)
             header << select.fieldName(i);
@@ -179,6 +184,8 @@ int main(int argc, char **argv)
     // As the program's connections: a lock is waited for until the statement's time limit.
     settings.statementTimeoutSeconds = timeoutSeconds;
     settings.busyTimeoutMs = std::numeric_limits<int>::max();
+    // A script's USE makes its names the current database's alone, as on the server.
+    settings.namesAsTheServerAfterUse = true;
     sql::Connection connection(settings);
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);

@@ -16,6 +16,7 @@ struct ResultSet {
     RowStore rows; // C/M: QString, N: qlonglong or double, D: QDateTime, L: bool
     qint64 rowsAffected = -1;
     bool hasResult = false; // a statement returned a result set (possibly empty)
+    QStringList messages;   // the texts PRINT gave, in their order
     // Set before execute: the result's columns from this one (0-based) on are summed, not
     // kept (RowStore::sumFrom); -1 keeps every column.
     int summedFrom = -1;

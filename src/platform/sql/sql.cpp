@@ -366,6 +366,11 @@ bool Select::run(int summedFrom)
     return true;
 }
 
+QStringList Select::messages() const
+{
+    return result_ ? result_->messages : QStringList();
+}
+
 // A key as a literal of the page's IN list.
 static QString keyLiteral(const QVariant &key)
 {

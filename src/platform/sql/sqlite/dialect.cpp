@@ -33,6 +33,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <vector>
@@ -155,6 +157,40 @@ Translated useStatement(const Seq &seq, const Catalog &catalog)
     return t;
 }
 
+// Whether the sequence or a group in it holds the word.
+bool containsWord(const Seq &seq, const char *w)
+{
+    return std::any_of(seq.cbegin(), seq.cend(),
+                       [w](const Node &n) { return is(n, w) || (n.kind == K::Group && containsWord(n.kids, w)); });
+}
+
+// GRANT <permissions> ON <table or view> TO PUBLIC: what every connection may do already,
+// run as done once the object is there. Any other grant, and every REVOKE and DENY, would
+// change what a login may do: the engine has none.
+Translated permissionStatement(const Seq &seq, const Catalog &catalog, const TableNames &tables)
+{
+    const QString verb = seq.at(0).text.toUpper();
+    const auto at = [&](const char *w) {
+        const auto it = std::find_if(seq.cbegin(), seq.cend(), [w](const Node &n) { return is(n, w); });
+        return it == seq.cend() ? qsizetype(-1) : qsizetype(it - seq.cbegin());
+    };
+    const qsizetype on = at("on"), to = at("to");
+    if (verb == u"GRANT" && on > 1 && to == on + 2 && seq.size() == to + 2 && is(seq.at(to + 1), "public")) {
+        QString table;
+        if (catalog.schemaOf(tables.tableName(seq.at(on + 1)), &table).isEmpty())
+            return errorPiece("42S02", 15151,
+                              QStringLiteral("Cannot find the object '%1', because it does not exist or you do not have "
+                                             "permission.")
+                                  .arg(table));
+        return donePiece();
+    }
+    return errorPiece("0A000", 0,
+                      QStringLiteral("The embedded engine has no logins: it does not run %1 as the server does (only "
+                                     "GRANT ... ON a table TO PUBLIC, which every connection holds already); nothing "
+                                     "of the batch was run.")
+                          .arg(verb));
+}
+
 // Cuts the text's tokens into statements as the server reads them (tsql_statements.h): a ';'
 // is put where a statement begins without one. False, with the batch's error in `out`, when
 // the server would refuse the batch before running any of it.
@@ -202,6 +238,99 @@ bool cutStatements(Seq &flat, QList<Translated> &out)
     return true;
 }
 
+// A subquery used as a value gives the server's error 512 when it returns more than one row
+// (SQLite would take its first): its one column is read through tsql_single_row with the
+// count of its rows. A subquery that returns one row whatever its table holds (an aggregate
+// without GROUP BY, a LIMIT 1) is left as it is, as are subqueries of IN, EXISTS, ANY, ALL,
+// a FROM or a common table expression, which may return rows.
+// Whether an expression calls one of the aggregates outside a subquery of its own.
+template <std::size_t N>
+bool aggregated(const Seq &seq, const char *const (&aggregates)[N])
+{
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const Node &k = seq.at(i);
+        if (k.kind == K::Group) {
+            if (!(!k.kids.isEmpty() && is(k.kids.at(0), "select")) && aggregated(k.kids, aggregates))
+                return true;
+            continue;
+        }
+        if (i + 1 < seq.size() && seq.at(i + 1).kind == K::Group
+            && std::any_of(std::begin(aggregates), std::end(aggregates), [&](const char *a) { return is(k, a); }))
+            return true;
+    }
+    return false;
+}
+
+void singleRowSubqueries(Seq &seq, bool startIsValue)
+{
+    static const char *const sets[] = {"in", "exists", "any", "all", "some", "from", "join", "as",
+                                       "union", "except", "intersect", "apply"};
+    static const char *const aggregates[] = {"sum", "count", "min", "max", "avg", "count_big", "total",
+                                             "group_concat", "string_agg", "stdev", "stdevp", "var", "varp"};
+    bool inFrom = false;
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        Node &n = seq[i];
+        if (n.kind == K::Word) {
+            if (is(n, "from"))
+                inFrom = true;
+            else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "set")
+                     || is(n, "select") || is(n, "values") || is(n, "union") || is(n, "except") || is(n, "intersect"))
+                inFrom = false;
+        }
+        if (n.kind != K::Group)
+            continue;
+        const Node *prev = i > 0 ? &seq.at(i - 1) : nullptr;
+        const bool callArguments = prev && prev->kind == K::Word && !isStopWord(*prev);
+        singleRowSubqueries(n.kids, callArguments || !prev || prev->kind == K::Op);
+        Seq &q = n.kids;
+        if (q.isEmpty() || !is(q.at(0), "select"))
+            continue;
+        // (A subquery after the engine's own text, as TOP ... PERCENT counts rows by, is a table.)
+        const bool value = prev ? std::none_of(std::begin(sets), std::end(sets), [&](const char *w) { return is(*prev, w); })
+                                      && !(isOp(*prev, ",") && inFrom) && !callArguments && prev->kind != K::Raw
+                                : startIsValue;
+        if (!value)
+            continue;
+        // The select list: up to the clause that ends it; one column, no DISTINCT.
+        qsizetype end = 1;
+        while (end < q.size()
+               && !(q.at(end).kind == K::Word
+                    && (is(q.at(end), "from") || is(q.at(end), "where") || is(q.at(end), "group")
+                        || is(q.at(end), "having") || is(q.at(end), "order") || is(q.at(end), "limit")
+                        || is(q.at(end), "union") || is(q.at(end), "except") || is(q.at(end), "intersect"))))
+            ++end;
+        const bool oneRow =
+            std::any_of(q.cbegin(), q.cend(), [](const Node &k) { return is(k, "union") || is(k, "except") || is(k, "intersect"); })
+            || std::any_of(q.cbegin() + 1, q.cbegin() + end, [](const Node &k) { return isOp(k, ",") || is(k, "distinct"); })
+            || std::any_of(q.cbegin(), q.cend(), [&](const Node &k) {
+                   const qsizetype at = &k - q.data();
+                   return is(k, "limit") && at + 1 < q.size() && q.at(at + 1).text == u"1" && at + 2 == q.size();
+               })
+            || (std::none_of(q.cbegin(), q.cend(), [](const Node &k) { return is(k, "group"); })
+                && aggregated(q.mid(1, end - 1), aggregates));
+        if (oneRow)
+            continue;
+        qsizetype valueEnd = end;
+        if (valueEnd - 2 >= 1 && is(q.at(valueEnd - 2), "as"))
+            valueEnd -= 2;
+        if (valueEnd <= 1 || q.at(valueEnd - 1).text.endsWith(u'*') || isOp(q.at(valueEnd - 1), "*"))
+            continue;
+        Node args;
+        args.kind = K::Group;
+        args.kids = q.mid(1, valueEnd - 1);
+        args.kids << Node::op(QStringLiteral(",")) << Node::word(QStringLiteral("count"));
+        Node star;
+        star.kind = K::Group;
+        star.kids << Node::op(QStringLiteral("*"));
+        Node none;
+        none.kind = K::Group;
+        args.kids << star << Node::word(QStringLiteral("over")) << none;
+        q.remove(1, valueEnd - 1);
+        q.insert(1, Node::word(QStringLiteral("tsql_single_row")));
+        q.insert(2, args);
+    }
+}
+
 } // namespace
 
 Translated dialect::sqlPiece(const QString &sql)
@@ -241,6 +370,7 @@ void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates) const
     collations(seq);
     plus(seq);
     collateCalls(seq);
+    singleRowSubqueries(seq, false);
 }
 
 bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInfo &error)
@@ -289,8 +419,31 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
             out << donePiece();
         return true;
     }
-    if (word(0, "grant") || word(0, "revoke") || word(0, "deny") || word(0, "print")) {
-        out << donePiece();
+    // GRANT ... TO PUBLIC gives every login what every connection of the engine may already
+    // do; the engine has no logins, so no other grant, revoke or deny can run as on the server.
+    if (word(0, "grant") || word(0, "revoke") || word(0, "deny")) {
+        out << permissionStatement(seq, catalog, tables);
+        return true;
+    }
+    // PRINT: its expression is evaluated as the server evaluates it, its text a message.
+    if (word(0, "print")) {
+        if (seq.size() < 2) {
+            out << errorPiece("42000", 102, QStringLiteral("Incorrect syntax near '%1'.").arg(first.text));
+            return true;
+        }
+        seq[0] = Node::word(QStringLiteral("select"));
+        tables.resolveNames(seq);
+        expressions(seq);
+        Translated t = sqlPiece(emit(seq));
+        t.message = true;
+        out << t;
+        return true;
+    }
+    // A FOREIGN KEY the engine would keep and not check: refused in words.
+    if ((word(0, "create") || word(0, "alter")) && word(1, "table") && containsWord(seq, "references")) {
+        out << errorPiece("0A000", 0,
+                          QStringLiteral("The embedded engine does not enforce a FOREIGN KEY constraint as the server "
+                                         "does: nothing of the batch was run."));
         return true;
     }
     // The engine's own settings are no T-SQL: they go to it as written.
@@ -455,9 +608,15 @@ void Dialect::restoreNames(ErrorInfo &error) const
         error.message = QStringLiteral("Invalid object name '%1'.").arg(it.value());
 }
 
-void Dialect::useDatabase(const QString &database)
+void Dialect::useDatabase(const QString &database, bool asTheServer)
 {
     d->catalog.current = database == u"main" ? QString() : database;
+    d->catalog.strict = asTheServer;
+}
+
+void Dialect::resolveAsTheServer(bool on)
+{
+    d->catalog.strict = on;
 }
 
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)

@@ -34,6 +34,7 @@ struct Translated {
     int xactAbort = -1;                        // Done: SET XACT_ABORT ON (1) or OFF (0)
     int implicitTransactions = -1;             // Done: SET IMPLICIT_TRANSACTIONS ON (1) or OFF (0)
     QString useDatabase;                       // Done: USE made this database current ("main": the connection's own)
+    bool message = false;                      // Sql: PRINT's text, its one value a message, not a result
     ErrorInfo error;                           // Error
     std::function<bool(ErrorInfo &)> after;    // Sql: run after the text succeeded
     std::function<void()> failed;              // Sql: run after the text failed, its error taken
@@ -88,8 +89,13 @@ public:
     bool translate(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached = false);
     // Puts back the table name as the failed statement wrote it into SQL Server's message.
     void restoreNames(ErrorInfo &error) const;
-    // Makes a database the connection's current one, as USE does ("main": its own).
-    void useDatabase(const QString &database);
+    // Makes a database the connection's current one, as USE does ("main": its own). While
+    // `asTheServer`, an unqualified name then means that database's table alone (or the
+    // table a CREATE or SELECT INTO makes there); else a name it lacks is still found in
+    // the connection's other databases.
+    void useDatabase(const QString &database, bool asTheServer);
+    // Whether names resolve as the server's after USE (the last useDatabase said so).
+    void resolveAsTheServer(bool on);
 
 private:
     struct Impl;

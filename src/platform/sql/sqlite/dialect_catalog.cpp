@@ -48,8 +48,12 @@ QString Catalog::schemaOf(const Node &name, QString *table) const
     QStringList order{QStringLiteral("temp")};
     if (!current.isEmpty())
         order << current;
-    order << QStringLiteral("main");
-    order << databases << QLatin1String(Dialect::tempSchema);
+    if (strict && !current.isEmpty())
+        order << QLatin1String(Dialect::tempSchema);
+    else if (strict)
+        order << QStringLiteral("main") << QLatin1String(Dialect::tempSchema);
+    else
+        order << QStringLiteral("main") << databases << QLatin1String(Dialect::tempSchema);
     for (const QString &s : order)
         if (exists(s, *table))
             return s;

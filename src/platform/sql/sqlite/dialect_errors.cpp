@@ -8,6 +8,18 @@
 
 namespace sql::sqlite {
 
+namespace {
+
+// The last word, bracketed name or sign of a statement text, its blanks and ';' left out.
+QString lastToken(const QString &text)
+{
+    static const QRegularExpression last(QStringLiteral(R"re((\[[^\]]*\]|"[^"]*"|[\w@#$]+|\S)[\s;]*$)re"));
+    const auto r = last.match(text);
+    return r.hasMatch() ? r.captured(1) : QString();
+}
+
+} // namespace
+
 void translateError(ErrorInfo &error, int sqliteCode)
 {
     const int primary = sqliteCode & 0xff;
@@ -85,7 +97,13 @@ void translateError(ErrorInfo &error, int sqliteCode)
         error.sqlState = QStringLiteral("42000");
         error.nativeError = 102;
         m = QStringLiteral("Incorrect syntax near '%1'.").arg(r.captured(1));
-    } else if (m.contains(u"syntax error") || m.contains(u"incomplete input")) {
+    } else if (m.contains(u"incomplete input")) {
+        // A text that ends before its statement does: the server names the text's last word
+        // or sign.
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 102;
+        m = QStringLiteral("Incorrect syntax near '%1'.").arg(lastToken(error.statement));
+    } else if (m.contains(u"syntax error")) {
         error.sqlState = QStringLiteral("42000");
     } else if (primary == SQLITE_NOMEM) {
         // The engine's memory bound (or the process's) reached.

@@ -173,6 +173,9 @@ struct Catalog {
     // The attached database USE made the connection's current one (empty: main): unqualified
     // names that it holds are its tables.
     QString current;
+    // Names resolve as the server's: an unqualified name only in the current database (main
+    // when `current` is empty), never found in another one.
+    bool strict = false;
 
     QString databaseFor(const QString &db) const;
     static QString sysobjectsView(const QString &database) { return QStringLiteral("sysobjects_") + database.toLower(); }

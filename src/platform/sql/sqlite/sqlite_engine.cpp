@@ -339,6 +339,7 @@ private:
     bool compiling_ = false;       // statements prepared to be compiled only, none of them run
     bool schemaChanged_ = false;   // a statement of the running batch made, dropped or altered an object
     int busyTimeoutMs_ = 0;
+    bool namesAsTheServer_ = false; // ConnectionSettings::namesAsTheServerAfterUse
     int timeoutSeconds_ = 0;
     const std::function<bool(int)> *lockWait_ = nullptr; // the connection's, while set
     std::unique_ptr<WriteTurn> turn_; // the line of the writers waiting for the office's write lock
@@ -703,6 +704,7 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     }
     sqlite3_extended_result_codes(db_, 1);
     busyTimeoutMs_ = settings.busyTimeoutMs;
+    namesAsTheServer_ = settings.namesAsTheServerAfterUse;
     timeoutSeconds_ = settings.statementTimeoutSeconds;
     sqlite3_busy_handler(db_, &SqliteConnection::busy, this);
     if (file != u":memory:")
@@ -1068,6 +1070,10 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
     timeLimitCause_ = 0;
     const bool ok = run(statement, result, error);
     started_.invalidate();
+    // A USE of the batch made its names resolve as the server's; on the program's
+    // connections the next batch finds a name the current database lacks again.
+    if (!namesAsTheServer_ && dialect_)
+        dialect_->resolveAsTheServer(false);
     if (!ok && timedOut_)
         timeLimitError(error, statement);
     // A transaction the batch began that the time limit ended stays to be ended by the
@@ -1394,8 +1400,9 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
         if (piece.implicitTransactions >= 0)
             implicit_ = piece.implicitTransactions == 1;
         if (!piece.useDatabase.isEmpty()) {
-            // The statements after it find their tables anew.
-            dialect_->useDatabase(piece.useDatabase);
+            // The statements after it find their tables anew: the rest of its batch as the
+            // server finds them.
+            dialect_->useDatabase(piece.useDatabase, true);
             schemaChanged_ = true;
         }
         return true;
@@ -1468,7 +1475,11 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
             return false;
         }
         const QSet<QString> written = writes_;
-        const bool ok = runOne(stmt, result, error, statement, piece.dateColumns);
+        // PRINT's value is a message, never the batch's result.
+        detail::ResultSet printed;
+        const bool ok = runOne(stmt, piece.message ? printed : result, error, statement, piece.dateColumns);
+        if (ok && piece.message)
+            result.messages << (printed.rows.isEmpty() ? QString() : printed.rows.at(0, 0).toString());
         sqlite3_finalize(stmt);
         writes_ = written;
         noteWrites();
