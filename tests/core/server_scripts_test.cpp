@@ -279,9 +279,15 @@ const Script scripts[] = {
      "t1:2,3 t2:1,2", several, all, several},
     {"a subquery of several rows set as a value", "update t2 set id = (select id + 10 from t1) where id = 1",
      all, several, all, several},
+    {"a subquery of several distinct rows as a value", "insert into t2 values ((select distinct id + 10 from t1))",
+     all, several, all, several},
+    {"a UNION of several rows as a value", "delete from t2 where id = (select 1 union select 2)", all, several, all,
+     several},
     {"subqueries of one row", "delete from t2 where id = (select id from t1 where id = 2)\n"
-     "delete from t1 where id = (select max(id) from t2)\ninsert into t2 select 10 + (select count(*) from t1)",
-     "t1:1,2 t2:1,3,12", "", "t1:1,2 t2:1,3,12", ""},
+     "delete from t1 where id = (select max(id) from t2)\ninsert into t2 select 10 + (select count(*) from t1)\n"
+     "insert into t2 values ((select distinct id + 20 from t1 where id = 1))\n"
+     "delete from t2 where id = (select 1 union select 1)",
+     "t1:1,2 t2:3,12,21", "", "t1:1,2 t2:3,12,21", ""},
 
     // A FOREIGN KEY the engine would keep and not check is refused, the batch not run.
     {"FOREIGN KEY in CREATE TABLE",

@@ -240,9 +240,11 @@ bool cutStatements(Seq &flat, QList<Translated> &out)
 
 // A subquery used as a value gives the server's error 512 when it returns more than one row
 // (SQLite would take its first): its one column is read through tsql_single_row with the
-// count of its rows. A subquery that returns one row whatever its table holds (an aggregate
-// without GROUP BY, a LIMIT 1) is left as it is, as are subqueries of IN, EXISTS, ANY, ALL,
-// a FROM or a common table expression, which may return rows.
+// count of its rows (for a DISTINCT or a UNION, EXCEPT or INTERSECT, the count of the rows
+// the subquery gives). A subquery that returns one row whatever its table holds (an
+// aggregate without GROUP BY, a LIMIT 1) is left as it is, as are subqueries of IN, EXISTS,
+// ANY, ALL, a FROM or a common table expression, which may return rows. `startIsValue`: a
+// group that begins the sequence is a value (the sequence is no table's place).
 // Whether an expression calls one of the aggregates outside a subquery of its own.
 template <std::size_t N>
 bool aggregated(const Seq &seq, const char *const (&aggregates)[N])
@@ -281,17 +283,16 @@ void singleRowSubqueries(Seq &seq, bool startIsValue)
             continue;
         const Node *prev = i > 0 ? &seq.at(i - 1) : nullptr;
         const bool callArguments = prev && prev->kind == K::Word && !isStopWord(*prev);
-        singleRowSubqueries(n.kids, callArguments || !prev || prev->kind == K::Op);
+        // A group where a table or a set of rows stands (or after the engine's own text, as
+        // TOP ... PERCENT counts rows by); a subquery anywhere else is a value.
+        const bool rows = prev ? std::any_of(std::begin(sets), std::end(sets), [&](const char *w) { return is(*prev, w); })
+                                     || (isOp(*prev, ",") && inFrom) || prev->kind == K::Raw
+                               : !startIsValue;
+        singleRowSubqueries(n.kids, !rows);
         Seq &q = n.kids;
-        if (q.isEmpty() || !is(q.at(0), "select"))
+        if (rows || callArguments || q.isEmpty() || !is(q.at(0), "select"))
             continue;
-        // (A subquery after the engine's own text, as TOP ... PERCENT counts rows by, is a table.)
-        const bool value = prev ? std::none_of(std::begin(sets), std::end(sets), [&](const char *w) { return is(*prev, w); })
-                                      && !(isOp(*prev, ",") && inFrom) && !callArguments && prev->kind != K::Raw
-                                : startIsValue;
-        if (!value)
-            continue;
-        // The select list: up to the clause that ends it; one column, no DISTINCT.
+        // The select list: up to the clause that ends it; one column.
         qsizetype end = 1;
         while (end < q.size()
                && !(q.at(end).kind == K::Word
@@ -300,13 +301,14 @@ void singleRowSubqueries(Seq &seq, bool startIsValue)
                         || is(q.at(end), "union") || is(q.at(end), "except") || is(q.at(end), "intersect"))))
             ++end;
         const bool oneRow =
-            std::any_of(q.cbegin(), q.cend(), [](const Node &k) { return is(k, "union") || is(k, "except") || is(k, "intersect"); })
-            || std::any_of(q.cbegin() + 1, q.cbegin() + end, [](const Node &k) { return isOp(k, ",") || is(k, "distinct"); })
+            std::any_of(q.cbegin() + 1, q.cbegin() + end, [](const Node &k) { return isOp(k, ","); })
             || std::any_of(q.cbegin(), q.cend(), [&](const Node &k) {
                    const qsizetype at = &k - q.data();
                    return is(k, "limit") && at + 1 < q.size() && q.at(at + 1).text == u"1" && at + 2 == q.size();
                })
-            || (std::none_of(q.cbegin(), q.cend(), [](const Node &k) { return is(k, "group"); })
+            || (std::none_of(q.cbegin(), q.cend(), [](const Node &k) {
+                    return is(k, "group") || is(k, "union") || is(k, "except") || is(k, "intersect");
+                })
                 && aggregated(q.mid(1, end - 1), aggregates));
         if (oneRow)
             continue;
@@ -317,6 +319,20 @@ void singleRowSubqueries(Seq &seq, bool startIsValue)
             continue;
         Node args;
         args.kind = K::Group;
+        if (std::any_of(q.cbegin(), q.cend(),
+                        [](const Node &k) { return is(k, "distinct") || is(k, "union") || is(k, "except") || is(k, "intersect"); })) {
+            // Its rows are counted after DISTINCT or the set operation made them: the
+            // subquery's value, and the count of its rows by the subquery as written.
+            Node counted;
+            counted.kind = K::Group;
+            counted.kids << Node::raw(QStringLiteral("SELECT count(*) FROM")) << n;
+            args.kids << n << Node::op(QStringLiteral(",")) << counted;
+            seq[i] = Node::word(QStringLiteral("tsql_single_row"));
+            seq.insert(i + 1, args);
+            ++i;
+            continue;
+        }
+        // Else its one column, with the count of its rows beside it.
         args.kids = q.mid(1, valueEnd - 1);
         args.kids << Node::op(QStringLiteral(",")) << Node::word(QStringLiteral("count"));
         Node star;
