@@ -95,16 +95,18 @@ KlucUradu klucUradu(const QString &setting)
 KlucUradu zalozKontrolu(const QString &setting)
 {
     const QString zaznam = rt::newSealCheck(klucHesiel(setting));
-    if (zaznam.isEmpty() || !G_WRITE_CONNECTION)
+    if (zaznam.isEmpty() || !G_READ_CONNECTION)
         return klucUradu(setting);
     const QString kod = sql::quote(kodKontroly(setting));
-    sql::Statement insert(*G_WRITE_CONNECTION, QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) select ") + kod
-                                                   + u',' + sql::quote(zaznam)
-                                                   + QStringLiteral(", 'Kontrola kľúča uložených hesiel' where not exists "
-                                                                    "(select 1 from PARAMSAM where KOD=")
-                                                   + kod + u')');
-    if (!insert.execute() || !G_WRITE_CONNECTION->commit())
-        G_WRITE_CONNECTION->rollback();
+    // On the read connection, whose current database holds the parameter table the record is
+    // read from: the write connection's current database is the accounting database (the
+    // start-up's USE), whose parameter table is another one. One statement, kept by itself.
+    sql::Statement insert(*G_READ_CONNECTION, QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) select ") + kod
+                                                  + u',' + sql::quote(zaznam)
+                                                  + QStringLiteral(", 'Kontrola kľúča uložených hesiel' where not exists "
+                                                                   "(select 1 from PARAMSAM where KOD=")
+                                                  + kod + u')');
+    insert.execute();
     return klucUradu(setting);
 }
 
@@ -369,7 +371,7 @@ QString ulozenyParameter(const QString &kod)
 QString zapecatHeslaParametrov()
 {
     const QString setting = QStringLiteral("KLUC_HESIEL");
-    if (klucHesiel(setting).isEmpty() || !G_READ_CONNECTION || !G_WRITE_CONNECTION)
+    if (klucHesiel(setting).isEmpty() || !G_READ_CONNECTION)
         return {};
     QList<std::pair<QString, QString>> starsie;
     QStringList kody, povodne;
@@ -392,12 +394,12 @@ QString zapecatHeslaParametrov()
         if (sealed.at(i).isEmpty())
             continue;
         // Only the form read is replaced: another workstation may have sealed it meanwhile. A
-        // database that refuses the write keeps the older form.
-        sql::Statement update(*G_WRITE_CONNECTION, QStringLiteral("update paramsam set hodnota=") + sql::quote(sealed.at(i))
-                                                       + QStringLiteral(" where kod=") + sql::quote(kody.at(i))
-                                                       + QStringLiteral(" and hodnota=") + sql::quote(povodne.at(i)));
-        if (!update.execute() || !G_WRITE_CONNECTION->commit())
-            G_WRITE_CONNECTION->rollback();
+        // database that refuses the write keeps the older form, which is read as before. On
+        // the read connection, as the record above, one statement kept by itself.
+        sql::Statement update(*G_READ_CONNECTION, QStringLiteral("update paramsam set hodnota=") + sql::quote(sealed.at(i))
+                                                      + QStringLiteral(" where kod=") + sql::quote(kody.at(i))
+                                                      + QStringLiteral(" and hodnota=") + sql::quote(povodne.at(i)));
+        update.execute();
     }
     QStringList odmietnute;
     if (const QString chyba = chybaKlucaUradu(setting, starsiePecateParametrov()); !chyba.isEmpty())

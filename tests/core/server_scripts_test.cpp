@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +84,21 @@ struct Script {
 
 constexpr const char *all = "t1:1,2,3 t2:1,2,3";
 constexpr const char *divide = "Divide by zero error encountered.";
+constexpr const char *several = "Subquery returned more than 1 value. This is not permitted when the subquery follows "
+                                "=, !=, <, <= , >, >= or when the subquery is used as an expression.";
+constexpr const char *noForeignKeys =
+    "The embedded engine does not enforce a FOREIGN KEY constraint as the server does: nothing of the batch was run.";
+// The refusal of a GRANT, REVOKE or DENY.
+const char *noLogins(const char *verb)
+{
+    static std::map<std::string, std::string> texts;
+    std::string &t = texts[verb];
+    if (t.empty())
+        t = std::string("The embedded engine has no logins: it does not run ") + verb
+            + " as the server does (only GRANT ... ON a table TO PUBLIC, which every connection holds already); "
+              "nothing of the batch was run.";
+    return t.c_str();
+}
 
 const Script scripts[] = {
     // Statements on lines of their own, without ';', control statements first, in the middle and
@@ -193,6 +211,103 @@ const Script scripts[] = {
      "Incorrect syntax near 'release'."},
     {"the engine's ROLLBACK TO", "begin tran\ndelete from t1 where id = 1\nrollback to s1\ncommit", all,
      "Incorrect syntax near 'to'.", all, "Incorrect syntax near 'to'."},
+    // A batch is compiled whole before any statement of it runs: what the server finds then runs
+    // none of it.
+    {"a column that is not there, after a change", "update t1 set id = id + 10 where id = 1\nupdate t2 set cena = 1",
+     all, "Invalid column name 'cena'.", all, "Invalid column name 'cena'."},
+    {"a function that is not there, after a change", "delete from t1 where id = 1\nselect nijaka(id) from t2", all,
+     "'nijaka' is not a recognized built-in function name.", all,
+     "'nijaka' is not a recognized built-in function name."},
+    {"a syntax error after a change", "delete from t1 where id = 1\ndelete from t2 where id = = 1", all,
+     "Incorrect syntax near '='.", all, "Incorrect syntax near '='."},
+    {"CREATE VIEW not first in its batch", "delete from t1 where id = 1\ncreate view v1 as select id from t1", all,
+     "'CREATE VIEW' must be the first statement in a query batch.", all,
+     "'CREATE VIEW' must be the first statement in a query batch."},
+
+    // A conversion error ends the batch and rolls its transaction back, XACT_ABORT or not.
+    {"a conversion error in a transaction",
+     "begin tran\ndelete from t1 where id = 1\ninsert into t2 values (cast('x1' as int))\n"
+     "delete from t1 where id = 2\ncommit tran\ninsert into t2 values (@@trancount + 10)",
+     all, "Conversion failed when converting the varchar value 'x1' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x1' to data type int."},
+    {"a date that is no date, without a transaction",
+     "delete from t1 where id = 1\ninsert into t2 values (day(convert(datetime, '31.02.2026', 104)))\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3",
+     "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.", all,
+     "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
+
+    // A SET option the engine does not run as the server does is refused, the batch not run.
+    {"SET ROWCOUNT", "set rowcount 1\ndelete from t1",
+     all, "The embedded engine does not run SET rowcount 1 as the server does: nothing of the batch was run.", all,
+     "The embedded engine does not run SET rowcount 1 as the server does: nothing of the batch was run."},
+    {"SET NOEXEC ON as a dry run", "delete from t1 where id = 1\nset noexec on\ndelete from t2", all,
+     "The embedded engine does not run SET noexec on as the server does: nothing of the batch was run.", all,
+     "The embedded engine does not run SET noexec on as the server does: nothing of the batch was run."},
+    {"SET DATEFORMAT dmy", "set dateformat dmy\ninsert into t1 values (month('01.02.2026'))", all,
+     "The embedded engine does not run SET dateformat dmy as the server does: nothing of the batch was run.", all,
+     "The embedded engine does not run SET dateformat dmy as the server does: nothing of the batch was run."},
+    {"SET ANSI_NULLS OFF", "set ansi_nulls off\ndelete from t1 where id = null", all,
+     "The embedded engine does not run SET ansi_nulls off as the server does: nothing of the batch was run.", all,
+     "The embedded engine does not run SET ansi_nulls off as the server does: nothing of the batch was run."},
+    {"SET options as the engine runs them",
+     "set ansi_nulls, quoted_identifier on\nset dateformat mdy\nset rowcount 0\ndelete from t1 where id = 1",
+     "t1:2,3 t2:1,2,3", "", "t1:2,3 t2:1,2,3", ""},
+
+    // Statements the cutting keeps whole. The engine has no logins: a grant it would keep
+    // and not hold, a revoke or a deny is refused, the batch not run.
+    {"GRANT ... WITH GRANT OPTION", "grant select on t1 to public with grant option\ndelete from t1 where id = 1",
+     all, noLogins("GRANT"), all, noLogins("GRANT")},
+    {"GRANT to a login", "delete from t1 where id = 1\ngrant select on t1 to uctovnik", all, noLogins("GRANT"), all,
+     noLogins("GRANT")},
+    {"REVOKE", "revoke delete on t1 from public\ndelete from t1", all, noLogins("REVOKE"), all, noLogins("REVOKE")},
+    {"DENY", "deny delete on t1 to public\ndelete from t1", all, noLogins("DENY"), all, noLogins("DENY")},
+    {"GRANT on a table that is not there", "delete from t1 where id = 1\ngrant select on nikde to public\n"
+     "delete from t1 where id = 2", "t1:2,3 t2:1,2,3",
+     "Cannot find the object 'nikde', because it does not exist or you do not have permission.", all,
+     "Cannot find the object 'nikde', because it does not exist or you do not have permission."},
+    {"WITH ... INSERT ... SELECT", "with c (x) as (select id + 10 from t1) insert into t2 select x from c",
+     "t1:1,2,3 t2:1,2,3,11,12,13", "", "t1:1,2,3 t2:1,2,3,11,12,13", ""},
+    // GO n runs its batch n times in the script tool; the server itself knows no GO.
+    {"GO n", "insert into t2 select max(id) + 1 from t2\nGO 2", "t1:1,2,3 t2:1,2,3,4,5", "", all,
+     "Incorrect syntax near 'GO'."},
+
+    // A subquery used as a value that returns several rows ends its statement (512); the batch
+    // goes on. One that returns one row is its value.
+    {"a subquery of several rows as a value",
+     "delete from t1 where id = 1\ndelete from t2 where id = (select id from t1)\ndelete from t2 where id = 3",
+     "t1:2,3 t2:1,2", several, all, several},
+    {"a subquery of several rows set as a value", "update t2 set id = (select id + 10 from t1) where id = 1",
+     all, several, all, several},
+    {"a subquery of several distinct rows as a value", "insert into t2 values ((select distinct id + 10 from t1))",
+     all, several, all, several},
+    {"a UNION of several rows as a value", "delete from t2 where id = (select 1 union select 2)", all, several, all,
+     several},
+    {"subqueries of one row", "delete from t2 where id = (select id from t1 where id = 2)\n"
+     "delete from t1 where id = (select max(id) from t2)\ninsert into t2 select 10 + (select count(*) from t1)\n"
+     "insert into t2 values ((select distinct id + 20 from t1 where id = 1))\n"
+     "delete from t2 where id = (select 1 union select 1)",
+     "t1:1,2 t2:3,12,21", "", "t1:1,2 t2:3,12,21", ""},
+
+    // A FOREIGN KEY the engine would keep and not check is refused, the batch not run.
+    {"FOREIGN KEY in CREATE TABLE",
+     "create table t3 (id int primary key, t1 int references t1 (id))\ninsert into t3 values (1, 9)", all,
+     noForeignKeys, all, noForeignKeys},
+    {"FOREIGN KEY added to a table", "delete from t2 where id = 1\nalter table t2 add constraint t2_t1 foreign key (id) "
+     "references t1 (id)", all, noForeignKeys, all, noForeignKeys},
+
+    // After USE, an unqualified name is the current database's table alone, and CREATE TABLE
+    // makes its table there.
+    {"USE, then a table the current database has not", "use uctovnictvo\ndelete from t1 where id = 1", all,
+     "Invalid object name 't1'.", all, "Invalid object name 't1'."},
+    {"USE, then CREATE TABLE", "use uctovnictvo\ncreate table t9 (id int)\ninsert into t9 values (5)\n"
+     "insert into objednavky.dbo.t1 select id + 10 from uctovnictvo.dbo.t9\ndrop table uctovnictvo.dbo.t9",
+     "t1:1,2,3,15 t2:1,2,3", "", "t1:1,2,3,15 t2:1,2,3", ""},
+
+    // A text that ends before its statement does.
+    {"a text that ends too soon", "delete from t1 where id = 1\ndelete from t2 where", all,
+     "Incorrect syntax near 'where'.", all, "Incorrect syntax near 'where'."},
+
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,
      "The embedded engine does not run T-SQL's IF statement: nothing of the "
@@ -255,6 +370,53 @@ TEST_F(ServerScriptsTest, ScriptsAsTheServerRunsThem)
         EXPECT_EQ(kept(*G_READ_CONNECTION).toStdString(), std::string(c.programRows)) << "the program";
     }
     EXPECT_TRUE(presenter_.boxes().empty());
+}
+
+// USE makes a database of the connection current as on the server: its tables are the ones an
+// unqualified name then means, a database the connection does not have is refused, and a SELECT
+// INTO whose copy fails leaves no table behind.
+TEST_F(ServerScriptsTest, UseAndSelectIntoAsTheServerRunsThem)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("o"));
+    const QString made = tsqlProcess(folder, QStringLiteral("create table t1 (id int)\ninsert into t1 values (1)\n"
+                                                            "create table uctovnictvo.dbo.t1 (id int)\n"
+                                                            "insert into uctovnictvo.dbo.t1 values (2)\n"));
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const QString out = tsqlProcess(folder, QStringLiteral("use uctovnictvo\ndelete from t1\n"
+                                                           "select count(*) as n from objednavky.dbo.t1\nGO\n"
+                                                           "use nikde\nGO\n"
+                                                           "select id, cast('x' + ltrim(str(id)) as int) as y into t3 from objednavky.dbo.t1\n"
+                                                           "GO\nselect * from t3\n"));
+    EXPECT_EQ(out.toStdString(),
+              std::string("n\n1\n"
+                          "ERROR: Database 'nikde' does not exist. Make sure that the name is entered correctly.\n"
+                          "ERROR: Conversion failed when converting the varchar value 'x1' to data type int.\n"
+                          "ERROR: Invalid object name 't3'."));
+    const QString left = tsqlProcess(folder, QStringLiteral("select count(*) as n from uctovnictvo.dbo.t1"));
+    EXPECT_EQ(left.toStdString(), std::string("n\n0"));
+}
+
+// PRINT evaluates its expression as the server does: the tool shows its text where it shows
+// the server's messages, an error in it is the statement's error, and on the program's
+// connection its value is no result of the batch.
+TEST_F(ServerScriptsTest, PrintShowsItsTextAndIsNoResult)
+{
+    QTemporaryDir dir;
+    const QString out = tsqlProcess(dir.filePath(QStringLiteral("o")),
+                                    QStringLiteral("print 'Hotovo: ' + ltrim(str(@@trancount + 2))\nprint 1 / 0\n"
+                                                   "select 5 as n\nprint null\nprint 'koniec'"));
+    EXPECT_EQ(out.toStdString(), std::string("Hotovo: 2\nERROR: Divide by zero error encountered.\nn\n5\n\nkoniec"));
+
+    ASSERT_NE(G_WRITE_CONNECTION, nullptr);
+    sql::Select select(*G_WRITE_CONNECTION, QStringLiteral("print 'x'\nselect 5 as n"));
+    ASSERT_TRUE(select.execute()) << select.errorInfo().message.toStdString();
+    ASSERT_EQ(select.fieldCount(), 1);
+    EXPECT_EQ(select.fieldName(1).toStdString(), "n");
+    ASSERT_TRUE(select.first());
+    EXPECT_EQ(select.value(1).toInt(), 5);
+    EXPECT_EQ(select.messages(), QStringList{QStringLiteral("x")});
+    EXPECT_TRUE(G_SHELL->ROLLBACK());
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 // when missing). The script runs as the server runs it: batches end at a line holding only
 // GO, and a batch's statements end where the next one begins, with or without ';'
 // (platform/sql/tsql_statements.h). Each result set prints a header line and its rows,
-// tab-separated, NULL as NULL; an error prints "ERROR: <text>", and the batch goes on or ends
-// as on the server (a failed statement alone is undone; a statement that cannot be compiled,
-// a missing table or any error under SET XACT_ABORT ON ends its batch, the last also rolling
-// its transaction back); the next batch runs. Exit status 1 when any failed.
+// tab-separated, NULL as NULL; a PRINT prints its text on a line; an error prints "ERROR: <text>", and the batch goes on or ends
+// as on the server (a batch the server cannot compile runs none of its statements; a failed
+// statement alone is undone; a missing table, a conversion error or any error under SET
+// XACT_ABORT ON ends its batch, the last two also rolling its transaction back); the next
+// batch runs. "GO n" runs the batch before it n times. Exit status 1 when any failed.
+// The script's text is read by its byte-order mark (UTF-8, UTF-16), else as UTF-8 when it is
+// that, else in the office's Windows code page (windows-1250).
 // A statement waits for another workstation's lock as the program's do, up to the time limit
 // (SECONDS, 60 as the program's default), and then says so in words. A result whose rows
 // would take more memory than a select may hold ends with an error, as any select does
@@ -20,12 +23,14 @@
 // database's write lock for as long as a test needs).
 
 #include "platform/sql/sql.h"
+#include "platform/rt/codepage.h"
 #include "platform/sql/tsql_statements.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cstdio>
@@ -54,6 +59,67 @@ QString show(const sql::Select &select, int position)
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     return v.toString();
+}
+
+// A script's bytes as text: by their byte-order mark, else UTF-8 when they are, else the
+// office's Windows code page, in which an administrator's editor saves a Slovak script.
+QString scriptText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decode(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return decode(bytes.mid(2));
+    }
+    if (rt::isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return rt::fromCp1250(bytes);
+}
+
+// Runs one batch, its statements one by one to print each result; false when any failed.
+bool runBatch(sql::Connection &connection, const sql::TsqlBatch &batch, QTextStream &out)
+{
+    if (batch.refused.isError()) {
+        out << "ERROR: " << batch.refused.message.simplified() << Qt::endl;
+        return false;
+    }
+    // The batch is compiled whole before any statement of it runs, as the server does (a
+    // statement alone is compiled as it runs).
+    if (batch.statements.size() > 1 && !connection.compile(batch.text())) {
+        out << "ERROR: " << connection.lastError().message.simplified() << Qt::endl;
+        return false;
+    }
+    bool ok = true;
+    for (const QString &statement : batch.statements) {
+        sql::Select select(connection, statement);
+        if (!select.execute()) {
+            out << "ERROR: " << select.errorInfo().message.simplified() << Qt::endl;
+            ok = false;
+            if (select.errorInfo().endsBatch)
+                break;
+            continue;
+        }
+        // PRINT's text, where the server's script tool shows its messages.
+        for (const QString &message : select.messages())
+            out << message << '\n';
+        if (select.fieldCount() == 0) {
+            out.flush();
+            continue;
+        }
+        QStringList header;
+        for (int i = 1; i <= select.fieldCount(); ++i)
+            header << select.fieldName(i);
+        out << header.join(u'\t') << '\n';
+        for (int r = 1; r <= select.recCount(); ++r) {
+            select.goTo(r);
+            QStringList row;
+            for (int i = 1; i <= select.fieldCount(); ++i)
+                row << show(select, i);
+            out << row.join(u'\t') << '\n';
+        }
+        out.flush();
+    }
+    return ok;
 }
 
 } // namespace
@@ -101,17 +167,13 @@ int main(int argc, char **argv)
     }
 
     QString script;
-    if (file.isEmpty()) {
-        QTextStream in(stdin);
-        in.setEncoding(QStringConverter::Utf8);
-        script = in.readAll();
-    } else {
+    {
         QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
+        if (!(file.isEmpty() ? f.open(stdin, QIODevice::ReadOnly) : f.open(QIODevice::ReadOnly))) {
             std::fprintf(stderr, "ERROR: cannot read %s\n", qPrintable(file));
             return 1;
         }
-        script = QString::fromUtf8(f.readAll());
+        script = scriptText(f.readAll());
     }
 
     sql::ConnectionSettings settings;
@@ -122,6 +184,8 @@ int main(int argc, char **argv)
     // As the program's connections: a lock is waited for until the statement's time limit.
     settings.statementTimeoutSeconds = timeoutSeconds;
     settings.busyTimeoutMs = std::numeric_limits<int>::max();
+    // A script's USE makes its names the current database's alone, as on the server.
+    settings.namesAsTheServerAfterUse = true;
     sql::Connection connection(settings);
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
@@ -131,37 +195,10 @@ int main(int argc, char **argv)
     }
 
     bool failed = false;
-    for (const sql::TsqlBatch &batch : sql::tsqlBatches(script)) {
-        if (batch.refused.isError()) {
-            out << "ERROR: " << batch.refused.message.simplified() << Qt::endl;
-            failed = true;
-            continue;
-        }
-        for (const QString &statement : batch.statements) {
-            sql::Select select(connection, statement);
-            if (!select.execute()) {
-                out << "ERROR: " << select.errorInfo().message.simplified() << Qt::endl;
+    for (const sql::TsqlBatch &batch : sql::tsqlBatches(script))
+        for (int run = 0; run < batch.repeat; ++run)
+            if (!runBatch(connection, batch, out))
                 failed = true;
-                if (select.errorInfo().endsBatch)
-                    break;
-                continue;
-            }
-            if (select.fieldCount() == 0)
-                continue;
-            QStringList header;
-            for (int i = 1; i <= select.fieldCount(); ++i)
-                header << select.fieldName(i);
-            out << header.join(u'\t') << '\n';
-            for (int r = 1; r <= select.recCount(); ++r) {
-                select.goTo(r);
-                QStringList row;
-                for (int i = 1; i <= select.fieldCount(); ++i)
-                    row << show(select, i);
-                out << row.join(u'\t') << '\n';
-            }
-            out.flush();
-        }
-    }
     if (hold && !file.isEmpty()) {
         out << "HELD" << Qt::endl;
         QTextStream in(stdin);

@@ -16,6 +16,7 @@ struct ResultSet {
     RowStore rows; // C/M: QString, N: qlonglong or double, D: QDateTime, L: bool
     qint64 rowsAffected = -1;
     bool hasResult = false; // a statement returned a result set (possibly empty)
+    QStringList messages;   // the texts PRINT gave, in their order
     // Set before execute: the result's columns from this one (0-based) on are summed, not
     // kept (RowStore::sumFrom); -1 keeps every column.
     int summedFrom = -1;
@@ -40,6 +41,10 @@ public:
     virtual bool rollback(ErrorInfo &error) = 0;
     // Runs a statement text (one or more statements); false with error on the first failure.
     virtual bool execute(const QString &statement, ResultSet &result, ErrorInfo &error) = 0;
+    // Whether the batch compiles as the server compiles it before running any of it: false,
+    // with the error, where it would run none of it. An engine whose server compiles the batch
+    // itself when it runs it says true.
+    virtual bool compile(const QString &, ErrorInfo &) { return true; }
     virtual QString name() const = 0;
     virtual QString serverName() const = 0;
     // See Connection::setLockWaitHandler; an engine that cannot wait by steps ignores it.

@@ -213,6 +213,14 @@ bool Connection::rollback()
     return engine_->rollback(error_);
 }
 
+bool Connection::compile(const QString &batch)
+{
+    if (!isConnected())
+        return notConnected(error_);
+    error_.clear();
+    return engine_->compile(batch, error_);
+}
+
 const ErrorInfo &Connection::lastError() const
 {
     return error_;
@@ -356,6 +364,11 @@ bool Select::run(int summedFrom)
         bof_ = eof_ = false;
     }
     return true;
+}
+
+QStringList Select::messages() const
+{
+    return result_ ? result_->messages : QStringList();
 }
 
 // A key as a literal of the page's IN list.

@@ -80,6 +80,13 @@ struct ConnectionSettings {
     // locking makes such a read wait until that transaction ends, the embedded engine's
     // WAL answers at once. On when OBJEDNAVKY_SQL_BLOCKING is set (every test sets it).
     bool reportBlockingReads = false;
+    // After USE, names resolve as the server's: an unqualified name means the current
+    // database's table alone (208 when it has none), and CREATE TABLE makes it there. Off
+    // (the program's connections), the USE's own batch resolves so, and the statements of
+    // later batches still find a table the current database lacks in the connection's other
+    // databases: the embedded layout keeps in two files the tables a server keeps in the one
+    // database the program's write connection makes current.
+    bool namesAsTheServerAfterUse = false;
 
     // Both engines.
     QString name;                  // what messages call the connection ("G_READ_CONNECTION")
@@ -123,6 +130,12 @@ public:
     bool autoCommit() const;
     bool commit();
     bool rollback();
+
+    // Whether a batch compiles as the server compiles it before running any of it (a syntax
+    // error, a column or function that is not there, what the engine refuses to run): false,
+    // with lastError(), where the server would run none of it. Nothing of it runs here; a
+    // client that sends a batch's statements one by one asks this first.
+    bool compile(const QString &batch);
 
     const ErrorInfo &lastError() const;
     const ConnectionSettings &settings() const;
@@ -230,6 +243,8 @@ public:
     bool hasError() const { return errorInfo().isError(); }
     const QString &statement() const { return statement_; }
     Connection &connection() const { return *connection_; }
+    // The texts the statement's PRINTs gave, in their order.
+    QStringList messages() const;
 
     bool bof() const;
     bool eof() const;

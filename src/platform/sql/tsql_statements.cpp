@@ -303,8 +303,14 @@ private:
             break;
         case Kw::Create:
             if (const Kw what = at(i + 1); what == Kw::View || what == Kw::Procedure || what == Kw::Proc
-                                           || what == Kw::Function || what == Kw::Trigger)
+                                           || what == Kw::Function || what == Kw::Trigger) {
                 s_.wholeBatch = true;
+                // Such a definition is its batch's only statement.
+                if (out_.starts.size() > 1)
+                    refuse(syntaxError(111, QStringLiteral("'CREATE %1' must be the first statement in a query batch.")
+                                                .arg(what == Kw::Proc ? QStringLiteral("PROCEDURE")
+                                                                      : t_[i + 1].text.toString().toUpper())));
+            }
             break;
         default:
             break;
@@ -360,6 +366,9 @@ private:
             s_.afterTo = k == Kw::To || k == Kw::From;
             return true;
         }
+        // ... WITH GRANT OPTION after the principals.
+        if ((s_.verb == Kw::Grant || s_.verb == Kw::Revoke || s_.verb == Kw::Deny) && k == Kw::Grant && prev == Kw::With)
+            return true;
         switch (k) {
         case Kw::End:
             return false; // refused as it begins a statement
@@ -379,7 +388,8 @@ private:
             if (definition && prev == Kw::On)
                 return true;
             if (s_.verb == Kw::With && !s_.taken) {
-                s_.taken = true;
+                // An INSERT after its common table expressions still takes its SELECT or VALUES.
+                s_.taken = k != Kw::Insert;
                 s_.verb = k;
                 return true;
             }
@@ -457,10 +467,11 @@ QList<TsqlBatch> tsqlBatches(const QString &script)
     std::vector<TsqlStatementToken> tokens;
     std::vector<std::pair<qsizetype, qsizetype>> spans; // each token's place in the script
     qsizetype batchBegin = 0;
-    const auto finish = [&] {
+    const auto finish = [&](int repeat) {
         const TsqlStatements cut = tsqlStatements(tokens);
         TsqlBatch batch;
         batch.refused = cut.refused;
+        batch.repeat = repeat;
         for (qsizetype k = 0; k < cut.starts.size(); ++k) {
             const qsizetype from = spans[size_t(cut.starts.at(k))].first;
             const qsizetype to =
@@ -477,7 +488,7 @@ QList<TsqlBatch> tsqlBatches(const QString &script)
         case TsqlToken::Comment:
             return true;
         case TsqlToken::BatchEnd:
-            finish();
+            finish(t.repeat);
             batchBegin = t.end;
             return true;
         case TsqlToken::Word:
@@ -506,7 +517,7 @@ QList<TsqlBatch> tsqlBatches(const QString &script)
         out << batch;
         return out;
     }
-    finish();
+    finish(1);
     return out;
 }
 

@@ -42,12 +42,15 @@ struct TsqlStatements {
 
 TsqlStatements tsqlStatements(std::span<const TsqlStatementToken> tokens);
 
-// A script cut into batches (at GO lines) and each batch into its statements' texts (each as it
+// A script cut into batches (at GO lines, GO n running the batch n times) and each batch into its statements' texts (each as it
 // stands in the script, its comments and closing ';' included). A batch whose text holds a comment
 // or quotation that is not closed is one statement, for the engine to refuse.
 struct TsqlBatch {
     QStringList statements;
     ErrorInfo refused; // as TsqlStatements::refused
+    int repeat = 1;    // how many times the batch runs (GO n ending it)
+    // The batch's text, from its first statement's beginning to its end.
+    QString text() const { return statements.join(QString()); }
 };
 QList<TsqlBatch> tsqlBatches(const QString &script);
 

@@ -1,5 +1,7 @@
 #include "platform/sql/tsql_tokens.h"
 
+#include <algorithm>
+
 namespace sql {
 
 bool isTsqlWordChar(QChar c)
@@ -34,7 +36,17 @@ TsqlError scanTsql(const QString &s, const std::function<bool(const TsqlToken &)
             qsizetype e = s.indexOf(u'\n', i);
             if (e < 0)
                 e = n;
-            if (QStringView(s).mid(i, e - i).trimmed().compare(u"GO", Qt::CaseInsensitive) == 0) {
+            const QStringView line = QStringView(s).mid(i, e - i).trimmed();
+            // GO [count]: the count as the script tool reads it, a whole number of 1 or more.
+            const QStringView count = line.mid(2).trimmed();
+            bool counted = count.isEmpty();
+            if (!counted && line.size() > 2 && line.at(2).isSpace()
+                && std::all_of(count.begin(), count.end(), [](QChar d) { return d >= u'0' && d <= u'9'; })) {
+                bool ok = false;
+                t.repeat = count.toInt(&ok);
+                counted = ok && t.repeat > 0;
+            }
+            if (line.left(2).compare(u"GO", Qt::CaseInsensitive) == 0 && counted) {
                 t.kind = TsqlToken::BatchEnd;
                 t.end = i = e;
                 if (!visit(t))

@@ -7,8 +7,8 @@
 //
 // As the server reads it: "--" comments to the end of the line; "/* */" comments that nest
 // ("/* /* */ */" is one comment); text literals '...' and N'...' and quoted names [...] and
-// "..." in which a doubled closing mark stands for itself; a line that holds only GO ends a
-// batch. Nothing else quotes: a backquote is an operator character, as on the server.
+// "..." in which a doubled closing mark stands for itself; a line that holds only GO, or GO and
+// a count, ends a batch. Nothing else quotes: a backquote is an operator character, as on the server.
 
 #include <QString>
 
@@ -25,6 +25,7 @@ struct TsqlToken {
     // name; else empty (the token is the text between begin and end).
     QString value;
     bool nested = false; // Comment: a block comment that holds another one
+    int repeat = 1;      // BatchEnd: how many times the batch runs (GO n)
 };
 
 enum class TsqlError { None, OpenComment, OpenQuote };

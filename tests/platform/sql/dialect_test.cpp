@@ -354,17 +354,14 @@ TEST_F(TsqlTest, ASelectIntoStoresItsRowsAsItsColumnsStoreThem)
         EXPECT_EQ(error(QStringLiteral("insert into %1 (c) values ('abcdef')").arg(QLatin1String(t))).sqlState, QStringLiteral("22001")) << t;
     }
 
-    // Too long for its column: refused, the table left empty with its rules.
+    // Too long for its column: refused; SELECT INTO is one statement, and no table is left.
     const sql::ErrorInfo e = error(QStringLiteral("select c into #long from (select 'abcdefg' as c union all select c from s) x"));
     EXPECT_EQ(e.sqlState, QStringLiteral("22001"));
     EXPECT_EQ(e.message, QStringLiteral("String or binary data would be truncated."));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from #long")), QStringLiteral("0"));
     // A copy that failed on its way.
     EXPECT_FALSE(error(QStringLiteral("select c, convert(int, v) as i into #failed from s")).sqlState.isEmpty());
-    for (const char *t : {"#long", "#failed"}) {
-        run(QStringLiteral("insert into %1 (c) values ('z')").arg(QLatin1String(t)));
-        EXPECT_EQ(one(QStringLiteral("select datalength(c) from %1").arg(QLatin1String(t))), QStringLiteral("5")) << t;
-    }
+    for (const char *t : {"#long", "#failed"})
+        EXPECT_EQ(error(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).nativeError, 208) << t;
 }
 
 // A column that SELECT INTO makes from a conversion to a whole-number type is of that type, as

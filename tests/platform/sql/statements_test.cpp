@@ -42,6 +42,12 @@ TEST(TsqlStatements, ABatchIsCutWhereTheNextStatementBegins)
          "delete from a",
          "grant select, insert, update, delete, execute on a to public, "
          "clerk|delete from a"},
+        {"grant select on a to public with grant option delete from a",
+         "grant select on a to public with grant option|delete from a"},
+        {"with c (x) as (select 1) insert into a (x) select x from c select 2",
+         "with c (x) as (select 1) insert into a (x) select x from c|select 2"},
+        {"with c (x) as (select 1) insert into a values (1) delete from a",
+         "with c (x) as (select 1) insert into a values (1)|delete from a"},
         {"select case when x = 1 then 'a' else 'b' end from a update a set x = 2",
          "select case when x = 1 then 'a' else 'b' end from a|update a set x = "
          "2"},
@@ -83,6 +89,8 @@ TEST(TsqlStatements, ABatchTheServerRefusesRunsNoneOfIt)
         {"save tran", "Incorrect syntax near 'tran'."},
         {"declare @x int", "The embedded engine does not run T-SQL's DECLARE "
                            "statement: nothing of the batch was run."},
+        {"delete from a create view v as select x from a",
+         "'CREATE VIEW' must be the first statement in a query batch."},
     };
     for (const auto &c : cases) {
         const QList<sql::TsqlBatch> batches = sql::tsqlBatches(QString::fromUtf8(c.batch));
@@ -96,6 +104,19 @@ TEST(TsqlStatements, ABatchTheServerRefusesRunsNoneOfIt)
     EXPECT_EQ(batches.at(0).statements, QStringList{QStringLiteral("select 1")});
     EXPECT_TRUE(batches.at(1).refused.isError());
     EXPECT_EQ(batches.at(2).statements, (QStringList{QStringLiteral("select 2 "), QStringLiteral("select 3")}));
+}
+
+TEST(TsqlStatements, GoWithACountRunsItsBatchSoManyTimes)
+{
+    const QList<sql::TsqlBatch> batches =
+        sql::tsqlBatches(QStringLiteral("select 1\n  go 3  \nselect 2\nGO\nselect 3\nGO 0\nselect 4\nGO3\n"));
+    ASSERT_EQ(batches.size(), 3);
+    EXPECT_EQ(batches.at(0).statements, QStringList{QStringLiteral("select 1")});
+    EXPECT_EQ(batches.at(0).repeat, 3);
+    EXPECT_EQ(batches.at(1).repeat, 1);
+    // "GO 0" and "GO3" end no batch: they are words of the statement.
+    EXPECT_EQ(batches.at(2).repeat, 1);
+    EXPECT_TRUE(batches.at(2).text().contains(QStringLiteral("GO 0")));
 }
 
 } // namespace

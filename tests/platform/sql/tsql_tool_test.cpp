@@ -96,6 +96,44 @@ void expectCases(const QString &setup, std::span<const ScriptCase> cases)
     }
 }
 
+// A script is read in the encoding it was saved in: by its byte-order mark (UTF-16 either
+// way round, UTF-8), else as UTF-8 where it is that, else in the office's Windows code page.
+TEST(TsqlTool, AScriptIsReadInTheEncodingItWasSavedIn)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    const QString text = QStringLiteral("create table p (nazov varchar(30))\ninsert into p values ('Žltý kôň')\n"
+                                        "select nazov, len(nazov) as dlzka from p\n");
+    QByteArray utf16le("\xFF\xFE"), utf16be("\xFE\xFF");
+    for (const QChar c : text) {
+        utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    }
+    const QByteArray cp1250 = QByteArray("create table p (nazov varchar(30))\ninsert into p values ('")
+                              + QByteArray("\x8Elt\xFD k\xF4\xF2") + QByteArray("')\nselect nazov, len(nazov) as dlzka from p\n");
+    const std::pair<const char *, QByteArray> files[] = {
+        {"windows-1250", cp1250},
+        {"UTF-16 LE", utf16le},
+        {"UTF-16 BE", utf16be},
+        {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"UTF-8", text.toUtf8()},
+    };
+    int k = 0;
+    for (const auto &[encoding, bytes] : files) {
+        SCOPED_TRACE(encoding);
+        const QString office = folder + QString::number(++k);
+        ASSERT_TRUE(QDir().mkpath(office));
+        const QString path = QDir(office).filePath(QStringLiteral("skript.sql"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const ToolRun r = tsql({QStringLiteral("--dir"), office, path}, QString());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.toStdString(), std::string("nazov\tdlzka\nŽltý kôň\t8\n"));
+    }
+}
+
 TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
 {
     const ScriptCase cases[] = {

@@ -33,6 +33,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <vector>
@@ -64,6 +66,129 @@ QString conflictResolution(const Seq &seq)
         }
     }
     return QString();
+}
+
+// The SET options the engine runs as the server does with the values given: each option with
+// the values the engine's own behaviour agrees with (XACT_ABORT and IMPLICIT_TRANSACTIONS, which
+// the engine keeps, are taken before). NOCOUNT changes no result the engine gives.
+struct HeldOption {
+    const char *name;
+    const char *values; // separated by '|'
+};
+constexpr HeldOption heldOptions[] = {
+    {"nocount", "on|off"},
+    {"ansi_nulls", "on"},
+    {"ansi_warnings", "on"},
+    {"ansi_padding", "on"},
+    {"ansi_null_dflt_on", "on"},
+    {"ansi_null_dflt_off", "off"},
+    {"quoted_identifier", "on"},
+    {"concat_null_yields_null", "on"},
+    {"arithabort", "on"},
+    {"numeric_roundabort", "off"},
+    {"cursor_close_on_commit", "off"},
+    {"noexec", "off"},
+    {"parseonly", "off"},
+    {"fmtonly", "off"},
+    {"forceplan", "off"},
+    {"showplan_text", "off"},
+    {"showplan_all", "off"},
+    {"showplan_xml", "off"},
+    {"statistics", "off"},
+    {"rowcount", "0"},
+    {"dateformat", "mdy"},
+    {"datefirst", "7"},
+    {"language", "us_english|english"},
+    {"identity_insert", "on|off"},
+};
+
+// The option a SET statement names that the engine does not run with its value, as written
+// (empty when it runs it): the engine's behaviour is the server's under its default settings
+// for a connection of the program's driver, and a setting that would change what a statement
+// does is refused rather than ignored.
+QString unheldOption(const Seq &seq)
+{
+    const QString written = emit(seq.mid(1)).simplified();
+    if (seq.size() < 3)
+        return written;
+    const Node &last = seq.last();
+    const QString value = last.text.toLower();
+    // SET IDENTITY_INSERT table ON | OFF; SET STATISTICS IO, TIME OFF.
+    QStringList names;
+    if (is(seq.at(1), "identity_insert")) {
+        names << QStringLiteral("identity_insert");
+    } else {
+        const bool statistics = is(seq.at(1), "statistics");
+        for (qsizetype i = statistics ? 2 : 1; i + 1 < seq.size(); ++i) {
+            const Node &n = seq.at(i);
+            if (isOp(n, ","))
+                continue;
+            if (n.kind != K::Word)
+                return written;
+            names << (statistics ? QStringLiteral("statistics") : n.text.toLower());
+        }
+    }
+    if (names.isEmpty() || !(last.kind == K::Word || last.kind == K::Number || last.kind == K::String))
+        return written;
+    for (const QString &name : names) {
+        const auto held = std::find_if(std::begin(heldOptions), std::end(heldOptions),
+                                       [&](const HeldOption &o) { return name == QLatin1String(o.name); });
+        if (held == std::end(heldOptions)
+            || !QString::fromLatin1(held->values).split(u'|').contains(value))
+            return written;
+    }
+    return QString();
+}
+
+// USE <database>: the connection's own database or one attached to it becomes the current one.
+Translated useStatement(const Seq &seq, const Catalog &catalog)
+{
+    const Node *name = seq.size() == 2 ? &seq.at(1) : nullptr;
+    if (!name || !(name->kind == K::Word || name->kind == K::Quoted))
+        return errorPiece("42000", 102,
+                          QStringLiteral("Incorrect syntax near '%1'.").arg(emitNode(seq.at(qMin<qsizetype>(2, seq.size() - 1)))));
+    const QString database = catalog.databaseFor(name->text);
+    if (database != u"main" && !catalog.databases.contains(database))
+        return errorPiece("08004", 911,
+                          QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
+                              .arg(name->text));
+    Translated t = donePiece();
+    t.useDatabase = database;
+    return t;
+}
+
+// Whether the sequence or a group in it holds the word.
+bool containsWord(const Seq &seq, const char *w)
+{
+    return std::any_of(seq.cbegin(), seq.cend(),
+                       [w](const Node &n) { return is(n, w) || (n.kind == K::Group && containsWord(n.kids, w)); });
+}
+
+// GRANT <permissions> ON <table or view> TO PUBLIC: what every connection may do already,
+// run as done once the object is there. Any other grant, and every REVOKE and DENY, would
+// change what a login may do: the engine has none.
+Translated permissionStatement(const Seq &seq, const Catalog &catalog, const TableNames &tables)
+{
+    const QString verb = seq.at(0).text.toUpper();
+    const auto at = [&](const char *w) {
+        const auto it = std::find_if(seq.cbegin(), seq.cend(), [w](const Node &n) { return is(n, w); });
+        return it == seq.cend() ? qsizetype(-1) : qsizetype(it - seq.cbegin());
+    };
+    const qsizetype on = at("on"), to = at("to");
+    if (verb == u"GRANT" && on > 1 && to == on + 2 && seq.size() == to + 2 && is(seq.at(to + 1), "public")) {
+        QString table;
+        if (catalog.schemaOf(tables.tableName(seq.at(on + 1)), &table).isEmpty())
+            return errorPiece("42S02", 15151,
+                              QStringLiteral("Cannot find the object '%1', because it does not exist or you do not have "
+                                             "permission.")
+                                  .arg(table));
+        return donePiece();
+    }
+    return errorPiece("0A000", 0,
+                      QStringLiteral("The embedded engine has no logins: it does not run %1 as the server does (only "
+                                     "GRANT ... ON a table TO PUBLIC, which every connection holds already); nothing "
+                                     "of the batch was run.")
+                          .arg(verb));
 }
 
 // Cuts the text's tokens into statements as the server reads them (tsql_statements.h): a ';'
@@ -113,6 +238,115 @@ bool cutStatements(Seq &flat, QList<Translated> &out)
     return true;
 }
 
+// A subquery used as a value gives the server's error 512 when it returns more than one row
+// (SQLite would take its first): its one column is read through tsql_single_row with the
+// count of its rows (for a DISTINCT or a UNION, EXCEPT or INTERSECT, the count of the rows
+// the subquery gives). A subquery that returns one row whatever its table holds (an
+// aggregate without GROUP BY, a LIMIT 1) is left as it is, as are subqueries of IN, EXISTS,
+// ANY, ALL, a FROM or a common table expression, which may return rows. `startIsValue`: a
+// group that begins the sequence is a value (the sequence is no table's place).
+// Whether an expression calls one of the aggregates outside a subquery of its own.
+template <std::size_t N>
+bool aggregated(const Seq &seq, const char *const (&aggregates)[N])
+{
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const Node &k = seq.at(i);
+        if (k.kind == K::Group) {
+            if (!(!k.kids.isEmpty() && is(k.kids.at(0), "select")) && aggregated(k.kids, aggregates))
+                return true;
+            continue;
+        }
+        if (i + 1 < seq.size() && seq.at(i + 1).kind == K::Group
+            && std::any_of(std::begin(aggregates), std::end(aggregates), [&](const char *a) { return is(k, a); }))
+            return true;
+    }
+    return false;
+}
+
+void singleRowSubqueries(Seq &seq, bool startIsValue)
+{
+    static const char *const sets[] = {"in", "exists", "any", "all", "some", "from", "join", "as",
+                                       "union", "except", "intersect", "apply"};
+    static const char *const aggregates[] = {"sum", "count", "min", "max", "avg", "count_big", "total",
+                                             "group_concat", "string_agg", "stdev", "stdevp", "var", "varp"};
+    bool inFrom = false;
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        Node &n = seq[i];
+        if (n.kind == K::Word) {
+            if (is(n, "from"))
+                inFrom = true;
+            else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "set")
+                     || is(n, "select") || is(n, "values") || is(n, "union") || is(n, "except") || is(n, "intersect"))
+                inFrom = false;
+        }
+        if (n.kind != K::Group)
+            continue;
+        const Node *prev = i > 0 ? &seq.at(i - 1) : nullptr;
+        const bool callArguments = prev && prev->kind == K::Word && !isStopWord(*prev);
+        // A group where a table or a set of rows stands (or after the engine's own text, as
+        // TOP ... PERCENT counts rows by); a subquery anywhere else is a value.
+        const bool rows = prev ? std::any_of(std::begin(sets), std::end(sets), [&](const char *w) { return is(*prev, w); })
+                                     || (isOp(*prev, ",") && inFrom) || prev->kind == K::Raw
+                               : !startIsValue;
+        singleRowSubqueries(n.kids, !rows);
+        Seq &q = n.kids;
+        if (rows || callArguments || q.isEmpty() || !is(q.at(0), "select"))
+            continue;
+        // The select list: up to the clause that ends it; one column.
+        qsizetype end = 1;
+        while (end < q.size()
+               && !(q.at(end).kind == K::Word
+                    && (is(q.at(end), "from") || is(q.at(end), "where") || is(q.at(end), "group")
+                        || is(q.at(end), "having") || is(q.at(end), "order") || is(q.at(end), "limit")
+                        || is(q.at(end), "union") || is(q.at(end), "except") || is(q.at(end), "intersect"))))
+            ++end;
+        const bool oneRow =
+            std::any_of(q.cbegin() + 1, q.cbegin() + end, [](const Node &k) { return isOp(k, ","); })
+            || std::any_of(q.cbegin(), q.cend(), [&](const Node &k) {
+                   const qsizetype at = &k - q.data();
+                   return is(k, "limit") && at + 1 < q.size() && q.at(at + 1).text == u"1" && at + 2 == q.size();
+               })
+            || (std::none_of(q.cbegin(), q.cend(), [](const Node &k) {
+                    return is(k, "group") || is(k, "union") || is(k, "except") || is(k, "intersect");
+                })
+                && aggregated(q.mid(1, end - 1), aggregates));
+        if (oneRow)
+            continue;
+        qsizetype valueEnd = end;
+        if (valueEnd - 2 >= 1 && is(q.at(valueEnd - 2), "as"))
+            valueEnd -= 2;
+        if (valueEnd <= 1 || q.at(valueEnd - 1).text.endsWith(u'*') || isOp(q.at(valueEnd - 1), "*"))
+            continue;
+        Node args;
+        args.kind = K::Group;
+        if (std::any_of(q.cbegin(), q.cend(),
+                        [](const Node &k) { return is(k, "distinct") || is(k, "union") || is(k, "except") || is(k, "intersect"); })) {
+            // Its rows are counted after DISTINCT or the set operation made them: the
+            // subquery's value, and the count of its rows by the subquery as written.
+            Node counted;
+            counted.kind = K::Group;
+            counted.kids << Node::raw(QStringLiteral("SELECT count(*) FROM")) << n;
+            args.kids << n << Node::op(QStringLiteral(",")) << counted;
+            seq[i] = Node::word(QStringLiteral("tsql_single_row"));
+            seq.insert(i + 1, args);
+            ++i;
+            continue;
+        }
+        // Else its one column, with the count of its rows beside it.
+        args.kids = q.mid(1, valueEnd - 1);
+        args.kids << Node::op(QStringLiteral(",")) << Node::word(QStringLiteral("count"));
+        Node star;
+        star.kind = K::Group;
+        star.kids << Node::op(QStringLiteral("*"));
+        Node none;
+        none.kind = K::Group;
+        args.kids << star << Node::word(QStringLiteral("over")) << none;
+        q.remove(1, valueEnd - 1);
+        q.insert(1, Node::word(QStringLiteral("tsql_single_row")));
+        q.insert(2, args);
+    }
+}
+
 } // namespace
 
 Translated dialect::sqlPiece(const QString &sql)
@@ -152,6 +386,7 @@ void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates) const
     collations(seq);
     plus(seq);
     collateCalls(seq);
+    singleRowSubqueries(seq, false);
 }
 
 bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInfo &error)
@@ -186,9 +421,45 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         out << t;
         return true;
     }
-    if (word(0, "use") || word(0, "grant") || word(0, "revoke") || word(0, "deny") || word(0, "print")
-        || (word(0, "set") && !word(1, "transaction"))) {
-        out << donePiece();
+    if (word(0, "use")) {
+        out << useStatement(seq, catalog);
+        return true;
+    }
+    if (word(0, "set")) {
+        if (const QString option = unheldOption(seq); !option.isEmpty())
+            out << errorPiece("0A000", 0,
+                              QStringLiteral("The embedded engine does not run SET %1 as the server does: nothing of the "
+                                             "batch was run.")
+                                  .arg(option));
+        else
+            out << donePiece();
+        return true;
+    }
+    // GRANT ... TO PUBLIC gives every login what every connection of the engine may already
+    // do; the engine has no logins, so no other grant, revoke or deny can run as on the server.
+    if (word(0, "grant") || word(0, "revoke") || word(0, "deny")) {
+        out << permissionStatement(seq, catalog, tables);
+        return true;
+    }
+    // PRINT: its expression is evaluated as the server evaluates it, its text a message.
+    if (word(0, "print")) {
+        if (seq.size() < 2) {
+            out << errorPiece("42000", 102, QStringLiteral("Incorrect syntax near '%1'.").arg(first.text));
+            return true;
+        }
+        seq[0] = Node::word(QStringLiteral("select"));
+        tables.resolveNames(seq);
+        expressions(seq);
+        Translated t = sqlPiece(emit(seq));
+        t.message = true;
+        out << t;
+        return true;
+    }
+    // A FOREIGN KEY the engine would keep and not check: refused in words.
+    if ((word(0, "create") || word(0, "alter")) && word(1, "table") && containsWord(seq, "references")) {
+        out << errorPiece("0A000", 0,
+                          QStringLiteral("The embedded engine does not enforce a FOREIGN KEY constraint as the server "
+                                         "does: nothing of the batch was run."));
         return true;
     }
     // The engine's own settings are no T-SQL: they go to it as written.
@@ -351,6 +622,17 @@ void Dialect::restoreNames(ErrorInfo &error) const
     const auto it = d->tables.writtenNames.constFind(table);
     if (it != d->tables.writtenNames.constEnd())
         error.message = QStringLiteral("Invalid object name '%1'.").arg(it.value());
+}
+
+void Dialect::useDatabase(const QString &database, bool asTheServer)
+{
+    d->catalog.current = database == u"main" ? QString() : database;
+    d->catalog.strict = asTheServer;
+}
+
+void Dialect::resolveAsTheServer(bool on)
+{
+    d->catalog.strict = on;
 }
 
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)

@@ -33,6 +33,8 @@ struct Translated {
     qint64 rowsAffected = -1;                  // Done
     int xactAbort = -1;                        // Done: SET XACT_ABORT ON (1) or OFF (0)
     int implicitTransactions = -1;             // Done: SET IMPLICIT_TRANSACTIONS ON (1) or OFF (0)
+    QString useDatabase;                       // Done: USE made this database current ("main": the connection's own)
+    bool message = false;                      // Sql: PRINT's text, its one value a message, not a result
     ErrorInfo error;                           // Error
     std::function<bool(ErrorInfo &)> after;    // Sql: run after the text succeeded
     std::function<void()> failed;              // Sql: run after the text failed, its error taken
@@ -64,6 +66,14 @@ inline constexpr int maxValueBytes = 64 * 1024 * 1024;
 // Maps an SQLite failure to SQLSTATE and SQL Server's message where the system relies on it.
 void translateError(ErrorInfo &error, int sqliteCode);
 
+// Whether the server finds the error when it compiles a batch, so that it runs none of it: a
+// syntax error, a column or function that is not there (of a table that is), a statement that
+// must begin its batch, what the embedded engine refuses to run.
+bool compileError(const ErrorInfo &error);
+// Whether the error ends its batch and rolls its transaction back on the server, XACT_ABORT or
+// not: a value that does not convert to the type asked for.
+bool abortsTransaction(const ErrorInfo &error);
+
 class Dialect {
 public:
     static constexpr const char *tempSchema = "gtemp";
@@ -79,6 +89,13 @@ public:
     bool translate(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached = false);
     // Puts back the table name as the failed statement wrote it into SQL Server's message.
     void restoreNames(ErrorInfo &error) const;
+    // Makes a database the connection's current one, as USE does ("main": its own). While
+    // `asTheServer`, an unqualified name then means that database's table alone (or the
+    // table a CREATE or SELECT INTO makes there); else a name it lacks is still found in
+    // the connection's other databases.
+    void useDatabase(const QString &database, bool asTheServer);
+    // Whether names resolve as the server's after USE (the last useDatabase said so).
+    void resolveAsTheServer(bool on);
 
 private:
     struct Impl;

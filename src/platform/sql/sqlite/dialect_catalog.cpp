@@ -45,8 +45,15 @@ QString Catalog::schemaOf(const Node &name, QString *table) const
     *table = p.last();
     if (p.size() >= 2)
         return exists(p.at(p.size() - 2), *table) ? p.at(p.size() - 2) : QString();
-    QStringList order{QStringLiteral("temp"), QStringLiteral("main")};
-    order << databases << QLatin1String(Dialect::tempSchema);
+    QStringList order{QStringLiteral("temp")};
+    if (!current.isEmpty())
+        order << current;
+    if (strict && !current.isEmpty())
+        order << QLatin1String(Dialect::tempSchema);
+    else if (strict)
+        order << QStringLiteral("main") << QLatin1String(Dialect::tempSchema);
+    else
+        order << QStringLiteral("main") << databases << QLatin1String(Dialect::tempSchema);
     for (const QString &s : order)
         if (exists(s, *table))
             return s;

@@ -215,6 +215,8 @@ void selectItems(Seq &seq, qsizetype from)
 
 void collations(Seq &seq)
 {
+    if (eachSetOperand(seq, collations))
+        return;
     for (Node &n : seq)
         if (n.kind == K::Group)
             collations(n.kids);

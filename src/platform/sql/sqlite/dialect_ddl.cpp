@@ -518,14 +518,18 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
     const QString table = lastPart(target);
     const QString insert = QStringLiteral("INSERT INTO ") + emitNode(target) + u'(' + names.join(u',') + QStringLiteral(") ") + select;
     Translated fill = sqlPiece(insert);
-    fill.after = [this, schema, table, insert, stored](ErrorInfo &e) {
-        return forms.triggersAfterFill(schemaOfCreated(schema, table), table, insert, stored, e);
+    // SELECT INTO is one statement: a copy that failed leaves no table behind.
+    const auto drop = [this, schema, table] {
+        catalog.execQuiet(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdent(schemaOfCreated(schema, table)) + u'.'
+                          + quoteIdent(table));
     };
-    // A copy that failed leaves the table empty, with its triggers.
-    fill.failed = [this, schema, table] {
-        ErrorInfo ignored;
-        forms.refreshTriggers(schemaOfCreated(schema, table), table, &ignored);
+    fill.after = [this, schema, table, insert, stored, drop](ErrorInfo &e) {
+        if (forms.triggersAfterFill(schemaOfCreated(schema, table), table, insert, stored, e))
+            return true;
+        drop();
+        return false;
     };
+    fill.failed = drop;
     out << fill;
     return true;
 }

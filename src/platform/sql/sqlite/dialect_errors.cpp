@@ -8,6 +8,18 @@
 
 namespace sql::sqlite {
 
+namespace {
+
+// The last word, bracketed name or sign of a statement text, its blanks and ';' left out.
+QString lastToken(const QString &text)
+{
+    static const QRegularExpression last(QStringLiteral(R"re((\[[^\]]*\]|"[^"]*"|[\w@#$]+|\S)[\s;]*$)re"));
+    const auto r = last.match(text);
+    return r.hasMatch() ? r.captured(1) : QString();
+}
+
+} // namespace
+
 void translateError(ErrorInfo &error, int sqliteCode)
 {
     const int primary = sqliteCode & 0xff;
@@ -29,6 +41,8 @@ void translateError(ErrorInfo &error, int sqliteCode)
     static const QRegularExpression notNull(QStringLiteral(R"(^NOT NULL constraint failed: (\S+)\.(\S+)$)"));
     static const QRegularExpression unique(QStringLiteral(R"(^UNIQUE constraint failed: (\S+?)\.)"));
     static const QRegularExpression ambiguous(QStringLiteral(R"(^ambiguous column name: (.*)$)"));
+    static const QRegularExpression noFunction(QStringLiteral(R"(^no such function: (.*)$)"));
+    static const QRegularExpression argumentCount(QStringLiteral(R"(^wrong number of arguments to function (\w+)\(\)$)"));
     static const QRegularExpression nearSyntax(QStringLiteral(R"re(^near "(.*)": syntax error$)re"));
     QRegularExpressionMatch r;
     if ((r = noTable.match(m)).hasMatch()) {
@@ -67,11 +81,29 @@ void translateError(ErrorInfo &error, int sqliteCode)
         error.sqlState = QStringLiteral("42000");
         error.nativeError = 209;
         m = QStringLiteral("Ambiguous column name '%1'.").arg(r.captured(1));
+    } else if ((r = noFunction.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 195;
+        m = QStringLiteral("'%1' is not a recognized built-in function name.").arg(r.captured(1));
+    } else if ((r = argumentCount.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 174;
+        m = QStringLiteral("The %1 function requires a different number of arguments.").arg(r.captured(1));
+    } else if (m == u"too many terms in compound SELECT") {
+        error.sqlState = QStringLiteral("0A000");
+        m = QStringLiteral("The embedded engine does not join so many selects by UNION, EXCEPT or INTERSECT in one "
+                           "statement: nothing of it was run.");
     } else if ((r = nearSyntax.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("42000");
         error.nativeError = 102;
         m = QStringLiteral("Incorrect syntax near '%1'.").arg(r.captured(1));
-    } else if (m.contains(u"syntax error") || m.contains(u"incomplete input")) {
+    } else if (m.contains(u"incomplete input")) {
+        // A text that ends before its statement does: the server names the text's last word
+        // or sign.
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 102;
+        m = QStringLiteral("Incorrect syntax near '%1'.").arg(lastToken(error.statement));
+    } else if (m.contains(u"syntax error")) {
         error.sqlState = QStringLiteral("42000");
     } else if (primary == SQLITE_NOMEM) {
         // The engine's memory bound (or the process's) reached.
@@ -86,6 +118,48 @@ void translateError(ErrorInfo &error, int sqliteCode)
         error.sqlState = QStringLiteral("HYT00");
     } else {
         error.sqlState = QStringLiteral("HY000");
+    }
+}
+
+bool compileError(const ErrorInfo &error)
+{
+    // The embedded engine's own refusals of what it does not run as the server does.
+    if (error.sqlState == u"0A000")
+        return true;
+    switch (error.nativeError) {
+    case 102: // incorrect syntax
+    case 103: // an identifier too long
+    case 105: // an unclosed quotation mark
+    case 111: // CREATE VIEW ... not the first statement of its batch
+    case 113: // an unclosed comment
+    case 125: // CASE nested too deeply
+    case 156: // incorrect syntax near a keyword
+    case 174: // a function given a wrong number of arguments
+    case 191: // nested too deeply
+    case 195: // not a built-in function
+    case 207: // an invalid column name
+    case 209: // an ambiguous column name
+    case 4104: // a multi-part identifier that cannot be bound
+    case 8623: // no query plan
+        return true;
+    default:
+        // The engine's own reader's syntax error.
+        return error.sqlState == u"42000"
+               && (error.message.contains(u"syntax error") || error.message.contains(u"incomplete input"));
+    }
+}
+
+bool abortsTransaction(const ErrorInfo &error)
+{
+    switch (error.nativeError) {
+    case 241: // a text that is no date and/or time
+    case 242: // a date out of its type's range
+    case 245: // a text that is no integer
+    case 248: // an integer out of int's range
+    case 8114: // a text that is no number of the type
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -100,6 +100,11 @@ QString emitNode(const Node &n);
 QString emit(const Seq &seq);
 QList<Seq> splitTop(const Seq &seq, const char *op);
 Seq joinWith(const QList<Seq> &parts, const char *op);
+// Applies `rewrite` to each operand of the sequence's UNION, EXCEPT and INTERSECT apart (the
+// last one with the ORDER BY of them all), so that a rewrite that inserts into its sequence
+// takes a time by the operand's length, not the whole chain's; false, nothing done, where the
+// sequence has none of them.
+bool eachSetOperand(Seq &seq, void (*rewrite)(Seq &));
 bool isStopWord(const Node &n);
 
 // The schema part of a name ("" when it has none) and its last part.
@@ -165,6 +170,12 @@ struct Catalog {
     sqlite3 *db = nullptr;
     DialectContext context;
     QStringList databases; // attached, besides main
+    // The attached database USE made the connection's current one (empty: main): unqualified
+    // names that it holds are its tables.
+    QString current;
+    // Names resolve as the server's: an unqualified name only in the current database (main
+    // when `current` is empty), never found in another one.
+    bool strict = false;
 
     QString databaseFor(const QString &db) const;
     static QString sysobjectsView(const QString &database) { return QStringLiteral("sysobjects_") + database.toLower(); }

@@ -36,6 +36,13 @@ Node TableNames::tableName(const Node &n) const
                           written);
     if (!database.isEmpty())
         return Node::name({database, table}, written);
+    // After a USE that names resolve by as the server does: the current database's table
+    // alone, one that is not there an invalid name (or made there by CREATE or SELECT INTO).
+    if (catalog.strict)
+        return Node::name({catalog.current.isEmpty() ? QStringLiteral("main") : catalog.current, table}, written);
+    // After USE of an attached database, its table before one of the same name elsewhere.
+    if (!catalog.current.isEmpty() && catalog.exists(catalog.current, table))
+        return Node::name({catalog.current, table}, written);
     Node out = Node::name({table}, written);
     return out;
 }

@@ -99,6 +99,8 @@ void selectList(Seq &seq, qsizetype at)
 // SELECT lists: TOP n, alias = expr; ORDER/GROUP BY expressions under the collation.
 void selects(Seq &seq)
 {
+    if (eachSetOperand(seq, selects))
+        return;
     // This level first, so that names taken from an item's text show it as written.
     for (qsizetype i = 0; i < seq.size(); ++i) {
         if (is(seq.at(i), "select"))

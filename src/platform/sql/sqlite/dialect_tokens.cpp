@@ -34,6 +34,10 @@ Tokens tokenize(const QString &s)
             break;
         case TsqlToken::BatchEnd:
             out.flat << Node::op(QStringLiteral(";"));
+            // A batch run again (GO n) is the script tool's, no statement: the server's
+            // syntax error, as the word GO is.
+            if (t.repeat > 1)
+                out.flat << Node::word(QStringLiteral("GO"));
             break;
         case TsqlToken::String:
             out.flat << Node::string(t.value);

@@ -179,6 +179,35 @@ QList<Seq> splitTop(const Seq &seq, const char *op)
     return out;
 }
 
+bool eachSetOperand(Seq &seq, void (*rewrite)(Seq &))
+{
+    const auto setOperator = [](const Node &n) { return is(n, "union") || is(n, "except") || is(n, "intersect"); };
+    if (std::none_of(seq.cbegin(), seq.cend(), setOperator))
+        return false;
+    Seq out;
+    out.reserve(seq.size());
+    Seq part;
+    const auto done = [&] {
+        rewrite(part);
+        for (Node &n : part)
+            out << std::move(n);
+        part.clear();
+    };
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        if (!setOperator(seq.at(i))) {
+            part << std::move(seq[i]);
+            continue;
+        }
+        done();
+        out << std::move(seq[i]);
+        if (i + 1 < seq.size() && is(seq.at(i + 1), "all"))
+            out << std::move(seq[++i]);
+    }
+    done();
+    seq = std::move(out);
+    return true;
+}
+
 Seq joinWith(const QList<Seq> &parts, const char *op)
 {
     Seq out;

@@ -58,6 +58,19 @@ void fnRecursionLevel(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, level);
 }
 
+// A scalar subquery's value (the rewriter adds it with the count of the subquery's rows):
+// the value itself, or the server's error where the subquery gives more than one row.
+void fnSingleRow(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_int64(argv[1]) > 1) {
+        giveError(ctx, "21000", 512,
+                  QStringLiteral("Subquery returned more than 1 value. This is not permitted when the subquery "
+                                 "follows =, !=, <, <= , >, >= or when the subquery is used as an expression."));
+        return;
+    }
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 } // namespace
 
 void registerFunctions(sqlite3 *db, const QString &serverName)
@@ -172,6 +185,7 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
     sqlite3_create_function(db, "getutcdate", 0, SQLITE_UTF8, nullptr, fnGetUtcDate, nullptr, nullptr);
     sqlite3_create_function(db, "sysdatetimeoffset", 0, SQLITE_UTF8, nullptr, fnSysDateTimeOffset, nullptr, nullptr);
     sqlite3_create_function(db, "tsql_recursion_level", 2, SQLITE_UTF8, nullptr, fnRecursionLevel, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_single_row", 2, det, nullptr, fnSingleRow, nullptr, nullptr);
     // FORMAT takes any number of arguments, so that the wrong number is the server's error, not
     // another function of the same name.
     sqlite3_create_function(db, "format", -1, SQLITE_UTF8, nullptr, fnFormat, nullptr, nullptr);

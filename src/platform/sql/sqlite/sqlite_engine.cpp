@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 
@@ -27,6 +28,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -252,6 +254,12 @@ public:
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("sqlite"); }
     bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
+    bool compile(const QString &statement, ErrorInfo &error) override;
+    // Every statement of a translated batch as the server compiles the batch before it runs any
+    // of it: false, with the error, at the first one it could not compile. The statements after
+    // the first one are translated here; `translated` receives their steps by statement number.
+    bool compileBatch(const QList<Translated> &pieces, const QString &statement,
+                      QHash<int, QList<Translated>> &translated, ErrorInfo &error);
     bool runPiece(const Translated &piece, const QString &statement, detail::ResultSet &result, ErrorInfo &error,
                   bool &endsBatch);
     bool transaction(const Translated &piece, ErrorInfo &error);
@@ -262,7 +270,18 @@ public:
         if (stamps_)
             stamps_->watch();
     }
-    bool rememberReads(const QString &key, ErrorInfo &error) override { return stamps_ && stamps_->remember(key, error); }
+    bool rememberReads(const QString &key, ErrorInfo &error) override
+    {
+        if (!stamps_)
+            return false;
+        // The state is written as a statement is: its wait for another workstation's lock
+        // ends at the statement's time limit.
+        started_.start();
+        timedOut_ = false;
+        const bool ok = stamps_->remember(key, error);
+        started_.invalidate();
+        return ok;
+    }
     bool readsUnchanged(const QString &key) override { return stamps_ && stamps_->unchanged(key); }
     void watchReadsLogging(const QList<RowLog> &logs) override
     {
@@ -317,7 +336,10 @@ private:
     QString name_;
     QSet<QString> reads_, writes_; // of the statement being prepared
     QString refusal_;              // why the statement being prepared was refused
+    bool compiling_ = false;       // statements prepared to be compiled only, none of them run
+    bool schemaChanged_ = false;   // a statement of the running batch made, dropped or altered an object
     int busyTimeoutMs_ = 0;
+    bool namesAsTheServer_ = false; // ConnectionSettings::namesAsTheServerAfterUse
     int timeoutSeconds_ = 0;
     const std::function<bool(int)> *lockWait_ = nullptr; // the connection's, while set
     std::unique_ptr<WriteTurn> turn_; // the line of the writers waiting for the office's write lock
@@ -362,6 +384,30 @@ private:
 int SqliteConnection::authorize(void *self, int action, const char *a1, const char *a2, const char *db, const char *trigger)
 {
     auto *c = static_cast<SqliteConnection *>(self);
+    // A statement only compiled runs nothing: what it would read, write or be refused is told
+    // when it runs.
+    if (c->compiling_)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_ALTER_TABLE:
+        c->schemaChanged_ = true;
+        break;
+    default:
+        break;
+    }
     if (c->stamps_ && c->stamps_->authorize(action, a1, a2, db, trigger) != SQLITE_OK) {
         c->refusal_ = (action == SQLITE_PRAGMA
                            ? QStringLiteral("The setting '%1' is the database engine's own: no statement may change it.")
@@ -502,7 +548,15 @@ int SqliteConnection::progress(void *self)
 // connection's wait hook (each end noted as the time limit's cause).
 bool SqliteConnection::waitGoesOn(int waited, int next)
 {
-    if (waited + next > busyTimeoutMs_)
+    // A connection that waits "as long as the time limit allows" (the busy timeout at its
+    // largest) waits outside a statement as long as a statement's time limit is, and with no
+    // time limit set as long as the engine's own busy timeout: no wait is endless.
+    const bool untilTheLimit = busyTimeoutMs_ == std::numeric_limits<int>::max();
+    const bool statementLimit = started_.isValid() && timeoutSeconds_ > 0;
+    const int bound = !untilTheLimit || statementLimit ? busyTimeoutMs_
+                      : timeoutSeconds_ > 0            ? timeoutSeconds_ * 1000
+                                                       : ConnectionSettings().busyTimeoutMs;
+    if (waited + next > bound)
         return false;
     if (pastDeadline()) {
         timedOut_ = true;
@@ -650,6 +704,7 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     }
     sqlite3_extended_result_codes(db_, 1);
     busyTimeoutMs_ = settings.busyTimeoutMs;
+    namesAsTheServer_ = settings.namesAsTheServerAfterUse;
     timeoutSeconds_ = settings.statementTimeoutSeconds;
     sqlite3_busy_handler(db_, &SqliteConnection::busy, this);
     if (file != u":memory:")
@@ -1015,6 +1070,10 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
     timeLimitCause_ = 0;
     const bool ok = run(statement, result, error);
     started_.invalidate();
+    // A USE of the batch made its names resolve as the server's; on the program's
+    // connections the next batch finds a name the current database lacks again.
+    if (!namesAsTheServer_ && dialect_)
+        dialect_->resolveAsTheServer(false);
     if (!ok && timedOut_)
         timeLimitError(error, statement);
     // A transaction the batch began that the time limit ended stays to be ended by the
@@ -1150,13 +1209,33 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         error.endsBatch = true;
         return false;
     }
+    QHash<int, QList<Translated>> compiled;
+    if (!compileBatch(pieces, statement, compiled, error)) {
+        error.statement = statement;
+        error.endsBatch = true;
+        return false;
+    }
+    schemaChanged_ = false;
     // The statements of a batch run as the server runs them: one that fails is undone alone
     // and the batch goes on with the next, unless its error ends the batch (one that cannot
-    // be compiled or names a missing table, the time limit, any error under XACT_ABORT, which
-    // also rolls the whole transaction back). The batch reports its first error.
+    // be compiled or names a missing table, a conversion error, the time limit, any error
+    // under XACT_ABORT; a conversion error and any error under XACT_ABORT also roll the whole
+    // transaction back). The batch reports its first error.
     ErrorInfo first;
     int failedStatement = -1;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
+        // A statement compiled with the batch runs as compiled while no statement before it
+        // changed what the catalog says; else it is translated again as the batch reaches it.
+        if (pieces.at(i).kind == Translated::Later && !schemaChanged_) {
+            const auto it = compiled.find(pieces.at(i).statement);
+            if (it != compiled.end() && !it->isEmpty()) {
+                QList<Translated> now = std::move(*it);
+                compiled.erase(it);
+                pieces[i] = std::move(now[0]);
+                for (qsizetype k = 1; k < now.size(); ++k)
+                    pieces.insert(i + k, std::move(now[k]));
+            }
+        }
         if (!expandLater(pieces, i, error)) {
             if (error.statement.isEmpty())
                 error.statement = statement;
@@ -1179,7 +1258,7 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         }
         if (timedOut_)
             return false;
-        if (xactAbort_) {
+        if (xactAbort_ || abortsTransaction(error)) {
             // The whole transaction goes back and the batch ends.
             if (!sqlite3_get_autocommit(db_))
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -1218,6 +1297,97 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
     return true;
 }
 
+bool SqliteConnection::compileBatch(const QList<Translated> &pieces, const QString &statement,
+                                    QHash<int, QList<Translated>> &translated, ErrorInfo &error)
+{
+    // One statement alone is compiled as it runs: nothing else of its batch could have run.
+    if (std::none_of(pieces.cbegin(), pieces.cend(), [](const Translated &p) { return p.kind == Translated::Later; }))
+        return true;
+    compiling_ = true;
+    const auto done = qScopeGuard([this] { compiling_ = false; });
+    // Whether the steps of one statement compile; a step whose table is not there yet (an
+    // earlier statement of the batch makes it) is compiled when it runs, as the server defers it.
+    const auto compiles = [&](const QList<Translated> &steps) {
+        for (const Translated &step : steps) {
+            if (step.kind == Translated::Error) {
+                if (compileError(step.error)) {
+                    error = step.error;
+                    return false;
+                }
+                continue;
+            }
+            if (step.kind != Translated::Sql)
+                continue;
+            const QByteArray text = step.sql.toUtf8();
+            const char *tail = text.constData();
+            const char *end = tail + text.size();
+            while (tail < end) {
+                sqlite3_stmt *stmt = nullptr;
+                const char *next = nullptr;
+                const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next);
+                sqlite3_finalize(stmt);
+                if (rc != SQLITE_OK) {
+                    ErrorInfo e;
+                    setError(e, rc, statement);
+                    if (compileError(e)) {
+                        error = e;
+                        return false;
+                    }
+                    break;
+                }
+                if (!next || next <= tail)
+                    break;
+                tail = next;
+            }
+        }
+        return true;
+    };
+    QList<Translated> firstSteps;
+    for (const Translated &piece : pieces) {
+        if (piece.kind != Translated::Later) {
+            firstSteps << piece;
+            continue;
+        }
+        QList<Translated> steps;
+        ErrorInfo e;
+        if (!piece.translateLater(steps, e)) {
+            if (compileError(e)) {
+                error = e;
+                return false;
+            }
+            continue; // translated again when the batch reaches it, and its error told then
+        }
+        for (Translated &step : steps)
+            step.statement = piece.statement;
+        if (!compiles(steps))
+            return false;
+        translated.insert(piece.statement, std::move(steps));
+    }
+    return compiles(firstSteps);
+}
+
+bool SqliteConnection::compile(const QString &statement, ErrorInfo &error)
+{
+    QList<Translated> pieces;
+    ErrorInfo e;
+    if (!dialect_->translate(statement, pieces, e, true)) {
+        if (!compileError(e))
+            return true;
+        error = e;
+    } else if (!pieces.isEmpty() && pieces.first().kind == Translated::Error) {
+        if (!compileError(pieces.first().error))
+            return true;
+        error = pieces.first().error;
+    } else {
+        QHash<int, QList<Translated>> translated;
+        if (compileBatch(pieces, statement, translated, error))
+            return true;
+    }
+    error.statement = statement;
+    error.endsBatch = true;
+    return false;
+}
+
 // One step of a batch; `endsBatch` set when its failure ends the batch.
 bool SqliteConnection::runPiece(const Translated &piece, const QString &statement, detail::ResultSet &result,
                                 ErrorInfo &error, bool &endsBatch)
@@ -1229,6 +1399,12 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
             xactAbort_ = piece.xactAbort == 1;
         if (piece.implicitTransactions >= 0)
             implicit_ = piece.implicitTransactions == 1;
+        if (!piece.useDatabase.isEmpty()) {
+            // The statements after it find their tables anew: the rest of its batch as the
+            // server finds them.
+            dialect_->useDatabase(piece.useDatabase, true);
+            schemaChanged_ = true;
+        }
         return true;
     }
     if (piece.kind == Translated::Transaction) {
@@ -1299,7 +1475,11 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
             return false;
         }
         const QSet<QString> written = writes_;
-        const bool ok = runOne(stmt, result, error, statement, piece.dateColumns);
+        // PRINT's value is a message, never the batch's result.
+        detail::ResultSet printed;
+        const bool ok = runOne(stmt, piece.message ? printed : result, error, statement, piece.dateColumns);
+        if (ok && piece.message)
+            result.messages << (printed.rows.isEmpty() ? QString() : printed.rows.at(0, 0).toString());
         sqlite3_finalize(stmt);
         writes_ = written;
         noteWrites();
