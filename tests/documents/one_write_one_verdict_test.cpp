@@ -10,6 +10,7 @@
 #include "support/money_line_fixture.h"
 #include "support/test_paths.h"
 #include "support/tsql_process.h"
+#include "support/wait_window_closer.h"
 
 #include "publication/Zverejnenie.h"
 
@@ -575,30 +576,16 @@ TEST_F(OneWriteOneVerdict, EveryWaitCanBeStoppedInANewDocumentsSave)
         QProcess drzi;
         QTemporaryFile skript;
         ASSERT_TRUE(drzZamok(drzi, skript));
-        QString riadok;
-        QWidget *nad = nullptr;
-        bool skryteHned = false;
-        QTimer zavri;
-        zavri.setInterval(50);
-        QObject::connect(&zavri, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *okno = dynamic_cast<gui::Window *>(w); okno && okno->name() == u"CAKANIENAZAPIS" && okno->isVisible()) {
-                    zavri.stop();
-                    riadok = (*okno)[QStringLiteral("RIADOK1")].caption();
-                    nad = okno->parentWidget() ? okno->parentWidget()->window() : nullptr;
-                    okno->close();
-                    skryteHned = !okno->isVisible();
-                }
-        });
-        zavri.start();
+        // The wait window, once it shows, is closed as the window manager's close (Alt+F4) does.
+        WaitWindowCloser zatvarac;
         f->runCommand(26624);
-        zavri.stop();
+        zatvarac.zavri.stop();
         drzi.closeWriteChannel();
         EXPECT_TRUE(drzi.waitForFinished(30000));
 
-        EXPECT_EQ(riadok, QString::fromUtf8(p.praca) + QStringLiteral(" čaká, kým iná pracovná stanica dokončí svoj zápis."));
-        EXPECT_EQ(nad, f->window()) << "the wait window stands over no window of the clerk's";
-        EXPECT_TRUE(skryteHned) << "closing the wait window did not stop the wait";
+        EXPECT_EQ(zatvarac.riadok, QString::fromUtf8(p.praca) + QStringLiteral(" čaká, kým iná pracovná stanica dokončí svoj zápis."));
+        EXPECT_EQ(zatvarac.nad, f->window()) << "the wait window stands over no window of the clerk's";
+        EXPECT_TRUE(zatvarac.skryteHned) << "closing the wait window did not stop the wait";
         EXPECT_FALSE(f->jeZatvoreny()) << "the form closed as if saved";
         EXPECT_EQ(value(ulozene).toInt(), pred) << "the stopped save stored the document";
         ASSERT_EQ(presenter_->boxes().size(), 1u) << boxy();
