@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -47,10 +48,11 @@ protected:
         ASSERT_TRUE(folder_.isValid());
 
         // A display of its own: the server picks a free number and writes it to its output.
-        x_.process->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                   QStringLiteral("-screen"), QStringLiteral("0"),
-                                                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                   QStringLiteral("tcp")});
+        // It never resets, so the keyboard layout set below stays (see there).
+        x_.process->start(QStringLiteral("Xvfb"),
+                          {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         ASSERT_TRUE(x_.process->waitForStarted(5000));
         // A loaded machine may take the server a while to start; it is waited for, not timed.
         QDeadlineTimer deadline(90000);
@@ -64,13 +66,21 @@ protected:
         env_.remove(QStringLiteral("XAUTHORITY"));
         // The Slovak layout, as the clerks' keyboards have it: its letters with accents stand on
         // keys of their own, so a key such as Alt+á is sent as it is typed. (A letter missing
-        // from the layout makes xdotool map a spare key for the moment of the press, and the
-        // program may read that press after the map is taken back.)
+        // from the layout makes xdotool map a spare key for the moment of the press and take
+        // the map back at once; the program, reading the changed map a moment later, finds the
+        // key empty and the press is lost.) The server keeps the layout because it never
+        // resets: by default it would reset, and take its first keyboard map back, as soon as
+        // setxkbmap, its only client then, disconnects.
         QProcess layout;
         layout.setProcessEnvironment(env_);
         layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("sk")});
         ASSERT_TRUE(layout.waitForFinished(10000) && layout.exitCode() == 0)
             << "setxkbmap: " << layout.readAllStandardError().toStdString();
+        layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
+        ASSERT_TRUE(layout.waitForFinished(10000));
+        ASSERT_TRUE(QString::fromUtf8(layout.readAllStandardOutput())
+                        .contains(QRegularExpression(QStringLiteral("layout: +sk\\b"))))
+            << "the X server did not keep the Slovak layout";
 
         wm_.process->setProcessEnvironment(env_);
         wm_.process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
@@ -197,14 +207,8 @@ protected:
             const QString window = waitForWindow(name, 10000);
             ASSERT_FALSE(window.isEmpty()) << open.toStdString() << " did not bring up " << name.toStdString();
             EXPECT_EQ(waitForActive(window), window);
-            // An Alt letter pressed in the moment the program takes the question as its active
-            // window may find none to act in and is then lost (a clerk never presses that fast):
-            // pressed again while the question still stands, at most three times.
-            bool answered = false;
-            for (int press = 0; press < 3 && !answered; ++press) {
-                keys(QString::fromLatin1(answer));
-                answered = waitForNoWindow(name, 4000);
-            }
+            keys(QString::fromLatin1(answer));
+            const bool answered = waitForNoWindow(name);
             ASSERT_TRUE(answered) << answer << " did not answer " << name.toStdString() << "; " << whereTheKeysGo().toStdString();
             QThread::msleep(1000);
             EXPECT_EQ(waitForActive(below), below);

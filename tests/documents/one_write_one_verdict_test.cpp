@@ -10,6 +10,7 @@
 #include "support/money_line_fixture.h"
 #include "support/test_paths.h"
 #include "support/tsql_process.h"
+#include "support/wait_window_closer.h"
 
 #include "publication/Zverejnenie.h"
 
@@ -539,6 +540,58 @@ TEST_F(OneWriteOneVerdict, AClerkWaitingOnALockSeesWhatIsWaitedForAndMayStopTheW
     std::optional<double> znova;
     EXPECT_EQ(text(zapis(Zapis::Poukaz, 100, 300, {}, &znova)), text(Hlasenie::Ulozeny)) << boxy();
     EXPECT_DOUBLE_EQ(col(QStringLiteral("platobne"), QStringLiteral("p_dan"), klucZaznamu).toDouble(), 300.00);
+}
+
+// A new contract, miscellaneous document or voucher brings the documents' remaining sums up
+// to date before the money write: another workstation's lock held meanwhile (a real second
+// process) shows the wait window over the form from that step on, closing the window (as
+// the window manager's close does) stops the save, nothing is stored and one box says so.
+TEST_F(OneWriteOneVerdict, EveryWaitCanBeStoppedInANewDocumentsSave)
+{
+    const struct {
+        const char *druh;
+        const char *praca;
+    } pripady[] = {
+        {"dod_zmluvy", "Uloženie zmluvy"},
+        {"rozne", "Uloženie dokladu"},
+        {"platobne", "Uloženie poukazu"},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(p.druh);
+        const QString druh = QLatin1String(p.druh);
+        agenda_ = druh;
+        const QString ulozene = QStringLiteral("select count(*) from ") + tabulka(druh) + QStringLiteral(" where pol='637999'");
+        const int pred = value(ulozene).toInt();
+        DokladoveOkno *f = openNew(druh);
+        ASSERT_NE(f, nullptr);
+        vyberDodavatelaARiadok(f, QStringLiteral("637999"));
+        type(f, QStringLiteral("CISLO"), QStringLiteral("N-1"));
+        type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("04.03.2026"));
+        if (druh == u"dod_zmluvy")
+            type(f, QStringLiteral("PLATNDO"), QStringLiteral("31.12.2026"));
+        type(f, QStringLiteral("PREDMET"), QStringLiteral("Služby"));
+        type(f, QStringLiteral("P_DAN"), QStringLiteral("300"));
+        presenter_->clear();
+
+        QProcess drzi;
+        QTemporaryFile skript;
+        ASSERT_TRUE(drzZamok(drzi, skript));
+        // The wait window, once it shows, is closed as the window manager's close (Alt+F4) does.
+        WaitWindowCloser zatvarac;
+        f->runCommand(26624);
+        zatvarac.zavri.stop();
+        drzi.closeWriteChannel();
+        EXPECT_TRUE(drzi.waitForFinished(30000));
+
+        EXPECT_EQ(zatvarac.riadok, QString::fromUtf8(p.praca) + QStringLiteral(" čaká, kým iná pracovná stanica dokončí svoj zápis."));
+        EXPECT_EQ(zatvarac.nad, f->window()) << "the wait window stands over no window of the clerk's";
+        EXPECT_TRUE(zatvarac.skryteHned) << "closing the wait window did not stop the wait";
+        EXPECT_FALSE(f->jeZatvoreny()) << "the form closed as if saved";
+        EXPECT_EQ(value(ulozene).toInt(), pred) << "the stopped save stored the document";
+        ASSERT_EQ(presenter_->boxes().size(), 1u) << boxy();
+        EXPECT_TRUE(ukazalBox(QStringLiteral("Zápis zastavený"), QStringLiteral("nič z neho nebolo uložené"))) << boxy();
+        zavriFormulare();
+    }
 }
 
 } // namespace

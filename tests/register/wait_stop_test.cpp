@@ -7,11 +7,11 @@
 
 #include "reconciliation/PrikazyKontrol.h"
 #include "support/tsql_process.h"
+#include "support/wait_window_closer.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryFile>
-#include <QTimer>
 
 namespace {
 
@@ -36,30 +36,15 @@ TEST_F(WaitStopTest, EveryWaitCanBeStopped)
     ASSERT_TRUE(tsqlHoldsTheWriteLock(folder(), drzi, skript));
 
     // The wait window, once it shows, is closed as the window manager's close (Alt+F4) does.
-    QString riadok;
-    QWidget *nad = nullptr;
-    bool skryteHned = false;
-    QTimer zavri;
-    zavri.setInterval(50);
-    QObject::connect(&zavri, &QTimer::timeout, [&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *okno = dynamic_cast<gui::Window *>(top); okno && okno->name() == u"CAKANIENAZAPIS" && okno->isVisible()) {
-                zavri.stop();
-                riadok = (*okno)[QStringLiteral("RIADOK1")].caption();
-                nad = okno->parentWidget() ? okno->parentWidget()->window() : nullptr;
-                okno->close();
-                skryteHned = !okno->isVisible();
-            }
-    });
-    zavri.start();
+    WaitWindowCloser zatvarac;
     gui::testing::click((*w)[QStringLiteral("BTNOBNOVIT")]);
-    zavri.stop();
+    zatvarac.zavri.stop();
     drzi.closeWriteChannel();
     EXPECT_TRUE(drzi.waitForFinished(30000));
 
-    EXPECT_EQ(riadok, QStringLiteral("Obnovenie zoznamu dokladov čaká, kým iná pracovná stanica dokončí svoj zápis."));
-    EXPECT_EQ(nad, static_cast<QWidget *>(G_SHELL.data())) << "the wait window stands over no window of the program";
-    EXPECT_TRUE(skryteHned) << "closing the wait window did not stop the wait";
+    EXPECT_EQ(zatvarac.riadok, QStringLiteral("Obnovenie zoznamu dokladov čaká, kým iná pracovná stanica dokončí svoj zápis."));
+    EXPECT_EQ(zatvarac.nad, static_cast<QWidget *>(G_SHELL.data())) << "the wait window stands over no window of the program";
+    EXPECT_TRUE(zatvarac.skryteHned) << "closing the wait window did not stop the wait";
     // Told once, in words: the refresh was stopped and nothing was written.
     ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes();
     EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Čakanie zastavené"));

@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -25,43 +24,6 @@ static QMessageBox::StandardButton toQt(Answer a)
     }
     return QMessageBox::Ok;
 }
-
-namespace {
-
-// A box's Alt letters press its buttons by the key the box itself receives. The shortcut a
-// button's letter makes acts only while the program counts the box as its active window; a
-// box the window manager gave the keyboard in the moment the program was still taking its
-// owner back to the front (the keys returned after the previous box) gets the key, and would
-// lose it, until the next activation.
-class AltLetterOfTheBox : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (!(key->modifiers() & Qt::AltModifier) || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
-            return false;
-        auto *box = qobject_cast<QMessageBox *>(parent());
-        if (!box)
-            return false;
-        for (QAbstractButton *b : box->buttons()) {
-            const QKeySequence letter = QKeySequence::mnemonic(b->text());
-            if (!letter.isEmpty() && letter[0].key() == Qt::Key(key->key()) && b->isEnabled() && b->isVisible()) {
-                b->animateClick();
-                return true;
-            }
-        }
-        Q_UNUSED(watched);
-        return false;
-    }
-};
-
-} // namespace
 
 std::unique_ptr<QMessageBox> QtPresenter::buildMessageBox(const MessageBox &box)
 {
@@ -94,11 +56,6 @@ std::unique_ptr<QMessageBox> QtPresenter::buildMessageBox(const MessageBox &box)
     // A short text would make the box narrower than its caption, and the title bar would
     // cut it; a spanning spacer keeps the box as wide as the caption with the title bar's
     // own buttons.
-    // The key reaches the box's button or the box itself.
-    auto *letters = new AltLetterOfTheBox(mb.get());
-    mb->installEventFilter(letters);
-    for (QAbstractButton *b : mb->buttons())
-        b->installEventFilter(letters);
     const int captionWidth = titleBarWidth(box.caption);
     if (auto *grid = qobject_cast<QGridLayout *>(mb->layout()))
         grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
