@@ -549,13 +549,14 @@ int SqliteConnection::progress(void *self)
 bool SqliteConnection::waitGoesOn(int waited, int next)
 {
     // A connection that waits "as long as the time limit allows" (the busy timeout at its
-    // largest) waits outside a statement as long as a statement's time limit is, and with no
-    // time limit set as long as the engine's own busy timeout: no wait is endless.
+    // largest) waits inside a statement until the statement's time limit (none where the
+    // office set none), and outside a statement as long as a statement's time limit is, or
+    // with no time limit set as long as the engine's own busy timeout: a wait nobody asked
+    // for is never endless.
     const bool untilTheLimit = busyTimeoutMs_ == std::numeric_limits<int>::max();
-    const bool statementLimit = started_.isValid() && timeoutSeconds_ > 0;
-    const int bound = !untilTheLimit || statementLimit ? busyTimeoutMs_
-                      : timeoutSeconds_ > 0            ? timeoutSeconds_ * 1000
-                                                       : ConnectionSettings().busyTimeoutMs;
+    const int bound = !untilTheLimit || started_.isValid() ? busyTimeoutMs_
+                      : timeoutSeconds_ > 0                ? timeoutSeconds_ * 1000
+                                                           : ConnectionSettings().busyTimeoutMs;
     if (waited + next > bound)
         return false;
     if (pastDeadline()) {
