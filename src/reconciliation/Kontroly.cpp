@@ -272,6 +272,22 @@ QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const Q
            + rovnaka.join(QStringLiteral(" and ")) + QStringLiteral(" group by ") + zoskup.join(u',') + u')';
 }
 
+// The postings of `ro` (an alias; the table's own columns where empty) that a hand pair names:
+// by their header and line number (a pair without a posting id), or by those and their id (a
+// pair with one). A counted posting so named pays through its hand pairs alone, never also
+// through its invoice (NAPLNFAKTSUMUCEZTRANS_DC_FK shares it among the documents of the pairs'
+// numbers): the hand pair, the clerk's own pairing of the posting, wins over the invoice's.
+QString rucneParovany(const QString &ro)
+{
+    const QString p = ro.isEmpty() ? QString() : ro + u'.';
+    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
+    return QStringLiteral("(") + nazvany(parRozpisov, fk + QStringLiteral(" where len(idpolro)=0"), p + QStringLiteral("IDHLro+str(") + p + QStringLiteral("porro)"))
+           + QStringLiteral(" or ")
+           + nazvany(parRozpisu, fk + QStringLiteral(" where len(idpolro)>0"),
+                     p + QStringLiteral("IDHLro+str(") + p + QStringLiteral("porro)+") + p + QStringLiteral("IDPOLro"))
+           + u')';
+}
+
 // How the retired forms of the invoice sums differ from the live one.
 struct Varianta {
     bool obojstranne = false; // numbers and partners trimmed on both sides
@@ -391,6 +407,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
                            + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc");
     const QString zapocitane = QStringLiteral("dc.") + stlpecZ(riadokFaktury) + QStringLiteral("=fa.idvl_pl and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc"))
                                + QStringLiteral(" and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
+                               + (v.stara ? QString() : QStringLiteral(" and not ") + rucneParovany(QStringLiteral("ro")))
                                + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro")) + QStringLiteral(" or ") + nazvany(riadokFaktury, naRiadkochZaplatene, QStringLiteral("fa.idvl_pl")) + QStringLiteral(")");
     if (cele && poDokladoch) {
         // Where no two documents share a number, each counted posting is joined to the
@@ -834,32 +851,63 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     }
     // C12. Cash-desk payments of vouchers.
     if (G_AGENDA_TABLE == QLatin1String("platobne")) {
+        const bool stara = v.stara;
         const QString v = ciel(QStringLiteral("platobne"));
         const QString ro = transRoku("trans_ro");
         const QString dc = transRoku("trans_dc");
         // The postings on the voucher's own budget line.
         const QString rozpisyDokladu = ro + QStringLiteral(" where ") + rovnakyKluc(v, QString());
         const QString pokladna = QStringLiteral(" and 'P'+LTrim(RTrim(varsymdc))=LTrim(RTrim(") + v + QStringLiteral(".cislo))");
-        if (!vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(")
-                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, rozpisyDokladu)
-                     + pokladna + QStringLiteral("),0)")
-                     + QStringLiteral(" where hs<>'1105' and LTrim(RTrim(") + v + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ")
-                     + dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu) + QStringLiteral(") ")
-                     + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + QStringLiteral(" and Len(cislo)>0 ")
-                     + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail))
+        // Vouchers that share a number share each cash-desk journal line as every payment is
+        // shared (podielyPlatieb): among all the vouchers of its number it reaches (outside
+        // centre 1105 those with a posting of the line on their budget line, in it those of a
+        // line with any posting), in the order they were entered. Where no two vouchers share
+        // a number each takes the lines of its number whole, as below.
+        bool delit = false;
+        if (!stara) {
+            sql::Select spolocne(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select LTrim(RTrim(cislo)) as c from ")
+                                                          + tabulkaAgendy(QStringLiteral("platobne"))
+                                                          + QStringLiteral(" where Len(cislo)>0 group by LTrim(RTrim(cislo)) having count(*)>1) d"));
+            if (!citaj(spolocne) || spolocne.recCount() == 0)
+                return false;
+            delit = spolocne.value(1).toLongLong() > 0;
+        }
+        QString podiely;
+        if (delit) {
+            const QString d = QStringLiteral("d");
+            podiely = QStringLiteral(" (select tmst_pd as tmst_v, sum(podiel_pd) as uhr_v from ")
+                      + podielyPlatieb(QStringLiteral("select d.tmst as tmst_pd, round(dc.suma,2) as suma_pd, ") + sumaNaPodiel(d)
+                                           + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
+                                           + tabulkaAgendy(QStringLiteral("platobne")) + QStringLiteral(" d, ") + dc
+                                           + QStringLiteral(" dc where Len(d.cislo)>0 and 'P'+LTrim(RTrim(dc.varsymdc))=LTrim(RTrim(d.cislo)) and ((d.hs<>'1105' and ")
+                                           + nazvany(rozpisRiadku, ro + QStringLiteral(" where ") + rovnakyKluc(d, QString()), QStringLiteral("dc.IDdc"))
+                                           + QStringLiteral(") or (d.hs='1105' and ") + nazvany(rozpisRiadku, ro, QStringLiteral("dc.IDdc")) + QStringLiteral("))"),
+                                       {QStringLiteral("iddc_pd")}, {QStringLiteral("poradie_pd")})
+                      + QStringLiteral(" w group by tmst_pd) x");
+        }
+        // The addition to the vouchers of `kde` (the terms after "where"): the journal lines of
+        // `riadky` of the voucher's number, or its shares.
+        const auto pridaj = [&](const QString &riadky, const QString &kde) -> QString {
+            if (delit)
+                return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+x.uhr_v from") + podiely
+                       + QStringLiteral(" where ") + v + QStringLiteral(".tmst=x.tmst_v and ") + kde;
+            return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(suma),2) from ")
+                   + dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, riadky) + pokladna + QStringLiteral("),0) where ") + kde;
+        };
+        if (!vykonaj(pridaj(rozpisyDokladu, QStringLiteral("hs<>'1105' and LTrim(RTrim(") + v + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ")
+                                                + dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu) + QStringLiteral(") ")
+                                                + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + QStringLiteral(" and Len(cislo)>0 ")
+                                                + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail)))
             return false;
         QString stlpecObm = QStringLiteral(" and hs in (select HSro from ");
         if (G_RESTRICTION_KIND == QLatin1String("OD"))
             stlpecObm = QStringLiteral(" and od in (select ODro from ");
         else if (G_RESTRICTION_KIND == QLatin1String("PROGRAM"))
             stlpecObm = QStringLiteral(" and kodeu in (select PROGro from ");
-        if (!vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(")
-                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro)
-                     + pokladna + QStringLiteral(" ),0)")
-                     + QStringLiteral(" where hs='1105' and Len(cislo)>0 and LTrim(RTrim(") + v
-                     + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ") + dc
-                     + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro) + QStringLiteral(")") + klauzulaObmedzenia(false)
-                     + stlpecObm + ro + QStringLiteral(" )") + tail))
+        if (!vykonaj(pridaj(ro, QStringLiteral("hs='1105' and Len(cislo)>0 and LTrim(RTrim(") + v
+                                    + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ") + dc
+                                    + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro) + QStringLiteral(")") + klauzulaObmedzenia(false)
+                                    + stlpecObm + ro + QStringLiteral(" )") + tail)))
             return false;
     }
     return true;
@@ -975,7 +1023,10 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     const QString spolu = QStringLiteral("(select f.idvl_m as idvl_s, round(sum(ro.sumaro),2) as suma_s from ") + faktura
                           + QStringLiteral(" group by f.idvl_m) s");
     const QString klucRo = stlpceKlucaRozpisu(QStringLiteral("ro"));
-    const QString naKluci = QStringLiteral("(select f.idvl_m as idvl_k, ") + klucRo + QStringLiteral(", sum(ro.sumaro) as suma_k from ") + faktura
+    // Of them a counted posting a hand pair names pays through its hand pairs alone (rucneParovany).
+    const QString naKluci = QStringLiteral("(select f.idvl_m as idvl_k, ") + klucRo
+                            + QStringLiteral(", sum(case when ro.STAVro IN ('N','V','U') and ") + rucneParovany(QStringLiteral("ro"))
+                            + QStringLiteral(" then 0 else ro.sumaro end) as suma_k from ") + faktura
                             + QStringLiteral(" group by f.idvl_m, ") + klucRo + QStringLiteral(") k");
     // The documents each invoice reaches: of a number it names, on the budget line of one of its
     // postings. The invoice's total is shared among all of them, and its postings on a line

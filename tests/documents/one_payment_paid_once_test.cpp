@@ -1,6 +1,8 @@
 // One payment is credited once: an invoice naming two documents, an invoice of several
 // postings naming two documents on one line, two documents sharing a number and partner with
-// one invoice, and a posting paired by hand with a number two documents share, in each agenda.
+// one invoice, a posting paired by hand with a number two documents share, and a posting both
+// on an invoice and paired by hand (the hand pair wins), in each agenda; a cash-desk journal
+// line of a number two vouchers share.
 // Each document's paid sum, the line's committed sum and the budget check's verdict on a write
 // that raises the line are compared with the figures worked out from the raw rows posting by
 // posting (no posting pays more than its amount).
@@ -11,7 +13,7 @@ namespace {
 
 using namespace moneyline;
 
-enum class Pripad { FakturaDvochDokladov, PlatbyDvochDokladov, SpolocneCislo, RucnyPar };
+enum class Pripad { FakturaDvochDokladov, PlatbyDvochDokladov, SpolocneCislo, RucnyPar, FakturaARucnyPar, FakturaDvochARucnyPar, Pokladna };
 const struct {
     Pripad pripad;
     const char *nazov;
@@ -20,6 +22,9 @@ const struct {
     {Pripad::PlatbyDvochDokladov, "an invoice of two postings naming two documents on one line"},
     {Pripad::SpolocneCislo, "two documents sharing number and partner with one invoice"},
     {Pripad::RucnyPar, "a posting paired by hand with a number two documents share"},
+    {Pripad::FakturaARucnyPar, "a posting of an invoice naming the first document, paired by hand with both"},
+    {Pripad::FakturaDvochARucnyPar, "a posting of an invoice naming two documents, paired by hand with both"},
+    {Pripad::Pokladna, "a cash-desk journal line of a number two vouchers share"},
 };
 const char *const agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
 
@@ -29,7 +34,7 @@ constexpr double PRVY = 300.00, DRUHY = 500.00, ZAPLATENE = 400.00, ZVYSENY = 10
 
 class OnePaymentPaidOnce : public MoneyLineFixture {
 protected:
-    bool spolocne(Pripad p) const { return p == Pripad::SpolocneCislo || p == Pripad::RucnyPar; }
+    bool spolocne(Pripad p) const { return p == Pripad::SpolocneCislo || p == Pripad::RucnyPar || p == Pripad::Pokladna; }
     // The documents' numbers: the orders' whole numbers, the others' texts.
     static QString cislo(const QString &druh, int i)
     {
@@ -93,10 +98,27 @@ protected:
         case Pripad::SpolocneCislo:
             return faktura(druh, QStringLiteral("XP1"), cislo(druh, 1)) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE);
         case Pripad::RucnyPar:
-            return riadok(QStringLiteral("DP1"), QString(), ZAPLATENE) + QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc_fk"))
-                   + QStringLiteral(" (id, objed, porro, idpolro) values ('HDP1', ") + sql::quote(cislo(druh, 1)) + QStringLiteral(", 1, '');\n");
+            return riadok(QStringLiteral("DP1"), QString(), ZAPLATENE) + par(cislo(druh, 1));
+        // The posting reached by two routes, its invoice and its hand pairs: it pays once.
+        case Pripad::FakturaARucnyPar:
+            return faktura(druh, QStringLiteral("XP1"), cislo(druh, 1)) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE)
+                   + par(cislo(druh, 1)) + par(cislo(druh, 2));
+        case Pripad::FakturaDvochARucnyPar:
+            return faktura(druh, QStringLiteral("XP1"), obe) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE)
+                   + par(cislo(druh, 1)) + par(cislo(druh, 2));
+        // The cash desk's journal line of variable symbol "91" (the vouchers' "P91") and its
+        // posting on the line.
+        case Pripad::Pokladna:
+            return riadok(QStringLiteral("DP1"), QString(), ZAPLATENE) + QStringLiteral("update ") + acc(QStringLiteral("trans_dc") + year())
+                   + QStringLiteral(" set varsymdc=' ") + cislo(druh, 1).mid(1) + QStringLiteral("' where IDdc='DP1';\n");
         }
         return QString();
+    }
+    // A hand pair of the posting of the journal line DP1 (header HDP1, line 1) with the number.
+    QString par(const QString &cislo) const
+    {
+        return QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc_fk")) + QStringLiteral(" (id, objed, porro, idpolro) values ('HDP1', ")
+               + sql::quote(cislo) + QStringLiteral(", 1, '');\n");
     }
 
     // The agenda's recomputation as the register's command makes it.
@@ -131,6 +153,9 @@ TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
     for (const auto &c : pripady)
         for (const char *a : agendy) {
             const QString druh = QLatin1String(a);
+            // The cash desk pays vouchers only.
+            if (c.pripad == Pripad::Pokladna && druh != u"platobne")
+                continue;
             SCOPED_TRACE(druh.toStdString() + ", " + c.nazov);
             ulozDvaDoklady(druh, c.pripad);
             inyProcesMusi(platby(druh, c.pripad));

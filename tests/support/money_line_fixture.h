@@ -192,7 +192,9 @@ protected:
     // - the postings on the line of a paid invoice naming several numbers pay the documents of
     //   those numbers, in the order the invoice names them, then as entered;
     // - a counted posting a hand pair names pays the documents of the pairs' numbers, in the
-    //   order of the numbers, then as entered.
+    //   order of the numbers, then as entered, and through no invoice (the hand pair wins);
+    // - a voucher's cash-desk journal line with a posting on the line pays the vouchers of its
+    //   number, as entered.
     // Each document's key with what was paid.
     QHash<QString, double> zaplateneDokladov(const QString &druh)
     {
@@ -228,14 +230,17 @@ protected:
                                 + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" dc, ") + acc(QStringLiteral("predpisy"))
                                 + QStringLiteral(" fa where ro.IDPOLro=dc.IDdc and dc.IDPAR=fa.idvl and ro.EKro='637999' and Right(fa.dat_pln,4)=")
                                 + sql::quote(year());
+        // A counted posting a hand pair names pays through its hand pairs alone, not through its invoice.
+        const QString rucne = QStringLiteral(" and not (ro.STAVro in ('N','V','U') and exists (select * from ") + acc(QStringLiteral("trans_dc_fk"))
+                              + QStringLiteral(" p where p.id=ro.IDHLro and p.porro=ro.porro and (len(p.idpolro)=0 or p.idpolro=ro.IDPOLro)))");
         // Invoices naming one number: their counted postings by number and partner.
         for (const QVariantList &r : rows(QStringLiteral("select ltrim(rtrim(fa.") + stlpec + QStringLiteral(")), ltrim(rtrim(fa.ico)), sum(ro.sumaro)")
-                                          + rozpisy + QStringLiteral(" and fa.uhradene<>0 and fa.") + stlpec
+                                          + rozpisy + rucne + QStringLiteral(" and fa.uhradene<>0 and fa.") + stlpec
                                           + QStringLiteral(" not like '%,%' and ro.STAVro in ('N','V','U') group by ltrim(rtrim(fa.") + stlpec
                                           + QStringLiteral(")), ltrim(rtrim(fa.ico))")))
             rozdel({r.value(0).toString()}, r.value(1).toString(), r.value(2).toDouble());
         // Invoices naming several: all their postings on the line.
-        for (const QVariantList &r : rows(QStringLiteral("select fa.") + stlpec + QStringLiteral(", sum(ro.sumaro)") + rozpisy
+        for (const QVariantList &r : rows(QStringLiteral("select fa.") + stlpec + QStringLiteral(", sum(ro.sumaro)") + rozpisy + rucne
                                           + QStringLiteral(" and fa.stavuhr='U' and fa.") + stlpec + QStringLiteral(" like '%,%' group by fa.idvl, fa.")
                                           + stlpec))
             rozdel(cislaFaktury(r.value(0).toString()), std::nullopt, r.value(1).toDouble());
@@ -254,6 +259,14 @@ protected:
             cisla.sort();
             rozdel(cisla, std::nullopt, r.value(3).toDouble());
         }
+        // The cash desk's journal lines with a posting on the line pay the vouchers of their
+        // number ("P" and the variable symbol), as entered.
+        if (druh == u"platobne")
+            for (const QVariantList &r : rows(QStringLiteral("select dc.varsymdc, dc.suma from ") + acc(QStringLiteral("trans_dc") + year())
+                                              + QStringLiteral(" dc where len(ltrim(dc.varsymdc))>0 and exists (select * from ")
+                                              + acc(QStringLiteral("trans_ro") + year())
+                                              + QStringLiteral(" ro where ro.IDPOLro=dc.IDdc and ro.EKro='637999')")))
+                rozdel({QStringLiteral("P") + r.value(0).toString().trimmed()}, std::nullopt, r.value(1).toDouble());
         return zaplatene;
     }
     // What the line commits from the raw rows: each document's amount less what the postings
