@@ -75,13 +75,13 @@ protected:
                + sql::quote(id) + QStringLiteral(", 'H") + id + QStringLiteral("', 1, '637999', '01116', '0100', '501000', '41', '1.1', ") + s
                + QStringLiteral(", 'U');\n");
     }
-    // A paid invoice naming `cisla`.
-    QString faktura(const QString &druh, const QString &idvl, const QString &cisla) const
+    // A paid invoice naming `cisla` (of the partner of the kind, or `ico`).
+    QString faktura(const QString &druh, const QString &idvl, const QString &cisla, const QString &ico = QString()) const
     {
         return QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
                + QStringLiteral(" (idvl, evc, dat_pln, ico, podnik, sk_tot, uhradene, stavuhr, ")
                + (druh == u"dod_zmluvy" ? QStringLiteral("zmluva") : QStringLiteral("objed")) + QStringLiteral(") values (") + sql::quote(idvl)
-               + QStringLiteral(", 'E1', '15.03.") + year() + QStringLiteral("', ") + sql::quote(partner(druh))
+               + QStringLiteral(", 'E1', '15.03.") + year() + QStringLiteral("', ") + sql::quote(ico.isEmpty() ? partner(druh) : ico)
                + QStringLiteral(", 'Kancelária Plus s.r.o.', ") + sql::number(ZAPLATENE, 2) + u',' + sql::number(ZAPLATENE, 2)
                + QStringLiteral(", 'U', ") + sql::quote(cisla) + QStringLiteral(");\n");
     }
@@ -145,6 +145,23 @@ protected:
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
     }
 
+    // The clerk raises the second document (klucZaznamu) of the kind to ZVYSENY: the raw rows
+    // leave the line over by it, and the check refuses the write, the figure it shows being
+    // what the raw rows leave available.
+    void zvysDruhy(const QString &druh)
+    {
+        const double volne = ROZPOCET - cerpanieZRiadkov() - zavazkyZRiadkov();
+        ASSERT_LT(volne - (ZVYSENY - DRUHY), 0);
+        DokladoveOkno *f = zmena(druh);
+        ASSERT_NE(f, nullptr);
+        type(f, druh == u"objednavky" ? QStringLiteral("JCENA1") : QStringLiteral("P_DAN"), QString::number(ZVYSENY, 'f', 2));
+        const std::optional<double> kDispozicii = ok(f);
+        EXPECT_FALSE(f->jeZatvoreny()) << boxy();
+        ASSERT_TRUE(kDispozicii.has_value()) << boxy();
+        EXPECT_NEAR(*kDispozicii, volne - (ZVYSENY - DRUHY), 0.001);
+        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), DRUHY);
+    }
+
     QStringList zmazaneIndexy_;
 };
 
@@ -180,18 +197,72 @@ TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
                 vycisti();
                 continue;
             }
-            const double volne = ROZPOCET - cerpanieZRiadkov() - zavazkyZRiadkov();
-            ASSERT_LT(volne - (ZVYSENY - DRUHY), 0);
-            DokladoveOkno *f = zmena(druh);
-            ASSERT_NE(f, nullptr);
-            type(f, druh == u"objednavky" ? QStringLiteral("JCENA1") : QStringLiteral("P_DAN"), QString::number(ZVYSENY, 'f', 2));
-            const std::optional<double> kDispozicii = ok(f);
-            EXPECT_FALSE(f->jeZatvoreny()) << boxy();
-            ASSERT_TRUE(kDispozicii.has_value()) << boxy();
-            EXPECT_NEAR(*kDispozicii, volne - (ZVYSENY - DRUHY), 0.001);
-            EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), DRUHY);
+            zvysDruhy(druh);
             vycisti();
         }
+}
+
+// A payment whose number reaches documents of two kinds: an invoice's `objed` names orders,
+// miscellaneous documents and vouchers alike, a hand pair's number any kind. It is shared in
+// the kinds' order (orders, contracts, miscellaneous documents, vouchers): the first document
+// takes its amount, the second what is left.
+enum class Cesta { Faktura, FakturaViacerych, RucnyPar };
+const struct {
+    const char *prvy, *druhy, *cislo;
+    Cesta cesta;
+    const char *nazov;
+} dveAgendy[] = {
+    {"objednavky", "rozne", "9301", Cesta::Faktura, "an invoice naming an order's number that a miscellaneous document has too"},
+    {"objednavky", "rozne", "9301", Cesta::FakturaViacerych, "an invoice naming several numbers, one an order's and a miscellaneous document's"},
+    {"objednavky", "rozne", "9301", Cesta::RucnyPar, "a hand pair with an order's number that a miscellaneous document has too"},
+    {"rozne", "platobne", "P91", Cesta::Faktura, "an invoice naming a voucher's number that a miscellaneous document has too"},
+    {"rozne", "platobne", "P91", Cesta::RucnyPar, "a hand pair with a voucher's number that a miscellaneous document has too"},
+    {"dod_zmluvy", "rozne", "N-91", Cesta::RucnyPar, "a hand pair with a contract's number that a miscellaneous document has too"},
+};
+
+TEST_F(OnePaymentPaidOnce, APaymentReachingDocumentsOfTwoKindsIsSharedInTheKindsOrder)
+{
+    for (const auto &c : dveAgendy) {
+        const QString prvy = QLatin1String(c.prvy), druhy = QLatin1String(c.druhy), cislo = QLatin1String(c.cislo);
+        SCOPED_TRACE(c.nazov);
+        // Both of one partner, that of the first kind's documents.
+        const auto uloz = [&](const QString &druh, const QString &kluc, double suma) {
+            if (druh == u"objednavky") {
+                ulozObjednavku(tabulka(druh), kluc, cislo.toInt(), suma);
+                return;
+            }
+            ulozDoklad(druh, suma, 0, kluc, cislo);
+            ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set rodcis=") + sql::quote(partner(prvy))
+                             + QStringLiteral(" where tmst=") + sql::quote(kluc)));
+        };
+        uloz(prvy, klucPrveho, PRVY);
+        uloz(druhy, klucZaznamu, DRUHY);
+        QString platba = riadok(QStringLiteral("DP1"), c.cesta == Cesta::RucnyPar ? QString() : QStringLiteral("XP1"), ZAPLATENE);
+        if (c.cesta == Cesta::RucnyPar)
+            platba += par(cislo);
+        else
+            platba += faktura(QStringLiteral("rozne"), QStringLiteral("XP1"), c.cesta == Cesta::Faktura ? cislo : cislo + QStringLiteral(",9399"),
+                              partner(prvy));
+        inyProcesMusi(platba);
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        for (const QString &druh : {prvy, druhy})
+            ASSERT_TRUE(prepocitaj(druh)) << boxy();
+
+        // Each document's paid sum is the raw rows': the first kind's document takes all of its
+        // amount, the second's what is left; together what was paid.
+        const double zaplatenyPrvy = zaplateneDokladov(prvy).value(klucPrveho), zaplatenyDruhy = zaplateneDokladov(druhy).value(klucZaznamu);
+        EXPECT_NEAR(zaplatenyPrvy, PRVY, 0.001);
+        EXPECT_NEAR(zaplatenyDruhy, ZAPLATENE - PRVY, 0.001);
+        EXPECT_NEAR(col(prvy, QStringLiteral("UhrFakt"), klucPrveho).toDouble(), zaplatenyPrvy, 0.001);
+        EXPECT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), zaplatenyDruhy, 0.001);
+        EXPECT_LE(col(prvy, QStringLiteral("UhrFakt"), klucPrveho).toDouble() + col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(),
+                  ZAPLATENE + 0.001);
+        porovnajPracovnuSRiadkami();
+
+        // The clerk raises the second document: the raw rows leave the line over by it.
+        zvysDruhy(druhy);
+        vycisti();
+    }
 }
 
 } // namespace
