@@ -1268,3 +1268,71 @@ bool prepocitajAgenduBezObmedzenia(const QString &agenda, const QString &tail)
     BezObmedzenia vsetky(agenda);
     return prepocitajAgendu(agenda, tail);
 }
+
+bool prepocitajSpolocnePlatby(const QString &agenda, const QString &cislo, const QString &kluc)
+{
+    const QString c = cislo.trimmed();
+    if (c.isEmpty() || !G_ACCOUNTING_CONTROL)
+        return true;
+    // The numbers that share a payment with it: its own (its number and partner, in every
+    // agenda an invoice's or a hand pair's number reaches), those an invoice naming it names
+    // beside it, and those of the hand pairs of the postings its hand pairs name.
+    QSet<QString> cisla{c.toUpper()};
+    sql::Select viacerych(*G_WRITE_CONNECTION, QStringLiteral("select objed, zmluva from ") + PREDPISY()
+                                                   + QStringLiteral(" where (charindex(',',objed)>0 or charindex(',',zmluva)>0) and stavuhr='U' and ")
+                                                   + podmienkaRokuPredpisu());
+    if (!citaj(viacerych))
+        return false;
+    if (viacerych.recCount() > 0)
+        for (viacerych.first(); !viacerych.eof(); viacerych.next())
+            for (int i = 1; i <= 2; ++i) {
+                QStringList zoznam = cislaFaktury(viacerych.value(i).toString());
+                for (QString &n : zoznam)
+                    n = n.toUpper();
+                if (zoznam.contains(c.toUpper()))
+                    for (const QString &n : std::as_const(zoznam))
+                        cisla.insert(n);
+            }
+    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
+    sql::Select pary(*G_WRITE_CONNECTION, QStringLiteral("select f.") + parovaciStlpec() + QStringLiteral(" from ") + fk
+                                              + QStringLiteral(" f where exists (select * from ") + fk + QStringLiteral(" g where LTrim(RTrim(g.")
+                                              + parovaciStlpec() + QStringLiteral("))=") + sql::quote(c)
+                                              + QStringLiteral(" and g.id=f.id and g.porro=f.porro)"));
+    if (!citaj(pary))
+        return false;
+    if (pary.recCount() > 0)
+        for (pary.first(); !pary.eof(); pary.next())
+            if (const QString n = pary.value(1).toString().trimmed().toUpper(); !n.isEmpty())
+                cisla.insert(n);
+    // Each agenda's documents of those numbers: an order's number is a whole number.
+    QStringList texty, cele;
+    for (const QString &n : std::as_const(cisla)) {
+        texty << sql::quote(n);
+        bool je = false;
+        const qlonglong v = n.toLongLong(&je);
+        if (je)
+            cele << QString::number(v);
+    }
+    texty.sort();
+    cele.sort();
+    QList<std::pair<QString, QString>> doklady;
+    for (const Agenda &a : agendy) {
+        const QString nazov = QLatin1String(a.base);
+        const bool objednavky = nazov == QLatin1String("objednavky");
+        if (objednavky && cele.isEmpty())
+            continue;
+        // The write's own document is worked out with its line.
+        const QString podmienka = (objednavky ? QStringLiteral(" and cislo in (") + cele.join(u',') + u')'
+                                              : QStringLiteral(" and LTrim(RTrim(cislo)) in (") + texty.join(u',') + u')')
+                                  + (nazov == agenda.trimmed().toLower() ? QStringLiteral(" and tmst<>") + sql::quote(kluc) : QString());
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(nazov) + QStringLiteral(" where 1=1") + podmienka);
+        if (!citaj(q) || q.recCount() == 0)
+            return false;
+        if (q.value(1).toLongLong() > 0)
+            doklady.append({nazov, podmienka});
+    }
+    for (const auto &[nazov, podmienka] : std::as_const(doklady))
+        if (!prepocitajAgenduBezObmedzenia(nazov, podmienka))
+            return false;
+    return true;
+}

@@ -265,4 +265,33 @@ TEST_F(OnePaymentPaidOnce, APaymentReachingDocumentsOfTwoKindsIsSharedInTheKinds
     }
 }
 
+// A save changes the shares of the documents that share a payment with the saved one, on
+// other lines too, in the save itself: two miscellaneous documents of one number and partner on
+// two lines, one invoice of theirs; the first (on the line) lowered, the second's invoiced share
+// grows at once.
+TEST_F(OnePaymentPaidOnce, ASaveSharesAPaymentAnewWithTheDocumentsOfOtherLinesInTheSameWrite)
+{
+    const QString druh = QStringLiteral("rozne"), cislo = QStringLiteral("N-91");
+    ulozDoklad(druh, PRVY, 0, klucPrveho, cislo);
+    ulozDoklad(druh, DRUHY, 0, klucZaznamu, cislo);
+    ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set pol='637998' where tmst=") + sql::quote(klucZaznamu)));
+    inyProcesMusi(faktura(druh, QStringLiteral("XP1"), cislo) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    ASSERT_TRUE(prepocitaj(druh)) << boxy();
+    const auto fakturovane = [&](const QString &kluc) { return col(druh, QStringLiteral("SumaFakt"), kluc).toDouble(); };
+    EXPECT_NEAR(fakturovane(klucPrveho), PRVY, 0.001);
+    EXPECT_NEAR(fakturovane(klucZaznamu), ZAPLATENE - PRVY, 0.001);
+
+    constexpr double ZNIZENY = 100.00;
+    DokladoveOkno *f = openRow(druh, tabulka(druh), klucPrveho);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("P_DAN"), QString::number(ZNIZENY, 'f', 2));
+    ok(f);
+    ASSERT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucPrveho).toDouble(), ZNIZENY) << boxy();
+    EXPECT_NEAR(fakturovane(klucPrveho), ZNIZENY, 0.001);
+    EXPECT_NEAR(fakturovane(klucZaznamu), ZAPLATENE - ZNIZENY, 0.001);
+    ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druh) + QStringLiteral(" where pol='637998'")));
+    vycisti();
+}
+
 } // namespace
