@@ -1,7 +1,9 @@
 // Start-up on the generated year: the program started as the privileged user up to the
 // shell with the orders register open, in this process and as a process of its own (from
 // its exec to the register's first paint, as the clerk waits for it; on the office as earlier
-// processes left it, and on a new office no process of the program opened); against it a bare
+// processes left it, and on a new office no process of the program opened), and the program's
+// own binary as a workstation starts it, to the same paint (its measuring switch, src/app/
+// main.cpp, opens the register after its start-up and tells the paint); against it a bare
 // Qt main window shown and the same start-up's statements, recorded from one start, run
 // bare on the engine's own C interface. Accounting control as the demo ships it (on)
 // unless OBJEDNAVKY_BENCH_CONTROL=off.
@@ -17,6 +19,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -89,13 +92,25 @@ struct ProcessRun {
     int boxes = 0; // the boxes and dialogs the start-up showed
 };
 
-ProcessRun runProcess(const QStringList &arguments)
+// The program itself (src/app), told by its measuring switch to open the orders register after
+// its start-up and to end at the register's first paint, telling it as this binary's started
+// program does; run in the office's folder as a workstation runs it.
+const QString theProgram = QStringLiteral(OBJEDNAVKY_PROGRAM);
+
+ProcessRun runProcess(const QStringList &arguments, const QString &binary = program)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (binary == theProgram) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OBJEDNAVKY_PRVE_VYKRESLENIE"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(arguments.value(0));
+    }
     const double before = childrenCpuSeconds();
     const qint64 started = monotonicNs();
-    child.start(program, arguments);
+    child.start(binary, binary == theProgram ? QStringList() : arguments);
     ProcessRun out;
     if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return out;
@@ -155,11 +170,12 @@ struct ProcessRuns {
     }
 };
 
-void startUpAsAProcess(benchmark::State &state, bool kept)
+// `binary`: this binary's started program, or the program itself (given the office's folder).
+void startUpAsAProcess(benchmark::State &state, bool kept, const QString &binary = program)
 {
     bench::forgetKeptStates(office);
-    const QStringList arguments{QStringLiteral("--first-paint"), office.folder};
-    if (kept && runProcess(arguments).wallMs < 0) {
+    const QStringList arguments = binary == theProgram ? QStringList{office.folder} : QStringList{QStringLiteral("--first-paint"), office.folder};
+    if (kept && runProcess(arguments, binary).wallMs < 0) {
         state.SkipWithError("the program did not paint the register");
         return;
     }
@@ -167,7 +183,7 @@ void startUpAsAProcess(benchmark::State &state, bool kept)
     for (auto _ : state) {
         if (!kept)
             bench::forgetKeptStates(office);
-        const ProcessRun run = runProcess(arguments);
+        const ProcessRun run = runProcess(arguments, binary);
         if (!runs.add(state, run, runProcess({QStringLiteral("--bare-paint")})))
             break;
     }
@@ -182,6 +198,18 @@ void BM_StartUpAsAProcessToTheFirstPaint(benchmark::State &state)
 void BM_StartUpAsAProcessToTheFirstPaintAfterAnEarlierProcess(benchmark::State &state)
 {
     startUpAsAProcess(state, true);
+}
+
+// The same with the program itself (its own binary, its real boxes and windows, the office's
+// folder as its working folder): from its exec to the orders register's first paint.
+void BM_TheProgramAsAProcessToTheFirstPaint(benchmark::State &state)
+{
+    startUpAsAProcess(state, false, theProgram);
+}
+
+void BM_TheProgramAsAProcessToTheFirstPaintAfterAnEarlierProcess(benchmark::State &state)
+{
+    startUpAsAProcess(state, true, theProgram);
 }
 
 // The first start-up of a new office as a process of its own, from its exec to the register's
@@ -263,6 +291,11 @@ void BM_StartUpBesideItsStatementsOnTheEngine(benchmark::State &state)
 BENCHMARK(BM_StartUpToTheRegister)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
 BENCHMARK(BM_StartUpAsAProcessToTheFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StartUpAsAProcessToTheFirstPaintAfterAnEarlierProcess)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_TheProgramAsAProcessToTheFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TheProgramAsAProcessToTheFirstPaintAfterAnEarlierProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

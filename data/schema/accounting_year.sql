@@ -66,6 +66,10 @@ GO
 -- sort and no visit to the table.
 CREATE INDEX [trans_dc{YEAR}_iddc] ON trans_dc{YEAR}([IDdc],[IDPAR])
 GO
+-- The recomputation of some documents (a money write's line) finds the journal lines of their
+-- invoices by the invoice, with no pass over the year's lines.
+CREATE INDEX [trans_dc{YEAR}_idpar] ON trans_dc{YEAR}([IDPAR],[IDdc])
+GO
 -- The drawing of the budget work table sums the postings by their budget key: the key's six
 -- columns in the order the drawing groups them, then the columns its condition and its sum
 -- read, so the sums are read from this index in the key's order, with no sort and no visit

@@ -551,6 +551,15 @@ bool doplnIndexy(sql::Connection &connection, const QString &year)
         if (!vytvorIndex(connection, create))
             ok = false;
     }
+    // The embedded office's journal lines by their invoice, as the accounting database's year
+    // script makes them in a new office: the recomputation of some documents (a money write's
+    // line) finds their invoices' lines without a pass over the year's. An office made before
+    // gets the index here; on a server the accounting system keeps its own tables' indexes.
+    const QString riadky = QStringLiteral("trans_dc") + year;
+    if (connection.engineName() == u"sqlite" && DBEXISTUJE(connection, riadky, G_ACCOUNTING_DATABASE)
+        && !vytvorIndex(connection, QStringLiteral("CREATE INDEX [") + riadky + QStringLiteral("_idpar] ON ") + G_ACCOUNTING_DATABASE
+                                        + QStringLiteral(".dbo.") + riadky + stlpceIndexu({QStringLiteral("IDPAR"), QStringLiteral("IDdc")})))
+        ok = false;
     return ok;
 }
 

@@ -516,7 +516,9 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
 
 // The year's paid invoices naming several documents by their pairing column (`stlpec`), each
 // id with its list of numbers, in the order of their ids; `podmienka` narrows them further.
-// Nothing where the read failed (reported).
+// Nothing where the read failed (reported). Read at every run, as the invoices stand under the
+// run's lock: an invoice written by a program that leaves no trace in the change counters counts
+// at once, so no kept list is trusted.
 using FakturyViacerych = std::vector<std::pair<QString, QString>>;
 std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka)
 {
@@ -632,10 +634,16 @@ bool prepocet(const Agenda &a, const QString &tail)
             return false;
         pl.tabulka = u' ' + plateneTabulka + QStringLiteral(" pl");
     }
+    // A run of some documents asks it of their numbers only: where none of them is shared, each
+    // of its documents takes its invoices and postings whole, whatever other numbers share.
     bool delit = sFakturami && !(objednavky && jedinecne);
     if (delit && ine.isEmpty()) {
+        const QString ichCisla = tail.isEmpty() ? QString()
+                                                : QStringLiteral(" and cislo in (select cislo from ") + t + QStringLiteral(" where 1=1")
+                                                      + doklady + u')';
         sql::Select spolocne(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select RTrim(cislo) as c from ") + t
-                                                      + QStringLiteral(" where cislo is not null group by RTrim(cislo), RTrim(rodcis) having count(*)>1) d"));
+                                                      + QStringLiteral(" where cislo is not null") + ichCisla
+                                                      + QStringLiteral(" group by RTrim(cislo), RTrim(rodcis) having count(*)>1) d"));
         if (!citaj(spolocne) || spolocne.recCount() == 0)
             return false;
         delit = spolocne.value(1).toLongLong() > 0;

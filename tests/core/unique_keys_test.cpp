@@ -160,7 +160,7 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWi
 }
 
 // The indexes that serve reads (a deleted document's key, the orders register's totals, the
-// committed sums, the recomputation's copy of the orders) are in a new office's tables, and an office from before them gets them at
+// committed sums, the recomputation's copy of the orders, the journal lines by invoice) are in a new office's tables, and an office from before them gets them at
 // start-up.
 TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheIndexesThatServeReads)
 {
@@ -183,6 +183,8 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheIndexesThatServeReads)
                               "[pol],[od],[sk],[tr],[pt],[hs],[ucet],[zdroj],[kodeu],[p_dan],[korekcia],[zmluva],[SumaFakt],"
                               "[UhrFakt],[zvysp_dan],[cfaktury],[ks])")
                    .arg(suffix());
+    // The journal lines of the accounting database's year, by their invoice.
+    indexes << QStringLiteral("[trans_dc%1_idpar] ON %2.dbo.trans_dc%1([IDPAR],[IDdc])").arg(year(), accountingDatabase());
     for (const QString &index : indexes)
         ASSERT_TRUE(exec(QStringLiteral("DROP INDEX ") + index.left(index.indexOf(u'(')))) << index.toStdString();
     start();

@@ -1185,6 +1185,38 @@ TEST_F(RecomputationTest, ALinesRecomputationGivesItsDocumentsTheSumsOfARunOverE
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and ucet='999999'")), 30.0);
 }
 
+// The invoices naming several orders are read as they stand at each run: a line's
+// recomputation run again with nothing written gives what a run over every order gives, and
+// one after such an invoice was paid onto the line counts it.
+TEST_F(RecomputationTest, ALinesRecomputationCountsAnInvoiceNamingSeveralOrdersPaidSinceTheLastOne)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    presenter_->clear();
+    scenario();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString objednavky = QStringLiteral("objednavky");
+    ASSERT_TRUE(prepocitajAgenduBezObmedzenia(objednavky, QString())) << boxes();
+    ASSERT_TRUE(G_WRITE_CONNECTION->commit());
+    const Row d = doc(QStringLiteral("cislo=4"));
+    const RiadokRozpoctu riadok{s(d, "pol"), s(d, "od"), s(d, "sk"), s(d, "tr"), s(d, "pt"), s(d, "hs"), s(d, "ucet"), s(d, "zdroj"), s(d, "kodeu")};
+    const QString naRiadku = QStringLiteral(" and") + riadok.podmienka();
+    for (int i = 0; i < 2; ++i) {
+        exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999 where 1=1") + naRiadku);
+        ASSERT_TRUE(prepocitajAgenduBezObmedzenia(objednavky, naRiadku)) << boxes();
+        ASSERT_TRUE(G_WRITE_CONNECTION->commit());
+        expectStored(objednavky, expected(objednavky));
+    }
+    const double pred = stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4"));
+    invoice(QStringLiteral("XM"), QStringLiteral("15.03.") + y(), QStringLiteral("99"), 40, 40, QStringLiteral("4,6"), QString());
+    postingOn(QStringLiteral("XMa"), QStringLiteral("XM"), QString(), 40, d, QStringLiteral("U"));
+    ASSERT_TRUE(prepocitajAgenduBezObmedzenia(objednavky, naRiadku)) << boxes();
+    ASSERT_TRUE(G_WRITE_CONNECTION->commit());
+    expectStored(objednavky, expected(objednavky));
+    EXPECT_GT(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), pred);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
 TEST_F(RecomputationTest, TailsThatAskForNoWorkChangeNothing)
 {
     sKontrolou();
