@@ -63,6 +63,12 @@ std::function<bool(const QString &agenda, const QString &condition)> &prepocetDo
     return f;
 }
 
+std::function<bool(const QString &agenda, const QString &cislo, const QString &kluc)> &prepocetSpolocnychPlatieb()
+{
+    static std::function<bool(const QString &, const QString &, const QString &)> f;
+    return f;
+}
+
 bool prepocetJe()
 {
     // Without the recomputation the stored remainders would have to be trusted: the write is

@@ -106,6 +106,15 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
 // as it stored them puts its own here and gives back what it found.
 std::function<bool(const QString &agenda, const QString &condition)> &prepocetDokladovRiadku();
 
+// The paid and invoiced sums of the documents, of every agenda, that share a payment with the
+// documents of the number `cislo` of the agenda but the write's own of the key `kluc` (worked
+// out with its line) (of its number and partner, of an invoice
+// naming several numbers, of a hand-paired posting), worked out again inside the caller's
+// transaction once a write changed or deleted such a document: their shares follow it in that
+// write, on other lines too. False after a reported failure. Empty (the reconciliation not
+// registered): nothing is worked out beyond the write's own lines.
+std::function<bool(const QString &agenda, const QString &cislo, const QString &kluc)> &prepocetSpolocnychPlatieb();
+
 // True when prepocetDokladovRiadku is there; false after the box that says the write cannot be
 // checked without it.
 bool prepocetJe();

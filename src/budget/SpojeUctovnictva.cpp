@@ -52,8 +52,10 @@ QStringList stlpceSpojov(TabulkaUctovnictva tabulka)
 {
     switch (tabulka) {
     case TabulkaUctovnictva::Faktury:
-    case TabulkaUctovnictva::RucnePary:
         return {parovaciStlpec()};
+    case TabulkaUctovnictva::RucnePary:
+        // The number, and the posting it names: its header and line number, and its id.
+        return {parovaciStlpec(), QStringLiteral("id"), QStringLiteral("porro"), QStringLiteral("idpolro")};
     case TabulkaUctovnictva::RiadkyDennika:
         return {stlpecZ(riadokFaktury)};
     case TabulkaUctovnictva::Rozpisy:

@@ -22,6 +22,7 @@ namespace {
 struct StavDokladuNaRiadku {
     RiadokRozpoctu riadok;
     double zavazok = 0;
+    QString cislo;
 };
 
 // Reads the document of the key on the write connection. Nothing in `stav` when there is no
@@ -29,7 +30,7 @@ struct StavDokladuNaRiadku {
 bool precitajDoklad(const QString &agenda, const QString &kluc, std::optional<StavDokladuNaRiadku> *stav)
 {
     stav->reset();
-    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan from ")
+    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan,cislo from ")
                                              + tabulkaAgendy(agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
     sel.execute();
     if (!SHOWSELERROR(sel, false, false))
@@ -42,6 +43,7 @@ bool precitajDoklad(const QString &agenda, const QString &kluc, std::optional<St
     for (int i = 0; i < 9; ++i)
         *kody[i] = sel.value(i + 1).toString();
     s.zavazok = std::max(0.0, rt::round(sel.value(10).toDouble(), 2));
+    s.cislo = sel.value(11).toString().trimmed();
     sel.close();
     *stav = s;
     return true;
@@ -116,6 +118,16 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
     if (pred && !tenIstyRiadok(pred->riadok, po->riadok) && !mimoRozpoctu(agenda, pred->riadok)
         && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION))
         return v;
+    // The documents that share a payment with it, by its number as it was and as it is, on
+    // other lines too: their shares follow its amount in this write.
+    if (const auto &spolocne = prepocetSpolocnychPlatieb(); spolocne && G_ACCOUNTING_CONTROL) {
+        QStringList cisla{po->cislo};
+        if (pred && pred->cislo.compare(po->cislo, Qt::CaseInsensitive) != 0)
+            cisla << pred->cislo;
+        for (const QString &c : std::as_const(cisla))
+            if (!spolocne(agenda, c, v.kluc))
+                return v;
+    }
 
     if (kontroluje) {
         // The write raises what the line commits when the document commits more on it than

@@ -130,6 +130,28 @@ const Agenda agendy[] = {{"objednavky", "Objednávky", false, false},
                          {"rozne", "Rôzne", true, false},
                          {"platobne", "Platobné", true, false}};
 
+int poradieAgendy(const QString &agenda)
+{
+    for (int i = 0; i < int(std::size(agendy)); ++i)
+        if (agenda.compare(QLatin1String(agendy[i].base), Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
+
+// The other agendas whose documents the agenda's invoices' numbers reach too (an invoice names
+// orders, miscellaneous documents and vouchers by its `objed`, contracts by its `zmluva`), or
+// with `pary` a hand pair's number (every agenda).
+QStringList ineAgendy(const QString &agenda, bool pary)
+{
+    QStringList ine;
+    if (!pary && agenda == QLatin1String("dod_zmluvy"))
+        return ine;
+    for (const Agenda &a : agendy)
+        if (agenda != QLatin1String(a.base) && (pary || !a.zmluvy))
+            ine << QLatin1String(a.base);
+    return ine;
+}
+
 // The run's work table: the documents a run recomputes, with the columns its statements
 // read and write, standing for the agenda's table while the sums are worked out. The
 // agenda's table is then written only where a document's sums come out other than stored,
@@ -242,13 +264,18 @@ QString sumaNaPodiel(const QString &t)
 // takes whatever is left (below zero too). One document alone so takes all of it, and the
 // shares add up to exactly what the source paid, never more.
 //
+// A source that reaches documents of several agendas (an invoice's number, a hand pair's) is
+// shared among them in the agendas' fixed order, orders, contracts, miscellaneous documents,
+// vouchers (their order in `agendy` below), and within an agenda as its documents are ordered.
+//
 // `zdroj` is a select of the documents reached, one row for each document and source, with the
-// columns tmst_pd (the document's key), suma_pd (what its source paid), p_pd (its amount,
-// sumaNaPodiel), the columns `skupina` that tell the source, and `poradie`, the columns the
-// documents of one source are ordered by (the key last). The derived table's rows are
-// tmst_pd and podiel_pd, the document's share of that source. Each document is numbered within
-// its source, and what the earlier ones amount to is summed by joining the source's documents
-// to each other (a source reaches few documents).
+// columns tmst_pd (the document's key), agenda_pd (its agenda's place, poradieAgendy), suma_pd
+// (what its source paid), p_pd (its amount, sumaNaPodiel), the columns `skupina` that tell the
+// source, and `poradie`, the columns the documents of one source and agenda are ordered by (the
+// key last). The derived table's rows are tmst_pd and podiel_pd, the share of that source of
+// each document of the run's agenda. Each document is numbered within its source, and what
+// the earlier ones amount to is summed by joining the source's documents to each other (a
+// source reaches few documents).
 QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const QStringList &poradie)
 {
     QStringList cast, rovnaka, zoskup{QStringLiteral("a.tmst_pd"), QStringLiteral("a.rn_pd"), QStringLiteral("a.suma_pd"), QStringLiteral("a.p_pd")};
@@ -257,7 +284,7 @@ QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const Q
         rovnaka << rovnake(QStringLiteral("a.") + c, QStringLiteral("b.") + c);
         zoskup << QStringLiteral("a.") + c;
     }
-    QStringList podla;
+    QStringList podla{QStringLiteral("z.agenda_pd")};
     for (const QString &c : poradie)
         podla << QStringLiteral("z.") + c;
     podla << QStringLiteral("z.tmst_pd");
@@ -269,7 +296,71 @@ QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const Q
            + QStringLiteral("<a.suma_pd then ") + pred + QStringLiteral(" when a.suma_pd>0 then a.suma_pd else 0 end) when ") + zvysok
            + QStringLiteral("<=0 then 0 when ") + zvysok + QStringLiteral("<a.p_pd then ") + zvysok
            + QStringLiteral(" else a.p_pd end as podiel_pd from ") + cislovane + QStringLiteral(" a join ") + cislovane + QStringLiteral(" b on ")
-           + rovnaka.join(QStringLiteral(" and ")) + QStringLiteral(" group by ") + zoskup.join(u',') + u')';
+           + rovnaka.join(QStringLiteral(" and ")) + QStringLiteral(" where a.agenda_pd=") + QString::number(poradieAgendy(G_AGENDA_TABLE))
+           + QStringLiteral(" group by ") + zoskup.join(u',') + u')';
+}
+
+// The documents a source reaches in the run's agenda and in the agendas `ine`: the union of
+// `vyber` of each (a select of its table as d, with its place as agenda_pd).
+QString dokladyAgend(const QStringList &ine, const std::function<QString(const QString &agenda)> &vyber)
+{
+    QStringList casti;
+    for (const QString &a : QStringList{G_AGENDA_TABLE} + ine)
+        casti << vyber(a);
+    return casti.join(QStringLiteral(" union all "));
+}
+
+// The document d of the agenda has the number `cislo` (an expression), both trimmed; an order
+// (a whole number) is found by its number's index.
+QString cisloDokladuJe(const QString &agenda, const QString &cislo)
+{
+    const QString text = QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(") + cislo + QStringLiteral("))");
+    return agenda == QLatin1String("objednavky") ? QStringLiteral("d.cislo=try_convert(bigint, LTrim(RTrim(") + cislo + QStringLiteral("))) and ") + text
+                                                 : text;
+}
+
+// The postings of `ro` (an alias; the table's own columns where empty) that a hand pair names:
+// by their header and line number (a pair without a posting id), or by those and their id (a
+// pair with one). A counted posting so named pays through its hand pairs alone, never also
+// through its invoice (NAPLNFAKTSUMUCEZTRANS_DC_FK shares it among the documents of the pairs'
+// numbers): the hand pair, the clerk's own pairing of the posting, wins over the invoice's.
+QString rucneParovany(const QString &ro)
+{
+    const QString p = ro.isEmpty() ? QString() : ro + u'.';
+    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
+    return QStringLiteral("(") + nazvany(parRozpisov, fk + QStringLiteral(" where len(idpolro)=0"), p + QStringLiteral("IDHLro+str(") + p + QStringLiteral("porro)"))
+           + QStringLiteral(" or ")
+           + nazvany(parRozpisu, fk + QStringLiteral(" where len(idpolro)>0"),
+                     p + QStringLiteral("IDHLro+str(") + p + QStringLiteral("porro)+") + p + QStringLiteral("IDPOLro"))
+           + u')';
+}
+
+// The other agendas (ineAgendy) with a document of the number and partner of one of the
+// agenda's: an invoice of that number reaches both. An order is looked up by its number's
+// index; two agendas numbered by texts are compared through one list of the other's numbers
+// and partners. Nothing after a failed read (reported).
+std::optional<QStringList> agendySpolocnychCisel(const QString &agenda)
+{
+    QStringList ine;
+    for (const QString &ina : ineAgendy(agenda, false)) {
+        QString dotaz;
+        if (agenda == QLatin1String("objednavky") || ina == QLatin1String("objednavky")) {
+            const QString texty = agenda == QLatin1String("objednavky") ? ina : agenda;
+            dotaz = QStringLiteral("select count(*) from ") + tabulkaAgendy(texty) + QStringLiteral(" e where Len(e.cislo)>0 and exists (select * from ")
+                    + tabulkaAgendy(QStringLiteral("objednavky")) + QStringLiteral(" d where ") + cisloDokladuJe(QStringLiteral("objednavky"), QStringLiteral("e.cislo"))
+                    + QStringLiteral(" and RTrim(d.rodcis)=RTrim(e.rodcis))");
+        } else {
+            dotaz = QStringLiteral("select count(*) from ") + tabulkaAgendy(agenda)
+                    + QStringLiteral(" e where Len(e.cislo)>0 and LTrim(RTrim(e.cislo))+'|'+RTrim(e.rodcis) in (select LTrim(RTrim(cislo))+'|'+RTrim(rodcis) from ")
+                    + tabulkaAgendy(ina) + u')';
+        }
+        sql::Select q(*G_WRITE_CONNECTION, dotaz);
+        if (!citaj(q) || q.recCount() == 0)
+            return std::nullopt;
+        if (q.value(1).toLongLong() > 0)
+            ine << ina;
+    }
+    return ine;
 }
 
 // How the retired forms of the invoice sums differ from the live one.
@@ -391,6 +482,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
                            + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc");
     const QString zapocitane = QStringLiteral("dc.") + stlpecZ(riadokFaktury) + QStringLiteral("=fa.idvl_pl and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc"))
                                + QStringLiteral(" and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
+                               + (v.stara ? QString() : QStringLiteral(" and not ") + rucneParovany(QStringLiteral("ro")))
                                + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro")) + QStringLiteral(" or ") + nazvany(riadokFaktury, naRiadkochZaplatene, QStringLiteral("fa.idvl_pl")) + QStringLiteral(")");
     if (cele && poDokladoch) {
         // Where no two documents share a number, each counted posting is joined to the
@@ -513,7 +605,6 @@ bool prepocet(const Agenda &a, const QString &tail)
             return false;
         jedinecne = opakovane.value(1).toLongLong() == 0;
     }
-    const PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty(), jedinecne) : PlateneFaktury{};
     // Documents that share a number and partner (all but the orders of a year whose numbers do
     // not repeat) share their invoices' totals, and those outside centre 1105 on one budget
     // line the postings paid there, as podielyPlatieb shares them: in the order the documents
@@ -522,10 +613,31 @@ bool prepocet(const Agenda &a, const QString &tail)
     // on which of them a run recomputes. Where no two documents share a number and partner
     // (asked under the run's lock, as the documents' own join compares them), each document is
     // the only one of its invoices and postings and takes them whole without a share.
+    // The same holds for documents of other agendas that an invoice's number reaches with the
+    // agenda's (spolocneCisla): the invoice's total and postings are shared among all of them.
+    QStringList ine;
+    if (sFakturami) {
+        const std::optional<QStringList> s = agendySpolocnychCisel(G_AGENDA_TABLE);
+        if (!s)
+            return false;
+        ine = *s;
+    }
+    if (!ine.isEmpty())
+        jedinecne = false;
+    PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty(), jedinecne) : PlateneFaktury{};
+    // Shared with other agendas, the paid sums are read for each agenda's documents: made once
+    // into a work table (one statement nesting them for each would nest too deep for the
+    // engine's parser), dropped once the run's work table is made.
+    const QString plateneTabulka = QStringLiteral("#platene");
+    if (!ine.isEmpty()) {
+        if (!vykonaj(QStringLiteral("select * into ") + plateneTabulka + QStringLiteral(" from") + pl.tabulka))
+            return false;
+        pl.tabulka = u' ' + plateneTabulka + QStringLiteral(" pl");
+    }
     // A run of some documents asks it of their numbers only: where none of them is shared, each
     // of its documents takes its invoices and postings whole, whatever other numbers share.
     bool delit = sFakturami && !(objednavky && jedinecne);
-    if (delit) {
+    if (delit && ine.isEmpty()) {
         const QString ichCisla = tail.isEmpty() ? QString()
                                                 : QStringLiteral(" and cislo in (select cislo from ") + t + QStringLiteral(" where 1=1")
                                                       + doklady + u')';
@@ -543,10 +655,20 @@ bool prepocet(const Agenda &a, const QString &tail)
         QStringList skupinaFa{QStringLiteral("cislo_fa"), QStringLiteral("ico_fa")};
         if (celeCisla())
             skupinaFa << QStringLiteral("cislo_n");
-        podielyFaktur = podielyPlatieb(QStringLiteral("select d.tmst as tmst_pd, fa.suma_fa as suma_pd, ") + sumaNaPodiel(d)
-                                           + QStringLiteral(" as p_pd, fa.") + skupinaFa.join(QStringLiteral(", fa.")) + QStringLiteral(", ")
-                                           + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + t + QStringLiteral(" d join")
-                                           + faD.tabulka + QStringLiteral(" on ") + faD.podmienka,
+        // A document of another agenda by its number and partner, as the agenda's own join
+        // compares them (an order with a contract reference of several numbers takes no posting).
+        const auto inyDoklad = [&](const QString &agenda, const QString &cislo, const QString &ico) -> QString {
+            return cisloDokladuJe(agenda, cislo) + QStringLiteral(" and RTrim(d.rodcis)=") + ico;
+        };
+        podielyFaktur = podielyPlatieb(dokladyAgend(ine, [&](const QString &agenda) -> QString {
+                                           return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
+                                                  + QStringLiteral(" as agenda_pd, fa.suma_fa as suma_pd, ") + sumaNaPodiel(d)
+                                                  + QStringLiteral(" as p_pd, fa.") + skupinaFa.join(QStringLiteral(", fa.")) + QStringLiteral(", ")
+                                                  + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda)
+                                                  + QStringLiteral(" d join") + faD.tabulka + QStringLiteral(" on ")
+                                                  + (agenda == G_AGENDA_TABLE ? faD.podmienka
+                                                                              : inyDoklad(agenda, QStringLiteral("fa.cislo_fa"), QStringLiteral("fa.ico_fa")));
+                                       }),
                                        skupinaFa, {QStringLiteral("poradie_pd")});
         // The paid postings' sums, one row for each number, partner and budget key.
         QStringList skupinaPl{QStringLiteral("cislo_pl"), QStringLiteral("ico_pl")};
@@ -554,11 +676,23 @@ bool prepocet(const Agenda &a, const QString &tail)
             skupinaPl << QStringLiteral("cislo_n");
         for (const StlpecKluca &k : klucRozpisu)
             skupinaPl << QString::fromLatin1(k.rozpis);
-        podielyPlatenych = podielyPlatieb(QStringLiteral("select ") + t + QStringLiteral(".tmst as tmst_pd, pl.suma_pl as suma_pd, ")
-                                              + sumaNaPodiel(t) + QStringLiteral(" as p_pd, pl.") + skupinaPl.join(QStringLiteral(", pl."))
-                                              + QStringLiteral(", ") + poradieZapisu(t) + QStringLiteral(" as poradie_pd from ") + t
-                                              + QStringLiteral(" join") + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ")
-                                              + t + QStringLiteral(".hs<>'1105'"),
+        podielyPlatenych = podielyPlatieb(dokladyAgend(ine, [&](const QString &agenda) -> QString {
+                                              const bool vlastna = agenda == G_AGENDA_TABLE;
+                                              const QString x = vlastna ? t : d;
+                                              return QStringLiteral("select ") + x + QStringLiteral(".tmst as tmst_pd, ")
+                                                     + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, pl.suma_pl as suma_pd, ")
+                                                     + sumaNaPodiel(x) + QStringLiteral(" as p_pd, pl.") + skupinaPl.join(QStringLiteral(", pl."))
+                                                     + QStringLiteral(", ") + poradieZapisu(x) + QStringLiteral(" as poradie_pd from ")
+                                                     + (vlastna ? t : tabulkaAgendy(agenda) + QStringLiteral(" d")) + QStringLiteral(" join") + pl.tabulka
+                                                     + QStringLiteral(" on ")
+                                                     + (vlastna ? pl.podmienka
+                                                                : inyDoklad(agenda, QStringLiteral("pl.cislo_pl"), QStringLiteral("pl.ico_pl"))
+                                                                      + QStringLiteral(" and ") + rovnakyKluc(d, QStringLiteral("pl"))
+                                                                      + (agenda == QLatin1String("objednavky")
+                                                                             ? QStringLiteral(" and isnull(d.zmluva,'') not like '%,%'")
+                                                                             : QString()))
+                                                     + QStringLiteral(" and ") + x + QStringLiteral(".hs<>'1105'");
+                                          }),
                                           skupinaPl, {QStringLiteral("poradie_pd")});
     }
     const QString sumaFa = delit ? QStringLiteral("fp.podiel_pd") : QStringLiteral("fa.suma_fa");
@@ -637,7 +771,12 @@ bool prepocet(const Agenda &a, const QString &tail)
                                   + QStringLiteral(" pp on pp.tmst_pd=") + t + QStringLiteral(".tmst"))
                             : QString(QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join")
                                   + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'")))
-                 + QStringLiteral(" where 1=1") + doklady + zmenene))
+                 + QStringLiteral(" where 1=1") + doklady + zmenene)) {
+        if (!ine.isEmpty())
+            vykonaj(QStringLiteral("drop table ") + plateneTabulka);
+        return false;
+    }
+    if (!ine.isEmpty() && !vykonaj(QStringLiteral("drop table ") + plateneTabulka))
         return false;
 
     // The run on the work table: it holds the tail's documents only, so the statements
@@ -842,32 +981,64 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     }
     // C12. Cash-desk payments of vouchers.
     if (G_AGENDA_TABLE == QLatin1String("platobne")) {
+        const bool stara = v.stara;
         const QString v = ciel(QStringLiteral("platobne"));
         const QString ro = transRoku("trans_ro");
         const QString dc = transRoku("trans_dc");
         // The postings on the voucher's own budget line.
         const QString rozpisyDokladu = ro + QStringLiteral(" where ") + rovnakyKluc(v, QString());
         const QString pokladna = QStringLiteral(" and 'P'+LTrim(RTrim(varsymdc))=LTrim(RTrim(") + v + QStringLiteral(".cislo))");
-        if (!vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(")
-                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, rozpisyDokladu)
-                     + pokladna + QStringLiteral("),0)")
-                     + QStringLiteral(" where hs<>'1105' and LTrim(RTrim(") + v + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ")
-                     + dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu) + QStringLiteral(") ")
-                     + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + QStringLiteral(" and Len(cislo)>0 ")
-                     + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail))
+        // Vouchers that share a number share each cash-desk journal line as every payment is
+        // shared (podielyPlatieb): among all the vouchers of its number it reaches (outside
+        // centre 1105 those with a posting of the line on their budget line, in it those of a
+        // line with any posting), in the order they were entered. Where no two vouchers share
+        // a number each takes the lines of its number whole, as below.
+        bool delit = false;
+        if (!stara) {
+            sql::Select spolocne(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select LTrim(RTrim(cislo)) as c from ")
+                                                          + tabulkaAgendy(QStringLiteral("platobne"))
+                                                          + QStringLiteral(" where Len(cislo)>0 group by LTrim(RTrim(cislo)) having count(*)>1) d"));
+            if (!citaj(spolocne) || spolocne.recCount() == 0)
+                return false;
+            delit = spolocne.value(1).toLongLong() > 0;
+        }
+        QString podiely;
+        if (delit) {
+            const QString d = QStringLiteral("d");
+            podiely = QStringLiteral(" (select tmst_pd as tmst_v, sum(podiel_pd) as uhr_v from ")
+                      + podielyPlatieb(QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(QStringLiteral("platobne")))
+                                           + QStringLiteral(" as agenda_pd, round(dc.suma,2) as suma_pd, ") + sumaNaPodiel(d)
+                                           + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
+                                           + tabulkaAgendy(QStringLiteral("platobne")) + QStringLiteral(" d, ") + dc
+                                           + QStringLiteral(" dc where Len(d.cislo)>0 and 'P'+LTrim(RTrim(dc.varsymdc))=LTrim(RTrim(d.cislo)) and ((d.hs<>'1105' and ")
+                                           + nazvany(rozpisRiadku, ro + QStringLiteral(" where ") + rovnakyKluc(d, QString()), QStringLiteral("dc.IDdc"))
+                                           + QStringLiteral(") or (d.hs='1105' and ") + nazvany(rozpisRiadku, ro, QStringLiteral("dc.IDdc")) + QStringLiteral("))"),
+                                       {QStringLiteral("iddc_pd")}, {QStringLiteral("poradie_pd")})
+                      + QStringLiteral(" w group by tmst_pd) x");
+        }
+        // The addition to the vouchers of `kde` (the terms after "where"): the journal lines of
+        // `riadky` of the voucher's number, or its shares.
+        const auto pridaj = [&](const QString &riadky, const QString &kde) -> QString {
+            if (delit)
+                return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+x.uhr_v from") + podiely
+                       + QStringLiteral(" where ") + v + QStringLiteral(".tmst=x.tmst_v and ") + kde;
+            return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(suma),2) from ")
+                   + dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, riadky) + pokladna + QStringLiteral("),0) where ") + kde;
+        };
+        if (!vykonaj(pridaj(rozpisyDokladu, QStringLiteral("hs<>'1105' and LTrim(RTrim(") + v + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ")
+                                                + dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu) + QStringLiteral(") ")
+                                                + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + QStringLiteral(" and Len(cislo)>0 ")
+                                                + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail)))
             return false;
         QString stlpecObm = QStringLiteral(" and hs in (select HSro from ");
         if (G_RESTRICTION_KIND == QLatin1String("OD"))
             stlpecObm = QStringLiteral(" and od in (select ODro from ");
         else if (G_RESTRICTION_KIND == QLatin1String("PROGRAM"))
             stlpecObm = QStringLiteral(" and kodeu in (select PROGro from ");
-        if (!vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(")
-                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro)
-                     + pokladna + QStringLiteral(" ),0)")
-                     + QStringLiteral(" where hs='1105' and Len(cislo)>0 and LTrim(RTrim(") + v
-                     + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ") + dc
-                     + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro) + QStringLiteral(")") + klauzulaObmedzenia(false)
-                     + stlpecObm + ro + QStringLiteral(" )") + tail))
+        if (!vykonaj(pridaj(ro, QStringLiteral("hs='1105' and Len(cislo)>0 and LTrim(RTrim(") + v
+                                    + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ") + dc
+                                    + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro) + QStringLiteral(")") + klauzulaObmedzenia(false)
+                                    + stlpecObm + ro + QStringLiteral(" )") + tail)))
             return false;
     }
     return true;
@@ -983,7 +1154,10 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     const QString spolu = QStringLiteral("(select f.idvl_m as idvl_s, round(sum(ro.sumaro),2) as suma_s from ") + faktura
                           + QStringLiteral(" group by f.idvl_m) s");
     const QString klucRo = stlpceKlucaRozpisu(QStringLiteral("ro"));
-    const QString naKluci = QStringLiteral("(select f.idvl_m as idvl_k, ") + klucRo + QStringLiteral(", sum(ro.sumaro) as suma_k from ") + faktura
+    // Of them a counted posting a hand pair names pays through its hand pairs alone (rucneParovany).
+    const QString naKluci = QStringLiteral("(select f.idvl_m as idvl_k, ") + klucRo
+                            + QStringLiteral(", sum(case when ro.STAVro IN ('N','V','U') and ") + rucneParovany(QStringLiteral("ro"))
+                            + QStringLiteral(" then 0 else ro.sumaro end) as suma_k from ") + faktura
                             + QStringLiteral(" group by f.idvl_m, ") + klucRo + QStringLiteral(") k");
     // The documents each invoice reaches: of a number it names, on the budget line of one of its
     // postings. The invoice's total is shared among all of them, and its postings on a line
@@ -993,13 +1167,19 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     for (const StlpecKluca &k : klucRozpisu)
         kluc << QString::fromLatin1(k.rozpis);
     const QString d = QStringLiteral("d");
+    // The documents of the other agendas an invoice's numbers name too share it (in the
+    // agendas' order, podielyPlatieb).
     const auto dosiahnute = [&](const QString &suma) -> QString {
-        return QStringLiteral("select d.tmst as tmst_pd, ") + suma + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d)
-               + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, k.") + kluc.join(QStringLiteral(", k.")) + QStringLiteral(", ")
-               + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulka + QStringLiteral(" d, ") + menovane
-               + QStringLiteral(" m, ") + naKluci + QStringLiteral(", ") + spolu
-               + QStringLiteral(" where LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m)) and k.idvl_k=m.idvl_m and s.idvl_s=m.idvl_m and ")
-               + rovnakyKluc(d, QStringLiteral("k"));
+        return dokladyAgend(ineAgendy(G_AGENDA_TABLE, false), [&](const QString &agenda) -> QString {
+            return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, ") + suma
+                   + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, k.")
+                   + kluc.join(QStringLiteral(", k.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
+                   + tabulkaAgendy(agenda) + QStringLiteral(" d, ") + menovane + QStringLiteral(" m, ") + naKluci + QStringLiteral(", ") + spolu
+                   + QStringLiteral(" where ")
+                   + (agenda == G_AGENDA_TABLE ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
+                                               : cisloDokladuJe(agenda, QStringLiteral("m.cislo_m")))
+                   + QStringLiteral(" and k.idvl_k=m.idvl_m and s.idvl_s=m.idvl_m and ") + rovnakyKluc(d, QStringLiteral("k"));
+        });
     };
     const QStringList poradie{QStringLiteral("poradie_m"), QStringLiteral("poradie_pd")};
     const QString fakturovane = podielyPlatieb(dosiahnute(QStringLiteral("s.suma_s")), {QStringLiteral("idvl_m")}, poradie);
@@ -1045,11 +1225,18 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
     for (const StlpecKluca &k : klucRozpisu)
         skupina << QString::fromLatin1(k.rozpis);
     const QString d = QStringLiteral("d");
-    const QString podiely = podielyPlatieb(QStringLiteral("select d.tmst as tmst_pd, n.suma_r as suma_pd, ") + sumaNaPodiel(d)
-                                               + QStringLiteral(" as p_pd, n.") + skupina.join(QStringLiteral(", n.")) + QStringLiteral(", n.cislo_r, ")
-                                               + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(G_AGENDA_TABLE)
-                                               + QStringLiteral(" d, ") + sCislami + QStringLiteral(" where LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r)) and (d.hs='1105' or ")
-                                               + rovnakyKluc(d, QStringLiteral("n")) + u')',
+    // A hand pair's number names the documents of that number in every agenda: they share the
+    // posting in the agendas' order.
+    const QString podiely = podielyPlatieb(dokladyAgend(ineAgendy(G_AGENDA_TABLE, true), [&](const QString &agenda) -> QString {
+                                               return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
+                                                      + QStringLiteral(" as agenda_pd, n.suma_r as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, n.")
+                                                      + skupina.join(QStringLiteral(", n.")) + QStringLiteral(", n.cislo_r, ") + poradieZapisu(d)
+                                                      + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d, ") + sCislami
+                                                      + QStringLiteral(" where ")
+                                                      + (agenda == G_AGENDA_TABLE ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r))")
+                                                                                  : cisloDokladuJe(agenda, QStringLiteral("n.cislo_r")))
+                                                      + QStringLiteral(" and (d.hs='1105' or ") + rovnakyKluc(d, QStringLiteral("n")) + u')';
+                                           }),
                                            skupina, {QStringLiteral("cislo_r"), QStringLiteral("poradie_pd")});
     return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+x.uhr_v from (select tmst_pd as tmst_v,")
                    + QStringLiteral(" sum(podiel_pd) as uhr_v from ") + podiely + QStringLiteral(" w group by tmst_pd) x where ") + t
@@ -1088,4 +1275,72 @@ bool prepocitajAgenduBezObmedzenia(const QString &agenda, const QString &tail)
 {
     BezObmedzenia vsetky(agenda);
     return prepocitajAgendu(agenda, tail);
+}
+
+bool prepocitajSpolocnePlatby(const QString &agenda, const QString &cislo, const QString &kluc)
+{
+    const QString c = cislo.trimmed();
+    if (c.isEmpty() || !G_ACCOUNTING_CONTROL)
+        return true;
+    // The numbers that share a payment with it: its own (its number and partner, in every
+    // agenda an invoice's or a hand pair's number reaches), those an invoice naming it names
+    // beside it, and those of the hand pairs of the postings its hand pairs name.
+    QSet<QString> cisla{c.toUpper()};
+    sql::Select viacerych(*G_WRITE_CONNECTION, QStringLiteral("select objed, zmluva from ") + PREDPISY()
+                                                   + QStringLiteral(" where (charindex(',',objed)>0 or charindex(',',zmluva)>0) and stavuhr='U' and ")
+                                                   + podmienkaRokuPredpisu());
+    if (!citaj(viacerych))
+        return false;
+    if (viacerych.recCount() > 0)
+        for (viacerych.first(); !viacerych.eof(); viacerych.next())
+            for (int i = 1; i <= 2; ++i) {
+                QStringList zoznam = cislaFaktury(viacerych.value(i).toString());
+                for (QString &n : zoznam)
+                    n = n.toUpper();
+                if (zoznam.contains(c.toUpper()))
+                    for (const QString &n : std::as_const(zoznam))
+                        cisla.insert(n);
+            }
+    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
+    sql::Select pary(*G_WRITE_CONNECTION, QStringLiteral("select f.") + parovaciStlpec() + QStringLiteral(" from ") + fk
+                                              + QStringLiteral(" f where exists (select * from ") + fk + QStringLiteral(" g where LTrim(RTrim(g.")
+                                              + parovaciStlpec() + QStringLiteral("))=") + sql::quote(c)
+                                              + QStringLiteral(" and g.id=f.id and g.porro=f.porro)"));
+    if (!citaj(pary))
+        return false;
+    if (pary.recCount() > 0)
+        for (pary.first(); !pary.eof(); pary.next())
+            if (const QString n = pary.value(1).toString().trimmed().toUpper(); !n.isEmpty())
+                cisla.insert(n);
+    // Each agenda's documents of those numbers: an order's number is a whole number.
+    QStringList texty, cele;
+    for (const QString &n : std::as_const(cisla)) {
+        texty << sql::quote(n);
+        bool je = false;
+        const qlonglong v = n.toLongLong(&je);
+        if (je)
+            cele << QString::number(v);
+    }
+    texty.sort();
+    cele.sort();
+    QList<std::pair<QString, QString>> doklady;
+    for (const Agenda &a : agendy) {
+        const QString nazov = QLatin1String(a.base);
+        const bool objednavky = nazov == QLatin1String("objednavky");
+        if (objednavky && cele.isEmpty())
+            continue;
+        // The write's own document is worked out with its line.
+        const QString podmienka = (objednavky ? QStringLiteral(" and cislo in (") + cele.join(u',') + u')'
+                                              : QStringLiteral(" and LTrim(RTrim(cislo)) in (") + texty.join(u',') + u')')
+                                  + (nazov == agenda.trimmed().toLower() ? QStringLiteral(" and tmst<>") + sql::quote(kluc) : QString());
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(nazov) + QStringLiteral(" where 1=1") + podmienka);
+        if (!citaj(q) || q.recCount() == 0)
+            return false;
+        if (q.value(1).toLongLong() > 0)
+            doklady.append({nazov, podmienka});
+    }
+    for (const auto &[nazov, podmienka] : std::as_const(doklady))
+        if (!prepocitajAgenduBezObmedzenia(nazov, podmienka))
+            return false;
+    return true;
 }

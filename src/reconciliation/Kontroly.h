@@ -87,3 +87,9 @@ bool XXXNAPLNFAKTSUMU(const QVariant &unused = QVariant());
 // The same recomputation bounded by no work table: the budget check's and the money writes'
 // recomputation of a line or a document counts every document and posting of the agenda.
 bool prepocitajAgenduBezObmedzenia(const QString &agenda, const QString &tail);
+
+// The documents of every agenda that share a payment with the documents of the number `cislo`
+// of the agenda (prepocetSpolocnychPlatieb), but the write's own document of the key `kluc`,
+// worked out again as prepocitajAgenduBezObmedzenia works them out, uncommitted. Nothing where
+// no other document shares a payment with them.
+bool prepocitajSpolocnePlatby(const QString &agenda, const QString &cislo, const QString &kluc);

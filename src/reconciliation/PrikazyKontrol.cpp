@@ -34,6 +34,9 @@ void registrujKontroly()
     prepocetDokladovRiadku() = [](const QString &a, const QString &c) {
         return prepocitajAgenduBezObmedzenia(a, c);
     };
+    prepocetSpolocnychPlatieb() = [](const QString &a, const QString &c, const QString &k) {
+        return prepocitajSpolocnePlatby(a, c, k);
+    };
     auto &prikazy = rozsirenia().prikazyTlacidiel;
     prikazy.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [] { NASTAVZVYSOKOBJEDNAVKY(); });
     prikazy.insert(QStringLiteral("NASTAVZVYSOKZMLUVY"), [] { NASTAVZVYSOKZMLUVY(); });

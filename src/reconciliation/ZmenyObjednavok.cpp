@@ -168,8 +168,19 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
         vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + predpisy;
     if (ma(fk))
         vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + fk;
+    // The postings the hand pairs written name (as they were and as they are): such a posting
+    // pays through its hand pairs alone, so the orders of its invoice, and of the numbers of
+    // its other hand pairs, take their shares of it anew.
+    const QString rozpisyParov = ma(fk) ? tabulkaUctovnictva(TabulkaUctovnictva::Rozpisy) + QStringLiteral(" where ")
+                                              + nazvany(spojParu(DruhParu::NaRozpisy), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpisy))
+                                              + QStringLiteral(" or ")
+                                              + nazvany(spojParu(DruhParu::NaRozpis), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis))
+                                        : QString();
     // The invoices of the journal lines written and of the journal lines of the postings written.
     QStringList faktury;
+    if (ma(fk))
+        faktury << QStringLiteral("select ") + stlpecZ(riadokFaktury) + QStringLiteral(" from ")
+                       + tabulkaUctovnictva(TabulkaUctovnictva::RiadkyDennika) + QStringLiteral(" where ") + nazvany(rozpisRiadku, rozpisyParov);
     if (ma(dc))
         faktury << QStringLiteral("select ") + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc;
     if (ma(ro))
@@ -178,11 +189,12 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     if (!faktury.isEmpty())
         vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
                       + stlpecNa(riadokFaktury) + QStringLiteral(" in (") + faktury.join(QStringLiteral(" union ")) + u')';
-    // The hand pairs that name the postings written.
-    if (ma(ro))
-        vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where ") + nazyva(parRozpisov, ro)
-               << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis)
-                      + QStringLiteral(" and ") + nazyva(spojParu(DruhParu::NaRozpis), ro);
+    // The hand pairs that name the postings written, and the postings the hand pairs written name.
+    for (const QString &rozpisy : {ma(ro) ? ro : QString(), rozpisyParov})
+        if (!rozpisy.isEmpty())
+            vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where ") + nazyva(parRozpisov, rozpisy)
+                   << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis)
+                          + QStringLiteral(" and ") + nazyva(spojParu(DruhParu::NaRozpis), rozpisy);
     // An order written reaches the orders it shares a payment with, whose shares follow its
     // amount: those of every paid invoice naming several (under a restriction such an invoice
     // also counts by the lines of every order), of every hand pair, and of its own number.

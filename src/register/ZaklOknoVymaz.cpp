@@ -89,12 +89,12 @@ std::optional<QString> klucRiadku(const ZaklRegister &reg, const QString &blokov
 // compared with the list's current row (a row another workstation changed or moved since
 // is not moved: the box says so after the rollback and the list shows what is stored),
 // then its copy into the other table, what goes with it (`potom`), the list's position, its
-// removal from its table and the commit of all of it, or nothing (the guard rolls back
+// removal from its table, what follows the removal (`poOdstraneni`) and the commit of all of it, or nothing (the guard rolls back
 // unless the commit is reached); then the list is refreshed on the position. True when
 // the move is committed.
 bool presun(const ZaklRegister &reg, const QString &z, const QString &key, const std::function<bool()> &kopia,
             const QString &zmaz, const QString &zmenena, const QString &zmazana,
-            const std::function<bool()> &potom = {})
+            const std::function<bool()> &potom = {}, const std::function<bool()> &poOdstraneni = {})
 {
     QString sprava;
     QVariant pozicia;
@@ -116,7 +116,7 @@ bool presun(const ZaklRegister &reg, const QString &z, const QString &key, const
             if (!kopia() || (potom && !potom()))
                 return false;
             pozicia = poziciaPoPresune(reg);
-            if (!G_SHELL->STMTEXEC(zmaz) || !t.COMMIT())
+            if (!G_SHELL->STMTEXEC(zmaz) || (poOdstraneni && !poOdstraneni()) || !t.COMMIT())
                 return false;
         } else {
             t.ROLLBACK();
@@ -214,6 +214,11 @@ void vymazZaznam(const ZaklRegister &reg)
             const int stav = rozpracovane ? rozpracovane(key) : 0;
             zverejnuje = stav == 1;
             return stav == 0;
+        },
+        // The documents that shared a payment with it take their shares anew in the delete.
+        [&] {
+            const auto &spolocne = prepocetSpolocnychPlatieb();
+            return !spolocne || !G_ACCOUNTING_CONTROL || spolocne(a, cislo, key);
         });
     if (zverejnuje)
         OZT(QStringLiteral("Upozornenie"),

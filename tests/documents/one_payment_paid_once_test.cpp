@@ -1,6 +1,8 @@
 // One payment is credited once: an invoice naming two documents, an invoice of several
 // postings naming two documents on one line, two documents sharing a number and partner with
-// one invoice, and a posting paired by hand with a number two documents share, in each agenda.
+// one invoice, a posting paired by hand with a number two documents share, and a posting both
+// on an invoice and paired by hand (the hand pair wins), in each agenda; a cash-desk journal
+// line of a number two vouchers share.
 // Each document's paid sum, the line's committed sum and the budget check's verdict on a write
 // that raises the line are compared with the figures worked out from the raw rows posting by
 // posting (no posting pays more than its amount).
@@ -11,7 +13,7 @@ namespace {
 
 using namespace moneyline;
 
-enum class Pripad { FakturaDvochDokladov, PlatbyDvochDokladov, SpolocneCislo, RucnyPar };
+enum class Pripad { FakturaDvochDokladov, PlatbyDvochDokladov, SpolocneCislo, RucnyPar, FakturaARucnyPar, FakturaDvochARucnyPar, Pokladna };
 const struct {
     Pripad pripad;
     const char *nazov;
@@ -20,6 +22,9 @@ const struct {
     {Pripad::PlatbyDvochDokladov, "an invoice of two postings naming two documents on one line"},
     {Pripad::SpolocneCislo, "two documents sharing number and partner with one invoice"},
     {Pripad::RucnyPar, "a posting paired by hand with a number two documents share"},
+    {Pripad::FakturaARucnyPar, "a posting of an invoice naming the first document, paired by hand with both"},
+    {Pripad::FakturaDvochARucnyPar, "a posting of an invoice naming two documents, paired by hand with both"},
+    {Pripad::Pokladna, "a cash-desk journal line of a number two vouchers share"},
 };
 const char *const agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
 
@@ -29,7 +34,7 @@ constexpr double PRVY = 300.00, DRUHY = 500.00, ZAPLATENE = 400.00, ZVYSENY = 10
 
 class OnePaymentPaidOnce : public MoneyLineFixture {
 protected:
-    bool spolocne(Pripad p) const { return p == Pripad::SpolocneCislo || p == Pripad::RucnyPar; }
+    bool spolocne(Pripad p) const { return p == Pripad::SpolocneCislo || p == Pripad::RucnyPar || p == Pripad::Pokladna; }
     // The documents' numbers: the orders' whole numbers, the others' texts.
     static QString cislo(const QString &druh, int i)
     {
@@ -70,13 +75,13 @@ protected:
                + sql::quote(id) + QStringLiteral(", 'H") + id + QStringLiteral("', 1, '637999', '01116', '0100', '501000', '41', '1.1', ") + s
                + QStringLiteral(", 'U');\n");
     }
-    // A paid invoice naming `cisla`.
-    QString faktura(const QString &druh, const QString &idvl, const QString &cisla) const
+    // A paid invoice naming `cisla` (of the partner of the kind, or `ico`).
+    QString faktura(const QString &druh, const QString &idvl, const QString &cisla, const QString &ico = QString()) const
     {
         return QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
                + QStringLiteral(" (idvl, evc, dat_pln, ico, podnik, sk_tot, uhradene, stavuhr, ")
                + (druh == u"dod_zmluvy" ? QStringLiteral("zmluva") : QStringLiteral("objed")) + QStringLiteral(") values (") + sql::quote(idvl)
-               + QStringLiteral(", 'E1', '15.03.") + year() + QStringLiteral("', ") + sql::quote(partner(druh))
+               + QStringLiteral(", 'E1', '15.03.") + year() + QStringLiteral("', ") + sql::quote(ico.isEmpty() ? partner(druh) : ico)
                + QStringLiteral(", 'Kancelária Plus s.r.o.', ") + sql::number(ZAPLATENE, 2) + u',' + sql::number(ZAPLATENE, 2)
                + QStringLiteral(", 'U', ") + sql::quote(cisla) + QStringLiteral(");\n");
     }
@@ -93,10 +98,27 @@ protected:
         case Pripad::SpolocneCislo:
             return faktura(druh, QStringLiteral("XP1"), cislo(druh, 1)) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE);
         case Pripad::RucnyPar:
-            return riadok(QStringLiteral("DP1"), QString(), ZAPLATENE) + QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc_fk"))
-                   + QStringLiteral(" (id, objed, porro, idpolro) values ('HDP1', ") + sql::quote(cislo(druh, 1)) + QStringLiteral(", 1, '');\n");
+            return riadok(QStringLiteral("DP1"), QString(), ZAPLATENE) + par(cislo(druh, 1));
+        // The posting reached by two routes, its invoice and its hand pairs: it pays once.
+        case Pripad::FakturaARucnyPar:
+            return faktura(druh, QStringLiteral("XP1"), cislo(druh, 1)) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE)
+                   + par(cislo(druh, 1)) + par(cislo(druh, 2));
+        case Pripad::FakturaDvochARucnyPar:
+            return faktura(druh, QStringLiteral("XP1"), obe) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE)
+                   + par(cislo(druh, 1)) + par(cislo(druh, 2));
+        // The cash desk's journal line of variable symbol "91" (the vouchers' "P91") and its
+        // posting on the line.
+        case Pripad::Pokladna:
+            return riadok(QStringLiteral("DP1"), QString(), ZAPLATENE) + QStringLiteral("update ") + acc(QStringLiteral("trans_dc") + year())
+                   + QStringLiteral(" set varsymdc=' ") + cislo(druh, 1).mid(1) + QStringLiteral("' where IDdc='DP1';\n");
         }
         return QString();
+    }
+    // A hand pair of the posting of the journal line DP1 (header HDP1, line 1) with the number.
+    QString par(const QString &cislo) const
+    {
+        return QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc_fk")) + QStringLiteral(" (id, objed, porro, idpolro) values ('HDP1', ")
+               + sql::quote(cislo) + QStringLiteral(", 1, '');\n");
     }
 
     // The agenda's recomputation as the register's command makes it.
@@ -123,6 +145,23 @@ protected:
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
     }
 
+    // The clerk raises the second document (klucZaznamu) of the kind to ZVYSENY: the raw rows
+    // leave the line over by it, and the check refuses the write, the figure it shows being
+    // what the raw rows leave available.
+    void zvysDruhy(const QString &druh)
+    {
+        const double volne = ROZPOCET - cerpanieZRiadkov() - zavazkyZRiadkov();
+        ASSERT_LT(volne - (ZVYSENY - DRUHY), 0);
+        DokladoveOkno *f = zmena(druh);
+        ASSERT_NE(f, nullptr);
+        type(f, druh == u"objednavky" ? QStringLiteral("JCENA1") : QStringLiteral("P_DAN"), QString::number(ZVYSENY, 'f', 2));
+        const std::optional<double> kDispozicii = ok(f);
+        EXPECT_FALSE(f->jeZatvoreny()) << boxy();
+        ASSERT_TRUE(kDispozicii.has_value()) << boxy();
+        EXPECT_NEAR(*kDispozicii, volne - (ZVYSENY - DRUHY), 0.001);
+        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), DRUHY);
+    }
+
     QStringList zmazaneIndexy_;
 };
 
@@ -131,6 +170,9 @@ TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
     for (const auto &c : pripady)
         for (const char *a : agendy) {
             const QString druh = QLatin1String(a);
+            // The cash desk pays vouchers only.
+            if (c.pripad == Pripad::Pokladna && druh != u"platobne")
+                continue;
             SCOPED_TRACE(druh.toStdString() + ", " + c.nazov);
             ulozDvaDoklady(druh, c.pripad);
             inyProcesMusi(platby(druh, c.pripad));
@@ -155,18 +197,101 @@ TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
                 vycisti();
                 continue;
             }
-            const double volne = ROZPOCET - cerpanieZRiadkov() - zavazkyZRiadkov();
-            ASSERT_LT(volne - (ZVYSENY - DRUHY), 0);
-            DokladoveOkno *f = zmena(druh);
-            ASSERT_NE(f, nullptr);
-            type(f, druh == u"objednavky" ? QStringLiteral("JCENA1") : QStringLiteral("P_DAN"), QString::number(ZVYSENY, 'f', 2));
-            const std::optional<double> kDispozicii = ok(f);
-            EXPECT_FALSE(f->jeZatvoreny()) << boxy();
-            ASSERT_TRUE(kDispozicii.has_value()) << boxy();
-            EXPECT_NEAR(*kDispozicii, volne - (ZVYSENY - DRUHY), 0.001);
-            EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), DRUHY);
+            zvysDruhy(druh);
             vycisti();
         }
+}
+
+// A payment whose number reaches documents of two kinds: an invoice's `objed` names orders,
+// miscellaneous documents and vouchers alike, a hand pair's number any kind. It is shared in
+// the kinds' order (orders, contracts, miscellaneous documents, vouchers): the first document
+// takes its amount, the second what is left.
+enum class Cesta { Faktura, FakturaViacerych, RucnyPar };
+const struct {
+    const char *prvy, *druhy, *cislo;
+    Cesta cesta;
+    const char *nazov;
+} dveAgendy[] = {
+    {"objednavky", "rozne", "9301", Cesta::Faktura, "an invoice naming an order's number that a miscellaneous document has too"},
+    {"objednavky", "rozne", "9301", Cesta::FakturaViacerych, "an invoice naming several numbers, one an order's and a miscellaneous document's"},
+    {"objednavky", "rozne", "9301", Cesta::RucnyPar, "a hand pair with an order's number that a miscellaneous document has too"},
+    {"rozne", "platobne", "P91", Cesta::Faktura, "an invoice naming a voucher's number that a miscellaneous document has too"},
+    {"rozne", "platobne", "P91", Cesta::RucnyPar, "a hand pair with a voucher's number that a miscellaneous document has too"},
+    {"dod_zmluvy", "rozne", "N-91", Cesta::RucnyPar, "a hand pair with a contract's number that a miscellaneous document has too"},
+};
+
+TEST_F(OnePaymentPaidOnce, APaymentReachingDocumentsOfTwoKindsIsSharedInTheKindsOrder)
+{
+    for (const auto &c : dveAgendy) {
+        const QString prvy = QLatin1String(c.prvy), druhy = QLatin1String(c.druhy), cislo = QLatin1String(c.cislo);
+        SCOPED_TRACE(c.nazov);
+        // Both of one partner, that of the first kind's documents.
+        const auto uloz = [&](const QString &druh, const QString &kluc, double suma) {
+            if (druh == u"objednavky") {
+                ulozObjednavku(tabulka(druh), kluc, cislo.toInt(), suma);
+                return;
+            }
+            ulozDoklad(druh, suma, 0, kluc, cislo);
+            ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set rodcis=") + sql::quote(partner(prvy))
+                             + QStringLiteral(" where tmst=") + sql::quote(kluc)));
+        };
+        uloz(prvy, klucPrveho, PRVY);
+        uloz(druhy, klucZaznamu, DRUHY);
+        QString platba = riadok(QStringLiteral("DP1"), c.cesta == Cesta::RucnyPar ? QString() : QStringLiteral("XP1"), ZAPLATENE);
+        if (c.cesta == Cesta::RucnyPar)
+            platba += par(cislo);
+        else
+            platba += faktura(QStringLiteral("rozne"), QStringLiteral("XP1"), c.cesta == Cesta::Faktura ? cislo : cislo + QStringLiteral(",9399"),
+                              partner(prvy));
+        inyProcesMusi(platba);
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        for (const QString &druh : {prvy, druhy})
+            ASSERT_TRUE(prepocitaj(druh)) << boxy();
+
+        // Each document's paid sum is the raw rows': the first kind's document takes all of its
+        // amount, the second's what is left; together what was paid.
+        const double zaplatenyPrvy = zaplateneDokladov(prvy).value(klucPrveho), zaplatenyDruhy = zaplateneDokladov(druhy).value(klucZaznamu);
+        EXPECT_NEAR(zaplatenyPrvy, PRVY, 0.001);
+        EXPECT_NEAR(zaplatenyDruhy, ZAPLATENE - PRVY, 0.001);
+        EXPECT_NEAR(col(prvy, QStringLiteral("UhrFakt"), klucPrveho).toDouble(), zaplatenyPrvy, 0.001);
+        EXPECT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), zaplatenyDruhy, 0.001);
+        EXPECT_LE(col(prvy, QStringLiteral("UhrFakt"), klucPrveho).toDouble() + col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(),
+                  ZAPLATENE + 0.001);
+        porovnajPracovnuSRiadkami();
+
+        // The clerk raises the second document: the raw rows leave the line over by it.
+        zvysDruhy(druhy);
+        vycisti();
+    }
+}
+
+// A save changes the shares of the documents that share a payment with the saved one, on
+// other lines too, in the save itself: two miscellaneous documents of one number and partner on
+// two lines, one invoice of theirs; the first (on the line) lowered, the second's invoiced share
+// grows at once.
+TEST_F(OnePaymentPaidOnce, ASaveSharesAPaymentAnewWithTheDocumentsOfOtherLinesInTheSameWrite)
+{
+    const QString druh = QStringLiteral("rozne"), cislo = QStringLiteral("N-91");
+    ulozDoklad(druh, PRVY, 0, klucPrveho, cislo);
+    ulozDoklad(druh, DRUHY, 0, klucZaznamu, cislo);
+    ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set pol='637998' where tmst=") + sql::quote(klucZaznamu)));
+    inyProcesMusi(faktura(druh, QStringLiteral("XP1"), cislo) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    ASSERT_TRUE(prepocitaj(druh)) << boxy();
+    const auto fakturovane = [&](const QString &kluc) { return col(druh, QStringLiteral("SumaFakt"), kluc).toDouble(); };
+    EXPECT_NEAR(fakturovane(klucPrveho), PRVY, 0.001);
+    EXPECT_NEAR(fakturovane(klucZaznamu), ZAPLATENE - PRVY, 0.001);
+
+    constexpr double ZNIZENY = 100.00;
+    DokladoveOkno *f = openRow(druh, tabulka(druh), klucPrveho);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("P_DAN"), QString::number(ZNIZENY, 'f', 2));
+    ok(f);
+    ASSERT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucPrveho).toDouble(), ZNIZENY) << boxy();
+    EXPECT_NEAR(fakturovane(klucPrveho), ZNIZENY, 0.001);
+    EXPECT_NEAR(fakturovane(klucZaznamu), ZAPLATENE - ZNIZENY, 0.001);
+    ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druh) + QStringLiteral(" where pol='637998'")));
+    vycisti();
 }
 
 } // namespace

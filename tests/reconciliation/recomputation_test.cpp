@@ -283,6 +283,20 @@ protected:
                             out.push_back(p);
             return out;
         };
+        // A counted posting a hand pair names (by header and line, or by the posting's id too)
+        // pays through its hand pairs alone, never through its invoice.
+        const auto fk = rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("trans_dc_fk")));
+        auto pairsOf = [&](const Row &p) {
+            QStringList numbers;
+            for (const Row &f : fk) {
+                const bool byId = !rtrim(s(f, "idpolro")).isEmpty();
+                if (eq(s(f, "id"), s(p, "idhlro")) && n(f, "porro") == n(p, "porro") && (!byId || eq(s(f, "idpolro"), s(p, "idpolro")))
+                    && !numbers.contains(s(f, "objed").trimmed().toUpper()))
+                    numbers << s(f, "objed").trimmed().toUpper();
+            }
+            return numbers;
+        };
+        auto handPaired = [&](const Row &p) { return counted(p) && !pairsOf(p).isEmpty(); };
         auto pairing = [&](const Row &i) { return zmluvy ? s(i, "zmluva").trimmed() : rtrim(s(i, "objed")); };
         auto thisYear = [&](const Row &i) { return s(i, "dat_pln").right(4) == y(); };
 
@@ -347,7 +361,7 @@ protected:
                 continue;
             const QString number = pairing(i).trimmed(), ico = s(i, "ico").trimmed();
             for (const Row &p : ps) {
-                if (!counted(p))
+                if (!counted(p) || handPaired(p))
                     continue;
                 for (const Row *d : entered)
                     if (eq(docKey(*d), postKey(p)) && eq(rtrim(s(*d, "cislo")), number) && eq(rtrim(s(*d, "rodcis")), ico)
@@ -370,22 +384,25 @@ protected:
             for (auto sh = shares.cbegin(); sh != shares.cend(); ++sh)
                 paid[sh.key()] += sh.value();
         }
-        // Cash-desk payments of vouchers.
+        // Cash-desk payments of vouchers: each journal line shared among the vouchers of its
+        // number with a posting of it on their line, as entered.
         if (agenda == QLatin1String("platobne")) {
-            for (const Row &d : docs) {
-                if (rtrim(s(d, "cislo")).isEmpty() || rtrim(s(d, "hs")) == QLatin1String("1105") || !inBudget(docKey(d)))
-                    continue;
-                double sum = 0;
-                for (const Row &l : dc) {
-                    if (!eq(QStringLiteral("P") + s(l, "varsymdc").trimmed(), s(d, "cislo").trimmed()))
+            for (const Row &l : dc) {
+                std::vector<const Row *> reached;
+                for (const Row *d : entered) {
+                    if (rtrim(s(*d, "cislo")).isEmpty() || rtrim(s(*d, "hs")) == QLatin1String("1105")
+                        || !eq(QStringLiteral("P") + s(l, "varsymdc").trimmed(), s(*d, "cislo").trimmed()))
                         continue;
                     bool onKey = false;
                     for (const Row &p : ro)
-                        onKey = onKey || (eq(s(p, "idpolro"), s(l, "iddc")) && eq(postKey(p), docKey(d)));
+                        onKey = onKey || (eq(s(p, "idpolro"), s(l, "iddc")) && eq(postKey(p), docKey(*d)));
                     if (onKey)
-                        sum += n(l, "suma");
+                        reached.push_back(d);
                 }
-                paid[s(d, "tmst")] += sum;
+                for (auto sh = share(reached, cent(n(l, "suma"))); const auto &[k, v] : sh.asKeyValueRange())
+                    for (const Row *d : reached)
+                        if (s(*d, "tmst") == k && inBudget(docKey(*d)))
+                            paid[k] += v;
             }
         }
         // Paid invoices naming several documents: each named document on one of the
@@ -422,7 +439,8 @@ protected:
                     for (const Row &p : ps)
                         if (eq(postKey(p), docKey(*d))) {
                             on = true;
-                            sum += n(p, "sumaro");
+                            if (!handPaired(p))
+                                sum += n(p, "sumaro");
                         }
                     if (!on)
                         continue;
@@ -445,17 +463,10 @@ protected:
         // Postings paired by hand: by header and line, or by the posting's id too.
         // Each posting is shared among the documents of the numbers that name it (outside
         // centre 1105 those on its line), in the order of the numbers, then as entered.
-        const auto fk = rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("trans_dc_fk")));
         for (const Row &p : ro) {
             if (!counted(p))
                 continue;
-            QStringList numbers;
-            for (const Row &f : fk) {
-                const bool byId = !rtrim(s(f, "idpolro")).isEmpty();
-                if (eq(s(f, "id"), s(p, "idhlro")) && n(f, "porro") == n(p, "porro") && (!byId || eq(s(f, "idpolro"), s(p, "idpolro")))
-                    && !numbers.contains(s(f, "objed").trimmed().toUpper()))
-                    numbers << s(f, "objed").trimmed().toUpper();
-            }
+            QStringList numbers = pairsOf(p);
             numbers.sort();
             std::vector<const Row *> reached;
             for (const QString &number : std::as_const(numbers))
@@ -1863,6 +1874,11 @@ void RecomputationTest::eachKindOfRowWritten(const QString &user)
         } zmeny[] = {
             {"nothing written", QString(), PoslednyBeh::Vynechany},
             {"a payment booked", platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))), PoslednyBeh::Ciastocny},
+            // The hand pair wins over the invoice: order 4 loses its invoice's posting, and gets it
+            // back once the pair goes.
+            {"a paid invoice's posting paired by hand with another order",
+             QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HXD8','2',1,'XD8');\n"), PoslednyBeh::Ciastocny},
+            {"that hand pair deleted", QStringLiteral("delete from trans_dc_fk where id='HXD8';\n"), PoslednyBeh::Ciastocny},
             {"a posting deleted", QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro='XD7a';\n"), PoslednyBeh::Ciastocny},
             {"a posting's amount", QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+3 where IDPOLro='XD8';\n"), PoslednyBeh::Ciastocny},
             {"a posting moved to another journal line",

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace moneyline {
 
@@ -192,53 +194,71 @@ protected:
     // - the postings on the line of a paid invoice naming several numbers pay the documents of
     //   those numbers, in the order the invoice names them, then as entered;
     // - a counted posting a hand pair names pays the documents of the pairs' numbers, in the
-    //   order of the numbers, then as entered.
+    //   order of the numbers, then as entered, and through no invoice (the hand pair wins);
+    // - a voucher's cash-desk journal line with a posting on the line pays the vouchers of its
+    //   number, as entered.
     // Each document's key with what was paid.
+    //
+    // A payment that reaches documents of several kinds (an invoice's `objed` names orders,
+    // miscellaneous documents and vouchers, its `zmluva` contracts; a hand pair's number every
+    // kind) is shared among them in the kinds' order: orders, contracts, miscellaneous
+    // documents, vouchers; within a kind as above.
+    // Each document of the kind `druh`: its key with what was paid.
     QHash<QString, double> zaplateneDokladov(const QString &druh)
     {
+        static const char *const druhy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
         struct Doklad {
+            int druh;
             QString tmst, cislo, ico;
             double suma;
         };
         std::vector<Doklad> doklady;
-        for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan from ") + tabulka(druh)
-                                          + QStringLiteral(" where pol='637999'")))
-            doklady.push_back({r.value(0).toString(), r.value(1).toString().trimmed().toUpper(), r.value(2).toString().trimmed().toUpper(),
-                               r.value(3).toDouble()});
-        std::sort(doklady.begin(), doklady.end(),
-                  [](const Doklad &a, const Doklad &b) { return platby::poradieZapisu(a.tmst) < platby::poradieZapisu(b.tmst); });
+        for (int k = 0; k < 4; ++k)
+            for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan from ") + tabulka(QLatin1String(druhy[k]))
+                                              + QStringLiteral(" where pol='637999'")))
+                doklady.push_back({k, r.value(0).toString(), r.value(1).toString().trimmed().toUpper(), r.value(2).toString().trimmed().toUpper(),
+                                   r.value(3).toDouble()});
+        std::sort(doklady.begin(), doklady.end(), [](const Doklad &a, const Doklad &b) {
+            return a.druh != b.druh ? a.druh < b.druh : platby::poradieZapisu(a.tmst) < platby::poradieZapisu(b.tmst);
+        });
         QHash<QString, double> zaplatene;
-        // `suma` shared among the documents of the numbers (and of the partner, where given), in
-        // the numbers' order, then as entered.
-        const auto rozdel = [&](const QStringList &cisla, const std::optional<QString> &ico, double suma) {
+        const auto kluc = [](const Doklad &d) -> QString { return QString::number(d.druh) + u'|' + d.tmst; };
+        // `suma` shared among the documents of the kinds `kde` of the numbers (and of the
+        // partner, where given): by kind, then in the numbers' order, then as entered.
+        const auto rozdel = [&](const std::vector<int> &kde, const QStringList &cisla, const std::optional<QString> &ico, double suma) {
             std::vector<const Doklad *> skupina;
             std::vector<double> sumy;
-            for (const QString &c : cisla)
-                for (const Doklad &d : doklady)
-                    if (d.cislo == c.trimmed().toUpper() && (!ico || d.ico == ico->trimmed().toUpper())) {
-                        skupina.push_back(&d);
-                        sumy.push_back(d.suma);
-                    }
+            for (int k : kde)
+                for (const QString &c : cisla)
+                    for (const Doklad &d : doklady)
+                        if (d.druh == k && d.cislo == c.trimmed().toUpper() && (!ico || d.ico == ico->trimmed().toUpper())) {
+                            skupina.push_back(&d);
+                            sumy.push_back(d.suma);
+                        }
             const std::vector<double> podiely = platby::podiely(sumy, suma);
             for (std::size_t i = 0; i < skupina.size(); ++i)
-                zaplatene[skupina[i]->tmst] += podiely[i];
+                zaplatene[kluc(*skupina[i])] += podiely[i];
         };
-        const QString stlpec = druh == u"dod_zmluvy" ? QStringLiteral("zmluva") : QStringLiteral("objed");
         const QString rozpisy = QStringLiteral(" from ") + acc(QStringLiteral("trans_ro") + year()) + QStringLiteral(" ro, ")
                                 + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" dc, ") + acc(QStringLiteral("predpisy"))
                                 + QStringLiteral(" fa where ro.IDPOLro=dc.IDdc and dc.IDPAR=fa.idvl and ro.EKro='637999' and Right(fa.dat_pln,4)=")
                                 + sql::quote(year());
-        // Invoices naming one number: their counted postings by number and partner.
-        for (const QVariantList &r : rows(QStringLiteral("select ltrim(rtrim(fa.") + stlpec + QStringLiteral(")), ltrim(rtrim(fa.ico)), sum(ro.sumaro)")
-                                          + rozpisy + QStringLiteral(" and fa.uhradene<>0 and fa.") + stlpec
-                                          + QStringLiteral(" not like '%,%' and ro.STAVro in ('N','V','U') group by ltrim(rtrim(fa.") + stlpec
-                                          + QStringLiteral(")), ltrim(rtrim(fa.ico))")))
-            rozdel({r.value(0).toString()}, r.value(1).toString(), r.value(2).toDouble());
-        // Invoices naming several: all their postings on the line.
-        for (const QVariantList &r : rows(QStringLiteral("select fa.") + stlpec + QStringLiteral(", sum(ro.sumaro)") + rozpisy
-                                          + QStringLiteral(" and fa.stavuhr='U' and fa.") + stlpec + QStringLiteral(" like '%,%' group by fa.idvl, fa.")
-                                          + stlpec))
-            rozdel(cislaFaktury(r.value(0).toString()), std::nullopt, r.value(1).toDouble());
+        // A counted posting a hand pair names pays through its hand pairs alone, not through its invoice.
+        const QString rucne = QStringLiteral(" and not (ro.STAVro in ('N','V','U') and exists (select * from ") + acc(QStringLiteral("trans_dc_fk"))
+                              + QStringLiteral(" p where p.id=ro.IDHLro and p.porro=ro.porro and (len(p.idpolro)=0 or p.idpolro=ro.IDPOLro)))");
+        for (const auto &[stlpec, kde] : {std::pair{QStringLiteral("objed"), std::vector<int>{0, 2, 3}}, std::pair{QStringLiteral("zmluva"), std::vector<int>{1}}}) {
+            // Invoices naming one number: their counted postings by number and partner.
+            for (const QVariantList &r : rows(QStringLiteral("select ltrim(rtrim(fa.") + stlpec + QStringLiteral(")), ltrim(rtrim(fa.ico)), sum(ro.sumaro)")
+                                              + rozpisy + rucne + QStringLiteral(" and fa.uhradene<>0 and len(fa.") + stlpec + QStringLiteral(")>0 and fa.") + stlpec
+                                              + QStringLiteral(" not like '%,%' and ro.STAVro in ('N','V','U') group by ltrim(rtrim(fa.") + stlpec
+                                              + QStringLiteral(")), ltrim(rtrim(fa.ico))")))
+                rozdel(kde, {r.value(0).toString()}, r.value(1).toString(), r.value(2).toDouble());
+            // Invoices naming several: all their postings on the line.
+            for (const QVariantList &r : rows(QStringLiteral("select fa.") + stlpec + QStringLiteral(", sum(ro.sumaro)") + rozpisy + rucne
+                                              + QStringLiteral(" and fa.stavuhr='U' and fa.") + stlpec + QStringLiteral(" like '%,%' group by fa.idvl, fa.")
+                                              + stlpec))
+                rozdel(kde, cislaFaktury(r.value(0).toString()), std::nullopt, r.value(1).toDouble());
+        }
         // Postings hand-paired: by header and line number, with the posting's id where the pair has one.
         for (const QVariantList &r : rows(QStringLiteral("select ro.IDHLro, ro.porro, ro.IDPOLro, ro.sumaro from ")
                                           + acc(QStringLiteral("trans_ro") + year())
@@ -252,9 +272,20 @@ protected:
                     && !cisla.contains(c))
                     cisla << c;
             cisla.sort();
-            rozdel(cisla, std::nullopt, r.value(3).toDouble());
+            rozdel({0, 1, 2, 3}, cisla, std::nullopt, r.value(3).toDouble());
         }
-        return zaplatene;
+        // The cash desk's journal lines with a posting on the line pay the vouchers of their
+        // number ("P" and the variable symbol), as entered.
+        for (const QVariantList &r : rows(QStringLiteral("select dc.varsymdc, dc.suma from ") + acc(QStringLiteral("trans_dc") + year())
+                                          + QStringLiteral(" dc where len(ltrim(dc.varsymdc))>0 and exists (select * from ")
+                                          + acc(QStringLiteral("trans_ro") + year())
+                                          + QStringLiteral(" ro where ro.IDPOLro=dc.IDdc and ro.EKro='637999')")))
+            rozdel({3}, {QStringLiteral("P") + r.value(0).toString().trimmed()}, std::nullopt, r.value(1).toDouble());
+        QHash<QString, double> out;
+        for (const Doklad &d : doklady)
+            if (QLatin1String(druhy[d.druh]) == druh)
+                out.insert(d.tmst, zaplatene.value(kluc(d)));
+        return out;
     }
     // What the line commits from the raw rows: each document's amount less what the postings
     // paid it (zaplateneDokladov) and its correction, never below 0.
