@@ -346,7 +346,7 @@ std::optional<QStringList> agendySpolocnychCisel(const QString &agenda)
         QString dotaz;
         if (agenda == QLatin1String("objednavky") || ina == QLatin1String("objednavky")) {
             const QString texty = agenda == QLatin1String("objednavky") ? ina : agenda;
-            dotaz = QStringLiteral("select count(*) from ") + tabulkaAgendy(texty) + QStringLiteral(" e where Len(e.cislo)>0 and exists (select * from ")
+            dotaz = QStringLiteral("select count(*) from ") + tabulkaAgendy(texty) + QStringLiteral(" e where Len(e.cislo)>0 and exists (select 1 from ")
                     + tabulkaAgendy(QStringLiteral("objednavky")) + QStringLiteral(" d where ") + cisloDokladuJe(QStringLiteral("objednavky"), QStringLiteral("e.cislo"))
                     + QStringLiteral(" and RTrim(d.rodcis)=RTrim(e.rodcis))");
         } else {
@@ -877,7 +877,7 @@ QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
     const auto vyber = [&](const QString &rozpisy) -> QString {
         return QStringLiteral("(select ") + cisloParu + QStringLiteral(" from ") + fk + aj + nazyva(spoj, rozpisy) + u')';
     };
-    const QString suPary = QStringLiteral("exists (select * from ") + fk + druh + QStringLiteral(") and ");
+    const QString suPary = QStringLiteral("exists (select 1 from ") + fk + druh + QStringLiteral(") and ");
     if (centrum)
         return QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull((select sum(sumaro) from ") + ro
                + QStringLiteral(" where ") + stav + par + QStringLiteral("),0) where ") + suPary + QStringLiteral("hs='1105' and ") + cislo
@@ -1303,7 +1303,7 @@ bool prepocitajSpolocnePlatby(const QString &agenda, const QString &cislo, const
             }
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     sql::Select pary(*G_WRITE_CONNECTION, QStringLiteral("select f.") + parovaciStlpec() + QStringLiteral(" from ") + fk
-                                              + QStringLiteral(" f where exists (select * from ") + fk + QStringLiteral(" g where LTrim(RTrim(g.")
+                                              + QStringLiteral(" f where exists (select 1 from ") + fk + QStringLiteral(" g where LTrim(RTrim(g.")
                                               + parovaciStlpec() + QStringLiteral("))=") + sql::quote(c)
                                               + QStringLiteral(" and g.id=f.id and g.porro=f.porro)"));
     if (!citaj(pary))
