@@ -328,9 +328,11 @@ QString rucneParovany(const QString &ro)
 {
     const QString p = ro.isEmpty() ? QString() : ro + u'.';
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
-    return QStringLiteral("(") + nazvany(parRozpisov, fk + QStringLiteral(" where len(idpolro)=0"), p + QStringLiteral("IDHLro+str(") + p + QStringLiteral("porro)"))
+    return QStringLiteral("(")
+           + nazvany(spojParu(DruhParu::NaRozpisy), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpisy),
+                     p + QStringLiteral("IDHLro+str(") + p + QStringLiteral("porro)"))
            + QStringLiteral(" or ")
-           + nazvany(parRozpisu, fk + QStringLiteral(" where len(idpolro)>0"),
+           + nazvany(spojParu(DruhParu::NaRozpis), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis),
                      p + QStringLiteral("IDHLro+str(") + p + QStringLiteral("porro)+") + p + QStringLiteral("IDPOLro"))
            + u')';
 }
