@@ -595,17 +595,25 @@ bool prepocet(const Agenda &a, const QString &tail)
     // the numbers keeps them so, but a year with repeated numbers keeps its rows without the
     // index): the paid sums are then made by order (plateneFaktury). A run of some orders asks
     // it of their numbers only, the only numbers its paid sums are joined to.
+    const QString ichCisla = tail.isEmpty() ? QString()
+                                            : QStringLiteral(" and cislo in (select cislo from ") + t + QStringLiteral(" where 1=1")
+                                                  + doklady + u')';
+    // How many groups of the run's numbers (grouped by `skupina`) hold more than one document;
+    // nothing after a failed read (reported).
+    const auto opakovane = [&](const QString &skupina) -> std::optional<qlonglong> {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select ") + skupina + QStringLiteral(" as c from ") + t
+                                               + QStringLiteral(" where cislo is not null") + ichCisla + QStringLiteral(" group by ") + skupina
+                                               + QStringLiteral(" having count(*)>1) d"));
+        if (!citaj(q) || q.recCount() == 0)
+            return std::nullopt;
+        return q.value(1).toLongLong();
+    };
     bool jedinecne = false;
     if (sFakturami && objednavky) {
-        const QString ichCisla = tail.isEmpty() ? QString()
-                                                : QStringLiteral(" and cislo in (select cislo from ") + t + QStringLiteral(" where 1=1")
-                                                      + doklady + u')';
-        sql::Select opakovane(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select cislo from ") + t
-                                                       + QStringLiteral(" where cislo is not null") + ichCisla
-                                                       + QStringLiteral(" group by cislo having count(*)>1) d"));
-        if (!citaj(opakovane) || opakovane.recCount() == 0)
+        const std::optional<qlonglong> n = opakovane(QStringLiteral("cislo"));
+        if (!n)
             return false;
-        jedinecne = opakovane.value(1).toLongLong() == 0;
+        jedinecne = *n == 0;
     }
     // Documents that share a number and partner (all but the orders of a year whose numbers do
     // not repeat) share their invoices' totals, and those outside centre 1105 on one budget
@@ -640,15 +648,10 @@ bool prepocet(const Agenda &a, const QString &tail)
     // of its documents takes its invoices and postings whole, whatever other numbers share.
     bool delit = sFakturami && !(objednavky && jedinecne);
     if (delit && ine.isEmpty()) {
-        const QString ichCisla = tail.isEmpty() ? QString()
-                                                : QStringLiteral(" and cislo in (select cislo from ") + t + QStringLiteral(" where 1=1")
-                                                      + doklady + u')';
-        sql::Select spolocne(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select RTrim(cislo) as c from ") + t
-                                                      + QStringLiteral(" where cislo is not null") + ichCisla
-                                                      + QStringLiteral(" group by RTrim(cislo), RTrim(rodcis) having count(*)>1) d"));
-        if (!citaj(spolocne) || spolocne.recCount() == 0)
+        const std::optional<qlonglong> n = opakovane(QStringLiteral("RTrim(cislo), RTrim(rodcis)"));
+        if (!n)
             return false;
-        delit = spolocne.value(1).toLongLong() > 0;
+        delit = *n > 0;
     }
     QString podielyFaktur, podielyPlatenych;
     if (delit) {
