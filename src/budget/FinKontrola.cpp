@@ -425,8 +425,10 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
     if (nieAktualne_) {
         skryInfo();
         prazdnyZoznam();
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Rozpočet sa nepodarilo prepočítať, jeho sumy preto nie sú aktuálne a "
-                                                          "nezobrazujú sa.\nSkúste Aktualizáciu rozpočtu znova."));
+        // A run whose wait the clerk stopped has been told once, by the stop's box.
+        if (!CakanieNaDatabazu::zastaveneTeraz())
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Rozpočet sa nepodarilo prepočítať, jeho sumy preto nie sú aktuálne a "
+                                                              "nezobrazujú sa.\nSkúste Aktualizáciu rozpočtu znova."));
         return nullptr;
     }
     CAKAJ(QStringLiteral("Čakaj"));

@@ -21,6 +21,21 @@ const gui::ControlSpec ovladace[] = {
 CakanieNaDatabazu *g_aktualne = nullptr;
 sql::Connection *g_citacie = nullptr, *g_zapisove = nullptr;
 
+// The window the clerk works in for the work's window: its top-level window, or, while that
+// is not shown yet (a page being built before its window places it), the first shown one of
+// its owners; the active window when none is.
+QWidget *oknoVlastnika(QWidget *vlastnik)
+{
+    for (QWidget *w = vlastnik; w; ) {
+        QWidget *okno = w->window();
+        if (okno->isVisible())
+            return okno;
+        auto *gw = qobject_cast<gui::Window *>(okno);
+        w = gw ? gw->owner() : nullptr;
+    }
+    return QApplication::activeWindow();
+}
+
 } // namespace
 
 // The wait window: closing it (its close box, Alt+F4) stops the wait as "Zastaviť" does.
@@ -99,6 +114,11 @@ bool CakanieNaDatabazu::zastavene() const
     return w->zastavene_;
 }
 
+bool CakanieNaDatabazu::zastaveneTeraz()
+{
+    return g_aktualne && g_aktualne->zastavene();
+}
+
 void CakanieNaDatabazu::skry()
 {
     if (okno_)
@@ -121,7 +141,7 @@ bool CakanieNaDatabazu::cakaj(int cakal)
         return true;
     auto *okno = static_cast<Okno *>(okno_.data());
     if (!okno) {
-        QWidget *vlastnik = vlastnik_ ? vlastnik_->window() : QApplication::activeWindow();
+        QWidget *vlastnik = oknoVlastnika(vlastnik_);
         okno = new Okno(vlastnik, [this] {
             zastavene_ = true;
             skry();

@@ -35,6 +35,9 @@ public:
 
     // The clerk stopped a wait of this work (or of the outer work it belongs to).
     bool zastavene() const;
+    // The clerk stopped a wait of the work that lives now (false when none lives): a step
+    // deep in the work tells so without being handed the work.
+    static bool zastaveneTeraz();
 
     // What the box of a statement the clerk stopped says, for the stopped work that lives: its
     // words the first time, an empty text (no box) after; nothing when no stopped work lives

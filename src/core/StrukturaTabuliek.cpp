@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -288,12 +289,16 @@ std::optional<TvarTabulky> tvarExistujucej(sql::Connection &connection, const Ta
     return tvar;
 }
 
+// Whether a step of the year's upgrade was shown in the wait window since the upgrade began.
+bool g_upravaUkazana = false;
+
 // What the upgrade of a year's tables is doing, in the wait window, so that a long one at
 // start-up (a large year turned to fifteen lines) is seen to work. True when it showed it.
 bool ukazUpravu(const QString &tabulka, const QString &krok)
 {
     if (!G_WAIT_WINDOW)
         return false;
+    g_upravaUkazana = true;
     G_WAIT_WINDOW->INFO(QString(QStringLiteral("Úprava tabuľky ") + tabulka), krok);
     G_WAIT_WINDOW->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -355,6 +360,10 @@ bool doplnStlpceRoka(sql::Connection &connection, const QString &year)
     for (const TabulkaRoka &t : tabulkyRoka(year))
         if (!doplnStlpce(connection, t, year))
             ok = false;
+    // The wait window of its steps (and of the opened year's beginning) goes with the
+    // upgrade, so that no step stands over the program once it is done.
+    if (std::exchange(g_upravaUkazana, false) && G_WAIT_WINDOW)
+        G_WAIT_WINDOW->HIDE();
     return ok;
 }
 
@@ -383,11 +392,9 @@ bool doplnStlpceOtvorenehoRoka(const QString &year)
     std::unique_ptr<sql::Connection> servis = SERVISNESPOJENIE();
     if (!servis)
         return false;
-    const bool ukazane = ukazUpravu(QStringLiteral("roka ") + year, QStringLiteral("Začína sa úprava tabuliek"));
+    ukazUpravu(QStringLiteral("roka ") + year, QStringLiteral("Začína sa úprava tabuliek"));
     const bool ok = doplnStlpceRoka(*servis, year);
     servis->disconnect();
-    if (ukazane && G_WAIT_WINDOW)
-        G_WAIT_WINDOW->HIDE();
     return ok;
 }
 

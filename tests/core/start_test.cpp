@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,47 @@ TEST_F(SchemaUpgradeTest, AnOlderOfficesYearTablesGetTheDescribedColumnsTheyLack
     EXPECT_TRUE(app.shell()->DOPLNSTRUKTURUTABULIEK());
     EXPECT_EQ(columns(orders), upgraded);
     EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+}
+
+// The first start after an office is switched over to fifteen item lines upgrades its year's
+// orders tables, which takes long in a large year: the wait window shows each step as it
+// comes (the table, the column added of how many, the orders' conversion) and is gone when
+// the shell is up.
+TEST_F(SchemaUpgradeTest, ALongUpgradeAtStartShowsItsProgress)
+{
+    ASSERT_TRUE(exec(QStringLiteral("update nastavenia set Verzia='Harvino'")));
+    const QString orders = QStringLiteral("objednavky") + suffix();
+    ASSERT_FALSE(columns(orders).contains(QStringLiteral("predmet15"), Qt::CaseInsensitive));
+
+    // What the wait window shows while the start-up runs, each change of its lines once.
+    QStringList shown;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!G_WAIT_WINDOW || !G_WAIT_WINDOW->isVisible())
+            return;
+        const QString lines = G_WAIT_WINDOW->line1() + QStringLiteral(" | ") + G_WAIT_WINDOW->line2();
+        if (shown.isEmpty() || shown.last() != lines)
+            shown << lines;
+    });
+    watch.start();
+    gui::testing::TestPresenter presenter;
+    APP app;
+    ASSERT_TRUE(app.spustenie()) << boxes(presenter);
+    watch.stop();
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+    ASSERT_TRUE(columns(orders).contains(QStringLiteral("predmet15"), Qt::CaseInsensitive));
+
+    const QString table = QStringLiteral("Úprava tabuľky ") + orders + QStringLiteral(" | ");
+    const QStringList steps = shown.filter(table);
+    ASSERT_GE(steps.size(), 3) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(steps.first().startsWith(table + QStringLiteral("Pridáva sa stĺpec ")) && steps.first().contains(QStringLiteral(" (1 z ")))
+        << steps.first().toStdString();
+    EXPECT_TRUE(shown.contains(table + QStringLiteral("Objednávky sa prevádzajú na pätnásť riadkov")))
+        << shown.join(u'\n').toStdString();
+    ASSERT_NE(G_WAIT_WINDOW, nullptr);
+    EXPECT_FALSE(G_WAIT_WINDOW->isVisible()) << "the wait window stayed after the start: "
+                                             << G_WAIT_WINDOW->line1().toStdString();
 }
 
 } // namespace

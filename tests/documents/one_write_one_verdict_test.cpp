@@ -573,15 +573,9 @@ TEST_F(OneWriteOneVerdict, EveryWaitCanBeStoppedInANewDocumentsSave)
         type(f, QStringLiteral("P_DAN"), QStringLiteral("300"));
         presenter_->clear();
 
-        QProcess drzi;
-        QTemporaryFile skript;
-        ASSERT_TRUE(drzZamok(drzi, skript));
         // The wait window, once it shows, is closed as the window manager's close (Alt+F4) does.
         WaitWindowCloser zatvarac;
-        f->runCommand(26624);
-        zatvarac.zavri.stop();
-        drzi.closeWriteChannel();
-        EXPECT_TRUE(drzi.waitForFinished(30000));
+        ASSERT_TRUE(workWhileAnotherHoldsTheLock(folder(), zatvarac, [f] { f->runCommand(26624); }));
 
         EXPECT_EQ(zatvarac.riadok, QString::fromUtf8(p.praca) + QStringLiteral(" čaká, kým iná pracovná stanica dokončí svoj zápis."));
         EXPECT_EQ(zatvarac.nad, f->window()) << "the wait window stands over no window of the clerk's";

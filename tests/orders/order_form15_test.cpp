@@ -5,6 +5,7 @@
 
 #include "order_fixture.h"
 #include "support/opened_documents.h"
+#include "support/wait_window_closer.h"
 
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
@@ -21,9 +22,12 @@
 #include "register/ZaklOknoDotaz.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 
 class Order15Test : public OrderFormFixture<W_OBJEDNAVKY15> {
 protected:
@@ -173,24 +177,32 @@ TEST_F(Order15Test, TwelveLinesTypedWithTabLandInTheirColumns)
     EXPECT_TRUE(c(f, QStringLiteral("PREDMET13")).hasFocus());
 }
 
+namespace {
+
+// The recomputation of the invoice pairing, handed over as the program hands it while this
+// lives; what was handed over before is taken back when it ends.
+struct SKontrolami {
+    PrepoctyZakl prepocty = prepoctyRegistra();
+    QHash<QString, PrikazZakl> prikazy = prikazyZakl();
+    ShellRozsirenia shell = rozsirenia();
+    RozsireniaRozpoctu rozpocet = rozsireniaFinKontroly();
+    SKontrolami() { registrujKontroly(); }
+    ~SKontrolami()
+    {
+        prepoctyRegistra() = prepocty;
+        prikazyZakl() = prikazy;
+        rozsirenia() = shell;
+        rozsireniaFinKontroly() = rozpocet;
+    }
+    SKontrolami(const SKontrolami &) = delete;
+    SKontrolami &operator=(const SKontrolami &) = delete;
+};
+
+} // namespace
+
 TEST_F(Order15Test, ANewOrderUnderAccountingControlRecomputesTheYearsRemainingSumsBeforeItsCheck)
 {
-    // The recomputation of the invoice pairing, handed over as the program hands it; taken
-    // back when the test ends.
-    struct Vrat {
-        PrepoctyZakl prepocty = prepoctyRegistra();
-        QHash<QString, PrikazZakl> prikazy = prikazyZakl();
-        ShellRozsirenia shell = rozsirenia();
-        RozsireniaRozpoctu rozpocet = rozsireniaFinKontroly();
-        ~Vrat()
-        {
-            prepoctyRegistra() = prepocty;
-            prikazyZakl() = prikazy;
-            rozsirenia() = shell;
-            rozsireniaFinKontroly() = rozpocet;
-        }
-    } vrat;
-    registrujKontroly();
+    const SKontrolami sKontrolami;
     underAccountingControl();
     // The office's own order (250.00, nothing paid) carries a remaining sum nobody refreshed.
     ASSERT_TRUE(exec(QStringLiteral("update ") + objednavky() + QStringLiteral(" set zvysp_dan=999 where cislo=1")));
@@ -333,6 +345,117 @@ TEST_F(Order15Test, TheRulesOfItsOwnAgainstTheTenLineForm)
             f->closeWindow();
         QCoreApplication::processEvents();
     }
+}
+
+// The fifteen-line form brings the year's remaining sums up to date before the money write:
+// another workstation's lock held meanwhile (a real second process) shows the wait window
+// over the form from that step on, closing it (as the window manager's close does) stops the
+// save, the form stays with what was typed, nothing is stored and one box says so.
+TEST_F(Order15Test, EveryWaitCanBeStoppedInTheFifteenLineOrdersSave)
+{
+    const SKontrolami sKontrolami;
+    underAccountingControl();
+    // A remaining sum nobody refreshed: the run before the save has something to write.
+    ASSERT_TRUE(exec(QStringLiteral("update ") + objednavky() + QStringLiteral(" set zvysp_dan=999 where cislo=1")));
+    const int pred = count(objednavky());
+    W_OBJEDNAVKY15 *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    presenter_->clear();
+
+    // The wait window, once it shows, is closed as the window manager's close (Alt+F4) does.
+    WaitWindowCloser zatvarac;
+    ASSERT_TRUE(workWhileAnotherHoldsTheLock(this->folder(), zatvarac, [f] { f->runCommand(26624); }));
+
+    EXPECT_EQ(zatvarac.riadok.toStdString(), "Uloženie objednávky čaká, kým iná pracovná stanica dokončí svoj zápis.");
+    EXPECT_EQ(zatvarac.nad, f->window()) << "the wait window stands over no window of the clerk's";
+    EXPECT_TRUE(zatvarac.skryteHned) << "closing the wait window did not stop the wait";
+    EXPECT_FALSE(f->jeZatvoreny()) << "the form closed as if saved";
+    EXPECT_EQ(c(f, QStringLiteral("PREDMET15")).text(), QStringLiteral("Pečiatka"));
+    EXPECT_EQ(count(objednavky()), pred) << "the stopped save stored the order";
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("zvysp_dan"), QStringLiteral("cislo=1")).toDouble(), 999.0)
+        << "the stopped run stored its sums";
+    EXPECT_TRUE(kontroly.empty()) << "the budget check ran after the stop";
+    ASSERT_EQ(presenter_->captionsAndTexts().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Zápis zastavený"));
+    EXPECT_TRUE(presenter_->boxes()[0].text.contains(QStringLiteral("Uloženie objednávky: zápis sa neuskutočnil, nič z neho nebolo uložené.")))
+        << presenter_->boxes()[0].text.toStdString();
+
+    // With nobody holding the lock the same form saves its order.
+    presenter_->clear();
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << presenter_->boxes().size();
+    EXPECT_EQ(count(objednavky()), pred + 1);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("zvysp_dan"), QStringLiteral("cislo=1")).toDouble(), 250.0);
+}
+
+// Escape after a supplier's name is typed (the field still being edited) asks whether to leave
+// without saving, and the question, a real box, stands in front with the keys: the name's
+// lookup in the address book does not open over it and hide it. After "Nie" the form keeps
+// the name, and leaving the field within the form looks the name up.
+TEST_F(Order15Test, EscapeAsksInFrontAndTheNameIsLookedUpAfter)
+{
+    // Shows each box as the program does (a modal box run in its own loop, the keys given
+    // back after it) and answers it "Nie" once it has the keys; a dialog run meanwhile (the
+    // address book's picker) is noted and left at once.
+    struct Predok : gui::QtPresenter {
+        std::vector<QString> otazky;
+        bool vPredu = false;      // the box was the active window while it asked
+        QStringList dialogy;      // the dialogs run, "nad otázkou" after one run while the box stood
+        bool otazkaStoji = false;
+        gui::Answer messageBox(const gui::MessageBox &box) override
+        {
+            otazky.push_back(box.caption + QStringLiteral(": ") + box.text);
+            const qsizetype pocetDialogov = dialogy.size();
+            QTimer odpoved;
+            QDeadlineTimer najdlhsie(30000);
+            odpoved.setInterval(20);
+            QObject::connect(&odpoved, &QTimer::timeout, [&] {
+                auto *mb = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                const bool aktivna = mb && QApplication::activeWindow() == mb;
+                if (!mb || (!aktivna && dialogy.size() == pocetDialogov && !najdlhsie.hasExpired()))
+                    return;
+                // Once it is in front, a moment more: a lookup started by the field it took the
+                // keys from would run now.
+                QCoreApplication::processEvents();
+                vPredu = aktivna && QApplication::activeWindow() == mb && dialogy.size() == pocetDialogov;
+                odpoved.stop();
+                mb->done(QMessageBox::No);
+            });
+            odpoved.start();
+            otazkaStoji = true;
+            const gui::Answer a = gui::QtPresenter::messageBox(box);
+            otazkaStoji = false;
+            return a;
+        }
+        int runModal(gui::DialogWindow &d) override
+        {
+            dialogy << d.name() + (otazkaStoji ? QStringLiteral(" nad otázkou") : QString());
+            return 0;
+        }
+        QStringList pick(gui::FilePick, const gui::FileDialog &) override { return {}; }
+    } predok;
+    W_OBJEDNAVKY15 *f = openNew();
+    ASSERT_NE(f, nullptr);
+    gui::testing::activate(f->window());
+    gui::Control &meno = c(f, QStringLiteral("PRIEZVISKO"));
+    gui::testing::type(meno, QStringLiteral("Javor"));
+    ASSERT_TRUE(f->isAncestorOf(QApplication::focusWidget()));
+    gui::setPresenter(&predok);
+    gui::testing::pressKeyInFocus(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    const QStringList dialogyPriOtazke = predok.dialogy;
+    // The name left within the form: its lookup runs now.
+    gui::testing::pressKeyInFocus(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    gui::setPresenter(presenter_.get());
+
+    EXPECT_EQ(predok.otazky, std::vector<QString>{QStringLiteral("Varovanie: Chceš skutočne návrat bez zápisu ?")});
+    EXPECT_TRUE(predok.vPredu) << "the question did not stand in front with the keys";
+    EXPECT_TRUE(dialogyPriOtazke.isEmpty()) << "the name's lookup opened over the question: "
+                                            << dialogyPriOtazke.join(u',').toStdString();
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(meno.text().trimmed(), QStringLiteral("Javor"));
+    EXPECT_EQ(predok.dialogy.size(), 1) << predok.dialogy.join(u',').toStdString();
 }
 
 // The year roll-over at the office gives the next year the fifteen-line table of the

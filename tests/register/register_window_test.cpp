@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QMdiArea>
+#include <QPointer>
 #include <QProcess>
 
 #include <cmath>
@@ -254,6 +256,40 @@ TEST_F(RegisterWindowTest, ARestrictedUserTypingAnotherCentresLineSeesNothingAnd
     w->NASTAVVSETKYCMB();
     click(f["BTNOBNOVIT"]);
     EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"3", "5", "6"}));
+}
+
+// A register whose year holds no document opens as an empty grid under the list's column
+// captions, the same captions the list shows over its rows, drawn where the clerk sees them.
+TEST_F(RegisterWindowTest, AnEmptyRegisterShowsItsGridAndHeaderCaptions)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const auto captions = [](W_ZAKL &w) {
+        QStringList out;
+        const QHeaderView *h = w.ZOZNAM->browser()->horizontalHeader();
+        for (int i = 0; i < h->count(); ++i)
+            if (!h->isSectionHidden(i))
+                out << h->model()->headerData(i, Qt::Horizontal).toString();
+        return out;
+    };
+    QPointer<W_ZAKL> plny = open();
+    ASSERT_FALSE(plny.isNull());
+    ASSERT_GT(plny->ZOZNAM->browser()->recCount(), 0);
+    const QStringList nadRiadkami = captions(*plny);
+    ASSERT_GT(nadRiadkami.size(), 5);
+    plny->close();
+    QCoreApplication::processEvents();
+
+    exec(QStringLiteral("delete from objednavky") + suffix());
+    presenter_->clear();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    gui::Browse *b = w->ZOZNAM->browser();
+    EXPECT_EQ(b->recCount(), 0);
+    EXPECT_TRUE(b->isVisible()) << "the empty register shows no grid";
+    EXPECT_TRUE(b->horizontalHeader()->isVisible()) << "the empty register shows no column captions";
+    EXPECT_GT(b->horizontalHeader()->height(), 0);
+    EXPECT_EQ(captions(*w), nadRiadkami);
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 0/0"));
 }
 
 TEST_F(RegisterWindowTest, TheWindowKeepsItsAgenda)

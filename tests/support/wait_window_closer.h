@@ -5,11 +5,16 @@
 // over and whether closing it hid it at once.
 
 #include "platform/gui/window.h"
+#include "support/tsql_process.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QString>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 struct WaitWindowCloser
 {
@@ -36,3 +41,18 @@ struct WaitWindowCloser
     WaitWindowCloser(const WaitWindowCloser &) = delete;
     WaitWindowCloser &operator=(const WaitWindowCloser &) = delete;
 };
+
+// Does the work while another workstation (a process of the tsql tool) holds the write lock of
+// the folder's databases, the wait window closed as soon as it shows; the lock is let go once
+// the work has returned. False when the other process did not take the lock or did not end.
+inline bool workWhileAnotherHoldsTheLock(const QString &folder, WaitWindowCloser &closer, const std::function<void()> &work)
+{
+    QProcess holder;
+    QTemporaryFile script;
+    if (!tsqlHoldsTheWriteLock(folder, holder, script))
+        return false;
+    work();
+    closer.zavri.stop();
+    holder.closeWriteChannel();
+    return holder.waitForFinished(30000);
+}
