@@ -1167,7 +1167,7 @@ TEST_F(RecomputationTest, ALinesRecomputationGivesItsDocumentsTheSumsOfARunOverE
     for (int i = 0; i < 4; ++i) {
         const QString a = QString::fromLatin1(agendy[i]);
         const QString t = tables().at(i);
-        ASSERT_TRUE(prepocitajAgenduBezObmedzenia(a, QString())) << boxes();
+        ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(a), a, QString())) << boxes();
         ASSERT_TRUE(G_WRITE_CONNECTION->commit());
         const auto whole = rows(db(), sums + t + bezNull + QStringLiteral(" order by tmst"));
         ASSERT_FALSE(whole.empty()) << a.toStdString();
@@ -1175,7 +1175,7 @@ TEST_F(RecomputationTest, ALinesRecomputationGivesItsDocumentsTheSumsOfARunOverE
         for (const Row &l : rows(db(), QStringLiteral("select distinct ") + kody + QStringLiteral(" from ") + t + bezNull)) {
             const RiadokRozpoctu riadok{s(l, "pol"), s(l, "od"),   s(l, "sk"),    s(l, "tr"),   s(l, "pt"),
                                         s(l, "hs"),  s(l, "ucet"), s(l, "zdroj"), s(l, "kodeu")};
-            ASSERT_TRUE(prepocitajAgenduBezObmedzenia(a, QStringLiteral(" and") + riadok.podmienka())) << boxes();
+            ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(a), a, QStringLiteral(" and") + riadok.podmienka())) << boxes();
         }
         ASSERT_TRUE(G_WRITE_CONNECTION->commit());
         EXPECT_EQ(rows(db(), sums + t + bezNull + QStringLiteral(" order by tmst")), whole) << a.toStdString();
@@ -1196,21 +1196,21 @@ TEST_F(RecomputationTest, ALinesRecomputationCountsAnInvoiceNamingSeveralOrdersP
     scenario();
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString objednavky = QStringLiteral("objednavky");
-    ASSERT_TRUE(prepocitajAgenduBezObmedzenia(objednavky, QString())) << boxes();
+    ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(objednavky), objednavky, QString())) << boxes();
     ASSERT_TRUE(G_WRITE_CONNECTION->commit());
     const Row d = doc(QStringLiteral("cislo=4"));
     const RiadokRozpoctu riadok{s(d, "pol"), s(d, "od"), s(d, "sk"), s(d, "tr"), s(d, "pt"), s(d, "hs"), s(d, "ucet"), s(d, "zdroj"), s(d, "kodeu")};
     const QString naRiadku = QStringLiteral(" and") + riadok.podmienka();
     for (int i = 0; i < 2; ++i) {
         exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999 where 1=1") + naRiadku);
-        ASSERT_TRUE(prepocitajAgenduBezObmedzenia(objednavky, naRiadku)) << boxes();
+        ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(objednavky), objednavky, naRiadku)) << boxes();
         ASSERT_TRUE(G_WRITE_CONNECTION->commit());
         expectStored(objednavky, expected(objednavky));
     }
     const double pred = stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4"));
     invoice(QStringLiteral("XM"), QStringLiteral("15.03.") + y(), QStringLiteral("99"), 40, 40, QStringLiteral("4,6"), QString());
     postingOn(QStringLiteral("XMa"), QStringLiteral("XM"), QString(), 40, d, QStringLiteral("U"));
-    ASSERT_TRUE(prepocitajAgenduBezObmedzenia(objednavky, naRiadku)) << boxes();
+    ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(objednavky), objednavky, naRiadku)) << boxes();
     ASSERT_TRUE(G_WRITE_CONNECTION->commit());
     expectStored(objednavky, expected(objednavky));
     EXPECT_GT(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), pred);
