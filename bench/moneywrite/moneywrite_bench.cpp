@@ -195,7 +195,8 @@ ZapisPenazi write(Op op, const Line &line, QString *made)
 
 bool stored(Op op, const Line &line, QString *made = nullptr)
 {
-    return zapisPenazi(write(op, line, made)).ulozeny();
+    const ZapisPenazi z = write(op, line, made);
+    return zapisPenazi(z, kontextPenazi(z.agenda)).ulozeny();
 }
 
 void fail(benchmark::State &state, const char *what)

@@ -1,5 +1,6 @@
 #include "budget/DoplnenieRozpoctu.h"
 
+#include "budget/KontextPenazi.h"
 #include "budget/PomRozpocet.h"
 #include "budget/RozpocetRiadku.h"
 
@@ -24,7 +25,7 @@ bool AKTUALIZUJPOMROZPOCET()
 bool SPECAKTUALIZUJPOMROZPOCET()
 {
     const QString table = T();
-    const QStringList vybery = vyberyRiadkov();
+    const QStringList vybery = vyberyRiadkov(kontextPenazi(QString()));
     for (qsizetype i = 0; i < vybery.size(); ++i) {
         // The accounting budget's lines in the order of their codes.
         const QString poradie = i == 0 && !lenNerozpoctova() ? QStringLiteral(" order by HS,POL,od,sk,tr,pt,ucet,zdroj,kodeu") : QString();

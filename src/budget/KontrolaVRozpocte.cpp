@@ -57,39 +57,15 @@ QString popisChyby(const DRUH &druh, const QString &agenda)
 
 } // namespace
 
-std::function<bool(const QString &agenda, const QString &condition)> &prepocetDokladovRiadku()
-{
-    static std::function<bool(const QString &, const QString &)> f;
-    return f;
-}
-
-std::function<bool(const QString &agenda, const QString &cislo, const QString &kluc)> &prepocetSpolocnychPlatieb()
-{
-    static std::function<bool(const QString &, const QString &, const QString &)> f;
-    return f;
-}
-
-bool prepocetJe()
-{
-    // Without the recomputation the stored remainders would have to be trusted: the write is
-    // refused instead.
-    if (prepocetDokladovRiadku())
-        return true;
-    OZT(QStringLiteral("Chyba pri overovaní v rozpočte"),
-        QStringLiteral("Prepočet zostatkov dokladov nie je k dispozícii - kontrola v rozpočte nemôže prebehnúť "
-                       "a zápis nie je vykonaný."));
-    return false;
-}
-
-bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie)
+bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext)
 {
     // In centre 1105 that is every document of the centre on the line's sub-code, whose paid
     // sums are its drawing.
     const QString dokladyRiadku = riadok.centrum1105() ? QStringLiteral(" and hs='1105' and ucet=") + sql::quote(riadok.ucet)
                                                        : QStringLiteral(" and") + riadok.podmienka();
-    if (!prepocetJe())
+    if (!prepocetJe(kontext))
         return false;
-    const auto &prepocet = prepocetDokladovRiadku();
+    const auto &prepocet = kontext.prepocty.dokladov;
     // A kind without a document there has nothing to work out.
     for (const DRUH &druh : druhy) {
         const QString stem = QLatin1String(druh.stem);
@@ -100,7 +76,7 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie)
             OZT(popisChyby(druh, stem), pocet);
             return false;
         }
-        if (doklady > 0 && !prepocet(stem, dokladyRiadku)) {
+        if (doklady > 0 && !prepocet(kontext, stem, dokladyRiadku)) {
             OZT(popisChyby(druh, stem), tabulkaAgendy(stem) + dokladyRiadku);
             return false;
         }
@@ -139,13 +115,13 @@ QString RiadokRozpoctu::text() const
 bool RiadokRozpoctu::centrum1105() const { return hs.trimmed() == QLatin1String("1105"); }
 
 VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie,
-                             bool prepocitat)
+                             const KontextPenazi &kontext, bool prepocitat)
 {
     VerdiktRozpoctu v;
     // Centre 1105 only warns about an overdraft. That holds for this check alone: the
     // setting that lets every overdraft through stays as start-up read it.
     const bool centrum1105 = riadok.centrum1105();
-    const bool lenVarovat = G_NO_OVERDRAW_BLOCK || centrum1105;
+    const bool lenVarovat = kontext.lenVarovat || centrum1105;
     // The document commits what remains of it, never less than nothing.
     const double n = std::max(0.0, rt::round(doklad.suma, 2));
     const QString agenda = doklad.agenda.trimmed().toLower();
@@ -164,7 +140,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     // accounting rows as they are now, inside the write's transaction: a payment booked or a
     // recomputation stored by another workstation since the documents' sums were last
     // written counts, and no stored remainder is taken on trust.
-    if (prepocitat && !prepocitajRiadok(riadok, spojenie)) {
+    if (prepocitat && !prepocitajRiadok(riadok, spojenie, kontext)) {
         v.zakaz = true;
         v.zlyhala = true;
         return v;
@@ -172,7 +148,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
 
     // Budget of the line: as the accounting system holds it now, chosen as the refill chooses
     // the work table's lines (never the work table's kept figure, which may be the morning's).
-    const RozpocetRiadku rozpocet = rozpocetRiadku(riadok, spojenie);
+    const RozpocetRiadku rozpocet = rozpocetRiadku(riadok, spojenie, kontext);
     if (rozpocet.stav == RozpocetRiadku::Chyba)
         return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet.statement);
     if (rozpocet.stav == RozpocetRiadku::Nedrzany) {
@@ -214,13 +190,13 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
 
     // What the four kinds of document commit on the line. The document being changed
     // leaves its own kind's sum; its new amount counts instead.
-    const QString mesiac = QString::number(G_MONTH.toInt());
+    const QString mesiac = QString::number(kontext.mesiac.toInt());
     double zavazky = 0;
     for (const DRUH &druh : druhy) {
         const bool vlastny = agenda == QLatin1String(druh.stem);
         QString statement = QLatin1String(druh.sucet) + QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") from ")
             + tabulkaAgendy(QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
-        if (G_PROVISIONAL_BUDGET && druh.monthColumn)
+        if (kontext.provizorium && druh.monthColumn)
             statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
         if (!doklad.tmst.isEmpty() && vlastny)
             statement += QStringLiteral(" and tmst <> ") + sql::quote(doklad.tmst);

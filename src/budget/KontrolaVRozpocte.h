@@ -2,7 +2,8 @@
 
 // The budget check of a write that commits money: how much of the document's budget line
 // stays available once the document counts, and whether the write is refused. It is a plain
-// function of the line, the document and the connection; it shows nothing but the boxes of
+// function of the line, the document, the connection and the money path's context (the
+// office's switches, budget/KontextPenazi.h); it shows nothing but the boxes of
 // its own failures, and its verdict is what the dialog "Kontrola v rozpočte" (W_CERPROZP)
 // shows.
 //
@@ -15,7 +16,7 @@
 // longer holds for the user refuses the write with a message; its drawing from the year's postings of the line's key, by the drawing's own
 // statement narrowed to that key (never the work table's kept drawing); and what the four
 // kinds of document still commit on it, once the line's documents' paid and remaining sums
-// have been worked out again from the accounting rows (prepocetDokladovRiadku), so that a
+// have been worked out again from the accounting rows (the context's recomputation), so that a
 // payment booked or a sum stored by another workstation since counts, and no remainder a
 // form or a skipped run left is trusted. A document commits what remains of it, never less
 // than nothing (zavazokDokladu): an overpaid document frees none of the line's budget.
@@ -24,9 +25,10 @@
 // insert and change, a restored order, every correction), only with accounting control on;
 // the dialog's own POSTINIT for a form that builds W_CERPROZP itself.
 
+#include "budget/KontextPenazi.h"
+
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace sql {
@@ -89,37 +91,15 @@ struct VerdiktRozpoctu {
 // statement) the verdict refuses the write. Amounts are compared after rounding to two
 // decimals. The caller decides that the check runs (accounting control on). The write is
 // refused when the line is then below 0 and the write raises what it commits on the line
-// (KontrolovanyDoklad::zvysuje), unless overdrafts only warn (G_NO_OVERDRAW_BLOCK, centre
-// 1105); a line the accounting system no longer holds refuses only a write that raises what
+// (KontrolovanyDoklad::zvysuje), unless overdrafts only warn (the office's switch in the
+// context, centre 1105); a line the accounting system no longer holds refuses only a write that raises what
 // it commits, and warns otherwise. `prepocitat`: false where the caller has worked out the
 // line's documents (prepocitajRiadok) in the same transaction after its write, so that they
 // are not worked out twice.
 VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie,
-                             bool prepocitat = true);
-
-// The paid and remaining sums of an agenda's documents ("objednavky", ...) that the
-// condition selects (terms beginning " and "), worked out from the accounting rows inside
-// the caller's transaction on the write connection and left uncommitted: the reconciliation
-// hands its run over here, and the check runs it on the line's documents before it counts
-// them. False after a reported failure. Empty (the reconciliation not registered): every check
-// refuses its write with a message naming what is missing. A test that counts the remainders
-// as it stored them puts its own here and gives back what it found.
-std::function<bool(const QString &agenda, const QString &condition)> &prepocetDokladovRiadku();
-
-// The paid and invoiced sums of the documents, of every agenda, that share a payment with the
-// documents of the number `cislo` of the agenda but the write's own of the key `kluc` (worked
-// out with its line) (of its number and partner, of an invoice
-// naming several numbers, of a hand-paired posting), worked out again inside the caller's
-// transaction once a write changed or deleted such a document: their shares follow it in that
-// write, on other lines too. False after a reported failure. Empty (the reconciliation not
-// registered): nothing is worked out beyond the write's own lines.
-std::function<bool(const QString &agenda, const QString &cislo, const QString &kluc)> &prepocetSpolocnychPlatieb();
-
-// True when prepocetDokladovRiadku is there; false after the box that says the write cannot be
-// checked without it.
-bool prepocetJe();
+                             const KontextPenazi &kontext, bool prepocitat = true);
 
 // The paid and remaining sums of every kind's documents on the line worked out again through
-// prepocetDokladovRiadku, on the connection inside the caller's transaction; false after a
-// reported failure (a missing recomputation refuses with a message).
-bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie);
+// the context's recomputation of documents, on the connection inside the caller's transaction;
+// false after a reported failure (a missing recomputation refuses with a message).
+bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext);

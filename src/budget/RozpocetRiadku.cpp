@@ -1,5 +1,6 @@
 #include "budget/RozpocetRiadku.h"
 
+#include "budget/KontextPenazi.h"
 #include "budget/KontrolaVRozpocte.h"
 #include "budget/PomRozpocet.h"
 #include "budget/SpojeUctovnictva.h"
@@ -41,22 +42,28 @@ QString udal1105(const QString &podkod)
     return QStringLiteral("357 5") + podkod.trimmed();
 }
 
-} // namespace
-
-QString VRATSTMTROZP2004()
+// VRATSTMTROZP2004 with the switches and the restriction of the context.
+QString rozpocetRoka(const KontextPenazi &k)
 {
     QString text = QStringLiteral(" from ") + G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.rozp2004 where rok='") + G_YEAR
         + u'\'' + QStringLiteral(" and UZIV=' '");
-    if (G_PROVISIONAL_BUDGET)
-        text += QStringLiteral(" and AKT='P'") + QStringLiteral(" and substring(DAT_UCIN,4,2)='") + G_MONTH + u'\'';
+    if (k.provizorium)
+        text += QStringLiteral(" and AKT='P'") + QStringLiteral(" and substring(DAT_UCIN,4,2)='") + k.mesiac + u'\'';
     else
         text += QStringLiteral(" and AKT='A'");
     text += QStringLiteral(" and  convert(int,left(pol,1))>=6") + QStringLiteral(" and  rozbor=''")
         + QStringLiteral(" and len(org)=0");
-    const QString obmedzenie = obmedzenieUzivatela();
+    const QString obmedzenie = podmienkaObmedzenia(k.druhObmedzenia, k.zoznamObmedzenia);
     if (!obmedzenie.isEmpty())
         text += QStringLiteral(" and ") + obmedzenie;
     return text;
+}
+
+} // namespace
+
+QString VRATSTMTROZP2004()
+{
+    return rozpocetRoka(kontextPenazi(QString()));
 }
 
 namespace {
@@ -160,17 +167,17 @@ QString najmenej1(const QString &rozpocet)
 // counts it: with accounting control, a fixed line of an allowed centre takes its budget from
 // the accounting documents, whatever the accounting budget gives it, and no line of centre
 // 1105 keeps a budget of 0; else the accounting budget's.
-QString rozpocetUctovnehoRiadku()
+QString rozpocetUctovnehoRiadku(const KontextPenazi &k)
 {
-    if (!G_ACCOUNTING_CONTROL)
+    if (!k.kontrolaUcto)
         return QStringLiteral("ru");
     QStringList pripady;
     for (const PevnyRiadok &r : pevneRiadky)
-        if (obmedzeniePovoluje(QLatin1String(r.hs)))
+        if (obmedzeniePovoluje(QLatin1String(r.hs), k.zoznamObmedzenia))
             pripady << QStringLiteral("when hs=") + sql::quote(QLatin1String(r.hs)) + QStringLiteral(" and pol=")
                     + sql::quote(QLatin1String(r.pol)) + QStringLiteral(" and ucet=") + sql::quote(QLatin1String(r.ucet))
                     + kodyPevnehoRiadku() + QStringLiteral(" then ") + rozpocetZDokladov(QLatin1String(r.udal));
-    if (obmedzeniePovoluje(QStringLiteral("1105"))) {
+    if (obmedzeniePovoluje(QStringLiteral("1105"), k.zoznamObmedzenia)) {
         QStringList podkody;
         for (const QString &p : podkody1105())
             podkody << sql::quote(p);
@@ -195,7 +202,7 @@ QString rozpocetUctovnehoRiadku()
 // budget check reads one line by them, as the rows are at that moment. Narrowed to a line, each
 // select gives that line alone (the accounting budget's through its codes' indexes) and a kind
 // that cannot give it is left out.
-QStringList vyberyRiadkov(const RiadokRozpoctu *riadok)
+QStringList vyberyRiadkov(const KontextPenazi &k, const RiadokRozpoctu *riadok)
 {
     QStringList vybery;
     const auto pridaj = [&](const PridanyRiadok &r, const QString &select) {
@@ -206,19 +213,19 @@ QStringList vyberyRiadkov(const RiadokRozpoctu *riadok)
         pridaj(nerozpoctovaPolozka(), hodnotyPridaneho(nerozpoctovaPolozka(), QStringLiteral("0")));
         return vybery;
     }
-    vybery << stlpceVyberu({QStringLiteral("hs"), rozpocetUctovnehoRiadku(), QStringLiteral("cerp_rs"), QStringLiteral("0"),
+    vybery << stlpceVyberu({QStringLiteral("hs"), rozpocetUctovnehoRiadku(k), QStringLiteral("cerp_rs"), QStringLiteral("0"),
                             QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                             QStringLiteral("ucet"), QStringLiteral("popis"), QStringLiteral("od"), QStringLiteral("sk"),
                             QStringLiteral("tr"), QStringLiteral("pt"), QStringLiteral("pol"), QStringLiteral("zdroj"),
                             QStringLiteral("kodeu")})
-        + VRATSTMTROZP2004() + (riadok ? QStringLiteral(" and") + riadok->podmienka() : QString());
-    if (obmedzeniePovoluje(QStringLiteral("9999")))
+        + rozpocetRoka(k) + (riadok ? QStringLiteral(" and") + riadok->podmienka() : QString());
+    if (obmedzeniePovoluje(QStringLiteral("9999"), k.zoznamObmedzenia))
         pridaj(nerozpoctovaPolozka(), hodnotyPridaneho(nerozpoctovaPolozka(), QStringLiteral("0")));
 
     // The 99 lines of centre 1105, one per two-digit sub-code in ucet; their budgets the sums
     // of the year's documents of event 357 5<sub-code>, summed by event in one pass over the
     // journal.
-    if (obmedzeniePovoluje(QStringLiteral("1105"))) {
+    if (obmedzeniePovoluje(QStringLiteral("1105"), k.zoznamObmedzenia)) {
         QStringList podkody;
         for (const QString &p : podkody1105())
             if (!riadok || pevnaPolozka(QStringLiteral("1105"), p, QStringLiteral("642026"), QString()).je(*riadok))
@@ -227,7 +234,7 @@ QStringList vyberyRiadkov(const RiadokRozpoctu *riadok)
             const PridanyRiadok r = pevnaPolozka(QStringLiteral("1105"), QString(), QStringLiteral("642026"), QStringLiteral("Soc.dávky"));
             const QString udalosti = podkody.size() == 1 ? QStringLiteral(" where udal=") + sql::quote(udal1105(riadok->ucet))
                                                          : QStringLiteral(" where udal like ") + sql::quote(udal1105(QStringLiteral("%")));
-            vybery << (G_ACCOUNTING_CONTROL
+            vybery << (k.kontrolaUcto
                            ? QString(hodnotyPridaneho(r, najmenej1(QStringLiteral("dc.suma_dc")), QStringLiteral("k.ucet"))
                                  + QStringLiteral(" from (") + podkody.join(QStringLiteral(" union all "))
                                  + QStringLiteral(") k left join (select udal as udal_dc, sum(suma) as suma_dc from ") + transRoku("trans_dc")
@@ -242,11 +249,11 @@ QStringList vyberyRiadkov(const RiadokRozpoctu *riadok)
     // centre, item and account; their budgets from the year's accounting documents.
     for (const PevnyRiadok &p : pevneRiadky) {
         const QString hs = QLatin1String(p.hs);
-        if (!obmedzeniePovoluje(hs))
+        if (!obmedzeniePovoluje(hs, k.zoznamObmedzenia))
             continue;
         const PridanyRiadok r = pevnaPolozka(hs, QLatin1String(p.ucet), QLatin1String(p.pol), QString::fromUtf8(p.popis));
-        pridaj(r, hodnotyPridaneho(r, G_ACCOUNTING_CONTROL ? rozpocetZDokladov(QLatin1String(p.udal)) : QStringLiteral("0"))
-                      + QStringLiteral(" where not exists (select hs") + VRATSTMTROZP2004() + QStringLiteral(" and hs=") + sql::quote(hs)
+        pridaj(r, hodnotyPridaneho(r, k.kontrolaUcto ? rozpocetZDokladov(QLatin1String(p.udal)) : QStringLiteral("0"))
+                      + QStringLiteral(" where not exists (select hs") + rozpocetRoka(k) + QStringLiteral(" and hs=") + sql::quote(hs)
                       + QStringLiteral(" and pol=") + sql::quote(r.pol) + QStringLiteral(" and ucet=") + sql::quote(r.ucet) + u')');
     }
     return vybery;
@@ -258,10 +265,10 @@ bool lenNerozpoctova()
     return jeToInstalacia(QStringLiteral("Sedlava")) && G_COST_CENTRE == QLatin1String("6");
 }
 
-RozpocetRiadku rozpocetRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie)
+RozpocetRiadku rozpocetRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext)
 {
     RozpocetRiadku v;
-    const QStringList vybery = vyberyRiadkov(&riadok);
+    const QStringList vybery = vyberyRiadkov(kontext, &riadok);
     if (vybery.isEmpty()) {
         v.stav = RozpocetRiadku::Nedrzany;
         return v;

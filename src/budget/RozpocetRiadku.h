@@ -10,6 +10,7 @@
 namespace sql {
 class Connection;
 }
+struct KontextPenazi;
 struct RiadokRozpoctu;
 
 // VRATSTMTROZP2004: the text beginning with " from " that chooses the year's budget lines
@@ -30,11 +31,13 @@ struct RozpocetRiadku {
     double rozpocet = 0;   // held: the line's budget (a line held twice: the lower budget)
     QString statement;     // failed: the statement that failed (its box has been shown)
 };
-RozpocetRiadku rozpocetRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie);
+// The office's switches and the user's restriction come from the money path's context.
+RozpocetRiadku rozpocetRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext);
 
 // The budget lines the user works with, each kind a select of the work table's columns, in the
 // order the refill writes them; narrowed to a line, each select gives that line alone and a kind
-// that cannot give it is left out.
-QStringList vyberyRiadkov(const RiadokRozpoctu *riadok = nullptr);
+// that cannot give it is left out. The office's switches and the user's restriction as `kontext`
+// holds them (the refill: kontextPenazi, as the settings and the session hold them).
+QStringList vyberyRiadkov(const KontextPenazi &kontext, const RiadokRozpoctu *riadok = nullptr);
 // The installation whose work table holds the non-budget line alone.
 bool lenNerozpoctova();

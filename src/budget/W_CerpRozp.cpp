@@ -120,7 +120,8 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
         return true;
     VerdiktRozpoctu verdikt;
     if (G_WRITE_CONNECTION) {
-        verdikt = overRozpocet(RiadokRozpoctu::vybrany(), {G_AGENDA_TABLE, tmst, amount}, *G_WRITE_CONNECTION);
+        verdikt = overRozpocet(RiadokRozpoctu::vybrany(), {G_AGENDA_TABLE, tmst, amount}, *G_WRITE_CONNECTION,
+                               kontextPenazi(G_AGENDA_TABLE));
     } else {
         // Not logged in to the office: nothing can be counted, and nothing is enough budget.
         OZT(QStringLiteral("Chyba pri overovaní v rozpočte"), QString());

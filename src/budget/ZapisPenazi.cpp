@@ -51,9 +51,9 @@ bool precitajDoklad(const QString &agenda, const QString &kluc, std::optional<St
 
 // The document's paid and remaining sums worked out from the accounting rows, inside the
 // transaction; false after a reported failure (a missing recomputation says so).
-bool prepocitajDokladZapisu(const QString &agenda, const QString &kluc)
+bool prepocitajDokladZapisu(const KontextPenazi &k, const QString &agenda, const QString &kluc)
 {
-    return prepocetJe() && prepocetDokladovRiadku()(agenda, QStringLiteral(" and tmst=") + sql::quote(kluc));
+    return prepocetJe(k) && k.prepocty.dokladov(k, agenda, QStringLiteral(" and tmst=") + sql::quote(kluc));
 }
 
 // Two lines are one when each code is (as the columns compare: blanks around and case aside).
@@ -70,7 +70,7 @@ bool mimoRozpoctu(const QString &agenda, const RiadokRozpoctu &r)
 
 } // namespace
 
-VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
+VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &k)
 {
     VerdiktZapisu v;
     const QString agenda = z.agenda.trimmed().toLower();
@@ -78,13 +78,16 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
         OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
         return v;
     }
+    // A recomputation missing from the context refuses the write before anything of it is made.
+    if (!prepoctyJe(k))
+        return v;
     // While a step waits for another workstation's lock, the clerk sees what for and may stop.
     const CakanieNaDatabazu cakanie(z.coSaCaka, CakanieNaDatabazu::Zapis);
     Transakcia t;
     // What the document committed, and where, before the write: worked out from the rows, so
     // that whether the write raises what its line commits is decided on what is true now.
     std::optional<StavDokladuNaRiadku> pred;
-    if (!z.kluc.isEmpty() && (!prepocitajDokladZapisu(agenda, z.kluc) || !precitajDoklad(agenda, z.kluc, &pred)))
+    if (!z.kluc.isEmpty() && (!prepocitajDokladZapisu(k, agenda, z.kluc) || !precitajDoklad(agenda, z.kluc, &pred)))
         return v;
 
     v.kluc = z.zapis();
@@ -102,9 +105,9 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
     }
     // What it commits now, worked out from the rows: with the documents of its line where the
     // system's check counts that line (once, for both), else the document alone.
-    const bool kontroluje = z.kontrola && G_ACCOUNTING_CONTROL && !mimoRozpoctu(agenda, po->riadok);
+    const bool kontroluje = z.kontrola && k.kontrolaUcto && !mimoRozpoctu(agenda, po->riadok);
     const bool riadokPrepocitany = kontroluje && !z.inaKontrola;
-    if (!(riadokPrepocitany ? prepocitajRiadok(po->riadok, *G_WRITE_CONNECTION) : prepocitajDokladZapisu(agenda, v.kluc))
+    if (!(riadokPrepocitany ? prepocitajRiadok(po->riadok, *G_WRITE_CONNECTION, k) : prepocitajDokladZapisu(k, agenda, v.kluc))
         || !precitajDoklad(agenda, v.kluc, &po))
         return v;
     if (!po) {
@@ -116,18 +119,17 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
 
     // The line the document left: its documents' sums follow the write too.
     if (pred && !tenIstyRiadok(pred->riadok, po->riadok) && !mimoRozpoctu(agenda, pred->riadok)
-        && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION))
+        && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION, k))
         return v;
     // The documents that share a payment with it, by its number as it was and as it is, on
-    // other lines too: their shares follow its amount in this write.
-    if (const auto &spolocne = prepocetSpolocnychPlatieb(); spolocne && G_ACCOUNTING_CONTROL) {
-        QStringList cisla{po->cislo};
-        if (pred && pred->cislo.compare(po->cislo, Qt::CaseInsensitive) != 0)
-            cisla << pred->cislo;
-        for (const QString &c : std::as_const(cisla))
-            if (!spolocne(agenda, c, v.kluc))
-                return v;
-    }
+    // other lines too: their shares follow its amount in this write (a missing recomputation
+    // refuses the write).
+    QStringList cisla{po->cislo};
+    if (pred && pred->cislo.compare(po->cislo, Qt::CaseInsensitive) != 0)
+        cisla << pred->cislo;
+    for (const QString &c : std::as_const(cisla))
+        if (!prepocitajDokladySpolocnychPlatieb(k, agenda, c, v.kluc))
+            return v;
 
     if (kontroluje) {
         // The write raises what the line commits when the document commits more on it than
@@ -142,7 +144,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
         if (z.inaKontrola) {
             zakaz = z.inaKontrola(po->riadok, doklad, &v.rozpocet);
         } else {
-            v.rozpocet = overRozpocet(po->riadok, doklad, *G_WRITE_CONNECTION, false);
+            v.rozpocet = overRozpocet(po->riadok, doklad, *G_WRITE_CONNECTION, k, false);
             zakaz = v.rozpocet->zakaz;
         }
         // A check that failed refuses as a refusal does: nothing is enough budget unread.

@@ -21,6 +21,7 @@
 // While a step waits for another workstation's lock, the wait window says what is waited for
 // and lets the clerk stop: the write is then rolled back and said not saved.
 
+#include "budget/KontextPenazi.h"
 #include "budget/KontrolaVRozpocte.h"
 
 #include <QString>
@@ -42,8 +43,8 @@ struct ZapisPenazi {
     // The write on the write connection inside the routine's transaction: the key of the
     // document it wrote, empty after a failure it has shown.
     std::function<QString()> zapis;
-    // The budget check applies to the write (accounting control decides further; the
-    // routine leaves the orders' non-budget line unchecked).
+    // The budget check applies to the write (the context's accounting control decides
+    // further; the routine leaves the orders' non-budget line unchecked).
     bool kontrola = true;
     // A check put in place of the system's (the forms' seam for a test's own): it gets the
     // line and the document as the system's check would, answers true when it refuses the
@@ -70,9 +71,11 @@ struct VerdiktZapisu {
     bool ulozeny() const { return stav == Ulozeny; }
 };
 
-// Makes the write as above. Every failure has shown its box by the time it returns; the
+// Makes the write as above with the inputs of `kontext` (the office's switches, the user's
+// restriction, the recomputations: kontextPenazi of the write's agenda), which the check and the
+// recomputation are handed in turn. Every failure has shown its box by the time it returns; the
 // budget dialog has not (ukazVerdikt shows it, once the transaction has ended).
-VerdiktZapisu zapisPenazi(const ZapisPenazi &zapis);
+VerdiktZapisu zapisPenazi(const ZapisPenazi &zapis, const KontextPenazi &kontext);
 
 // The budget check's dialog of a verdict, owned by `owner`: nothing when the check did not
 // run or the write was not stored for another reason than the check.

@@ -634,12 +634,17 @@ QString obmedzenieUzivatela()
 
 bool obmedzeniePovoluje(const QString &code)
 {
-    if (G_RESTRICTION_LIST.trimmed().isEmpty())
+    return obmedzeniePovoluje(code, G_RESTRICTION_LIST);
+}
+
+bool obmedzeniePovoluje(const QString &code, const QString &list)
+{
+    if (list.trimmed().isEmpty())
         return true;
     // The list names codes, each in apostrophes: a code allows only itself, never a longer
     // code that contains it.
     const QString c = code.trimmed();
-    for (QString item : G_RESTRICTION_LIST.split(u',')) {
+    for (QString item : list.split(u',')) {
         item = item.trimmed();
         if (item.startsWith(u'\'') && item.endsWith(u'\'') && item.size() >= 2)
             item = item.mid(1, item.size() - 2).trimmed();

@@ -316,6 +316,8 @@ QString obmedzenieUzivatela();
 // True when the user's restriction lets the code through: no restriction, or the list
 // names exactly that code.
 bool obmedzeniePovoluje(const QString &code);
+// The same of the restriction list `list` (as G_RESTRICTION_LIST holds it).
+bool obmedzeniePovoluje(const QString &code, const QString &list);
 
 // Keeps a process-wide value for the length of a scope: a run that changes it for its own
 // use puts the caller's value back however it ends.

@@ -100,7 +100,7 @@ void W_KOREKCIA::BTNOK()
         };
         // Every correction, higher or lower, is checked against the document's budget line as
         // a changed document is, and a refusal writes nothing.
-        const VerdiktZapisu verdikt = zapisPenazi(z);
+        const VerdiktZapisu verdikt = zapisPenazi(z, kontextPenazi(z.agenda));
         if (opytat) {
             if (!otazkaBox(this, QStringLiteral("Korekcia"),
                            QStringLiteral("Korekcia ") + rt::numberToText(suma, 14, 2).trimmed()

@@ -45,7 +45,8 @@ void kontrolujDoklad(gui::Window *form, const QVariant &tmst, double amount)
 
 void DokladoveOkno::kontrolujRozpocet(const QVariant &tmst, double amount)
 {
-    verdikt_ = overRozpocet(RiadokRozpoctu::vybrany(), {agenda(), tmst.toString(), amount}, *G_WRITE_CONNECTION);
+    verdikt_ = overRozpocet(RiadokRozpoctu::vybrany(), {agenda(), tmst.toString(), amount}, *G_WRITE_CONNECTION,
+                            kontextPenazi(agenda()));
     ZAKAZZAPISU(verdikt_->zakaz);
 }
 
@@ -93,7 +94,7 @@ QString DokladoveOkno::vlozDoklad(const QString &, const std::function<QString(c
             return QString();
         return key;
     };
-    return vysledokZapisu(zapisPenazi(z));
+    return vysledokZapisu(zapisPenazi(z, kontextPenazi(z.agenda)));
 }
 
 bool dokladChyba(const QString &tabulka, const QString &kluc, const QString &sprava)
@@ -182,7 +183,7 @@ QString DokladoveOkno::zapisZmenu(const QString &tabulka, const QString &kluc, c
     // sums worked out from the accounting rows (never those the form loaded), inside the
     // write's transaction: another workstation's change of the same line waits for its end
     // and then counts this one.
-    const QString vysledok = vysledokZapisu(zapisPenazi(z));
+    const QString vysledok = vysledokZapisu(zapisPenazi(z, kontextPenazi(z.agenda)));
     if (!vysledok.isEmpty() && vysledok != u"BAD")
         zmenaZapisana();
     return vysledok;

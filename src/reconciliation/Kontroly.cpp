@@ -1,6 +1,7 @@
 #include "reconciliation/Kontroly.h"
 
 #include "budget/FinKontrola.h"
+#include "budget/KontextPenazi.h"
 #include "budget/SpojeUctovnictva.h"
 #include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
@@ -39,27 +40,54 @@ bool citaj(sql::Select &q)
 
 namespace {
 
-// The lines a run is bounded by: the user's budget work table; for the budget check's own
-// recomputation of a line (BezObmedzenia), the agenda's own documents, that is every line a
-// document stands on, so that neither a work table left empty or stale nor a line the refill
-// has not seen leaves a document's stored remainder standing or a payment uncounted.
-QString g_riadkyBehu;
-QString riadkyBehu()
+// What the run works with (budget/KontextPenazi.h): the office's switches, the user's
+// restriction and the agenda it recomputes, handed to it at its entry, which keeps it here for
+// the run's length. An entry the money path does not call works with the session's.
+const KontextPenazi *g_vstupyBehu = nullptr;
+const KontextPenazi &vstupyBehu()
 {
-    return g_riadkyBehu.isEmpty() ? G_BUDGET_HELPER_TABLE : g_riadkyBehu;
+    return *g_vstupyBehu;
 }
 
-class BezObmedzenia
+class OdovzdaneVstupy
 {
 public:
-    explicit BezObmedzenia(const QString &agenda) : povodne_(g_riadkyBehu) { g_riadkyBehu = tabulkaAgendy(agenda); }
-    ~BezObmedzenia() { g_riadkyBehu = povodne_; }
-    BezObmedzenia(const BezObmedzenia &) = delete;
-    BezObmedzenia &operator=(const BezObmedzenia &) = delete;
+    explicit OdovzdaneVstupy(const KontextPenazi &k) : povodne_(g_vstupyBehu) { g_vstupyBehu = &k; }
+    ~OdovzdaneVstupy() { g_vstupyBehu = povodne_; }
+    OdovzdaneVstupy(const OdovzdaneVstupy &) = delete;
+    OdovzdaneVstupy &operator=(const OdovzdaneVstupy &) = delete;
 
 private:
-    QString povodne_;
+    const KontextPenazi *povodne_;
 };
+
+// At an entry: the inputs a run handed on where a run is under way, else the session's.
+class VstupySedenia
+{
+public:
+    VstupySedenia()
+    {
+        if (g_vstupyBehu)
+            return;
+        k_ = kontextPenazi(QString());
+        k_->agenda = G_AGENDA_TABLE;
+        k_->vsetkyDoklady = false;
+        v_.emplace(*k_);
+    }
+
+private:
+    std::optional<KontextPenazi> k_;
+    std::optional<OdovzdaneVstupy> v_;
+};
+
+// The lines a run is bounded by: the user's budget work table; for the budget check's own
+// recomputation of a line (the context's vsetkyDoklady), the agenda's own documents, that is
+// every line a document stands on, so that neither a work table left empty or stale nor a line
+// the refill has not seen leaves a document's stored remainder standing or a payment uncounted.
+QString riadkyBehu()
+{
+    return vstupyBehu().vsetkyDoklady ? tabulkaAgendy(vstupyBehu().agenda) : vstupyBehu().riadkyPouzivatela;
+}
 
 // The restriction clause: the documents of the user's budget lines, whether a restriction
 // is in force or not (none for the budget check's own recomputation). `poRadoch` names the restricting column as a value of each row rather
@@ -67,22 +95,22 @@ private:
 // the column's index, which would look each document up by its row again.
 QString obmedzenie(bool opening, bool poRadoch)
 {
-    if (!g_riadkyBehu.isEmpty())
+    if (vstupyBehu().vsetkyDoklady)
         return opening ? QStringLiteral(" where 1=1") : QString();
     // Without accounting control the budget work table is not built: there is then no
     // budget line to restrict by, and every document of the tail is recomputed.
-    if (!G_ACCOUNTING_CONTROL) {
-        sql::Select probe(*G_READ_CONNECTION, QStringLiteral("select 1 from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where 1=0"));
+    if (!vstupyBehu().kontrolaUcto) {
+        sql::Select probe(*G_READ_CONNECTION, QStringLiteral("select 1 from ") + vstupyBehu().riadkyPouzivatela + QStringLiteral(" where 1=0"));
         if (!probe.execute())
             return opening ? QStringLiteral(" where 1=1") : QString();
     }
     QString column = QStringLiteral("hs");
-    if (G_RESTRICTION_KIND == QLatin1String("OD"))
+    if (vstupyBehu().druhObmedzenia == QLatin1String("OD"))
         column = QStringLiteral("od");
-    else if (G_RESTRICTION_KIND == QLatin1String("PROGRAM"))
+    else if (vstupyBehu().druhObmedzenia == QLatin1String("PROGRAM"))
         column = QStringLiteral("kodeu");
     return QStringLiteral("%1%2%4 in (select %2 from %3)")
-        .arg(opening ? QStringLiteral(" where ") : QStringLiteral(" and "), column, G_BUDGET_HELPER_TABLE,
+        .arg(opening ? QStringLiteral(" where ") : QStringLiteral(" and "), column, vstupyBehu().riadkyPouzivatela,
              poRadoch ? QStringLiteral("+''") : QString());
 }
 
@@ -111,19 +139,6 @@ void skryCakanie()
     if (G_WAIT_WINDOW)
         G_WAIT_WINDOW->HIDE();
 }
-
-// Gives G_AGENDA_TABLE back its value when the run ends.
-class ObnovAgendu
-{
-public:
-    ObnovAgendu() : agenda_(G_AGENDA_TABLE) {}
-    ~ObnovAgendu() { G_AGENDA_TABLE = agenda_; }
-    ObnovAgendu(const ObnovAgendu &) = delete;
-    ObnovAgendu &operator=(const ObnovAgendu &) = delete;
-
-private:
-    QString agenda_;
-};
 
 const Agenda agendy[] = {{"objednavky", "Objednávky", false, false},
                          {"dod_zmluvy", "Zmluvy", true, true},
@@ -208,7 +223,7 @@ struct SumyFaktur {
 // orders' `cislo` is an int column; the other agendas' a text).
 bool celeCisla()
 {
-    return G_AGENDA_TABLE == QLatin1String("objednavky");
+    return vstupyBehu().agenda == QLatin1String("objednavky");
 }
 
 // An invoice's number `cislo` (trimmed) read as a whole number, NULL where it is none. Where
@@ -296,7 +311,7 @@ QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const Q
            + QStringLiteral("<a.suma_pd then ") + pred + QStringLiteral(" when a.suma_pd>0 then a.suma_pd else 0 end) when ") + zvysok
            + QStringLiteral("<=0 then 0 when ") + zvysok + QStringLiteral("<a.p_pd then ") + zvysok
            + QStringLiteral(" else a.p_pd end as podiel_pd from ") + cislovane + QStringLiteral(" a join ") + cislovane + QStringLiteral(" b on ")
-           + rovnaka.join(QStringLiteral(" and ")) + QStringLiteral(" where a.agenda_pd=") + QString::number(poradieAgendy(G_AGENDA_TABLE))
+           + rovnaka.join(QStringLiteral(" and ")) + QStringLiteral(" where a.agenda_pd=") + QString::number(poradieAgendy(vstupyBehu().agenda))
            + QStringLiteral(" group by ") + zoskup.join(u',') + u')';
 }
 
@@ -305,7 +320,7 @@ QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const Q
 QString dokladyAgend(const QStringList &ine, const std::function<QString(const QString &agenda)> &vyber)
 {
     QStringList casti;
-    for (const QString &a : QStringList{G_AGENDA_TABLE} + ine)
+    for (const QString &a : QStringList{vstupyBehu().agenda} + ine)
         casti << vyber(a);
     return casti.join(QStringLiteral(" union all "));
 }
@@ -420,7 +435,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     const QString bezMedzery = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")=") + cisloFaktury;
     const QString sMedzerou = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")<>") + cisloFaktury;
     QString cislaPlatenych;
-    if (G_AGENDA_TABLE == QLatin1String("objednavky")) {
+    if (vstupyBehu().agenda == QLatin1String("objednavky")) {
         const QString jedna = QStringLiteral(" and isnull(zmluva,'') not like '%,%'");
         const QString viac = QStringLiteral(" and zmluva like '%,%' and cislo is not null");
         cislaPlatenych = QStringLiteral(" and ((") + bezMedzery + QStringLiteral(" and (") + cisloFaktury + QStringLiteral(" not in ")
@@ -447,7 +462,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // Where no work table bounds the run, the lines are those of the documents it recomputes
     // (a posting counts for a document only on its own line): the line's, for the
     // recomputation of a line, not every line of the agenda's year.
-    const QString zdrojRiadkov = g_riadkyBehu.isEmpty() ? riadkyBehu() : riadkyBehu() + QStringLiteral(" where 1=1") + doklady;
+    const QString zdrojRiadkov = !vstupyBehu().vsetkyDoklady ? riadkyBehu() : riadkyBehu() + QStringLiteral(" where 1=1") + doklady;
     const auto naRiadkoch = [&zdrojRiadkov](const QString &r) -> QString { return rozpisNaRiadkoch(zdrojRiadkov, r); };
     const QString naRiadkochZaplatene = dc + QStringLiteral(" where ")
                                         + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ")
@@ -555,10 +570,12 @@ public:
 // marks come out other than stored.
 bool prepocet(const Agenda &a, const QString &tail)
 {
-    ObnovAgendu obnov;
-    G_AGENDA_TABLE = QString::fromLatin1(a.base);
-    const QString t = tabulkaAgendy(G_AGENDA_TABLE);
-    const bool objednavky = G_AGENDA_TABLE == QLatin1String("objednavky");
+    // The run's statements are of its agenda.
+    KontextPenazi k = vstupyBehu();
+    k.agenda = QString::fromLatin1(a.base);
+    const OdovzdaneVstupy odovzdane(k);
+    const QString t = tabulkaAgendy(vstupyBehu().agenda);
+    const bool objednavky = vstupyBehu().agenda == QLatin1String("objednavky");
 
     // What the run reads of a document, and what it writes.
     QStringList vstupy{QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("pol"),   QStringLiteral("od"),
@@ -587,7 +604,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     // Outside centre 1105 the copy joins each document also with the counted postings of its
     // paid invoices on its own budget line (C9, plateneFaktury), made from the same
     // documents as the copy: a document of none is paid 0 here.
-    const bool sFakturami = G_ACCOUNTING_CONTROL;
+    const bool sFakturami = vstupyBehu().kontrolaUcto;
     const QString doklady = obmedzenie(false, true) + tail;
     const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
                                      tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail);
@@ -627,7 +644,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     // agenda's (spolocneCisla): the invoice's total and postings are shared among all of them.
     QStringList ine;
     if (sFakturami) {
-        const std::optional<QStringList> s = agendySpolocnychCisel(G_AGENDA_TABLE);
+        const std::optional<QStringList> s = agendySpolocnychCisel(vstupyBehu().agenda);
         if (!s)
             return false;
         ine = *s;
@@ -671,7 +688,7 @@ bool prepocet(const Agenda &a, const QString &tail)
                                                   + QStringLiteral(" as p_pd, fa.") + skupinaFa.join(QStringLiteral(", fa.")) + QStringLiteral(", ")
                                                   + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda)
                                                   + QStringLiteral(" d join") + faD.tabulka + QStringLiteral(" on ")
-                                                  + (agenda == G_AGENDA_TABLE ? faD.podmienka
+                                                  + (agenda == vstupyBehu().agenda ? faD.podmienka
                                                                               : inyDoklad(agenda, QStringLiteral("fa.cislo_fa"), QStringLiteral("fa.ico_fa")));
                                        }),
                                        skupinaFa, {QStringLiteral("poradie_pd")});
@@ -682,7 +699,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         for (const StlpecKluca &k : klucRozpisu)
             skupinaPl << QString::fromLatin1(k.rozpis);
         podielyPlatenych = podielyPlatieb(dokladyAgend(ine, [&](const QString &agenda) -> QString {
-                                              const bool vlastna = agenda == G_AGENDA_TABLE;
+                                              const bool vlastna = agenda == vstupyBehu().agenda;
                                               const QString x = vlastna ? t : d;
                                               return QStringLiteral("select ") + x + QStringLiteral(".tmst as tmst_pd, ")
                                                      + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, pl.suma_pl as suma_pd, ")
@@ -790,7 +807,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     {
         Ciel naPracovnej(pracovnaTabulka, !tail.isEmpty());
         if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
-              && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, QString())))
+              && ZOHLADNIKOREKCIU(vstupyBehu().agenda, QString())))
             return false;
     }
 
@@ -818,6 +835,7 @@ bool prepocet(const Agenda &a, const QString &tail)
 
 bool nastavZvysok(const Agenda &a, const QString &tail)
 {
+    const VstupySedenia vstupySedenia;
     if (tail == bezAktualizacie)
         return true;
     // A tail naming a recomputed sum is the condition of a frozen register list.
@@ -852,6 +870,7 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
 
 QString klauzulaObmedzenia(bool opening)
 {
+    const VstupySedenia vstupySedenia;
     return obmedzenie(opening, false);
 }
 
@@ -896,10 +915,11 @@ QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
 
 bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v)
 {
+    const VstupySedenia vstupySedenia;
     if (!v.stara && tail == bezAktualizacie)
         return true;
     const bool zmluvy = !v.stara && marker == QLatin1String("dod_zmluvy");
-    const QString t = ciel(G_AGENDA_TABLE);
+    const QString t = ciel(vstupyBehu().agenda);
     // Every statement stays within the documents the zeroing reached: on the run's work
     // table, which holds only documents within the user's budget lines, that is every one.
     const QString r = g_ciel.isEmpty() ? rozsah() : QString();
@@ -907,7 +927,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // C2. Zeroing; the run's work table is made with the three sums at zero.
     if (g_ciel.isEmpty() && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
         return false;
-    if (!G_ACCOUNTING_CONTROL)
+    if (!vstupyBehu().kontrolaUcto)
         return true;
 
     std::unique_ptr<Priebeh> priebeh;
@@ -985,7 +1005,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         return false;
     }
     // C12. Cash-desk payments of vouchers.
-    if (G_AGENDA_TABLE == QLatin1String("platobne")) {
+    if (vstupyBehu().agenda == QLatin1String("platobne")) {
         const bool stara = v.stara;
         const QString v = ciel(QStringLiteral("platobne"));
         const QString ro = transRoku("trans_ro");
@@ -1036,9 +1056,9 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                                                 + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail)))
             return false;
         QString stlpecObm = QStringLiteral(" and hs in (select HSro from ");
-        if (G_RESTRICTION_KIND == QLatin1String("OD"))
+        if (vstupyBehu().druhObmedzenia == QLatin1String("OD"))
             stlpecObm = QStringLiteral(" and od in (select ODro from ");
-        else if (G_RESTRICTION_KIND == QLatin1String("PROGRAM"))
+        else if (vstupyBehu().druhObmedzenia == QLatin1String("PROGRAM"))
             stlpecObm = QStringLiteral(" and kodeu in (select PROGro from ");
         if (!vykonaj(pridaj(ro, QStringLiteral("hs='1105' and Len(cislo)>0 and LTrim(RTrim(") + v
                                     + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ") + dc
@@ -1069,6 +1089,7 @@ bool XXXNAPLNFAKTSUMU(const QVariant &)
 
 bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail)
 {
+    const VstupySedenia vstupySedenia;
     if (tail == bezAktualizacie)
         return true;
     // The run's work table holds only documents within the user's budget lines, its
@@ -1104,20 +1125,21 @@ QStringList cislaFaktury(const QString &zoznam)
 
 bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
 {
+    const VstupySedenia vstupySedenia;
     if (tail == bezAktualizacie)
         return true;
-    const bool zmluvy = G_AGENDA_TABLE == QLatin1String("dod_zmluvy");
+    const bool zmluvy = vstupyBehu().agenda == QLatin1String("dod_zmluvy");
     // The invoices are those on the lines of any document of the agenda; the sums go to
     // the documents the run recomputes.
-    const QString tabulka = tabulkaAgendy(G_AGENDA_TABLE);
-    const QString t = ciel(G_AGENDA_TABLE);
+    const QString tabulka = tabulkaAgendy(vstupyBehu().agenda);
+    const QString t = ciel(vstupyBehu().agenda);
     const QString ro = transRoku("trans_ro");
     const QString dc = transRoku("trans_dc");
     // Invoices naming several documents are few: that test comes first, so that the year's
     // other invoices are passed over after one look at their number. The orders' run has read
     // them already where no restriction narrows them.
     QString podmienka;
-    if (!G_ACTIVE_RESTRICTION.isEmpty())
+    if (!vstupyBehu().obmedzenie.isEmpty())
         podmienka = QStringLiteral(" and ")
                     + nazvany(riadokFaktury, dc + QStringLiteral(" where ")
                                                  + nazvany(rozpisRiadku, ro + QStringLiteral("  where STAVro IN ('N','V','U') and ")
@@ -1175,13 +1197,13 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     // The documents of the other agendas an invoice's numbers name too share it (in the
     // agendas' order, podielyPlatieb).
     const auto dosiahnute = [&](const QString &suma) -> QString {
-        return dokladyAgend(ineAgendy(G_AGENDA_TABLE, false), [&](const QString &agenda) -> QString {
+        return dokladyAgend(ineAgendy(vstupyBehu().agenda, false), [&](const QString &agenda) -> QString {
             return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, ") + suma
                    + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, k.")
                    + kluc.join(QStringLiteral(", k.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
                    + tabulkaAgendy(agenda) + QStringLiteral(" d, ") + menovane + QStringLiteral(" m, ") + naKluci + QStringLiteral(", ") + spolu
                    + QStringLiteral(" where ")
-                   + (agenda == G_AGENDA_TABLE ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
+                   + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
                                                : cisloDokladuJe(agenda, QStringLiteral("m.cislo_m")))
                    + QStringLiteral(" and k.idvl_k=m.idvl_m and s.idvl_s=m.idvl_m and ") + rovnakyKluc(d, QStringLiteral("k"));
         });
@@ -1198,9 +1220,10 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
 
 bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
 {
+    const VstupySedenia vstupySedenia;
     if (tail == bezAktualizacie)
         return true;
-    const QString t = ciel(G_AGENDA_TABLE);
+    const QString t = ciel(vstupyBehu().agenda);
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     sql::Select su(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + fk);
     if (!citaj(su))
@@ -1232,13 +1255,13 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
     const QString d = QStringLiteral("d");
     // A hand pair's number names the documents of that number in every agenda: they share the
     // posting in the agendas' order.
-    const QString podiely = podielyPlatieb(dokladyAgend(ineAgendy(G_AGENDA_TABLE, true), [&](const QString &agenda) -> QString {
+    const QString podiely = podielyPlatieb(dokladyAgend(ineAgendy(vstupyBehu().agenda, true), [&](const QString &agenda) -> QString {
                                                return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
                                                       + QStringLiteral(" as agenda_pd, n.suma_r as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, n.")
                                                       + skupina.join(QStringLiteral(", n.")) + QStringLiteral(", n.cislo_r, ") + poradieZapisu(d)
                                                       + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d, ") + sCislami
                                                       + QStringLiteral(" where ")
-                                                      + (agenda == G_AGENDA_TABLE ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r))")
+                                                      + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r))")
                                                                                   : cisloDokladuJe(agenda, QStringLiteral("n.cislo_r")))
                                                       + QStringLiteral(" and (d.hs='1105' or ") + rovnakyKluc(d, QStringLiteral("n")) + u')';
                                            }),
@@ -1270,22 +1293,25 @@ bool NASTAVZVYSOKPLATOBNE(const QString &tail)
 
 bool prepocitajAgendu(const QString &agenda, const QString &tail)
 {
+    const VstupySedenia vstupySedenia;
     for (const Agenda &a : agendy)
         if (agenda.trimmed().compare(QLatin1String(a.base), Qt::CaseInsensitive) == 0)
             return prepocet(a, tail);
     return true;
 }
 
-bool prepocitajAgenduBezObmedzenia(const QString &agenda, const QString &tail)
+bool prepocitajAgenduBezObmedzenia(const KontextPenazi &kontext, const QString &agenda, const QString &tail)
 {
-    BezObmedzenia vsetky(agenda);
+    KontextPenazi k = kontext;
+    k.vsetkyDoklady = true;
+    const OdovzdaneVstupy vsetky(k);
     return prepocitajAgendu(agenda, tail);
 }
 
-bool prepocitajSpolocnePlatby(const QString &agenda, const QString &cislo, const QString &kluc)
+bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc)
 {
     const QString c = cislo.trimmed();
-    if (c.isEmpty() || !G_ACCOUNTING_CONTROL)
+    if (c.isEmpty() || !kontext.kontrolaUcto)
         return true;
     // The numbers that share a payment with it: its own (its number and partner, in every
     // agenda an invoice's or a hand pair's number reaches), those an invoice naming it names
@@ -1345,7 +1371,7 @@ bool prepocitajSpolocnePlatby(const QString &agenda, const QString &cislo, const
             doklady.append({nazov, podmienka});
     }
     for (const auto &[nazov, podmienka] : std::as_const(doklady))
-        if (!prepocitajAgenduBezObmedzenia(nazov, podmienka))
+        if (!prepocitajAgenduBezObmedzenia(kontext, nazov, podmienka))
             return false;
     return true;
 }

@@ -24,8 +24,11 @@
 // condition is made again only when something it read changed since (core/PrepocetPriZmene.h),
 // which nothing but the rows' own changes decides.
 //
-// G_AGENDA_TABLE is set to the agenda being recomputed for the run and given back its
-// value when the run ends.
+// A run works with the inputs it is handed (budget/KontextPenazi.h): the office's switches,
+// the user's restriction and the agenda. The money path hands its own context to the two entries
+// it calls (prepocitajAgenduBezObmedzenia, prepocitajSpolocnePlatby); every other entry works
+// with the session's (the process-wide settings, the agenda in G_AGENDA_TABLE as the caller set
+// it), which no run changes.
 //
 // Every value taken from the tables (invoice id, document number, partner, budget key,
 // amounts) reaches the statements quoted or as a number rounded to the cent. The condition
@@ -37,10 +40,12 @@
 
 #include <functional>
 
+#include "budget/KontextPenazi.h"
+
 // The document table an agenda's sums live in is tabulkaAgendy (core).
 #include "core/Funkcie.h"
 
-// The restriction clause of the logged-in user by G_RESTRICTION_KIND: " where ..." when
+// The restriction clause of the logged-in user by the kind of the user's restriction: " where ..." when
 // opening, " and ..." when continuing.
 QString klauzulaObmedzenia(bool opening);
 
@@ -52,7 +57,7 @@ bool NASTAVZVYSOKZMLUVY(const QString &tail = QString());
 bool NASTAVZVYSOKROZNE(const QString &tail = QString());
 bool NASTAVZVYSOKPLATOBNE(const QString &tail = QString());
 
-// The zeroing and the invoiced and paid sums of the agenda in G_AGENDA_TABLE; "dod_zmluvy"
+// The zeroing and the invoiced and paid sums of the run's agenda (G_AGENDA_TABLE outside a run); "dod_zmluvy"
 // as marker matches the invoices by their contract column. Leaves its work uncommitted
 // for the caller; false after a reported failure (the caller rolls back).
 bool NAPLNFAKTSUMU(const QString &tail, const QString &marker = QString());
@@ -74,7 +79,7 @@ QStringList cislaFaktury(const QString &zoznam);
 
 // One agenda's whole recomputation without the budget drawing and without the commit:
 // for a write that must land together with the sums it changes (a pairing). The caller
-// holds the transaction. G_AGENDA_TABLE is as it was when it returns.
+// holds the transaction.
 bool prepocitajAgendu(const QString &agenda, const QString &tail);
 
 // Retired forms of NAPLNFAKTSUMU kept beside it; nothing in the program calls them. The
@@ -84,12 +89,13 @@ bool prepocitajAgendu(const QString &agenda, const QString &tail);
 bool XXX20191001_NAPLNFAKTSUMU(const QString &tail, const QString &marker = QString());
 bool XXXNAPLNFAKTSUMU(const QVariant &unused = QVariant());
 
-// The same recomputation bounded by no work table: the budget check's and the money writes'
-// recomputation of a line or a document counts every document and posting of the agenda.
-bool prepocitajAgenduBezObmedzenia(const QString &agenda, const QString &tail);
+// The same recomputation bounded by no work table, with the inputs of the money path's context:
+// the budget check's and the money writes' recomputation of a line or a document
+// (PrepoctyPenazi::dokladov) counts every document and posting of the agenda.
+bool prepocitajAgenduBezObmedzenia(const KontextPenazi &kontext, const QString &agenda, const QString &tail);
 
 // The documents of every agenda that share a payment with the documents of the number `cislo`
-// of the agenda (prepocetSpolocnychPlatieb), but the write's own document of the key `kluc`,
+// of the agenda (PrepoctyPenazi::spolocnych), but the write's own document of the key `kluc`,
 // worked out again as prepocitajAgenduBezObmedzenia works them out, uncommitted. Nothing where
 // no other document shares a payment with them.
-bool prepocitajSpolocnePlatby(const QString &agenda, const QString &cislo, const QString &kluc);
+bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc);

@@ -1,7 +1,7 @@
 #include "reconciliation/PrikazyKontrol.h"
 
 #include "budget/FinKontrola.h"
-#include "budget/KontrolaVRozpocte.h"
+#include "budget/KontextPenazi.h"
 #include "core/Shell.h"
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/PolozkyOkno.h"
@@ -31,12 +31,7 @@ void registrujKontroly()
     rozpocet.prikazyTlacidiel.insert(QStringLiteral("BTNBADUHRADY"), [] { badUhradyZRozpoctu(); });
     // The budget check's and the money writes' recomputation of a line or a document is
     // bounded by no work table: what decides money counts every document and posting.
-    prepocetDokladovRiadku() = [](const QString &a, const QString &c) {
-        return prepocitajAgenduBezObmedzenia(a, c);
-    };
-    prepocetSpolocnychPlatieb() = [](const QString &a, const QString &c, const QString &k) {
-        return prepocitajSpolocnePlatby(a, c, k);
-    };
+    prepoctyPenazi() = {prepocitajAgenduBezObmedzenia, prepocitajSpolocnePlatby};
     auto &prikazy = rozsirenia().prikazyTlacidiel;
     prikazy.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [] { NASTAVZVYSOKOBJEDNAVKY(); });
     prikazy.insert(QStringLiteral("NASTAVZVYSOKZMLUVY"), [] { NASTAVZVYSOKZMLUVY(); });

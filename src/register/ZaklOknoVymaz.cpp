@@ -184,6 +184,11 @@ void vymazZaznam(const ZaklRegister &reg)
     if (!otazka(reg, caption, text + cislo))
         return;
 
+    // What the delete works with; a recomputation missing from it refuses the delete, as it
+    // refuses a save.
+    const KontextPenazi kontext = kontextPenazi(a);
+    if (kontext.kontrolaUcto && !prepoctyJe(kontext))
+        return;
     const QString tabulka = zivaTabulka(reg);
     const QString podmienka = QStringLiteral("tmst=") + sql::quote(key);
     if (a == u"objednavky"
@@ -216,10 +221,7 @@ void vymazZaznam(const ZaklRegister &reg)
             return stav == 0;
         },
         // The documents that shared a payment with it take their shares anew in the delete.
-        [&] {
-            const auto &spolocne = prepocetSpolocnychPlatieb();
-            return !spolocne || !G_ACCOUNTING_CONTROL || spolocne(a, cislo, key);
-        });
+        [&] { return prepocitajDokladySpolocnychPlatieb(kontext, a, cislo, key); });
     if (zverejnuje)
         OZT(QStringLiteral("Upozornenie"),
             QStringLiteral("Objednávka sa zverejňuje alebo sa odpoveď registra do nej ešte nezapísala, vymazanie je "
@@ -303,7 +305,7 @@ void obnovZaznam(const ZaklRegister &reg)
             return QString();
         return key;
     };
-    const VerdiktZapisu verdikt = zapisPenazi(z);
+    const VerdiktZapisu verdikt = zapisPenazi(z, kontextPenazi(z.agenda));
     if (!sprava.isEmpty()) {
         OZT(QStringLiteral("Upozornenie"), sprava);
         if (reg.METREFRES)

@@ -371,7 +371,7 @@ TEST_F(BudgetCheckTest, VerdictComesFromTheLineTheDocumentAndTheConnectionAlone)
                                 QStringLiteral("1"),      QStringLiteral("6"),    QStringLiteral("0100"),
                                 QStringLiteral("502000"), QStringLiteral("41"),   QStringLiteral("1.1")};
     const VerdiktRozpoctu v =
-        overRozpocet(riadok, {QStringLiteral("objednavky"), QStringLiteral("MENENA"), 1500}, *G_WRITE_CONNECTION);
+        overRozpocet(riadok, {QStringLiteral("objednavky"), QStringLiteral("MENENA"), 1500}, *G_WRITE_CONNECTION, kontextPenazi(QStringLiteral("objednavky")));
 
     EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
     EXPECT_EQ(v.rozpocet, std::optional<double>(10000.0));

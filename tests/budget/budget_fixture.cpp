@@ -81,7 +81,7 @@ void BudgetFixture::SetUp()
     // work them out from: the budget check counts the sums as stored, and the budget page
     // lists them as stored (the recomputation is the reconciliation's, which these tests do
     // not link).
-    prepocetDokladovRiadku() = [](const QString &, const QString &) { return true; };
+    sumy_.emplace();
     ponechajZvyskyRozpoctu();
 
     // The login against the user-code table, from uziv.ini.
@@ -151,7 +151,7 @@ void BudgetFixture::SetUp()
 void BudgetFixture::TearDown()
 {
     app_.reset();
-    prepocetDokladovRiadku() = {};
+    sumy_.reset();
     rozsirenia() = savedShell_;
     DemoOfficeFixture::TearDown();
 }

@@ -9,12 +9,14 @@
 #include "core/Shell.h"
 #include "platform/gui/testing.h"
 #include "support/office_fixture.h"
+#include "support/stored_sums.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class APP;
@@ -73,6 +75,8 @@ protected:
 
 private:
     ShellRozsirenia savedShell_;
+    // The budget check counts the sums as these tests stored them.
+    std::optional<PenazeAkoUlozene> sumy_;
 };
 
 // BudgetFixture for the tests of the budget windows: the field formats registered and a test

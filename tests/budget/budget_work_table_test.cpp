@@ -782,7 +782,7 @@ TEST_P(LineBudgetTest, TheCheckAndTheWorkTableAgreeOnEveryLine)
     }
     int differ = 0;
     for (const Riadok &r : lines) {
-        const RozpocetRiadku b = rozpocetRiadku(riadok(r), *G_WRITE_CONNECTION);
+        const RozpocetRiadku b = rozpocetRiadku(riadok(r), *G_WRITE_CONNECTION, kontextPenazi(QString()));
         EXPECT_EQ(b.stav, RozpocetRiadku::Drzany) << r.text().toStdString() << "\n" << b.statement.toStdString();
         if (std::abs(b.rozpocet - budgets.value(r.kluc())) > 0.005) {
             ++differ;
@@ -821,7 +821,7 @@ TEST_P(LineBudgetTest, TheCheckAndTheWorkTableAgreeOnEveryLine)
         if (budgets.contains(r.kluc()))
             continue;
         ++outside;
-        const RozpocetRiadku b = rozpocetRiadku(riadok(r), *G_WRITE_CONNECTION);
+        const RozpocetRiadku b = rozpocetRiadku(riadok(r), *G_WRITE_CONNECTION, kontextPenazi(QString()));
         EXPECT_EQ(b.stav, RozpocetRiadku::Nedrzany) << r.text().toStdString() << " " << b.rozpocet;
     }
     all.close();

@@ -292,25 +292,33 @@ TEST_F(NeverStale, NeverOverdrawnByAnOverpaidContractThenADocumentFittingOnlyWit
     }
 }
 
-// Every hook on the money path fails closed: a save and a restore with one of them left
-// unset are refused with a message that names what is missing, and nothing is written.
+// Every hook on the money path fails closed: a save, a restore and a delete with one of them
+// left unset are refused with a message that names what is missing, and nothing is written.
 TEST_F(NeverStale, NeverOverdrawnWithAMoneyHookLeftUnset)
 {
     // (The register's recomputation is not on the money path: a write works its document's
-    // and its line's sums out through the line's recomputation, which no work table bounds.)
-    enum Hook { PrepocetRiadku, PrazdnaKontrola };
+    // and its line's sums out through the line's recomputation, which no work table bounds,
+    // and the documents that share a payment with it through the shared payments' one.)
+    enum Hook { PrepocetRiadku, PrepocetSpolocnych, PrazdnaKontrola };
+    enum Zapis { Ulozenie, Obnova, Vymaz };
+    const char *riadku = "Prepočet zostatkov dokladov nie je k dispozícii";
+    const char *spolocnych = "Prepočet dokladov so spoločnou platbou nie je k dispozícii";
     const struct {
         const char *nazov;
         Hook hook;
-        bool obnova; // a restore of a deleted order, else a save of a changed voucher
-        const char *caption;
+        Zapis zapis;
         const char *text;
     } pripady[] = {
-        {"SaveWithoutTheLinesRecomputation", PrepocetRiadku, false, "Chyba pri overovaní v rozpočte", "Prepočet zostatkov dokladov nie je k dispozícii"},
-        {"SaveWithAnEmptyCheckPutInPlace", PrazdnaKontrola, false, "Chyba pri overovaní v rozpočte", "Kontrola v rozpočte nie je nastavená"},
-        {"RestoreWithoutTheLinesRecomputation", PrepocetRiadku, true, "Chyba pri overovaní v rozpočte", "Prepočet zostatkov dokladov nie je k dispozícii"},
+        {"SaveWithoutTheLinesRecomputation", PrepocetRiadku, Ulozenie, riadku},
+        {"SaveWithoutTheSharedPaymentsRecomputation", PrepocetSpolocnych, Ulozenie, spolocnych},
+        {"SaveWithAnEmptyCheckPutInPlace", PrazdnaKontrola, Ulozenie, "Kontrola v rozpočte nie je nastavená"},
+        {"RestoreWithoutTheLinesRecomputation", PrepocetRiadku, Obnova, riadku},
+        {"RestoreWithoutTheSharedPaymentsRecomputation", PrepocetSpolocnych, Obnova, spolocnych},
+        {"DeleteWithoutTheLinesRecomputation", PrepocetRiadku, Vymaz, riadku},
+        {"DeleteWithoutTheSharedPaymentsRecomputation", PrepocetSpolocnych, Vymaz, spolocnych},
     };
     const QString zmazane = tabulka(QStringLiteral("objednavky")) + QStringLiteral("_delete");
+    const QString tenKluc = QStringLiteral("tmst=") + sql::quote(klucZaznamu);
     for (const auto &c : pripady) {
         SCOPED_TRACE(c.nazov);
         // What the program registers at start-up, then the one hook left unset.
@@ -318,9 +326,11 @@ TEST_F(NeverStale, NeverOverdrawnWithAMoneyHookLeftUnset)
         registrujObjednavky();
         registrujRoznePlatobne();
         if (c.hook == PrepocetRiadku)
-            prepocetDokladovRiadku() = {};
+            prepoctyPenazi().dokladov = {};
+        if (c.hook == PrepocetSpolocnych)
+            prepoctyPenazi().spolocnych = {};
         presenter_->clear();
-        if (c.obnova) {
+        if (c.zapis == Obnova) {
             // 500.00 on a line of 1,200.00 with nothing drawn: it fits.
             ASSERT_TRUE(exec(QStringLiteral("insert into ") + zmazane +
                              QStringLiteral(" (tmst, cislo, rodcis, priezvisko, p_dan, uhrfakt, sumafakt, zvysp_dan, od, sk, tr, pt,"
@@ -334,9 +344,17 @@ TEST_F(NeverStale, NeverOverdrawnWithAMoneyHookLeftUnset)
             presenter_->answer(gui::Answer::Yes);
             presenter_->onDialog([](gui::DialogWindow &) {});
             obnovZaznam(reg());
-            EXPECT_EQ(count(zmazane, QStringLiteral("tmst=") + sql::quote(klucZaznamu)), 1);
-            EXPECT_EQ(count(tabulka(agenda_), QStringLiteral("tmst=") + sql::quote(klucZaznamu)), 0);
+            EXPECT_EQ(count(zmazane, tenKluc), 1);
+            EXPECT_EQ(count(tabulka(agenda_), tenKluc), 0);
             deleted_ = false;
+        } else if (c.zapis == Vymaz) {
+            agenda_ = QStringLiteral("platobne");
+            ulozDoklad(agenda_, 100.00, 0);
+            positionOn(agenda_, tabulka(agenda_), klucZaznamu);
+            presenter_->answer(gui::Answer::Yes);
+            vymazZaznam(reg());
+            EXPECT_EQ(count(tabulka(agenda_), tenKluc), 1);
+            EXPECT_EQ(count(tabulka(agenda_) + QStringLiteral("_delete"), tenKluc), 0);
         } else {
             agenda_ = QStringLiteral("platobne");
             if (c.hook == PrazdnaKontrola)
@@ -351,9 +369,10 @@ TEST_F(NeverStale, NeverOverdrawnWithAMoneyHookLeftUnset)
             zavriFormulare();
             obnovKontroluRozpoctu(agenda_);
         }
-        EXPECT_TRUE(ukazalBox(QString::fromUtf8(c.caption), QString::fromUtf8(c.text))) << boxy();
+        EXPECT_TRUE(ukazalBox(QStringLiteral("Chyba pri overovaní v rozpočte"), QString::fromUtf8(c.text))) << boxy();
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + zmazane + QStringLiteral(" where pol='637999'")));
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(agenda_) + QStringLiteral(" where pol='637999'")));
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(agenda_) + QStringLiteral("_delete where ") + tenKluc));
     }
 }
 

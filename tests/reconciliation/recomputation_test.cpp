@@ -162,14 +162,26 @@ protected:
     static inline const QStringList AGENDAS{QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
                                             QStringLiteral("platobne")};
 
+    // How a test opens: the demo office with accounting control on, started as the user (the
+    // privileged one unless named).
+    void startUnderControl(const QString &user = QStringLiteral("SPRAVCA"))
+    {
+        sKontrolou();
+        ASSERT_TRUE(start(user)) << boxes();
+    }
+    // The same, the start's boxes cleared, and the scenario below added.
+    void startUnderControlWithScenario(const QString &user = QStringLiteral("SPRAVCA"))
+    {
+        ASSERT_NO_FATAL_FAILURE(startUnderControl(user));
+        presenter_->clear();
+        scenario();
+    }
+
     // The demo office with accounting control on, started as the privileged user, with the
     // scenario below, and each agenda recomputed once.
     void startWithScenarioRecomputed()
     {
-        sKontrolou();
-        ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-        presenter_->clear();
-        scenario();
+        ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
         for (const QString &a : AGENDAS)
             ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
     }
@@ -551,8 +563,7 @@ protected:
         options.year = y().toInt();
         QString error;
         ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
-        sKontrolou();
-        ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+        ASSERT_NO_FATAL_FAILURE(startUnderControl());
     }
 
     // The demo office with a generated year of 80 orders and the scenario above, started as
@@ -612,11 +623,8 @@ protected:
 
 TEST_F(RecomputationTest, SumsOfEveryAgendaEqualThoseOfTheRawInvoiceRows)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     ASSERT_TRUE(G_ACCOUNTING_CONTROL);
-    presenter_->clear();
-    scenario();
     struct Case {
         const char *agenda;
         bool (*run)(const QString &);
@@ -686,10 +694,7 @@ TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
     QString error;
     ASSERT_TRUE(yeargen::generate(folder(), options, &summary, &error)) << error.toStdString();
     ASSERT_GT(summary.invoices, 40);
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     for (const char *agenda : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
         const QString a = QString::fromLatin1(agenda);
         const auto want = expected(a);
@@ -738,10 +743,7 @@ TEST_F(RecomputationTest, WritesReachingManyOrdersMakeTheWholeRunAndSaySo)
 // the sums of the raw rows.
 TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsStored)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString d = QStringLiteral("15.03.") + y();
     const Row o1 = doc(QStringLiteral("cislo=1")), o2 = doc(QStringLiteral("cislo=2"));
@@ -798,10 +800,7 @@ TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsSto
 // numbered by a negative number and by the greatest int are paid by their own invoices.
 TEST_F(RecomputationTest, AnInvoiceCountsForTheOrderOfItsNumberAsWrittenNotAsReadAsANumber)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString d = QStringLiteral("15.03.") + y();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set cislo=-5 where cislo=5"));
@@ -837,8 +836,7 @@ TEST_F(RecomputationTest, AnInvoiceCountsForTheOrderOfItsNumberAsWrittenNotAsRea
 // sums.
 TEST_F(RecomputationTest, OrdersSharingANumberAreEachPaidByThePostingsOfTheirOwnLine)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
     const QString o = QStringLiteral("objednavky") + suffix();
     ASSERT_TRUE(exec(QStringLiteral("DROP INDEX [") + o + QStringLiteral("_cislo_jedinecny] ON ") + o));
     presenter_->clear();
@@ -969,8 +967,7 @@ TEST_F(RecomputationTest, NeverStaleWhileWorkstationsRecomputeAsTheAccountingSys
 
 TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
     const QString o = QStringLiteral("objednavky") + suffix();
     presenter_->clear();
     const Row o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
@@ -1012,8 +1009,7 @@ TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLi
 
 TEST_F(RecomputationTest, AFailedStepLeavesEveryStoredSumAsItWas)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
     const QString o = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=11, uhrfakt=22, zvysp_dan=33"));
 
@@ -1044,10 +1040,7 @@ TEST_F(RecomputationTest, AFailedStepLeavesEveryStoredSumAsItWas)
 // not change since the last run still counts.
 TEST_F(RecomputationTest, ARunOverEveryOrderCountsWhatIsAddedToAnOrderWhoseOwnSumsDidNotChange)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     const auto platby = [&](const QString &id, const QString &idvl, double suma, const QString &cislo) {
         for (const QString &st : platba(id, idvl, suma, doc(QStringLiteral("cislo=") + cislo)).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
             ASSERT_TRUE(exec(st));
@@ -1089,8 +1082,7 @@ TEST_F(RecomputationTest, ARunOverEveryOrderCountsWhatIsAddedToAnOrderWhoseOwnSu
 // number, partner and budget line keeps its sums however often it runs.
 void RecomputationTest::oneRowRefresh(const QString &user)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(user)) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl(user));
     scenario();
     const QString r = QStringLiteral("rozne") + y();
     exec(QStringLiteral("insert into ") + r
@@ -1132,8 +1124,7 @@ TEST_F(RecomputationTest, AOneRowRefreshChangesNoOtherDocumentRestricted)
 // orders' numbers, order 2 and a copy of it on another account's line.
 TEST_F(RecomputationTest, ALinesRecomputationGivesItsDocumentsTheSumsOfARunOverEveryDocument)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl(QStringLiteral("REFERENT")));
     const QString o = QStringLiteral("objednavky") + suffix();
     ASSERT_TRUE(exec(QStringLiteral("DROP INDEX [") + o + QStringLiteral("_cislo_jedinecny] ON ") + o));
     presenter_->clear();
@@ -1167,7 +1158,7 @@ TEST_F(RecomputationTest, ALinesRecomputationGivesItsDocumentsTheSumsOfARunOverE
     for (int i = 0; i < 4; ++i) {
         const QString a = QString::fromLatin1(agendy[i]);
         const QString t = tables().at(i);
-        ASSERT_TRUE(prepocitajAgenduBezObmedzenia(a, QString())) << boxes();
+        ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(a), a, QString())) << boxes();
         ASSERT_TRUE(G_WRITE_CONNECTION->commit());
         const auto whole = rows(db(), sums + t + bezNull + QStringLiteral(" order by tmst"));
         ASSERT_FALSE(whole.empty()) << a.toStdString();
@@ -1175,7 +1166,7 @@ TEST_F(RecomputationTest, ALinesRecomputationGivesItsDocumentsTheSumsOfARunOverE
         for (const Row &l : rows(db(), QStringLiteral("select distinct ") + kody + QStringLiteral(" from ") + t + bezNull)) {
             const RiadokRozpoctu riadok{s(l, "pol"), s(l, "od"),   s(l, "sk"),    s(l, "tr"),   s(l, "pt"),
                                         s(l, "hs"),  s(l, "ucet"), s(l, "zdroj"), s(l, "kodeu")};
-            ASSERT_TRUE(prepocitajAgenduBezObmedzenia(a, QStringLiteral(" and") + riadok.podmienka())) << boxes();
+            ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(a), a, QStringLiteral(" and") + riadok.podmienka())) << boxes();
         }
         ASSERT_TRUE(G_WRITE_CONNECTION->commit());
         EXPECT_EQ(rows(db(), sums + t + bezNull + QStringLiteral(" order by tmst")), whole) << a.toStdString();
@@ -1190,27 +1181,24 @@ TEST_F(RecomputationTest, ALinesRecomputationGivesItsDocumentsTheSumsOfARunOverE
 // one after such an invoice was paid onto the line counts it.
 TEST_F(RecomputationTest, ALinesRecomputationCountsAnInvoiceNamingSeveralOrdersPaidSinceTheLastOne)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario(QStringLiteral("REFERENT")));
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString objednavky = QStringLiteral("objednavky");
-    ASSERT_TRUE(prepocitajAgenduBezObmedzenia(objednavky, QString())) << boxes();
+    ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(objednavky), objednavky, QString())) << boxes();
     ASSERT_TRUE(G_WRITE_CONNECTION->commit());
     const Row d = doc(QStringLiteral("cislo=4"));
     const RiadokRozpoctu riadok{s(d, "pol"), s(d, "od"), s(d, "sk"), s(d, "tr"), s(d, "pt"), s(d, "hs"), s(d, "ucet"), s(d, "zdroj"), s(d, "kodeu")};
     const QString naRiadku = QStringLiteral(" and") + riadok.podmienka();
     for (int i = 0; i < 2; ++i) {
         exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999 where 1=1") + naRiadku);
-        ASSERT_TRUE(prepocitajAgenduBezObmedzenia(objednavky, naRiadku)) << boxes();
+        ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(objednavky), objednavky, naRiadku)) << boxes();
         ASSERT_TRUE(G_WRITE_CONNECTION->commit());
         expectStored(objednavky, expected(objednavky));
     }
     const double pred = stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4"));
     invoice(QStringLiteral("XM"), QStringLiteral("15.03.") + y(), QStringLiteral("99"), 40, 40, QStringLiteral("4,6"), QString());
     postingOn(QStringLiteral("XMa"), QStringLiteral("XM"), QString(), 40, d, QStringLiteral("U"));
-    ASSERT_TRUE(prepocitajAgenduBezObmedzenia(objednavky, naRiadku)) << boxes();
+    ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(objednavky), objednavky, naRiadku)) << boxes();
     ASSERT_TRUE(G_WRITE_CONNECTION->commit());
     expectStored(objednavky, expected(objednavky));
     EXPECT_GT(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), pred);
@@ -1219,8 +1207,7 @@ TEST_F(RecomputationTest, ALinesRecomputationCountsAnInvoiceNamingSeveralOrdersP
 
 TEST_F(RecomputationTest, TailsThatAskForNoWorkChangeNothing)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
     const QString o = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=11, uhrfakt=22, zvysp_dan=33"));
     for (const char *tail : {"bez aktualizácie", " and UhrFakt>0", " and ZVYSP_DAN<>0", " and sumafakt=0"}) {
@@ -1260,8 +1247,7 @@ TEST_F(RecomputationTest, WithoutAccountingControlOnlyTheCorrectionCountsAndNull
 // or blanks) otherwise; the correction counts as paid.
 TEST_F(RecomputationTest, TheCorrectionsMarkIsSetOrEmptiedForEveryKindOfStoredMark)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
     const QString o = QStringLiteral("objednavky") + suffix();
     struct Case {
         int cislo;
@@ -1288,8 +1274,7 @@ TEST_F(RecomputationTest, TheCorrectionsMarkIsSetOrEmptiedForEveryKindOfStoredMa
 
 TEST_F(RecomputationTest, ThePostingWithoutAnAmountDoesNotWipeThePaidSum)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
     posting(QStringLiteral("XN"), QStringLiteral("FA") + y() + QStringLiteral("00001"), QString(), 0, QStringLiteral("637004"),
             QStringLiteral("0510 "), QStringLiteral("0300"), QStringLiteral("518000"), QStringLiteral("41"), QStringLiteral("3.1"),
             QStringLiteral("U"), QStringLiteral("NULL"));
@@ -1565,10 +1550,7 @@ TEST_F(RecomputationTest, AfterTheAccountingSystemBookedARunEveryDocumentHasTheS
 // raw row.
 TEST_F(RecomputationTest, ADocumentWithoutANumberChangedOnAnotherWorkstationGetsTheSumsOfItsRawRow)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     const QString o = QStringLiteral("objednavky") + suffix();
     // Order 1 without its number, and with a partner no invoice names.
     ASSERT_TRUE(exec(QStringLiteral("update ") + o + QStringLiteral(" set cislo=NULL, rodcis='NIKTO' where cislo=1")));
@@ -1599,8 +1581,7 @@ TEST_F(RecomputationTest, ADocumentWithoutANumberChangedOnAnotherWorkstationGets
 // leaves the sums of the raw rows.
 TEST_F(RecomputationTest, ARestrictedUsersRunAfterADocumentChangedCountsInvoicesNamingSeveral)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl(QStringLiteral("REFERENT")));
     ASSERT_FALSE(G_ACTIVE_RESTRICTION.isEmpty());
     presenter_->clear();
     scenario();
@@ -1621,10 +1602,7 @@ TEST_F(RecomputationTest, ARestrictedUsersRunAfterADocumentChangedCountsInvoices
 TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSystemBookedMeanwhile)
 {
     registrujObjednavky();
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     const QString o = QStringLiteral("objednavky") + suffix();
     W_ZAKL *w = open();
     ASSERT_NE(w, nullptr);
@@ -1678,8 +1656,7 @@ TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSyste
 
 TEST_F(RecomputationTest, TheShellCommandsAndTheRegisterSlotsRunTheRecomputation)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
     const QString o = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, sumafakt=0, zvysp_dan=0"));
     for (const char *c : {"NASTAVZVYSOKOBJEDNAVKY", "NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"})
@@ -1693,8 +1670,7 @@ TEST_F(RecomputationTest, TheShellCommandsAndTheRegisterSlotsRunTheRecomputation
 
 TEST_F(RecomputationTest, TheRegisterWindowShowsTheRecomputedPaidSumOfOrder3)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
     const QString o = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, sumafakt=0, zvysp_dan=p_dan"));
     W_ZAKL *w = open();
@@ -1712,8 +1688,7 @@ TEST_F(RecomputationTest, TheRegisterWindowShowsTheRecomputedPaidSumOfOrder3)
 
 TEST_F(RecomputationTest, ARestrictedUserRecomputesOnlyTheDocumentsOfHisCentres)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl(QStringLiteral("REFERENT")));
     ASSERT_FALSE(G_ACTIVE_RESTRICTION.isEmpty());
     const QString o = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999"));
@@ -1733,9 +1708,8 @@ TEST_F(RecomputationTest, ARestrictedUserRecomputesOnlyTheDocumentsOfHisCentres)
 // say.
 TEST_F(RecomputationTest, NeverStaleAfterAPostingsFunctionalCodeChangedForAUserRestrictedByIt)
 {
-    sKontrolou();
     exec(QStringLiteral("update fin_kody set OBMEDZENIE='05', DRUH_OBMEDZENIA='OD' where KOD='REFERENT'"));
-    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    ASSERT_NO_FATAL_FAILURE(startUnderControl(QStringLiteral("REFERENT")));
     ASSERT_EQ(G_RESTRICTION_KIND, QStringLiteral("OD"));
     presenter_->clear();
     const QString v = QStringLiteral("platobne") + y(), ro = acc(QStringLiteral("trans_ro") + y());
@@ -1859,10 +1833,7 @@ TEST_F(RecomputationTest, NeverStaleAfterTwoPostingsChangedSoThatTheirChecksumSt
 void RecomputationTest::eachKindOfRowWritten(const QString &user)
 {
     {
-        sKontrolou();
-        ASSERT_TRUE(start(user)) << boxes();
-        presenter_->clear();
-        scenario();
+        ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario(user));
         ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
         expectStored(QStringLiteral("objednavky"), expected(QStringLiteral("objednavky")));
         const QString o = QStringLiteral("objednavky") + suffix(), ro = acc(QStringLiteral("trans_ro") + y()),
@@ -1943,10 +1914,7 @@ void RecomputationTest::eachKindOfRowWritten(const QString &user)
 // order has the sums of the raw rows.
 TEST_F(RecomputationTest, AnEntryTheRowLogCannotReadMakesAWholeRun)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
     for (const char *program : {"update chg_rows set new_row=new_row||']' where id=(select max(id) from chg_rows)",
                                 "update chg_rows set new_row='[9e999]' where id=(select max(id) from chg_rows)"}) {
@@ -1974,10 +1942,7 @@ TEST_F(RecomputationTest, AnEntryTheRowLogCannotReadMakesAWholeRun)
 // be made says its sums are not current.
 TEST_F(RecomputationTest, ARunEndedAtItsTimeLimitIsReportedKeepsNoStateAndTheRegisterSaysItsSumsAreNotCurrent)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SQL_TIMEOUT', '1')"));
     ASSERT_TRUE(pripoj());
@@ -2025,10 +1990,7 @@ TEST_F(RecomputationTest, ARunEndedAtItsTimeLimitIsReportedKeepsNoStateAndTheReg
 // over. After its posting changed, the refresh gives that order the sums of a whole run.
 TEST_F(RecomputationTest, NeverStaleAfterAHandPairNamesItsOrderByANumberOnlyTheCollationReads)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
     const QString ro = acc(QStringLiteral("trans_ro") + y());
     const double paid = stored(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt"), QStringLiteral("cislo=3"));
@@ -2055,10 +2017,7 @@ TEST_F(RecomputationTest, NeverStaleAfterAHandPairNamesItsOrderByANumberOnlyTheC
 // written, the refresh gives the order the sums of a whole run.
 TEST_F(RecomputationTest, NeverStaleAfterAPostingIsPairedByItsHeaderAndLineNumberJoined)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
     const QString o = QStringLiteral("objednavky") + suffix(), ro = acc(QStringLiteral("trans_ro") + y());
     const double paid = stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3"));
@@ -2106,10 +2065,7 @@ TEST_F(RecomputationTest, NeverStaleAfterEachKindOfRowWrittenTheRefreshRunsTheOr
 // sums and marks of a whole run made on the same rows.
 void RecomputationTest::randomWrites(const QString &user, quint32 seed)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(user)) << boxes();
-    presenter_->clear();
-    scenario();
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario(user));
     const QString o = QStringLiteral("objednavky") + suffix(), ro = acc(QStringLiteral("trans_ro") + y()),
                   dc = acc(QStringLiteral("trans_dc") + y()), predpisy = acc(QStringLiteral("predpisy"));
     const Row o1 = doc(QStringLiteral("cislo=1")), o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class RegisterWindowFixture : public DemoOfficeFixture {
@@ -51,16 +52,11 @@ protected:
         savedCommands_ = prikazyZakl();
         savedShell_ = rozsirenia();
         savedBudget_ = rozsireniaFinKontroly();
-        savedSums_ = prepoctyRegistra();
-        // These tests set the documents' sums by hand, and a restore keeps them as stored: they
-        // say so here (left unset, a restore would be refused; a test that recomputes
+        // These tests set the documents' sums by hand: a restore, the budget check of a save
+        // and their registers and budget page keep them as stored (a test that recomputes
         // registers the reconciliation's run).
-        prepoctyRegistra().prepocitajAgendu = [](const QString &, const QString &) { return true; };
-        // Their registers and budget page list those sums as stored.
+        sumy_.emplace();
         ponechajUlozeneSucty();
-        // The budget check of a save counts the remainders as these tests stored them, too.
-        savedLineSums_ = prepocetDokladovRiadku();
-        prepocetDokladovRiadku() = [](const QString &, const QString &) { return true; };
         presenter_ = std::make_unique<gui::testing::TestPresenter>();
 
         const QString o = QStringLiteral("objednavky") + suffix();
@@ -101,8 +97,7 @@ protected:
         prikazyZakl() = savedCommands_;
         rozsirenia() = savedShell_;
         rozsireniaFinKontroly() = savedBudget_;
-        prepoctyRegistra() = savedSums_;
-        prepocetDokladovRiadku() = savedLineSums_;
+        sumy_.reset();
         DemoOfficeFixture::TearDown();
     }
 
@@ -177,6 +172,5 @@ private:
     QHash<QString, PrikazZakl> savedCommands_;
     ShellRozsirenia savedShell_;
     RozsireniaRozpoctu savedBudget_;
-    PrepoctyZakl savedSums_;
-    std::function<bool(const QString &, const QString &)> savedLineSums_;
+    std::optional<SumyAkoUlozene> sumy_;
 };

@@ -20,12 +20,14 @@
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/office_fixture.h"
+#include "support/stored_sums.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class SKUSOBNYREGISTER : public gui::DataWindow
@@ -120,13 +122,8 @@ protected:
         // The publication's parts of the register (a delete asks whether the order is being
         // published), as the program hands them over.
         registrujZverejnenie();
-        // These tests set the documents' sums by hand, and a restore keeps them as stored: they
-        // say so here, for the register and for the routine of money writes (left unset, a
-        // restore would be refused).
-        savedSums_ = prepoctyRegistra();
-        savedLineSums_ = prepocetDokladovRiadku();
-        prepoctyRegistra().prepocitajAgendu = [](const QString &, const QString &) { return true; };
-        prepocetDokladovRiadku() = [](const QString &, const QString &) { return true; };
+        // These tests set the documents' sums by hand, and a restore keeps them as stored.
+        sumy_.emplace();
         g_dataSource = filePath(QStringLiteral("objednavky.db"));
         G_ACCOUNTING_DATABASE = accountingDatabase();
         G_YEAR = year();
@@ -145,14 +142,12 @@ protected:
         delete okno_.data();
         zrusFormulare();
         shell_.reset();
-        prepoctyRegistra() = savedSums_;
-        prepocetDokladovRiadku() = savedLineSums_;
+        sumy_.reset();
         NAPLNGLOBAL();
         DemoOfficeFixture::TearDown();
     }
 
-    PrepoctyZakl savedSums_;
-    std::function<bool(const QString &, const QString &)> savedLineSums_;
+    std::optional<SumyAkoUlozene> sumy_;
 
     QString tabulka() const { return QStringLiteral("objednavky") + suffix(); }
 

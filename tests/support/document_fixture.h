@@ -23,6 +23,7 @@
 #include "platform/sql/sql.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
+#include "support/stored_sums.h"
 #include "support/workstation_fixture.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include "support/test_paths.h"
 
@@ -92,14 +94,10 @@ protected:
             return;
         G_SHELL->zistiStlpceObjednavok();
         zrusFormulare();
-        // These forms' tests store the documents' paid and remaining sums themselves and say
-        // so here: a save counts them as stored (the recomputation from the accounting rows
-        // is the reconciliation's; a test that runs it registers it). Left unset, every
-        // write on the money path would be refused.
-        ulozenePrepocty_ = prepoctyRegistra();
-        ulozenyPrepocetRiadku_ = prepocetDokladovRiadku();
-        prepoctyRegistra().prepocitajAgendu = [](const QString &, const QString &) { return true; };
-        prepocetDokladovRiadku() = [](const QString &, const QString &) { return true; };
+        // These forms' tests store the documents' paid and remaining sums themselves: a save
+        // counts them as stored (the recomputation from the accounting rows is the
+        // reconciliation's; a test that runs it registers it).
+        sumy_.emplace();
         register_ = new gui::Window(nullptr, QStringLiteral("W_ZAKL"), {200, 100}, {}, gui::Placement::TopLevel);
         browse_ = new gui::Browse(register_);
     }
@@ -110,8 +108,7 @@ protected:
         list_.reset();
         delete register_.data();
         zrusFormulare();
-        prepoctyRegistra() = ulozenePrepocty_;
-        prepocetDokladovRiadku() = ulozenyPrepocetRiadku_;
+        sumy_.reset();
         WorkstationFixture::TearDown();
     }
 
@@ -310,8 +307,7 @@ protected:
     bool zakaz = false;
     QString agenda_;
     bool deleted_ = false;
-    PrepoctyZakl ulozenePrepocty_;
-    std::function<bool(const QString &, const QString &)> ulozenyPrepocetRiadku_;
+    std::optional<SumyAkoUlozene> sumy_;
     int comboResets = 0;
     std::vector<QVariant> refreshes;
     QPointer<gui::Window> register_;

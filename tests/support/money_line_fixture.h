@@ -55,7 +55,6 @@ protected:
     {
         obnovKontroluRozpoctu(QStringLiteral("dod_zmluvy"));
         obnovKontroluRozpoctu(QStringLiteral("objednavky"));
-        prepocetDokladovRiadku() = {};
         prepoctyRegistra() = {};
         DocumentFormFixture::TearDown();
     }

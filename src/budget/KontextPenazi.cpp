@@ -1,0 +1,71 @@
+#include "budget/KontextPenazi.h"
+
+#include "core/Funkcie.h"
+#include "core/UTILITY.h"
+
+PrepoctyPenazi &prepoctyPenazi()
+{
+    static PrepoctyPenazi p;
+    return p;
+}
+
+KontextPenazi kontextPenazi(const QString &agenda)
+{
+    KontextPenazi k;
+    k.kontrolaUcto = G_ACCOUNTING_CONTROL;
+    k.lenVarovat = G_NO_OVERDRAW_BLOCK;
+    k.provizorium = G_PROVISIONAL_BUDGET;
+    k.mesiac = G_MONTH;
+    k.druhObmedzenia = G_RESTRICTION_KIND;
+    k.zoznamObmedzenia = G_RESTRICTION_LIST;
+    k.obmedzenie = G_ACTIVE_RESTRICTION;
+    k.riadkyPouzivatela = G_BUDGET_HELPER_TABLE;
+    k.agenda = agenda.trimmed().toLower();
+    // A write's recomputation is bounded by no work table.
+    k.vsetkyDoklady = true;
+    k.prepocty = prepoctyPenazi();
+    return k;
+}
+
+bool prepocetJe(const KontextPenazi &kontext)
+{
+    // Without the recomputation the stored remainders would have to be trusted: the write is
+    // refused instead.
+    if (kontext.prepocty.dokladov)
+        return true;
+    OZT(QStringLiteral("Chyba pri overovaní v rozpočte"),
+        QStringLiteral("Prepočet zostatkov dokladov nie je k dispozícii - kontrola v rozpočte nemôže prebehnúť "
+                       "a zápis nie je vykonaný."));
+    return false;
+}
+
+namespace {
+
+// True when the shared payments' recomputation is there or not needed (no accounting control:
+// no invoice or posting counts, nothing is shared); false after its box.
+bool prepocetSpolocnychJe(const KontextPenazi &kontext)
+{
+    // Without the recomputation the documents sharing a payment with the written one would
+    // keep shares of what it was before: the write is refused instead.
+    if (!kontext.kontrolaUcto || kontext.prepocty.spolocnych)
+        return true;
+    OZT(QStringLiteral("Chyba pri overovaní v rozpočte"),
+        QStringLiteral("Prepočet dokladov so spoločnou platbou nie je k dispozícii - ich zostatky nemôžu byť "
+                       "prepočítané a zápis nie je vykonaný."));
+    return false;
+}
+
+} // namespace
+
+bool prepoctyJe(const KontextPenazi &kontext)
+{
+    return prepocetJe(kontext) && prepocetSpolocnychJe(kontext);
+}
+
+bool prepocitajDokladySpolocnychPlatieb(const KontextPenazi &kontext, const QString &agenda, const QString &cislo,
+                                        const QString &kluc)
+{
+    if (!prepocetSpolocnychJe(kontext))
+        return false;
+    return !kontext.kontrolaUcto || kontext.prepocty.spolocnych(kontext, agenda, cislo, kluc);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// What the money path works with, handed to it as one value: the office's switches, the
+// user's restriction, the agenda, and the recomputations that work the documents' sums out
+// from the accounting rows. The caller (a form's save, the register's delete and restore, a
+// correction, the budget dialog) builds it from the office's settings and the user's session
+// when it writes (kontextPenazi); the routine of money writes (budget/ZapisPenazi.h) hands it
+// to the budget check (budget/KontrolaVRozpocte.h) and to the recomputation
+// (reconciliation/Kontroly.h), which read these inputs from it and from nowhere else.
+
+#include <QString>
+
+#include <functional>
+
+struct KontextPenazi;
+
+// The recomputations the money path hands its work to: the reconciliation's, registered once
+// before start-up (prepoctyPenazi). A hook left empty refuses every write that needs it, with
+// a message naming what is missing: stored sums are never trusted in its place.
+struct PrepoctyPenazi {
+    // The paid and remaining sums of an agenda's documents ("objednavky", ...) that the
+    // condition selects (terms beginning " and "), worked out from the accounting rows inside
+    // the caller's transaction on the write connection and left uncommitted. False after a
+    // reported failure.
+    std::function<bool(const KontextPenazi &kontext, const QString &agenda, const QString &podmienka)> dokladov;
+    // The paid and invoiced sums of the documents, of every agenda, that share a payment with
+    // the documents of the number `cislo` of the agenda but the write's own of the key `kluc`
+    // (worked out with its line), worked out again inside the caller's transaction once a write
+    // changed or deleted such a document: their shares follow it in that write, on other lines
+    // too. False after a reported failure.
+    std::function<bool(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc)>
+        spolocnych;
+};
+
+struct KontextPenazi {
+    // The office's switches.
+    bool kontrolaUcto = false;   // accounting control: the budget check runs, invoices count
+    bool lenVarovat = false;     // every overdraft only warns
+    bool provizorium = false;    // the provisional budget: the month's documents count
+    QString mesiac;              // the working month, "MM"
+    // The user's restriction: its kind ("OD", "PROGRAM", else the centre), the user's list of
+    // codes (empty for none), the restriction in force (the list, or a narrower choice of
+    // centres), and the user's budget work table whose lines bound the register's runs.
+    QString druhObmedzenia;
+    QString zoznamObmedzenia;
+    QString obmedzenie;
+    QString riadkyPouzivatela;
+    // The agenda the write or the run is of ("objednavky", "dod_zmluvy", "rozne", "platobne").
+    QString agenda;
+    // The recomputation counts every document of its agenda, bounded by no work table: what
+    // decides money counts every document and posting. Off for the register's own runs, which
+    // keep to the user's lines.
+    bool vsetkyDoklady = false;
+    PrepoctyPenazi prepocty;
+};
+
+// The recomputations registered for the program (reconciliation/PrikazyKontrol.h); each
+// kontextPenazi takes them from here. A test that keeps the sums as it stored them puts its
+// own here, both of them, and gives back what it found.
+PrepoctyPenazi &prepoctyPenazi();
+
+// The money path's inputs as the office's settings and the user's session hold them now, for
+// a write of the agenda.
+KontextPenazi kontextPenazi(const QString &agenda);
+
+// True when the context's recomputation of documents is there; false after the box that says
+// the write cannot be checked without it.
+bool prepocetJe(const KontextPenazi &kontext);
+
+// True when the recomputations a money write of the context needs are there: the recomputation
+// of documents always, under accounting control the shared payments' too (without it invoices
+// do not count, and nothing is shared). False after the box that names the one missing: the
+// write is refused before anything of it is made.
+bool prepoctyJe(const KontextPenazi &kontext);
+
+// The documents sharing a payment with the documents of the number `cislo` of the agenda (but
+// the one of the key `kluc`) worked out again through the context's hook, under accounting
+// control. False after a reported failure; a missing hook refuses the write with a message, as a
+// missing recomputation of documents does.
+bool prepocitajDokladySpolocnychPlatieb(const KontextPenazi &kontext, const QString &agenda, const QString &cislo,
+                                        const QString &kluc);
