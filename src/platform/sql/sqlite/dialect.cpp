@@ -635,6 +635,11 @@ void Dialect::resolveAsTheServer(bool on)
     d->catalog.strict = on;
 }
 
+void Dialect::schemaMayChange(const QString &database)
+{
+    d->catalog.schemaMayChange(database);
+}
+
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)
 {
     // The step is replaced where it stands: a batch of many thousand statements is not moved

@@ -96,6 +96,10 @@ public:
     void useDatabase(const QString &database, bool asTheServer);
     // Whether names resolve as the server's after USE (the last useDatabase said so).
     void resolveAsTheServer(bool on);
+    // A statement that may change the database's schema (empty: any database's) is being
+    // prepared on the connection: what the translation kept of its catalog is read again at
+    // its next use.
+    void schemaMayChange(const QString &database);
 
 private:
     struct Impl;
