@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <optional>
 
 struct sqlite3_stmt;
@@ -43,7 +44,9 @@ using Seq = QList<Node>;
 
 inline bool is(const Node &n, const char *keyword)
 {
-    return n.kind == K::Word && n.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    // Letter case folds one UTF-16 unit to one: a word of another length is never the keyword.
+    return n.kind == K::Word && n.text.size() == qsizetype(std::strlen(keyword))
+           && n.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
 }
 
 inline bool isOp(const Node &n, const char *op)
