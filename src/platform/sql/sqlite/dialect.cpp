@@ -635,6 +635,11 @@ void Dialect::resolveAsTheServer(bool on)
     d->catalog.strict = on;
 }
 
+void Dialect::keepCatalogs()
+{
+    d->catalog.keep = true;
+}
+
 void Dialect::schemaMayChange(const QString &database)
 {
     d->catalog.schemaMayChange(database);

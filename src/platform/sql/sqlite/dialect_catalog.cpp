@@ -44,6 +44,8 @@ qint64 Catalog::version(const QString &schema, const char *pragma) const
 
 Catalog::Kept *Catalog::kept(const QString &schema) const
 {
+    if (!keep)
+        return nullptr;
     const qint64 schemaVersion = version(schema, "schema_version");
     const qint64 dataVersion = schemaVersion < 0 ? -1 : version(schema, "data_version");
     if (schemaVersion < 0 || dataVersion < 0) {

@@ -219,8 +219,10 @@ struct Catalog {
         std::optional<QStringList> views;                     // the database's views' names
     };
     // The kept part of the database's catalog, emptied first where its schema may have
-    // changed since; nullptr where the database's versions cannot be read.
+    // changed since; nullptr where the database's versions cannot be read, or while the
+    // connection does not tell its changes of schemas (`keep`).
     Kept *kept(const QString &schema) const;
+    bool keep = false;
     // Before a statement that may change the database's schema is prepared on the connection
     // (empty: it names no database, any may change).
     void schemaMayChange(const QString &schema);

@@ -834,8 +834,10 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     checkBlocking_ = settings.reportBlockingReads || blockingCheckFromEnvironment();
     static QAtomicInt numbered;
     name_ = settings.name.isEmpty() ? QStringLiteral("#") + QString::number(numbered.fetchAndAddRelaxed(1) + 1) : settings.name;
-    // Always on: the begin of a transaction asks which databases a statement changes.
+    // Always on: the begin of a transaction asks which databases a statement changes, and the
+    // translation hears of every statement that may change a schema.
     sqlite3_set_authorizer(db_, &SqliteConnection::authorize, this);
+    dialect_->keepCatalogs();
     return true;
 }
 
