@@ -220,7 +220,8 @@ struct Catalog {
     };
     // The kept part of the database's catalog, emptied first where its schema may have
     // changed since; nullptr where the database's versions cannot be read, or while the
-    // connection does not tell its changes of schemas (`keep`).
+    // connection does not tell its changes of schemas (`keep`). The pointer holds until
+    // kept() is asked of another database.
     Kept *kept(const QString &schema) const;
     bool keep = false;
     // Before a statement that may change the database's schema is prepared on the connection
