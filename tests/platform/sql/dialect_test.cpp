@@ -247,6 +247,89 @@ TEST_F(TsqlTest, ABatchKnowsTheTablesItsEarlierStatementsMade)
     EXPECT_EQ(one(QStringLiteral("select a from #p")), QStringLiteral("2"));
 }
 
+// The same text run again after the table it names changed, however it changed: the
+// translation (an INSERT of values by position names the columns where the table has an
+// identity column, which takes none) follows the table as it is when the statement runs,
+// never as it was at an earlier run of the same text.
+TEST_F(TsqlTest, AStatementRunAgainFollowsTheTablesAsTheyAreNow)
+{
+    const QString insert = QStringLiteral("insert into k values ('5')");
+    const QString plain = QStringLiteral("create table k (c varchar(5))");
+    const QString withIdentity = QStringLiteral("create table k (id int identity, c varchar(5))");
+    run(QStringLiteral("create table s (i int identity)")); // the engine's table of identities made once
+    sql::Connection other; // another workstation
+    ASSERT_TRUE(other.connect(settings(QStringLiteral("other workstation"))));
+    ASSERT_TRUE(other.setAutoCommit(false));
+    const auto inserts = [&] {
+        const sql::ErrorInfo e = error(insert);
+        EXPECT_FALSE(e.isError()) << e.text().toStdString();
+    };
+    // The table made plain in a transaction rolled back: meanwhile its schema version is the
+    // one the same number of changes made since gives again.
+    const auto plainRolledBack = [&] {
+        ASSERT_TRUE(c.setAutoCommit(false));
+        run(QStringLiteral("drop table k"));
+        run(plain);
+        inserts();
+        ASSERT_TRUE(c.rollback());
+        ASSERT_TRUE(c.setAutoCommit(true));
+    };
+    const auto madeHere = [&] {
+        run(QStringLiteral("drop table k"));
+        run(withIdentity);
+    };
+    const auto madeByTheOther = [&] {
+        run(other, QStringLiteral("drop table k"));
+        run(other, withIdentity);
+        ASSERT_TRUE(other.commit());
+    };
+    struct Case {
+        const char *how;
+        std::function<void()> change; // from the plain table to one with an identity column
+    };
+    const Case cases[] = {
+        {"this connection makes the table again", madeHere},
+        {"another workstation makes it again", madeByTheOther},
+        {"another workstation makes it again after a change here was rolled back",
+         [&] {
+             plainRolledBack();
+             madeByTheOther();
+         }},
+        {"this connection makes it again after a change was rolled back",
+         [&] {
+             plainRolledBack();
+             madeHere();
+         }},
+        {"this connection makes it again, then a change back is rolled back",
+         [&] {
+             madeHere();
+             plainRolledBack();
+         }},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.how);
+        run(QStringLiteral("drop table if exists k"));
+        run(plain);
+        inserts();
+        t.change();
+        inserts();
+        inserts();
+        EXPECT_EQ(one(QStringLiteral("select count(*) from k where c = '5'")), QStringLiteral("2"));
+    }
+
+    // USE: a later batch finds the name in the current database first.
+    run(QStringLiteral("drop table k"));
+    run(plain);
+    run(QStringLiteral("create table uctovnictvo..k (id int identity, c varchar(5))"));
+    inserts();
+    run(QStringLiteral("use uctovnictvo"));
+    inserts();
+    run(QStringLiteral("use main"));
+    inserts();
+    EXPECT_EQ(one(QStringLiteral("select count(*) from k")), QStringLiteral("2"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from uctovnictvo..k")), QStringLiteral("1"));
+}
+
 TEST_F(TsqlTest, WorkTablesBeingWrittenHoldUpNoOtherWorkstationsWrite)
 {
     run(QStringLiteral("create table ulozene (i int)"));

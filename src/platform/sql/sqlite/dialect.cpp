@@ -635,6 +635,16 @@ void Dialect::resolveAsTheServer(bool on)
     d->catalog.strict = on;
 }
 
+void Dialect::keepCatalogs()
+{
+    d->catalog.keep = true;
+}
+
+void Dialect::schemaMayChange(const QString &database)
+{
+    d->catalog.schemaMayChange(database);
+}
+
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)
 {
     // The step is replaced where it stands: a batch of many thousand statements is not moved

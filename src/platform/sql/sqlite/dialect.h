@@ -96,6 +96,14 @@ public:
     void useDatabase(const QString &database, bool asTheServer);
     // Whether names resolve as the server's after USE (the last useDatabase said so).
     void resolveAsTheServer(bool on);
+    // From now on the connection tells every statement that may change a schema before it is
+    // prepared (schemaMayChange): only then does the translation keep what it read of the
+    // catalogs between statements (a connection that does not tell has them read each time).
+    void keepCatalogs();
+    // A statement that may change the database's schema (empty: any database's) is being
+    // prepared on the connection: what the translation kept of its catalog is read again at
+    // its next use.
+    void schemaMayChange(const QString &database);
 
 private:
     struct Impl;

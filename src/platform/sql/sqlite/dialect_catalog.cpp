@@ -19,15 +19,77 @@ QString Catalog::databaseFor(const QString &db) const
     return db;
 }
 
+Catalog::~Catalog()
+{
+    for (sqlite3_stmt *st : std::as_const(versionQueries))
+        sqlite3_finalize(st);
+}
+
+// The database's schema_version or data_version, -1 where it cannot be read.
+qint64 Catalog::version(const QString &schema, const char *pragma) const
+{
+    sqlite3_stmt *&st = versionQueries[schema + u'\t' + QLatin1String(pragma)];
+    if (!st) {
+        const QString sql = QStringLiteral("PRAGMA ") + quoteIdent(schema) + u'.' + QLatin1String(pragma);
+        if (sqlite3_prepare16_v3(db, sql.utf16(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            return -1;
+        }
+    }
+    const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    return v;
+}
+
+Catalog::Kept *Catalog::kept(const QString &schema) const
+{
+    if (!keep)
+        return nullptr;
+    const qint64 schemaVersion = version(schema, "schema_version");
+    const qint64 dataVersion = schemaVersion < 0 ? -1 : version(schema, "data_version");
+    if (schemaVersion < 0 || dataVersion < 0) {
+        keptSchemas.remove(schema);
+        return nullptr;
+    }
+    const quint64 schemaGeneration = schemaGenerations.value(schema.toLower());
+    Kept &k = keptSchemas[schema];
+    if (!k.read || k.generation != generation || k.schemaGeneration != schemaGeneration || k.schemaVersion != schemaVersion
+        || k.dataVersion != dataVersion) {
+        k = Kept{};
+        k.read = true;
+        k.generation = generation;
+        k.schemaGeneration = schemaGeneration;
+        k.schemaVersion = schemaVersion;
+        k.dataVersion = dataVersion;
+    }
+    return &k;
+}
+
+void Catalog::schemaMayChange(const QString &schema)
+{
+    if (schema.isEmpty())
+        ++generation;
+    else
+        ++schemaGenerations[schema.toLower()];
+}
+
 QList<Column> Catalog::columns(const QString &schema, const QString &table) const
 {
+    Kept *k = kept(schema);
+    if (k) {
+        const auto it = k->columns.constFind(table);
+        if (it != k->columns.constEnd())
+            return it.value();
+    }
     QList<Column> out;
     const QString sql = QStringLiteral("PRAGMA ") + quoteIdent(schema) + QStringLiteral(".table_info(")
         + quoteIdent(table) + u')';
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &st, nullptr) != SQLITE_OK)
         return out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Column c;
         c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
         c.type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
@@ -35,6 +97,8 @@ QList<Column> Catalog::columns(const QString &schema, const QString &table) cons
         out << c;
     }
     sqlite3_finalize(st);
+    if (k && rc == SQLITE_DONE)
+        k->columns.insert(table, out);
     return out;
 }
 
@@ -62,14 +126,23 @@ QString Catalog::schemaOf(const Node &name, QString *table) const
 
 bool Catalog::exists(const QString &schema, const QString &table) const
 {
+    Kept *k = kept(schema);
+    if (k) {
+        const auto it = k->exists.constFind(table);
+        if (it != k->exists.constEnd())
+            return it.value();
+    }
     const QString sql = QStringLiteral("SELECT 1 FROM ") + quoteIdent(schema)
         + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?1)");
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &st, nullptr) != SQLITE_OK)
         return false;
     sqlite3_bind_text16(st, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    const int rc = sqlite3_step(st);
+    const bool found = rc == SQLITE_ROW;
     sqlite3_finalize(st);
+    if (k && (found || rc == SQLITE_DONE))
+        k->exists.insert(table, found);
     return found;
 }
 

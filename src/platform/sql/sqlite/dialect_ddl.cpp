@@ -494,8 +494,9 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
         // Back from the stored form to the declared T-SQL type.
         if (decl == u"INTEGER")
             decl = QStringLiteral("int identity");
-        decl.replace(QRegularExpression(QStringLiteral(R"(\s+(real|text|int|blob)\b)"), QRegularExpression::CaseInsensitiveOption),
-                     QString());
+        static const QRegularExpression storedType(QStringLiteral(R"(\s+(real|text|int|blob)\b)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        decl.replace(storedType, QString());
         defs << quoteIdent(name) + u' ' + decl;
         names << quoteIdent(name);
     }

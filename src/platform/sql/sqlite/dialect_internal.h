@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <optional>
 
 struct sqlite3_stmt;
@@ -43,7 +44,9 @@ using Seq = QList<Node>;
 
 inline bool is(const Node &n, const char *keyword)
 {
-    return n.kind == K::Word && n.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    // Letter case folds one UTF-16 unit to one: a word of another length is never the keyword.
+    return n.kind == K::Word && n.text.size() == qsizetype(std::strlen(keyword))
+           && n.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
 }
 
 inline bool isOp(const Node &n, const char *op)
@@ -164,8 +167,25 @@ struct Column {
 };
 
 // The connection's databases and what their catalogs say.
+//
+// What a database's catalog said (whether a table is there, its columns, which of its columns
+// its triggers keep in their stored form, its views) is kept while that database's schema is
+// as it was when it was read, so that the statements of a write do not read the same catalog
+// rows again for every name they hold. It keeps no row of any table, only what the schema
+// says, and it is told apart from a later schema by three things read again at each use: the
+// database's schema version (SQLite's cookie, which every change of its schema moves), its
+// data version (which moves when another connection commits to it: a schema another
+// connection made after this one rolled its own change back could carry the same version
+// number) and the connection's count of statements that may change that database's schema
+// (moved by the connection before such a statement is prepared, so that a change rolled back
+// and another one made since never meet the same version number; a statement that names no
+// database moves the count of every one). Where a version cannot be read (a database no
+// longer there), nothing is kept and the catalog is read as it stands.
 struct Catalog {
     Catalog(sqlite3 *db, const DialectContext &context) : db(db), context(context) {}
+    ~Catalog();
+    Catalog(const Catalog &) = delete;
+    Catalog &operator=(const Catalog &) = delete;
 
     sqlite3 *db = nullptr;
     DialectContext context;
@@ -185,6 +205,35 @@ struct Catalog {
     bool exists(const QString &schema, const QString &table) const;
     static QString identityColumn(const QList<Column> &cols);
     bool execQuiet(const QString &sql, ErrorInfo *error = nullptr) const;
+
+    // What was read of one database's catalog while its schema stays as it was.
+    struct Kept {
+        quint64 generation = 0;       // of every database
+        quint64 schemaGeneration = 0; // of this one
+        bool read = false;
+        qint64 schemaVersion = -1;
+        qint64 dataVersion = -1;
+        QHash<QString, bool> exists;                          // by the table's name as asked
+        QHash<QString, QList<Column>> columns;                // by the table's name as asked
+        QHash<QString, QHash<QString, QString>> keptStored;   // StoredForms::keptStored, by the table's name
+        std::optional<QStringList> views;                     // the database's views' names
+    };
+    // The kept part of the database's catalog, emptied first where its schema may have
+    // changed since; nullptr where the database's versions cannot be read, or while the
+    // connection does not tell its changes of schemas (`keep`). The pointer holds until
+    // kept() is asked of another database.
+    Kept *kept(const QString &schema) const;
+    bool keep = false;
+    // Before a statement that may change the database's schema is prepared on the connection
+    // (empty: it names no database, any may change).
+    void schemaMayChange(const QString &schema);
+
+private:
+    qint64 version(const QString &schema, const char *pragma) const;
+    quint64 generation = 1;
+    QHash<QString, quint64> schemaGenerations; // by the database's name in lower case
+    mutable QHash<QString, Kept> keptSchemas;
+    mutable QHash<QString, sqlite3_stmt *> versionQueries; // "schema\tpragma" -> the kept query
 };
 
 // --- names (dialect_names.cpp) ----------------------------------------------------------------

@@ -246,19 +246,27 @@ QHash<QString, QString> StoredForms::copiedStored(sqlite3_stmt *st, const QStrin
         return out;
     // Any view whose name the text holds (even as part of another name) counts as read.
     sqlite3_stmt *v = nullptr;
-    QStringList views;
+    QStringList schemas;
     if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &v, nullptr) == SQLITE_OK)
         while (sqlite3_step(v) == SQLITE_ROW)
-            views << QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='view'")
-                         .arg(quoteIdent(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(v, 1)))));
+            schemas << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(v, 1)));
     sqlite3_finalize(v);
-    for (const QString &list : std::as_const(views)) {
-        bool named = false;
-        if (sqlite3_prepare16_v2(db, list.utf16(), -1, &v, nullptr) == SQLITE_OK)
-            while (!named && sqlite3_step(v) == SQLITE_ROW)
-                named = select.contains(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(v, 0))), Qt::CaseInsensitive);
-        sqlite3_finalize(v);
-        if (named)
+    for (const QString &schema : std::as_const(schemas)) {
+        Catalog::Kept *k = catalog.kept(schema);
+        QStringList views;
+        if (k && k->views) {
+            views = *k->views;
+        } else {
+            const QString list = QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='view'").arg(quoteIdent(schema));
+            int rc = SQLITE_ERROR;
+            if (sqlite3_prepare16_v2(db, list.utf16(), -1, &v, nullptr) == SQLITE_OK)
+                while ((rc = sqlite3_step(v)) == SQLITE_ROW)
+                    views << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(v, 0)));
+            sqlite3_finalize(v);
+            if (k && rc == SQLITE_DONE)
+                k->views = views;
+        }
+        if (std::any_of(views.cbegin(), views.cend(), [&select](const QString &view) { return select.contains(view, Qt::CaseInsensitive); }))
             return out;
     }
     QHash<QString, QHash<QString, QString>> kept; // "schema\ttable" -> column (quoted) -> kind kept stored
@@ -284,27 +292,43 @@ QHash<QString, QString> StoredForms::copiedStored(sqlite3_stmt *st, const QStrin
 // there too.
 QHash<QString, QString> StoredForms::keptStored(const QString &schema, const QString &table) const
 {
+    Catalog::Kept *k = catalog.kept(schema);
+    if (k) {
+        const auto it = k->keptStored.constFind(table);
+        if (it != k->keptStored.constEnd())
+            return it.value();
+    }
     QHash<QString, QString> out;
-    QStringList triggers;
+    // What stands between " AFTER UPDATE OF " and a " ON " after it in an update trigger's
+    // text: a column stands there exactly where the text holds " AFTER UPDATE OF <column> ON ".
+    QSet<QString> updated;
     bool inserts = false;
     const QString list = QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type='trigger' AND tbl_name=%2 COLLATE NOCASE")
                              .arg(quoteIdent(schema), quote(table));
     sqlite3_stmt *st = nullptr;
+    int rc = SQLITE_ERROR;
     if (sqlite3_prepare16_v2(db, list.utf16(), -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
             inserts = inserts || name.compare(QStringLiteral("tsql_ins_") + table, Qt::CaseInsensitive) == 0;
-            if (name.startsWith(QStringLiteral("tsql_upd_"), Qt::CaseInsensitive))
-                triggers << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            if (!name.startsWith(QStringLiteral("tsql_upd_"), Qt::CaseInsensitive))
+                continue;
+            const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            static const QString of = QStringLiteral(" AFTER UPDATE OF ");
+            static const QString on = QStringLiteral(" ON ");
+            for (qsizetype at = sql.indexOf(of); at >= 0; at = sql.indexOf(of, at + 1)) {
+                const qsizetype from = at + of.size();
+                for (qsizetype end = sql.indexOf(on, from); end >= 0; end = sql.indexOf(on, end + 1))
+                    updated.insert(sql.mid(from, end - from));
+            }
         }
     sqlite3_finalize(st);
-    if (!inserts)
-        return out;
-    for (const StoredForm &r : storedForms(schema, table)) {
-        const QString of = QStringLiteral(" AFTER UPDATE OF ") + r.column + QStringLiteral(" ON ");
-        if (std::any_of(triggers.cbegin(), triggers.cend(), [&of](const QString &sql) { return sql.contains(of); }))
-            out.insert(r.column, r.kind);
-    }
+    if (inserts)
+        for (const StoredForm &r : storedForms(schema, table))
+            if (updated.contains(r.column))
+                out.insert(r.column, r.kind);
+    if (k && rc == SQLITE_DONE)
+        k->keptStored.insert(table, out);
     return out;
 }
 
