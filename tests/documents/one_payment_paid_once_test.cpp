@@ -4,7 +4,8 @@
 // on an invoice and paired by hand (the hand pair wins), in each agenda; a cash-desk journal
 // line of a number two vouchers share, and one whose posting is paired by hand (the hand pair
 // wins); in centre 1105, where a document is paid its invoice's total, an invoice's posting and
-// a cash-desk line's posting paired by hand.
+// a cash-desk line's posting paired by hand. A save and a delete share a payment anew among the
+// documents left.
 // Each document's paid sum, the line's committed sum and the budget check's verdict on a write
 // that raises the line are compared with the figures worked out from the raw rows posting by
 // posting (no posting pays more than its amount).
@@ -319,6 +320,60 @@ TEST_F(OnePaymentPaidOnce, ASaveSharesAPaymentAnewWithTheDocumentsOfOtherLinesIn
     EXPECT_NEAR(fakturovane(klucZaznamu), ZAPLATENE - ZNIZENY, 0.001);
     ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druh) + QStringLiteral(" where pol='637998'")));
     vycisti();
+}
+
+// A delete from the register changes the shares of the documents of other kinds that shared a
+// payment with the deleted one, in the delete itself: an order and a miscellaneous document of
+// one number and partner paid by one invoice, a contract and a miscellaneous document of one
+// number paid by a hand pair. The first kind's document (taking its whole amount) is deleted;
+// at once, before any refresh, the other document's paid sum and what the line commits are
+// the raw rows'.
+TEST_F(OnePaymentPaidOnce, ADeleteSharesAPaymentAnewWithTheDocumentsOfOtherKindsInTheSameWrite)
+{
+    const struct {
+        const char *prvy, *cislo;
+        bool rucne;
+    } pripadyVymazu[] = {{"objednavky", "9301", false}, {"dod_zmluvy", "N-91", true}};
+    const QString druhy = QStringLiteral("rozne");
+    for (const auto &c : pripadyVymazu) {
+        const QString prvy = QLatin1String(c.prvy), cislo = QLatin1String(c.cislo);
+        SCOPED_TRACE(prvy.toStdString());
+        if (prvy == u"objednavky")
+            ulozObjednavku(tabulka(prvy), klucPrveho, cislo.toInt(), PRVY);
+        else
+            ulozDoklad(prvy, PRVY, 0, klucPrveho, cislo);
+        ulozDoklad(druhy, DRUHY, 0, klucZaznamu, cislo);
+        ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druhy) + QStringLiteral(" set rodcis=") + sql::quote(partner(prvy))
+                         + QStringLiteral(" where tmst=") + sql::quote(klucZaznamu)));
+        inyProcesMusi(riadok(QStringLiteral("DP1"), c.rucne ? QString() : QStringLiteral("XP1"), ZAPLATENE)
+                      + (c.rucne ? par(cislo) : faktura(druhy, QStringLiteral("XP1"), cislo, partner(prvy))));
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        for (const QString &druh : {prvy, druhy})
+            ASSERT_TRUE(prepocitaj(druh)) << boxy();
+        ASSERT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), ZAPLATENE - PRVY, 0.001);
+
+        // The clerk deletes the first kind's document in its register.
+        positionOn(prvy, tabulka(prvy), klucPrveho);
+        presenter_->clear();
+        presenter_->answer(gui::Answer::Yes);
+        vymazObnov(reg());
+        ASSERT_EQ(value(QStringLiteral("select count(*) from ") + tabulka(prvy) + QStringLiteral(" where tmst=") + sql::quote(klucPrveho)).toInt(), 0)
+            << boxy();
+
+        const double zaplateny = zaplateneDokladov(druhy).value(klucZaznamu);
+        EXPECT_NEAR(zaplateny, ZAPLATENE, 0.001);
+        EXPECT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), zaplateny, 0.001);
+        EXPECT_NEAR(col(druhy, QStringLiteral("zvysp_dan"), klucZaznamu).toDouble(), DRUHY - zaplateny, 0.001);
+        // What the line's documents commit as stored, the budget check's sum of them.
+        double zavazky = 0;
+        for (const char *d : agendy)
+            zavazky += value(QStringLiteral("select isnull(sum(case when zvysp_dan>0 then zvysp_dan else 0 end),0) from ")
+                             + tabulka(QLatin1String(d)) + QStringLiteral(" where pol='637999'"))
+                           .toDouble();
+        EXPECT_NEAR(zavazky, zavazkyZRiadkov(), 0.001);
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(prvy) + QStringLiteral("_delete")));
+        vycisti();
+    }
 }
 
 // In centre 1105 a document is paid its invoices' total, and its hand pairs' postings on any
