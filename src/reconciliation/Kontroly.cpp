@@ -644,14 +644,21 @@ bool prepocet(const Agenda &a, const QString &tail)
     const bool sFakturami = G_ACCOUNTING_CONTROL;
     const QString doklady = obmedzenie(false, true) + tail;
     // In centre 1105 a document's paid sum is its invoices' total: where the agenda has a
-    // document there, the total less the invoices' counted postings that hand pairs name
-    // (sumyFaktur's uhr_fa), which pay through their hand pairs alone.
+    // document there and a hand pair is stored, the total less the invoices' counted postings
+    // that hand pairs name (sumyFaktur's uhr_fa), which pay through their hand pairs alone.
     bool uhrady1105 = false;
     if (sFakturami) {
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select top 1 hs from ") + t + QStringLiteral(" where hs='1105'"));
         if (!citaj(q))
             return false;
         uhrady1105 = q.recCount() > 0;
+        // Hand pairs that cannot be read count as stored: the run's statements that read
+        // them say so, and the run fails.
+        if (uhrady1105) {
+            sql::Select pary(*G_WRITE_CONNECTION,
+                             QStringLiteral("select count(*) from ") + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary));
+            uhrady1105 = !pary.execute() || pary.recCount() == 0 || pary.value(1).toLongLong() > 0;
+        }
     }
     const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
                                      tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail, uhrady1105);
