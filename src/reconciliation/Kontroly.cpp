@@ -643,12 +643,12 @@ bool prepocet(const Agenda &a, const QString &tail)
     // documents as the copy: a document of none is paid 0 here.
     const bool sFakturami = G_ACCOUNTING_CONTROL;
     const QString doklady = obmedzenie(false, true) + tail;
-    // In centre 1105 a document's paid sum is its invoices' total: where the agenda has a
+    // In centre 1105 a document's paid sum is its invoices' total: where the run has a
     // document there and a hand pair is stored, the total less the invoices' counted postings
     // that hand pairs name (sumyFaktur's uhr_fa), which pay through their hand pairs alone.
     bool uhrady1105 = false;
     if (sFakturami) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select top 1 hs from ") + t + QStringLiteral(" where hs='1105'"));
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select top 1 hs from ") + t + QStringLiteral(" where hs='1105'") + doklady);
         if (!citaj(q))
             return false;
         uhrady1105 = q.recCount() > 0;
