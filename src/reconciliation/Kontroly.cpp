@@ -236,7 +236,14 @@ QString cisloAkoCele(const QString &cislo)
     return QStringLiteral("try_convert(bigint, ") + cislo + u')';
 }
 
-SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QString &cisla)
+QString rucneParovaneFaktury(const QString &fa);
+QString bezRucnePary(const QString &suma, const QString &parovane);
+
+// `uhrady1105`: the derived table has the column uhr_fa as well, what the invoices pay a
+// document of centre 1105, whose paid sum is their total: each invoice's total less its counted
+// postings that hand pairs name (bezRucnePary), which pay through their hand pairs alone. They
+// are looked for only among the invoices of a number of a document of the centre in the agenda.
+SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QString &cisla, bool uhrady1105 = false)
 {
     const auto orez = [obojstranne](const QString &c) -> QString {
         return obojstranne ? QStringLiteral("LTrim(RTrim(") + c + QStringLiteral("))") : QStringLiteral("RTrim(") + c + QStringLiteral(")");
@@ -247,10 +254,21 @@ SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QSt
                                                      + QStringLiteral(" from ") + cisla + u')';
     const bool cele = celeCisla();
     const QString celeFa = cele ? cisloAkoCele(cisloFa) : QString();
+    QString faktury = PREDPISY() + rokPredpisu() + svojeCisla;
+    QString uhrady;
+    if (uhrady1105) {
+        const QString pr = QStringLiteral("pr");
+        faktury = QStringLiteral("(select ") + parovaciStlpec(zmluvy) + QStringLiteral(", ico, sk_tot, evc, case when LTrim(RTrim(")
+                  + parovaciStlpec(zmluvy) + QStringLiteral(")) in (select LTrim(RTrim(cislo)) from ") + tabulkaAgendy(G_AGENDA_TABLE)
+                  + QStringLiteral(" where hs='1105') then ") + rucneParovaneFaktury(pr) + QStringLiteral(" else 0 end as par_fa from ") + PREDPISY()
+                  + u' ' + pr + rokPredpisu() + svojeCisla + QStringLiteral(") pr");
+        uhrady = QStringLiteral(" isnull(round(sum(") + bezRucnePary(QStringLiteral("sk_tot"), QStringLiteral("par_fa"))
+                 + QStringLiteral("),2),0) as uhr_fa,");
+    }
     return {QStringLiteral(" (select ") + (cele ? celeFa + QStringLiteral(" as cislo_n, ") : QString()) + cisloFa
-                + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
-                + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + PREDPISY() + rokPredpisu()
-                + svojeCisla + QStringLiteral(" group by ") + (cele ? celeFa + QStringLiteral(", ") : QString()) + cisloFa
+                + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,") + uhrady
+                + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + faktury
+                + QStringLiteral(" group by ") + (cele ? celeFa + QStringLiteral(", ") : QString()) + cisloFa
                 + QStringLiteral(", LTrim(RTrim(ico))) fa"),
             (cele ? QStringLiteral("fa.cislo_n=") + t + QStringLiteral(".cislo and ") : QString()) + orez(t + QStringLiteral(".cislo"))
                 + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis")) + QStringLiteral("=fa.ico_fa")};
@@ -350,6 +368,42 @@ QString rucneParovany(const QString &ro)
            + nazvany(spojParu(DruhParu::NaRozpis), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis),
                      p + QStringLiteral("IDHLro+str(") + p + QStringLiteral("porro)+") + p + QStringLiteral("IDPOLro"))
            + u')';
+}
+
+// Whether a hand pair is stored; nothing after a failed read (reported).
+std::optional<bool> suRucnePary()
+{
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary));
+    if (!citaj(q))
+        return std::nullopt;
+    return q.recCount() > 0 && q.value(1).toLongLong() > 0;
+}
+
+// What the counted postings that a hand pair names (rucneParovany) amount to: of the journal
+// line `dc` (an alias), or of the invoice `fa` (an alias) through its journal lines.
+QString rucneParovaneRiadku(const QString &dc)
+{
+    const QString ro = QStringLiteral("ro");
+    return QStringLiteral("(select isnull(sum(round(ro.sumaro,2)),0) from ") + transRoku("trans_ro") + QStringLiteral(" ro where ")
+           + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" and ") + zapocitanyRozpis(ro) + QStringLiteral(" and ") + rucneParovany(ro) + u')';
+}
+QString rucneParovaneFaktury(const QString &fa)
+{
+    const QString ro = QStringLiteral("ro");
+    return QStringLiteral("(select isnull(sum(round(ro.sumaro,2)),0) from ") + transRoku("trans_ro") + QStringLiteral(" ro where ")
+           + zapocitanyRozpis(ro) + QStringLiteral(" and ") + rucneParovany(ro) + QStringLiteral(" and ")
+           + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ") + stlpecZ(riadokFaktury) + u'=' + stlpecNa(riadokFaktury, fa))
+           + u')';
+}
+
+// What a payment `suma` pays by its own route (an invoice's total in centre 1105, a cash-desk
+// journal line) once its counted postings that hand pairs name (`parovane`, what they amount
+// to) pay through their hand pairs: the rest, never past zero, never more than the whole.
+QString bezRucnePary(const QString &suma, const QString &parovane)
+{
+    return QStringLiteral("case when %1>=0 then case when %2<0 then %1 when %2>%1 then 0 else %1-%2 end"
+                          " else case when %2>0 then %1 when %2<%1 then 0 else %1-%2 end end")
+        .arg(suma, parovane);
 }
 
 // The other agendas (ineAgendy) with a document of the number and partner of one of the
@@ -606,8 +660,25 @@ bool prepocet(const Agenda &a, const QString &tail)
     // documents as the copy: a document of none is paid 0 here.
     const bool sFakturami = vstupyBehu().kontrolaUcto;
     const QString doklady = obmedzenie(false, true) + tail;
+    // In centre 1105 a document's paid sum is its invoices' total: where the run has a
+    // document there and a hand pair is stored, the total less the invoices' counted postings
+    // that hand pairs name (sumyFaktur's uhr_fa), which pay through their hand pairs alone.
+    bool uhrady1105 = false;
+    if (sFakturami) {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select top 1 hs from ") + t + QStringLiteral(" where hs='1105'") + doklady);
+        if (!citaj(q))
+            return false;
+        uhrady1105 = q.recCount() > 0;
+        // Hand pairs that cannot be read count as stored: the run's statements that read
+        // them say so, and the run fails.
+        if (uhrady1105) {
+            sql::Select pary(*G_WRITE_CONNECTION,
+                             QStringLiteral("select count(*) from ") + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary));
+            uhrady1105 = !pary.execute() || pary.recCount() == 0 || pary.value(1).toLongLong() > 0;
+        }
+    }
     const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
-                                     tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail);
+                                     tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail, uhrady1105);
     // Whether no two orders share a number, asked under the run's lock (the unique index of
     // the numbers keeps them so, but a year with repeated numbers keeps its rows without the
     // index): the paid sums are then made by order (plateneFaktury). A run of some orders asks
@@ -670,10 +741,11 @@ bool prepocet(const Agenda &a, const QString &tail)
             return false;
         delit = *n > 0;
     }
-    QString podielyFaktur, podielyPlatenych;
+    QString podielyFaktur, podielyUhrad, podielyPlatenych;
     if (delit) {
         const QString d = QStringLiteral("d");
-        const SumyFaktur faD = sumyFaktur(d, a.zmluvy, false, tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail);
+        const SumyFaktur faD = sumyFaktur(d, a.zmluvy, false, tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail,
+                                          uhrady1105);
         QStringList skupinaFa{QStringLiteral("cislo_fa"), QStringLiteral("ico_fa")};
         if (celeCisla())
             skupinaFa << QStringLiteral("cislo_n");
@@ -682,9 +754,11 @@ bool prepocet(const Agenda &a, const QString &tail)
         const auto inyDoklad = [&](const QString &agenda, const QString &cislo, const QString &ico) -> QString {
             return cisloDokladuJe(agenda, cislo) + QStringLiteral(" and RTrim(d.rodcis)=") + ico;
         };
-        podielyFaktur = podielyPlatieb(dokladyAgend(ine, [&](const QString &agenda) -> QString {
+        // The invoices' totals (`suma` of fa) shared.
+        const auto podielyFa = [&](const QString &suma) -> QString {
+            return podielyPlatieb(dokladyAgend(ine, [&](const QString &agenda) -> QString {
                                            return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
-                                                  + QStringLiteral(" as agenda_pd, fa.suma_fa as suma_pd, ") + sumaNaPodiel(d)
+                                                  + QStringLiteral(" as agenda_pd, fa.") + suma + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d)
                                                   + QStringLiteral(" as p_pd, fa.") + skupinaFa.join(QStringLiteral(", fa.")) + QStringLiteral(", ")
                                                   + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda)
                                                   + QStringLiteral(" d join") + faD.tabulka + QStringLiteral(" on ")
@@ -692,6 +766,10 @@ bool prepocet(const Agenda &a, const QString &tail)
                                                                               : inyDoklad(agenda, QStringLiteral("fa.cislo_fa"), QStringLiteral("fa.ico_fa")));
                                        }),
                                        skupinaFa, {QStringLiteral("poradie_pd")});
+        };
+        podielyFaktur = podielyFa(QStringLiteral("suma_fa"));
+        if (uhrady1105)
+            podielyUhrad = podielyFa(QStringLiteral("uhr_fa"));
         // The paid postings' sums, one row for each number, partner and budget key.
         QStringList skupinaPl{QStringLiteral("cislo_pl"), QStringLiteral("ico_pl")};
         if (celeCisla())
@@ -718,13 +796,14 @@ bool prepocet(const Agenda &a, const QString &tail)
                                           skupinaPl, {QStringLiteral("poradie_pd")});
     }
     const QString sumaFa = delit ? QStringLiteral("fp.podiel_pd") : QStringLiteral("fa.suma_fa");
+    const QString uhradaFa = !uhrady1105 ? sumaFa : delit ? QStringLiteral("fu.podiel_pd") : QStringLiteral("fa.uhr_fa");
     const QString sumaPl = delit ? QStringLiteral("pp.podiel_pd") : QStringLiteral("pl.suma_pl");
     // The zero is a constant the embedded engine converts once, not for every document.
     const auto vyraz = [&](const QString &c) -> QString {
         if (sFakturami && c == QLatin1String("SumaFakt"))
             return QStringLiteral("isnull(") + sumaFa + QStringLiteral(",convert(numeric(14,2),0))");
         if (sFakturami && c == QLatin1String("UhrFakt"))
-            return QStringLiteral("case when hs='1105' then isnull(") + sumaFa + QStringLiteral(",0) when ") + sumaPl
+            return QStringLiteral("case when hs='1105' then isnull(") + uhradaFa + QStringLiteral(",0) when ") + sumaPl
                    + QStringLiteral(" is null then convert(numeric(14,2),0) else convert(numeric(14,2),0)+") + sumaPl + QStringLiteral(" end");
         if (sFakturami && c == QLatin1String("cfaktury"))
             return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end");
@@ -790,7 +869,10 @@ bool prepocet(const Agenda &a, const QString &tail)
                  + (!sFakturami ? QString()
                     : delit ? QString(QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join ")
                                   + podielyFaktur + QStringLiteral(" fp on fp.tmst_pd=") + t + QStringLiteral(".tmst left join ") + podielyPlatenych
-                                  + QStringLiteral(" pp on pp.tmst_pd=") + t + QStringLiteral(".tmst"))
+                                  + QStringLiteral(" pp on pp.tmst_pd=") + t + QStringLiteral(".tmst")
+                                  + (uhrady1105 ? QStringLiteral(" left join ") + podielyUhrad + QStringLiteral(" fu on fu.tmst_pd=") + t
+                                                      + QStringLiteral(".tmst")
+                                                : QString()))
                             : QString(QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join")
                                   + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'")))
                  + QStringLiteral(" where 1=1") + doklady + zmenene)) {
@@ -951,10 +1033,20 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         info(QStringLiteral("2.CFAKTURY"));
     info(QStringLiteral("3.UhrFakt=UhrFakt+"));
     if (g_ciel.isEmpty()) {
-        const SumyFaktur fa = sumyFaktur(t, zmluvy, v.obojstranne || v.stara, QString());
+        // Centre 1105 is paid the invoices' total less their counted postings that hand pairs
+        // name (the older form adds the hand pairs' postings beside the whole total).
+        bool uhrady1105 = false;
+        if (!v.stara) {
+            const std::optional<bool> s = suRucnePary();
+            if (!s)
+                return false;
+            uhrady1105 = *s;
+        }
+        const SumyFaktur fa = sumyFaktur(t, zmluvy, v.obojstranne || v.stara, QString(), uhrady1105);
         if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
                      + (G_HAS_INVOICE_COLUMN ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
-                     + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.suma_fa else UhrFakt end from") + fa.tabulka
+                     + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.") + (uhrady1105 ? QStringLiteral("uhr_fa") : QStringLiteral("suma_fa"))
+                     + QStringLiteral(" else UhrFakt end from") + fa.tabulka
                      + QStringLiteral(" where ") + fa.podmienka + u' ' + r + tail))
             return false;
     }
@@ -1027,12 +1119,25 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                 return false;
             delit = spolocne.value(1).toLongLong() > 0;
         }
+        // A cash-desk line's counted postings that hand pairs name pay through their hand pairs
+        // alone: the line pays the rest of its amount (bezRucnePary).
+        bool pary = false;
+        if (!stara) {
+            const std::optional<bool> s = suRucnePary();
+            if (!s)
+                return false;
+            pary = *s;
+        }
+        const auto sumaRiadku = [&](const QString &riadok) -> QString {
+            const QString suma = riadok + QStringLiteral(".suma");
+            return pary ? bezRucnePary(suma, rucneParovaneRiadku(riadok)) : suma;
+        };
         QString podiely;
         if (delit) {
             const QString d = QStringLiteral("d");
             podiely = QStringLiteral(" (select tmst_pd as tmst_v, sum(podiel_pd) as uhr_v from ")
                       + podielyPlatieb(QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(QStringLiteral("platobne")))
-                                           + QStringLiteral(" as agenda_pd, round(dc.suma,2) as suma_pd, ") + sumaNaPodiel(d)
+                                           + QStringLiteral(" as agenda_pd, round(") + sumaRiadku(QStringLiteral("dc")) + QStringLiteral(",2) as suma_pd, ") + sumaNaPodiel(d)
                                            + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
                                            + tabulkaAgendy(QStringLiteral("platobne")) + QStringLiteral(" d, ") + dc
                                            + QStringLiteral(" dc where Len(d.cislo)>0 and 'P'+LTrim(RTrim(dc.varsymdc))=LTrim(RTrim(d.cislo)) and ((d.hs<>'1105' and ")
@@ -1047,8 +1152,10 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
             if (delit)
                 return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+x.uhr_v from") + podiely
                        + QStringLiteral(" where ") + v + QStringLiteral(".tmst=x.tmst_v and ") + kde;
-            return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(suma),2) from ")
-                   + dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, riadky) + pokladna + QStringLiteral("),0) where ") + kde;
+            return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(")
+                   + (pary ? sumaRiadku(QStringLiteral("pk")) : QStringLiteral("suma")) + QStringLiteral("),2) from ") + dc
+                   + (pary ? QStringLiteral(" pk") : QString()) + QStringLiteral(" where ") + nazvany(rozpisRiadku, riadky) + pokladna
+                   + QStringLiteral("),0) where ") + kde;
         };
         if (!vykonaj(pridaj(rozpisyDokladu, QStringLiteral("hs<>'1105' and LTrim(RTrim(") + v + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ")
                                                 + dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu) + QStringLiteral(") ")
@@ -1225,10 +1332,10 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
         return true;
     const QString t = ciel(vstupyBehu().agenda);
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
-    sql::Select su(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + fk);
-    if (!citaj(su))
+    const std::optional<bool> su = suRucnePary();
+    if (!su)
         return false;
-    if (su.recCount() == 0 || su.value(1).toLongLong() == 0)
+    if (!*su)
         return true;
     // The postings in state N, V or U that a hand pair names: by their header and line number
     // (a pair without a posting id), or by those and their id (a pair with one); each with

@@ -2,7 +2,10 @@
 // postings naming two documents on one line, two documents sharing a number and partner with
 // one invoice, a posting paired by hand with a number two documents share, and a posting both
 // on an invoice and paired by hand (the hand pair wins), in each agenda; a cash-desk journal
-// line of a number two vouchers share.
+// line of a number two vouchers share, and one whose posting is paired by hand (the hand pair
+// wins); in centre 1105, where a document is paid its invoice's total, an invoice's posting and
+// a cash-desk line's posting paired by hand. A save and a delete share a payment anew among the
+// documents left.
 // Each document's paid sum, the line's committed sum and the budget check's verdict on a write
 // that raises the line are compared with the figures worked out from the raw rows posting by
 // posting (no posting pays more than its amount).
@@ -13,7 +16,16 @@ namespace {
 
 using namespace moneyline;
 
-enum class Pripad { FakturaDvochDokladov, PlatbyDvochDokladov, SpolocneCislo, RucnyPar, FakturaARucnyPar, FakturaDvochARucnyPar, Pokladna };
+enum class Pripad {
+    FakturaDvochDokladov,
+    PlatbyDvochDokladov,
+    SpolocneCislo,
+    RucnyPar,
+    FakturaARucnyPar,
+    FakturaDvochARucnyPar,
+    Pokladna,
+    PokladnaARucnyPar
+};
 const struct {
     Pripad pripad;
     const char *nazov;
@@ -25,6 +37,7 @@ const struct {
     {Pripad::FakturaARucnyPar, "a posting of an invoice naming the first document, paired by hand with both"},
     {Pripad::FakturaDvochARucnyPar, "a posting of an invoice naming two documents, paired by hand with both"},
     {Pripad::Pokladna, "a cash-desk journal line of a number two vouchers share"},
+    {Pripad::PokladnaARucnyPar, "a cash-desk journal line of the first voucher whose posting is paired by hand with both"},
 };
 const char *const agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
 
@@ -109,10 +122,19 @@ protected:
         // The cash desk's journal line of variable symbol "91" (the vouchers' "P91") and its
         // posting on the line.
         case Pripad::Pokladna:
-            return riadok(QStringLiteral("DP1"), QString(), ZAPLATENE) + QStringLiteral("update ") + acc(QStringLiteral("trans_dc") + year())
-                   + QStringLiteral(" set varsymdc=' ") + cislo(druh, 1).mid(1) + QStringLiteral("' where IDdc='DP1';\n");
+            return pokladna(druh);
+        // The posting reached by two routes, its cash-desk line and its hand pairs: it pays once.
+        case Pripad::PokladnaARucnyPar:
+            return pokladna(druh) + par(cislo(druh, 1)) + par(cislo(druh, 2));
         }
         return QString();
+    }
+    // The cash desk's journal line DP1 of variable symbol "91" (the vouchers' "P91") and its
+    // posting on the line.
+    QString pokladna(const QString &druh) const
+    {
+        return riadok(QStringLiteral("DP1"), QString(), ZAPLATENE) + QStringLiteral("update ") + acc(QStringLiteral("trans_dc") + year())
+               + QStringLiteral(" set varsymdc=' ") + cislo(druh, 1).mid(1) + QStringLiteral("' where IDdc='DP1';\n");
     }
     // A hand pair of the posting of the journal line DP1 (header HDP1, line 1) with the number.
     QString par(const QString &cislo) const
@@ -162,6 +184,20 @@ protected:
         EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), DRUHY);
     }
 
+    // Each document's paid sum is the raw rows' posting by posting: the first takes all of its
+    // amount, the second what is left; together what was paid (the documents of the kind where
+    // `kde`). The raw rows' paid sums.
+    QHash<QString, double> zaplateneAkoZRiadkov(const QString &druh, const QString &kde)
+    {
+        const QHash<QString, double> zaplatene = zaplateneDokladov(druh);
+        EXPECT_NEAR(zaplatene.value(klucPrveho), PRVY, 0.001);
+        EXPECT_NEAR(zaplatene.value(klucZaznamu), ZAPLATENE - PRVY, 0.001);
+        for (const QString &kluc : {klucPrveho, klucZaznamu})
+            EXPECT_NEAR(col(druh, QStringLiteral("UhrFakt"), kluc).toDouble(), zaplatene.value(kluc), 0.001) << kluc.toStdString();
+        EXPECT_LE(value(QStringLiteral("select sum(UhrFakt) from ") + tabulka(druh) + kde).toDouble(), ZAPLATENE + 0.001);
+        return zaplatene;
+    }
+
     QStringList zmazaneIndexy_;
 };
 
@@ -171,7 +207,7 @@ TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
         for (const char *a : agendy) {
             const QString druh = QLatin1String(a);
             // The cash desk pays vouchers only.
-            if (c.pripad == Pripad::Pokladna && druh != u"platobne")
+            if ((c.pripad == Pripad::Pokladna || c.pripad == Pripad::PokladnaARucnyPar) && druh != u"platobne")
                 continue;
             SCOPED_TRACE(druh.toStdString() + ", " + c.nazov);
             ulozDvaDoklady(druh, c.pripad);
@@ -179,15 +215,7 @@ TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
             ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
             ASSERT_TRUE(prepocitaj(druh)) << boxy();
 
-            // Each document's paid sum is the raw rows' posting by posting: the first takes all
-            // of its amount, the second what is left; together what was paid.
-            const QHash<QString, double> zaplatene = zaplateneDokladov(druh);
-            EXPECT_NEAR(zaplatene.value(klucPrveho), PRVY, 0.001);
-            EXPECT_NEAR(zaplatene.value(klucZaznamu), ZAPLATENE - PRVY, 0.001);
-            for (const QString &kluc : {klucPrveho, klucZaznamu})
-                EXPECT_NEAR(col(druh, QStringLiteral("UhrFakt"), kluc).toDouble(), zaplatene.value(kluc), 0.001) << kluc.toStdString();
-            EXPECT_LE(value(QStringLiteral("select sum(UhrFakt) from ") + tabulka(druh) + QStringLiteral(" where pol='637999'")).toDouble(),
-                      ZAPLATENE + 0.001);
+            zaplateneAkoZRiadkov(druh, QStringLiteral(" where pol='637999'"));
             // The line commits what the raw rows leave of the two documents.
             porovnajPracovnuSRiadkami();
 
@@ -292,6 +320,116 @@ TEST_F(OnePaymentPaidOnce, ASaveSharesAPaymentAnewWithTheDocumentsOfOtherLinesIn
     EXPECT_NEAR(fakturovane(klucZaznamu), ZAPLATENE - ZNIZENY, 0.001);
     ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druh) + QStringLiteral(" where pol='637998'")));
     vycisti();
+}
+
+// A delete from the register changes the shares of the documents of other kinds that shared a
+// payment with the deleted one, in the delete itself: an order and a miscellaneous document of
+// one number and partner paid by one invoice, a contract and a miscellaneous document of one
+// number paid by a hand pair. The first kind's document (taking its whole amount) is deleted;
+// at once, before any refresh, the other document's paid sum and what the line commits are
+// the raw rows'.
+TEST_F(OnePaymentPaidOnce, ADeleteSharesAPaymentAnewWithTheDocumentsOfOtherKindsInTheSameWrite)
+{
+    const struct {
+        const char *prvy, *cislo;
+        bool rucne;
+    } pripadyVymazu[] = {{"objednavky", "9301", false}, {"dod_zmluvy", "N-91", true}};
+    const QString druhy = QStringLiteral("rozne");
+    for (const auto &c : pripadyVymazu) {
+        const QString prvy = QLatin1String(c.prvy), cislo = QLatin1String(c.cislo);
+        SCOPED_TRACE(prvy.toStdString());
+        if (prvy == u"objednavky")
+            ulozObjednavku(tabulka(prvy), klucPrveho, cislo.toInt(), PRVY);
+        else
+            ulozDoklad(prvy, PRVY, 0, klucPrveho, cislo);
+        ulozDoklad(druhy, DRUHY, 0, klucZaznamu, cislo);
+        ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druhy) + QStringLiteral(" set rodcis=") + sql::quote(partner(prvy))
+                         + QStringLiteral(" where tmst=") + sql::quote(klucZaznamu)));
+        inyProcesMusi(riadok(QStringLiteral("DP1"), c.rucne ? QString() : QStringLiteral("XP1"), ZAPLATENE)
+                      + (c.rucne ? par(cislo) : faktura(druhy, QStringLiteral("XP1"), cislo, partner(prvy))));
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        for (const QString &druh : {prvy, druhy})
+            ASSERT_TRUE(prepocitaj(druh)) << boxy();
+        ASSERT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), ZAPLATENE - PRVY, 0.001);
+
+        // The clerk deletes the first kind's document in its register.
+        positionOn(prvy, tabulka(prvy), klucPrveho);
+        presenter_->clear();
+        presenter_->answer(gui::Answer::Yes);
+        vymazObnov(reg());
+        ASSERT_EQ(value(QStringLiteral("select count(*) from ") + tabulka(prvy) + QStringLiteral(" where tmst=") + sql::quote(klucPrveho)).toInt(), 0)
+            << boxy();
+
+        const double zaplateny = zaplateneDokladov(druhy).value(klucZaznamu);
+        EXPECT_NEAR(zaplateny, ZAPLATENE, 0.001);
+        EXPECT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), zaplateny, 0.001);
+        EXPECT_NEAR(col(druhy, QStringLiteral("zvysp_dan"), klucZaznamu).toDouble(), DRUHY - zaplateny, 0.001);
+        // What the line's documents commit as stored, the budget check's sum of them.
+        double zavazky = 0;
+        for (const char *d : agendy)
+            zavazky += value(QStringLiteral("select isnull(sum(case when zvysp_dan>0 then zvysp_dan else 0 end),0) from ")
+                             + tabulka(QLatin1String(d)) + QStringLiteral(" where pol='637999'"))
+                           .toDouble();
+        EXPECT_NEAR(zavazky, zavazkyZRiadkov(), 0.001);
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(prvy) + QStringLiteral("_delete")));
+        vycisti();
+    }
+}
+
+// In centre 1105 a document is paid its invoices' total, and its hand pairs' postings on any
+// line: a posting of the first document's invoice paired by hand with both documents, and (for
+// vouchers) a cash-desk line of the first voucher whose posting is paired by hand with both, pay
+// once, through the hand pairs. The documents stand on the line's twin in centre 1105 (the
+// budget line 637999 of the centre, 1,200.00), whose drawing is what its documents were paid; the
+// check only warns there, and the figure it shows is what the raw rows leave available.
+TEST_F(OnePaymentPaidOnce, InCentre1105AHandPairedPostingPaysThroughItsHandPairsAlone)
+{
+    ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year()).replace(QStringLiteral("'0100'"), QStringLiteral("'1105'"))));
+    const QString naRiadku = QStringLiteral(" where pol='637999' and hs='1105'");
+    for (Pripad p : {Pripad::FakturaARucnyPar, Pripad::PokladnaARucnyPar})
+        for (const char *a : agendy) {
+            const QString druh = QLatin1String(a);
+            if (p == Pripad::PokladnaARucnyPar && druh != u"platobne")
+                continue;
+            SCOPED_TRACE(druh.toStdString() + (p == Pripad::PokladnaARucnyPar ? ", cash desk" : ", invoice"));
+            ulozDvaDoklady(druh, p);
+            ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set hs='1105' where pol='637999'")));
+            // A posting of the centre elsewhere in the year: the centre's vouchers are paid by the
+            // cash desk only where the year has one.
+            inyProcesMusi(platby(druh, p) + QStringLiteral("insert into ") + acc(QStringLiteral("trans_ro") + year())
+                          + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro) values"
+                                           " ('DX', 'HDX', 1, '611000', '01116', '1105', '501000', '41', '1.1', 0, 'U');\n"));
+            ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+            ASSERT_TRUE(prepocitaj(druh)) << boxy();
+
+            const QHash<QString, double> zaplatene = zaplateneAkoZRiadkov(druh, naRiadku);
+
+            // The line's figures after the budget page's recompute: drawn what its documents were
+            // paid, committed what the raw rows leave of them.
+            const double cerpanie = zaplatene.value(klucPrveho) + zaplatene.value(klucZaznamu), zavazky = zavazkyZRiadkov();
+            ASSERT_TRUE(ROZPOCETCERPANIE());
+            ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
+            ASSERT_TRUE(ROZPOCETCERPANIE1105());
+            const QList<QVariantList> r = rows(QStringLiteral("select rozpocet, cerpanie, objednavky+zmluvy+rozne+platobne from ")
+                                               + G_BUDGET_HELPER_TABLE + naRiadku);
+            ASSERT_EQ(r.size(), 1);
+            EXPECT_DOUBLE_EQ(r[0].value(0).toDouble(), ROZPOCET);
+            EXPECT_NEAR(r[0].value(1).toDouble(), cerpanie, 0.001);
+            EXPECT_NEAR(r[0].value(2).toDouble(), zavazky, 0.001);
+
+            // The clerk raises the second document: the check shows what the raw rows leave
+            // available, and the centre's write is stored with the warning.
+            const double volne = ROZPOCET - cerpanie - zavazky - (ZVYSENY - DRUHY);
+            ASSERT_LT(volne, 0);
+            DokladoveOkno *f = zmena(druh);
+            ASSERT_NE(f, nullptr);
+            type(f, druh == u"objednavky" ? QStringLiteral("JCENA1") : QStringLiteral("P_DAN"), QString::number(ZVYSENY, 'f', 2));
+            const std::optional<double> kDispozicii = ok(f);
+            ASSERT_TRUE(kDispozicii.has_value()) << boxy();
+            EXPECT_NEAR(*kDispozicii, volne, 0.001);
+            EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), ZVYSENY) << boxy();
+            vycisti();
+        }
 }
 
 } // namespace

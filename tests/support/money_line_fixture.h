@@ -14,6 +14,7 @@
 #include "reconciliation/PrikazyKontrol.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoVymaz.h"
+#include "budget/CerpanieRozpoctu.h"
 #include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
 #include "support/document_fixture.h"
@@ -21,6 +22,7 @@
 #include "support/test_budget_line.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -195,7 +197,12 @@ protected:
     // - a counted posting a hand pair names pays the documents of the pairs' numbers, in the
     //   order of the numbers, then as entered, and through no invoice (the hand pair wins);
     // - a voucher's cash-desk journal line with a posting on the line pays the vouchers of its
-    //   number, as entered.
+    //   number, as entered;
+    // - in centre 1105 a document is paid its invoices' total (paid or not) where the others are
+    //   paid their postings on their line, its hand pairs' postings and cash-desk lines on any
+    //   line.
+    // Each invoice's total and each cash-desk line pays less its counted postings a hand pair
+    // names (never past zero, never more than the whole): those pay through their hand pairs.
     // Each document's key with what was paid.
     //
     // A payment that reaches documents of several kinds (an invoice's `objed` names orders,
@@ -210,56 +217,92 @@ protected:
             int druh;
             QString tmst, cislo, ico;
             double suma;
+            QString hs;
+            bool centrum1105() const { return hs == u"1105"; }
         };
         std::vector<Doklad> doklady;
         for (int k = 0; k < 4; ++k)
-            for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan from ") + tabulka(QLatin1String(druhy[k]))
+            for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan, hs from ") + tabulka(QLatin1String(druhy[k]))
                                               + QStringLiteral(" where pol='637999'")))
                 doklady.push_back({k, r.value(0).toString(), r.value(1).toString().trimmed().toUpper(), r.value(2).toString().trimmed().toUpper(),
-                                   r.value(3).toDouble()});
+                                   r.value(3).toDouble(), r.value(4).toString().trimmed()});
         std::sort(doklady.begin(), doklady.end(), [](const Doklad &a, const Doklad &b) {
             return a.druh != b.druh ? a.druh < b.druh : platby::poradieZapisu(a.tmst) < platby::poradieZapisu(b.tmst);
         });
         QHash<QString, double> zaplatene;
         const auto kluc = [](const Doklad &d) -> QString { return QString::number(d.druh) + u'|' + d.tmst; };
         // `suma` shared among the documents of the kinds `kde` of the numbers (and of the
-        // partner, where given): by kind, then in the numbers' order, then as entered.
-        const auto rozdel = [&](const std::vector<int> &kde, const QStringList &cisla, const std::optional<QString> &ico, double suma) {
+        // partner, where given) that `siaha` reaches: by kind, then in the numbers' order, then
+        // as entered; of them, those `berie` takes are paid their shares.
+        using Podmienka = std::function<bool(const Doklad &)>;
+        const Podmienka vsetky = [](const Doklad &) { return true; };
+        const auto rozdel = [&](const std::vector<int> &kde, const QStringList &cisla, const std::optional<QString> &ico, double suma,
+                                const Podmienka &siaha, const Podmienka &berie) {
             std::vector<const Doklad *> skupina;
             std::vector<double> sumy;
             for (int k : kde)
                 for (const QString &c : cisla)
                     for (const Doklad &d : doklady)
-                        if (d.druh == k && d.cislo == c.trimmed().toUpper() && (!ico || d.ico == ico->trimmed().toUpper())) {
+                        if (d.druh == k && d.cislo == c.trimmed().toUpper() && (!ico || d.ico == ico->trimmed().toUpper()) && siaha(d)) {
                             skupina.push_back(&d);
                             sumy.push_back(d.suma);
                         }
             const std::vector<double> podiely = platby::podiely(sumy, suma);
             for (std::size_t i = 0; i < skupina.size(); ++i)
-                zaplatene[kluc(*skupina[i])] += podiely[i];
+                if (berie(*skupina[i]))
+                    zaplatene[kluc(*skupina[i])] += podiely[i];
+        };
+        // A posting of the centre `hs` reaches the documents on its line (the documents are all
+        // on the line but for their centre); `iny1105` those of centre 1105 on any line too.
+        const auto naRiadku = [](const QString &hs, bool iny1105) -> Podmienka {
+            return [hs, iny1105](const Doklad &d) { return (iny1105 && d.centrum1105()) || d.hs == hs; };
+        };
+        // What a payment pays by its own route once `parovane` pays through the hand pairs.
+        const auto bezParov = [](double suma, double parovane) {
+            return std::clamp(suma - parovane, std::min(0.0, suma), std::max(0.0, suma));
         };
         const QString rozpisy = QStringLiteral(" from ") + acc(QStringLiteral("trans_ro") + year()) + QStringLiteral(" ro, ")
                                 + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" dc, ") + acc(QStringLiteral("predpisy"))
                                 + QStringLiteral(" fa where ro.IDPOLro=dc.IDdc and dc.IDPAR=fa.idvl and ro.EKro='637999' and Right(fa.dat_pln,4)=")
                                 + sql::quote(year());
-        // A counted posting a hand pair names pays through its hand pairs alone, not through its invoice.
-        const QString rucne = QStringLiteral(" and not (ro.STAVro in ('N','V','U') and exists (select * from ") + acc(QStringLiteral("trans_dc_fk"))
-                              + QStringLiteral(" p where p.id=ro.IDHLro and p.porro=ro.porro and (len(p.idpolro)=0 or p.idpolro=ro.IDPOLro)))");
+        // A counted posting a hand pair names pays through its hand pairs alone, not through its
+        // invoice or its cash-desk line.
+        const QString parovany = QStringLiteral("ro.STAVro in ('N','V','U') and exists (select * from ") + acc(QStringLiteral("trans_dc_fk"))
+                                 + QStringLiteral(" p where p.id=ro.IDHLro and p.porro=ro.porro and (len(p.idpolro)=0 or p.idpolro=ro.IDPOLro))");
+        const QString rucne = QStringLiteral(" and not (") + parovany + u')';
+        // What the counted postings a hand pair names of the journal lines `riadky` (a where of dc) amount to.
+        const auto parovane = [&](const QString &riadky) -> QString {
+            return QStringLiteral("(select isnull(sum(ro.sumaro),0) from ") + acc(QStringLiteral("trans_ro") + year()) + QStringLiteral(" ro, ")
+                   + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" dc where ro.IDPOLro=dc.IDdc and ") + riadky + QStringLiteral(" and ")
+                   + parovany + u')';
+        };
+        const Podmienka mimo1105 = [](const Doklad &d) { return !d.centrum1105(); };
+        const Podmienka v1105 = [](const Doklad &d) { return d.centrum1105(); };
         for (const auto &[stlpec, kde] : {std::pair{QStringLiteral("objed"), std::vector<int>{0, 2, 3}}, std::pair{QStringLiteral("zmluva"), std::vector<int>{1}}}) {
-            // Invoices naming one number: their counted postings by number and partner.
-            for (const QVariantList &r : rows(QStringLiteral("select ltrim(rtrim(fa.") + stlpec + QStringLiteral(")), ltrim(rtrim(fa.ico)), sum(ro.sumaro)")
+            // Invoices naming one number: their counted postings by number and partner, outside centre 1105.
+            for (const QVariantList &r : rows(QStringLiteral("select ltrim(rtrim(fa.") + stlpec + QStringLiteral(")), ltrim(rtrim(fa.ico)), ro.HSro, sum(ro.sumaro)")
                                               + rozpisy + rucne + QStringLiteral(" and fa.uhradene<>0 and len(fa.") + stlpec + QStringLiteral(")>0 and fa.") + stlpec
                                               + QStringLiteral(" not like '%,%' and ro.STAVro in ('N','V','U') group by ltrim(rtrim(fa.") + stlpec
-                                              + QStringLiteral(")), ltrim(rtrim(fa.ico))")))
-                rozdel(kde, {r.value(0).toString()}, r.value(1).toString(), r.value(2).toDouble());
+                                              + QStringLiteral(")), ltrim(rtrim(fa.ico)), ro.HSro")))
+                rozdel(kde, {r.value(0).toString()}, r.value(1).toString(), r.value(3).toDouble(),
+                       [&](const Doklad &d) { return !d.centrum1105() && naRiadku(r.value(2).toString().trimmed(), false)(d); }, vsetky);
+            // In centre 1105: the invoices' totals by number and partner, paid or not, each less
+            // its counted postings a hand pair names. The total is shared among all the documents
+            // of the number and partner, and those of the centre take their shares.
+            for (const QVariantList &r : rows(QStringLiteral("select ltrim(rtrim(fa.") + stlpec + QStringLiteral(")), ltrim(rtrim(fa.ico)), fa.sk_tot, ")
+                                              + parovane(QStringLiteral("dc.IDPAR=fa.idvl")) + QStringLiteral(" from ") + acc(QStringLiteral("predpisy"))
+                                              + QStringLiteral(" fa where Right(fa.dat_pln,4)=") + sql::quote(year()) + QStringLiteral(" and fa.") + stlpec
+                                              + QStringLiteral(" not like '%,%'")))
+                rozdel(kde, {r.value(0).toString()}, r.value(1).toString(), bezParov(r.value(2).toDouble(), r.value(3).toDouble()), vsetky, v1105);
             // Invoices naming several: all their postings on the line.
-            for (const QVariantList &r : rows(QStringLiteral("select fa.") + stlpec + QStringLiteral(", sum(ro.sumaro)") + rozpisy + rucne
+            for (const QVariantList &r : rows(QStringLiteral("select fa.") + stlpec + QStringLiteral(", ro.HSro, sum(ro.sumaro)") + rozpisy + rucne
                                               + QStringLiteral(" and fa.stavuhr='U' and fa.") + stlpec + QStringLiteral(" like '%,%' group by fa.idvl, fa.")
-                                              + stlpec))
-                rozdel(kde, cislaFaktury(r.value(0).toString()), std::nullopt, r.value(1).toDouble());
+                                              + stlpec + QStringLiteral(", ro.HSro")))
+                rozdel(kde, cislaFaktury(r.value(0).toString()), std::nullopt, r.value(2).toDouble(), naRiadku(r.value(1).toString().trimmed(), false),
+                       vsetky);
         }
         // Postings hand-paired: by header and line number, with the posting's id where the pair has one.
-        for (const QVariantList &r : rows(QStringLiteral("select ro.IDHLro, ro.porro, ro.IDPOLro, ro.sumaro from ")
+        for (const QVariantList &r : rows(QStringLiteral("select ro.IDHLro, ro.porro, ro.IDPOLro, ro.sumaro, ro.HSro from ")
                                           + acc(QStringLiteral("trans_ro") + year())
                                           + QStringLiteral(" ro where ro.EKro='637999' and ro.STAVro in ('N','V','U')"))) {
             QStringList cisla;
@@ -271,15 +314,27 @@ protected:
                     && !cisla.contains(c))
                     cisla << c;
             cisla.sort();
-            rozdel({0, 1, 2, 3}, cisla, std::nullopt, r.value(3).toDouble());
+            rozdel({0, 1, 2, 3}, cisla, std::nullopt, r.value(3).toDouble(), naRiadku(r.value(4).toString().trimmed(), true), vsetky);
         }
         // The cash desk's journal lines with a posting on the line pay the vouchers of their
-        // number ("P" and the variable symbol), as entered.
-        for (const QVariantList &r : rows(QStringLiteral("select dc.varsymdc, dc.suma from ") + acc(QStringLiteral("trans_dc") + year())
-                                          + QStringLiteral(" dc where len(ltrim(dc.varsymdc))>0 and exists (select * from ")
+        // number ("P" and the variable symbol), as entered: less their counted postings a hand
+        // pair names. A voucher of centre 1105 takes a line of a posting on any line, where the
+        // year has a posting of the centre.
+        QStringList strediskaRoka;
+        for (const QVariantList &h : rows(QStringLiteral("select distinct HSro from ") + acc(QStringLiteral("trans_ro") + year())))
+            strediskaRoka << h.value(0).toString().trimmed();
+        for (const QVariantList &r : rows(QStringLiteral("select pk.IDdc, pk.varsymdc, pk.suma, ")
+                                          + parovane(QStringLiteral("dc.IDdc=pk.IDdc")) + QStringLiteral(" from ") + acc(QStringLiteral("trans_dc") + year())
+                                          + QStringLiteral(" pk where len(ltrim(pk.varsymdc))>0 and exists (select * from ")
                                           + acc(QStringLiteral("trans_ro") + year())
-                                          + QStringLiteral(" ro where ro.IDPOLro=dc.IDdc and ro.EKro='637999')")))
-            rozdel({3}, {QStringLiteral("P") + r.value(0).toString().trimmed()}, std::nullopt, r.value(1).toDouble());
+                                          + QStringLiteral(" ro where ro.IDPOLro=pk.IDdc and ro.EKro='637999')"))) {
+            QStringList strediska;
+            for (const QVariantList &h : rows(QStringLiteral("select distinct HSro from ") + acc(QStringLiteral("trans_ro") + year())
+                                              + QStringLiteral(" where IDPOLro=") + sql::quote(r.value(0).toString())))
+                strediska << h.value(0).toString().trimmed();
+            rozdel({3}, {QStringLiteral("P") + r.value(1).toString().trimmed()}, std::nullopt, bezParov(r.value(2).toDouble(), r.value(3).toDouble()),
+                   [&](const Doklad &d) { return d.centrum1105() ? strediskaRoka.contains(d.hs) : strediska.contains(d.hs); }, vsetky);
+        }
         QHash<QString, double> out;
         for (const Doklad &d : doklady)
             if (QLatin1String(druhy[d.druh]) == druh)
