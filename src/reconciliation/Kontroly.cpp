@@ -259,7 +259,7 @@ SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QSt
     if (uhrady1105) {
         const QString pr = QStringLiteral("pr");
         faktury = QStringLiteral("(select ") + parovaciStlpec(zmluvy) + QStringLiteral(", ico, sk_tot, evc, case when LTrim(RTrim(")
-                  + parovaciStlpec(zmluvy) + QStringLiteral(")) in (select LTrim(RTrim(cislo)) from ") + tabulkaAgendy(G_AGENDA_TABLE)
+                  + parovaciStlpec(zmluvy) + QStringLiteral(")) in (select LTrim(RTrim(cislo)) from ") + tabulkaAgendy(vstupyBehu().agenda)
                   + QStringLiteral(" where hs='1105') then ") + rucneParovaneFaktury(pr) + QStringLiteral(" else 0 end as par_fa from ") + PREDPISY()
                   + u' ' + pr + rokPredpisu() + svojeCisla + QStringLiteral(") pr");
         uhrady = QStringLiteral(" isnull(round(sum(") + bezRucnePary(QStringLiteral("sk_tot"), QStringLiteral("par_fa"))
