@@ -359,14 +359,13 @@ QString cisloDokladuJe(const QString &agenda, const QString &cislo)
 // numbers): the hand pair, the clerk's own pairing of the posting, wins over the invoice's.
 QString rucneParovany(const QString &ro)
 {
-    const QString p = ro.isEmpty() ? QString() : ro + u'.';
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     return QStringLiteral("(")
            + nazvany(spojParu(DruhParu::NaRozpisy), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpisy),
-                     p + QStringLiteral("IDHLro+str(") + p + QStringLiteral("porro)"))
+                     stlpecNa(spojParu(DruhParu::NaRozpisy), ro))
            + QStringLiteral(" or ")
            + nazvany(spojParu(DruhParu::NaRozpis), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis),
-                     p + QStringLiteral("IDHLro+str(") + p + QStringLiteral("porro)+") + p + QStringLiteral("IDPOLro"))
+                     stlpecNa(spojParu(DruhParu::NaRozpis), ro))
            + u')';
 }
 
@@ -519,7 +518,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     const QString zdrojRiadkov = !vstupyBehu().vsetkyDoklady ? riadkyBehu() : riadkyBehu() + QStringLiteral(" where 1=1") + doklady;
     const auto naRiadkoch = [&zdrojRiadkov](const QString &r) -> QString { return rozpisNaRiadkoch(zdrojRiadkov, r); };
     const QString naRiadkochZaplatene = dc + QStringLiteral(" where ")
-                                        + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ")
+                                        + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral("  where ") + zapocitanyRozpis() + QStringLiteral(" and ")
                                                                     + naRiadkoch(QString()) + jejRozpisy)
                                         + jejRiadky;
     const QString sCislom = rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
@@ -552,7 +551,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     const QString riadky = QStringLiteral("(select distinct ") + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc
                            + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc");
     const QString zapocitane = QStringLiteral("dc.") + stlpecZ(riadokFaktury) + QStringLiteral("=fa.idvl_pl and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc"))
-                               + QStringLiteral(" and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
+                               + QStringLiteral(" and ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null")
                                + (v.stara ? QString() : QStringLiteral(" and not ") + rucneParovany(QStringLiteral("ro")))
                                + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro")) + QStringLiteral(" or ") + nazvany(riadokFaktury, naRiadkochZaplatene, QStringLiteral("fa.idvl_pl")) + QStringLiteral(")");
     if (cele && poDokladoch) {
@@ -965,18 +964,19 @@ QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
 {
     const QString ro = transRoku("trans_ro");
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
-    const QString stav = QStringLiteral("STAVro IN ('N','V','U')");
+    const QString stav = zapocitanyRozpis();
     const QString cislo = QStringLiteral("LTrim(RTrim(") + t + QStringLiteral(".cislo))");
     const QString cisloParu = QStringLiteral("LTrim(RTrim(") + parovaciStlpec() + QStringLiteral("))");
     // Pairings of the statement's kind: where there is none the statement passes over no
     // document, and a document whose number no pairing names is not looked up by its budget
     // key among the postings (a list of the pairings' numbers made once, beside the list
     // made for each document).
-    const QString druh = stara ? QString() : riadok ? QStringLiteral(" where len(idpolro)>0") : QStringLiteral(" where len(idpolro)=0");
+    const DruhParu druhParov = !stara && riadok ? DruhParu::NaRozpis : DruhParu::NaRozpisy;
+    const QString druh = stara ? QString() : QStringLiteral(" where ") + druhParu(druhParov);
     const QString aj = druh.isEmpty() ? QStringLiteral(" where ") : druh + QStringLiteral(" and ");
     // Rows without a posting id name the postings of their header and line number; rows with
     // one the posting of that id too (the older form takes every row as one without).
-    const Spoj &spoj = !stara && riadok ? parRozpisu : parRozpisov;
+    const Spoj &spoj = spojParu(druhParov);
     // The postings the document's pairings of the kind name.
     const QString par = QStringLiteral(" and ") + nazvany(spoj, fk + aj + cisloParu + u'=' + cislo);
     // The numbers of the pairings of the kind that name a posting of `rozpisy`.
@@ -1060,7 +1060,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         const QString bezPlatby = QStringLiteral(" select ") + stlpecNa(riadokFaktury) + QStringLiteral(" from ") + PREDPISY() + pf.platene
                                   + QStringLiteral(" and not ")
                                   + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ")
-                                                               + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral(" where STAVro IN ('N','V','U')"))
+                                                               + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral(" where ") + zapocitanyRozpis())
                                                                + QStringLiteral(" and ") + stlpecZ(riadokFaktury) + QStringLiteral(" is not null"))
                                   + QStringLiteral(" order by ") + stlpecNa(riadokFaktury);
         sql::Select sel(*G_WRITE_CONNECTION, bezPlatby);
@@ -1104,7 +1104,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         const QString dc = transRoku("trans_dc");
         // The postings on the voucher's own budget line.
         const QString rozpisyDokladu = ro + QStringLiteral(" where ") + rovnakyKluc(v, QString());
-        const QString pokladna = QStringLiteral(" and 'P'+LTrim(RTrim(varsymdc))=LTrim(RTrim(") + v + QStringLiteral(".cislo))");
+        const QString pokladna = QStringLiteral(" and ") + pokladnaNazyva(QStringLiteral("LTrim(RTrim(") + v + QStringLiteral(".cislo))"));
         // Vouchers that share a number share each cash-desk journal line as every payment is
         // shared (podielyPlatieb): among all the vouchers of its number it reaches (outside
         // centre 1105 those with a posting of the line on their budget line, in it those of a
@@ -1140,7 +1140,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                                            + QStringLiteral(" as agenda_pd, round(") + sumaRiadku(QStringLiteral("dc")) + QStringLiteral(",2) as suma_pd, ") + sumaNaPodiel(d)
                                            + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
                                            + tabulkaAgendy(QStringLiteral("platobne")) + QStringLiteral(" d, ") + dc
-                                           + QStringLiteral(" dc where Len(d.cislo)>0 and 'P'+LTrim(RTrim(dc.varsymdc))=LTrim(RTrim(d.cislo)) and ((d.hs<>'1105' and ")
+                                           + QStringLiteral(" dc where Len(d.cislo)>0 and ") + cisloPokladne(QStringLiteral("dc"))
+                                           + QStringLiteral("=LTrim(RTrim(d.cislo)) and ((d.hs<>'1105' and ")
                                            + nazvany(rozpisRiadku, ro + QStringLiteral(" where ") + rovnakyKluc(d, QString()), QStringLiteral("dc.IDdc"))
                                            + QStringLiteral(") or (d.hs='1105' and ") + nazvany(rozpisRiadku, ro, QStringLiteral("dc.IDdc")) + QStringLiteral("))"),
                                        {QStringLiteral("iddc_pd")}, {QStringLiteral("poradie_pd")})
@@ -1157,20 +1158,16 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                    + (pary ? QStringLiteral(" pk") : QString()) + QStringLiteral(" where ") + nazvany(rozpisRiadku, riadky) + pokladna
                    + QStringLiteral("),0) where ") + kde;
         };
-        if (!vykonaj(pridaj(rozpisyDokladu, QStringLiteral("hs<>'1105' and LTrim(RTrim(") + v + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ")
-                                                + dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu) + QStringLiteral(") ")
+        const QString cisloDokladu = QStringLiteral("LTrim(RTrim(") + v + QStringLiteral(".cislo))");
+        if (!vykonaj(pridaj(rozpisyDokladu, QStringLiteral("hs<>'1105' and ")
+                                                + pokladnouNazvane(cisloDokladu, dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu))
+                                                + QStringLiteral(" ")
                                                 + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + QStringLiteral(" and Len(cislo)>0 ")
                                                 + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail)))
             return false;
-        QString stlpecObm = QStringLiteral(" and hs in (select HSro from ");
-        if (vstupyBehu().druhObmedzenia == QLatin1String("OD"))
-            stlpecObm = QStringLiteral(" and od in (select ODro from ");
-        else if (vstupyBehu().druhObmedzenia == QLatin1String("PROGRAM"))
-            stlpecObm = QStringLiteral(" and kodeu in (select PROGro from ");
-        if (!vykonaj(pridaj(ro, QStringLiteral("hs='1105' and Len(cislo)>0 and LTrim(RTrim(") + v
-                                    + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ") + dc
-                                    + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro) + QStringLiteral(")") + klauzulaObmedzenia(false)
-                                    + stlpecObm + ro + QStringLiteral(" )") + tail)))
+        if (!vykonaj(pridaj(ro, QStringLiteral("hs='1105' and Len(cislo)>0 and ")
+                                    + pokladnouNazvane(cisloDokladu, dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro)) + klauzulaObmedzenia(false)
+                                    + QStringLiteral(" and ") + obmedzenieNaRozpisoch(vstupyBehu().druhObmedzenia, ro) + tail)))
             return false;
     }
     return true;
@@ -1249,7 +1246,7 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     if (!vstupyBehu().obmedzenie.isEmpty())
         podmienka = QStringLiteral(" and ")
                     + nazvany(riadokFaktury, dc + QStringLiteral(" where ")
-                                                 + nazvany(rozpisRiadku, ro + QStringLiteral("  where STAVro IN ('N','V','U') and ")
+                                                 + nazvany(rozpisRiadku, ro + QStringLiteral("  where ") + zapocitanyRozpis() + QStringLiteral(" and ")
                                                                              + rozpisNaRiadkoch(tabulka) + QStringLiteral(" and ")
                                                                              + rozpisNaRiadkoch(riadkyBehu()) + u' '));
     std::optional<FakturyViacerych> precitane;
@@ -1290,7 +1287,7 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     const QString klucRo = stlpceKlucaRozpisu(QStringLiteral("ro"));
     // Of them a counted posting a hand pair names pays through its hand pairs alone (rucneParovany).
     const QString naKluci = QStringLiteral("(select f.idvl_m as idvl_k, ") + klucRo
-                            + QStringLiteral(", sum(case when ro.STAVro IN ('N','V','U') and ") + rucneParovany(QStringLiteral("ro"))
+                            + QStringLiteral(", sum(case when ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ") + rucneParovany(QStringLiteral("ro"))
                             + QStringLiteral(" then 0 else ro.sumaro end) as suma_k from ") + faktura
                             + QStringLiteral(" group by f.idvl_m, ") + klucRo + QStringLiteral(") k");
     // The documents each invoice reaches: of a number it names, on the budget line of one of its
@@ -1341,22 +1338,25 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
     // (a pair without a posting id), or by those and their id (a pair with one); each with
     // its amount and with the numbers of the pairs that name it.
     const QString ro = transRoku("trans_ro");
-    const QString bezId = fk + QStringLiteral(" where len(idpolro)=0"), sId = fk + QStringLiteral(" where len(idpolro)>0");
+    const QString bezId = fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpisy), sId = fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis);
+    const Spoj &parBezId = spojParu(DruhParu::NaRozpisy), &parSId = spojParu(DruhParu::NaRozpis);
     const QString klucRo = stlpceKlucaRozpisu(QString());
-    const QString rozpisy = QStringLiteral("(select IDHLro, porro, IDPOLro, ") + klucRo + QStringLiteral(", sum(sumaro) as suma_r from ") + ro
-                            + QStringLiteral(" where STAVro IN ('N','V','U') and (") + nazvany(parRozpisov, bezId) + QStringLiteral(" or ")
-                            + nazvany(parRozpisu, sId) + QStringLiteral(") group by IDHLro, porro, IDPOLro, ") + klucRo + QStringLiteral(") p");
+    // A posting as the hand pairs with a posting id name it: its header, line number and id.
+    const QString rozpisParu = stlpceNa(parSId).join(QStringLiteral(", "));
+    const QString rozpisy = QStringLiteral("(select ") + rozpisParu + QStringLiteral(", ") + klucRo + QStringLiteral(", sum(sumaro) as suma_r from ") + ro
+                            + QStringLiteral(" where ") + zapocitanyRozpis() + QStringLiteral(" and (") + nazvany(parBezId, bezId) + QStringLiteral(" or ")
+                            + nazvany(parSId, sId) + QStringLiteral(") group by ") + rozpisParu + QStringLiteral(", ") + klucRo + QStringLiteral(") p");
     // The numbers compared trimmed on both sides as the documents' are: a column of a derived
     // table compared as it stands is looked up by the engine in an index of its own made
     // without the collation, so that numbers only the collation reads as equal would not meet.
     const QString cislo = QStringLiteral(" and LTrim(RTrim(") + parovaciStlpec() + QStringLiteral("))=LTrim(RTrim(c.cislo_r))");
     const QString sCislami = QStringLiteral("(select p.*, c.cislo_r from ") + rozpisy + QStringLiteral(", (select distinct LTrim(RTrim(")
                              + parovaciStlpec() + QStringLiteral(")) as cislo_r from ") + fk + QStringLiteral(") c where ")
-                             + nazvany(parRozpisov, bezId + cislo) + QStringLiteral(" or ") + nazvany(parRozpisu, sId + cislo) + QStringLiteral(") n");
+                             + nazvany(parBezId, bezId + cislo) + QStringLiteral(" or ") + nazvany(parSId, sId + cislo) + QStringLiteral(") n");
     // Each posting is shared (podielyPlatieb) among the documents of the numbers that name it,
     // outside centre 1105 those on its own budget line: in the order of the numbers, and for
     // documents of one number, in the order they were entered.
-    QStringList skupina{QStringLiteral("IDHLro"), QStringLiteral("porro"), QStringLiteral("IDPOLro")};
+    QStringList skupina = stlpceNa(parSId);
     for (const StlpecKluca &k : klucRozpisu)
         skupina << QString::fromLatin1(k.rozpis);
     const QString d = QStringLiteral("d");

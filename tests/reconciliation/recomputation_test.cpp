@@ -7,6 +7,7 @@
 #include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
 #include "budget/KontrolaVRozpocte.h"
+#include "budget/SpojeUctovnictva.h"
 #include "budget/SubRozpocet.h"
 #include "orders/W_Objednavky.h"
 #include "platform/gui/testing.h"
@@ -2315,4 +2316,57 @@ TEST_F(RecomputationTest, NeverStaleWhateverTheClerkWritesIntoTheKeptStateOfTheR
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
     expectStored(QStringLiteral("objednavky"), want);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// Every statement a whole run of each agenda sends (the cash desk's for the vouchers among
+// them) takes the counted postings, the hand pairs' kinds and links, the cash-desk link and
+// the restriction by the postings from the join module: each is spelled exactly as the module
+// writes it, never in a spelling of the run's own.
+TEST_F(RecomputationTest, EveryStatementOfARunTakesItsLinksAndRulesFromTheJoinModule)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
+    QStringList statements;
+    sql::setStatementTrace([&statements](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+        if (kind == sql::TraceKind::Select || kind == sql::TraceKind::Statement)
+            statements << text;
+    });
+    for (const QString &a : AGENDAS)
+        EXPECT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+    sql::setStatementTrace({});
+
+    const QString ro = transRoku("trans_ro");
+    const auto kolko = [](const QString &s, const QString &text) { return int(s.count(text, Qt::CaseInsensitive)); };
+    const auto kolkoVzoru = [](const QString &s, const QString &vzor) {
+        int n = 0;
+        for (auto it = QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption).globalMatch(s); it.hasNext(); it.next())
+            ++n;
+        return n;
+    };
+    struct Pravidlo {
+        const char *co;
+        QString vzor;         // any spelling of the rule
+        QStringList zModulu;  // the module's texts of it
+    };
+    const Pravidlo pravidla[] = {
+        {"counted postings", QStringLiteral(R"(\bSTAVro\b)"), {zapocitanyRozpis()}},
+        {"hand pair's kind", QStringLiteral(R"(len\(\s*idpolro\s*\)\s*[=>])"), {druhParu(DruhParu::NaRozpis), druhParu(DruhParu::NaRozpisy)}},
+        {"cash-desk link", QStringLiteral(R"(\bvarsymdc\b)"), {cisloPokladne(), cisloPokladne(QStringLiteral("dc"))}},
+        {"cash-desk numbers", QStringLiteral(R"(\bin\s*\(\s*select\s+'P')"), {QStringLiteral(" in (select ") + cisloPokladne() + QStringLiteral(" from ")}},
+        {"restriction by the postings", QStringLiteral(R"(\bin\s*\(\s*select\s+(HSro|ODro|PROGro)\s+from\b)"),
+         {obmedzenieNaRozpisoch(QString(), ro), obmedzenieNaRozpisoch(QStringLiteral("OD"), ro), obmedzenieNaRozpisoch(QStringLiteral("PROGRAM"), ro)}},
+    };
+    QSet<QString> videne;
+    for (const QString &s : std::as_const(statements))
+        for (const Pravidlo &p : pravidla) {
+            const int vsetky = kolkoVzoru(s, p.vzor);
+            int zModulu = 0;
+            for (const QString &t : p.zModulu)
+                zModulu += kolko(s, t);
+            if (vsetky > 0)
+                videne.insert(QString::fromLatin1(p.co));
+            EXPECT_EQ(vsetky, zModulu) << p.co << ": " << s.toStdString();
+        }
+    // Each rule was sent: the run reached the hand pairs and the cash desk.
+    for (const Pravidlo &p : pravidla)
+        EXPECT_TRUE(videne.contains(QString::fromLatin1(p.co))) << p.co;
 }
