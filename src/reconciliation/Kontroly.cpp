@@ -668,12 +668,11 @@ bool prepocet(const Agenda &a, const QString &tail)
         if (!citaj(q))
             return false;
         uhrady1105 = q.recCount() > 0;
-        // Hand pairs that cannot be read count as stored: the run's statements that read
-        // them say so, and the run fails.
         if (uhrady1105) {
-            sql::Select pary(*G_WRITE_CONNECTION,
-                             QStringLiteral("select count(*) from ") + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary));
-            uhrady1105 = !pary.execute() || pary.recCount() == 0 || pary.value(1).toLongLong() > 0;
+            const std::optional<bool> pary = suRucnePary();
+            if (!pary)
+                return false;
+            uhrady1105 = *pary;
         }
     }
     const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
