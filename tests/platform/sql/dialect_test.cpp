@@ -330,6 +330,38 @@ TEST_F(TsqlTest, AStatementRunAgainFollowsTheTablesAsTheyAreNow)
     EXPECT_EQ(one(QStringLiteral("select count(*) from uctovnictvo..k")), QStringLiteral("1"));
 }
 
+// A comparison of a column with a number is typed by the column's declared type as the table
+// has it when the statement runs: a text column's values are converted to the number (a value
+// that is none is the server's conversion error), an int column's compared as they are. The
+// same text run again after the column changed type, here or at another workstation.
+TEST_F(TsqlTest, AComparisonRunAgainTypesItsColumnAsTheTableIsNow)
+{
+    const QString compares = QStringLiteral("select count(*) from kt where n = 1");
+    sql::Connection other; // another workstation
+    ASSERT_TRUE(other.connect(settings(QStringLiteral("other workstation"))));
+    ASSERT_TRUE(other.setAutoCommit(false));
+    run(QStringLiteral("create table kt (n int)"));
+    run(QStringLiteral("insert into kt values (1)"));
+    EXPECT_EQ(one(compares), QStringLiteral("1"));
+
+    run(QStringLiteral("drop table kt"));
+    run(QStringLiteral("create table kt (n varchar(5))"));
+    run(QStringLiteral("insert into kt values ('1x')"));
+    EXPECT_EQ(error(compares).nativeError, 245);
+
+    run(other, QStringLiteral("drop table kt"));
+    run(other, QStringLiteral("create table kt (n int)"));
+    run(other, QStringLiteral("insert into kt values (1)"));
+    ASSERT_TRUE(other.commit());
+    EXPECT_EQ(one(compares), QStringLiteral("1"));
+
+    run(other, QStringLiteral("drop table kt"));
+    run(other, QStringLiteral("create table kt (n varchar(5))"));
+    run(other, QStringLiteral("insert into kt values ('1x')"));
+    ASSERT_TRUE(other.commit());
+    EXPECT_EQ(error(compares).nativeError, 245);
+}
+
 TEST_F(TsqlTest, WorkTablesBeingWrittenHoldUpNoOtherWorkstationsWrite)
 {
     run(QStringLiteral("create table ulozene (i int)"));

@@ -52,7 +52,7 @@ Catalog::Kept *Catalog::kept(const QString &schema) const
         keptSchemas.remove(schema);
         return nullptr;
     }
-    const quint64 schemaGeneration = schemaGenerations.value(schema.toLower());
+    const quint64 schemaGeneration = schemaGenerations.value(lowered(schema));
     Kept &k = keptSchemas[schema];
     if (!k.read || k.generation != generation || k.schemaGeneration != schemaGeneration || k.schemaVersion != schemaVersion
         || k.dataVersion != dataVersion) {
@@ -71,7 +71,7 @@ void Catalog::schemaMayChange(const QString &schema)
     if (schema.isEmpty())
         ++generation;
     else
-        ++schemaGenerations[schema.toLower()];
+        ++schemaGenerations[lowered(schema)];
 }
 
 QList<Column> Catalog::columns(const QString &schema, const QString &table) const
@@ -99,6 +99,22 @@ QList<Column> Catalog::columns(const QString &schema, const QString &table) cons
     sqlite3_finalize(st);
     if (k && rc == SQLITE_DONE)
         k->columns.insert(table, out);
+    return out;
+}
+
+QHash<QString, QString> Catalog::columnTypes(const QString &schema, const QString &table) const
+{
+    if (Kept *k = kept(schema)) {
+        const auto it = k->columnTypes.constFind(table);
+        if (it != k->columnTypes.constEnd())
+            return it.value();
+    }
+    QHash<QString, QString> out;
+    for (const Column &c : columns(schema, table))
+        out.insert(c.name.toLower(), c.type);
+    // Kept where the columns themselves were read whole and kept.
+    if (Kept *k = kept(schema); k && k->columns.contains(table))
+        k->columnTypes.insert(table, out);
     return out;
 }
 
