@@ -274,6 +274,7 @@ private:
     QHash<QString, quint64> schemaGenerations; // by the database's name in lower case
     mutable QHash<QString, Kept> keptSchemas;
     mutable QHash<QString, sqlite3_stmt *> versionQueries; // "schema\tpragma" -> the kept query
+    mutable QHash<QString, sqlite3_stmt *> existsQueries;  // schema -> exists()'s kept query
 };
 
 // --- names (dialect_names.cpp) ----------------------------------------------------------------
