@@ -446,6 +446,7 @@ TEST_F(TsqlTest, ASelectIntoStoresItsRowsAsItsColumnsStoreThem)
     const char *const copies[] = {
         "select c, v, n, k into #plain from s",
         "select c, v, n, k into #mixed from (select 'f' as c, 'gh  ' as v, 1.005 as n, 3 as k union all select c, v, n, k from s) x",
+        "SELECT c, v, n, k INTO #upper FROM (SELECT 'f' AS c, 'gh  ' AS v, 1.005 AS n, 3 AS k UNION ALL SELECT c, v, n, k FROM s) x",
     };
     for (const char *copy : copies)
         run(QString::fromUtf8(copy));
@@ -455,6 +456,7 @@ TEST_F(TsqlTest, ASelectIntoStoresItsRowsAsItsColumnsStoreThem)
         {"select c + '|' + v + '|' from #mixed where k = 3", "f    |gh  |"},
         {"select n from #mixed where k = 3", "1.01"},
         {"select sum(datalength(c)) from #mixed", "15"},
+        {"select sum(datalength(c)) + sum(n) from #upper", "19.76"},
         {"select count(*) from #mixed", "3"},
     };
     EXPECT_VALUES(cases);

@@ -70,9 +70,12 @@ bool namesASetOperation(const QString &text)
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
     };
     for (qsizetype at = 0; at < text.size(); ++at) {
-        if (wordCharacter(at - 1))
+        const char16_t first = asciiLower(text.at(at).unicode());
+        if ((first != u'u' && first != u'e' && first != u'i') || wordCharacter(at - 1))
             continue;
         for (const char *word : {"union", "except", "intersect"}) {
+            if (char16_t(word[0]) != first)
+                continue;
             qsizetype k = 0;
             while (word[k] && at + k < text.size() && asciiLower(text.at(at + k).unicode()) == char16_t(word[k]))
                 ++k;
