@@ -330,6 +330,38 @@ TEST_F(TsqlTest, AStatementRunAgainFollowsTheTablesAsTheyAreNow)
     EXPECT_EQ(one(QStringLiteral("select count(*) from uctovnictvo..k")), QStringLiteral("1"));
 }
 
+// A comparison of a column with a number is typed by the column's declared type as the table
+// has it when the statement runs: a text column's values are converted to the number (a value
+// that is none is the server's conversion error), an int column's compared as they are. The
+// same text run again after the column changed type, here or at another workstation.
+TEST_F(TsqlTest, AComparisonRunAgainTypesItsColumnAsTheTableIsNow)
+{
+    const QString compares = QStringLiteral("select count(*) from kt where n = 1");
+    sql::Connection other; // another workstation
+    ASSERT_TRUE(other.connect(settings(QStringLiteral("other workstation"))));
+    ASSERT_TRUE(other.setAutoCommit(false));
+    run(QStringLiteral("create table kt (n int)"));
+    run(QStringLiteral("insert into kt values (1)"));
+    EXPECT_EQ(one(compares), QStringLiteral("1"));
+
+    run(QStringLiteral("drop table kt"));
+    run(QStringLiteral("create table kt (n varchar(5))"));
+    run(QStringLiteral("insert into kt values ('1x')"));
+    EXPECT_EQ(error(compares).nativeError, 245);
+
+    run(other, QStringLiteral("drop table kt"));
+    run(other, QStringLiteral("create table kt (n int)"));
+    run(other, QStringLiteral("insert into kt values (1)"));
+    ASSERT_TRUE(other.commit());
+    EXPECT_EQ(one(compares), QStringLiteral("1"));
+
+    run(other, QStringLiteral("drop table kt"));
+    run(other, QStringLiteral("create table kt (n varchar(5))"));
+    run(other, QStringLiteral("insert into kt values ('1x')"));
+    ASSERT_TRUE(other.commit());
+    EXPECT_EQ(error(compares).nativeError, 245);
+}
+
 TEST_F(TsqlTest, WorkTablesBeingWrittenHoldUpNoOtherWorkstationsWrite)
 {
     run(QStringLiteral("create table ulozene (i int)"));
@@ -414,6 +446,7 @@ TEST_F(TsqlTest, ASelectIntoStoresItsRowsAsItsColumnsStoreThem)
     const char *const copies[] = {
         "select c, v, n, k into #plain from s",
         "select c, v, n, k into #mixed from (select 'f' as c, 'gh  ' as v, 1.005 as n, 3 as k union all select c, v, n, k from s) x",
+        "SELECT c, v, n, k INTO #upper FROM (SELECT 'f' AS c, 'gh  ' AS v, 1.005 AS n, 3 AS k UNION ALL SELECT c, v, n, k FROM s) x",
     };
     for (const char *copy : copies)
         run(QString::fromUtf8(copy));
@@ -423,6 +456,7 @@ TEST_F(TsqlTest, ASelectIntoStoresItsRowsAsItsColumnsStoreThem)
         {"select c + '|' + v + '|' from #mixed where k = 3", "f    |gh  |"},
         {"select n from #mixed where k = 3", "1.01"},
         {"select sum(datalength(c)) from #mixed", "15"},
+        {"select sum(datalength(c)) + sum(n) from #upper", "19.76"},
         {"select count(*) from #mixed", "3"},
     };
     EXPECT_VALUES(cases);

@@ -377,10 +377,7 @@ Translated dialect::errorPiece(const char *state, int native, const QString &mes
 void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates) const
 {
     selects(seq);
-    types.newStatement();
-    if (dates)
-        *dates = types.dateColumns(seq, nullptr);
-    types.typedExpressions(seq, nullptr);
+    types.typedStatement(seq, dates);
     serverFunctions(seq);
     aggregateQuantifiers(seq);
     collations(seq);

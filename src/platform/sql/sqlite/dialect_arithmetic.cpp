@@ -52,7 +52,7 @@ bool isBinary(const Node &n)
     if (n.kind != K::Op)
         return false;
     for (const char *op : {"+", "-", "*", "/", "%", "&", "|", "^"})
-        if (n.text == QLatin1String(op))
+        if (isOp(n, op))
             return true;
     return false;
 }
@@ -113,21 +113,28 @@ void plus(Seq &seq)
         const qsizetype first = operandEnd(seq, i);
         if (first < 0)
             continue;
-        // operand (op operand)*
-        QList<Seq> terms{seq.mid(i, first - i)};
-        Seq ops;
+        // operand (op operand)*: where it ends, and whether an operator of it computes (its
+        // terms are taken apart only then).
         qsizetype j = first;
+        bool computes = false;
         while (j < seq.size() && isBinary(seq.at(j))) {
             const qsizetype e = operandEnd(seq, j + 1);
             if (e < 0)
                 break;
-            ops << seq.at(j);
-            terms << seq.mid(j + 1, e - j - 1);
+            computes = computes || arithmeticCall(seq.at(j)) != nullptr;
             j = e;
         }
-        if (!std::any_of(ops.cbegin(), ops.cend(), [](const Node &op) { return arithmeticCall(op) != nullptr; })) {
+        if (!computes) {
             i = j - 1;
             continue;
+        }
+        QList<Seq> terms{seq.mid(i, first - i)};
+        Seq ops;
+        for (qsizetype at = first; at < j;) {
+            const qsizetype e = operandEnd(seq, at + 1);
+            ops << seq.at(at);
+            terms << seq.mid(at + 1, e - at - 1);
+            at = e;
         }
         // Multiplicative operators bind first, then + and - from the left.
         QStringList products{emit(terms.at(0))};

@@ -170,7 +170,7 @@ void serverFunctions(Seq &seq)
         }
         if (n.kind != K::Word)
             continue;
-        const QString w = n.text.toLower();
+        const QString w = lowered(n.text);
         if (w == u"current_timestamp") {
             n = Node::raw(QStringLiteral("getdate()"));
             continue;

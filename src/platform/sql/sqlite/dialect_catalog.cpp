@@ -23,6 +23,8 @@ Catalog::~Catalog()
 {
     for (sqlite3_stmt *st : std::as_const(versionQueries))
         sqlite3_finalize(st);
+    for (sqlite3_stmt *st : std::as_const(existsQueries))
+        sqlite3_finalize(st);
 }
 
 // The database's schema_version or data_version, -1 where it cannot be read.
@@ -52,7 +54,7 @@ Catalog::Kept *Catalog::kept(const QString &schema) const
         keptSchemas.remove(schema);
         return nullptr;
     }
-    const quint64 schemaGeneration = schemaGenerations.value(schema.toLower());
+    const quint64 schemaGeneration = schemaGenerations.value(lowered(schema));
     Kept &k = keptSchemas[schema];
     if (!k.read || k.generation != generation || k.schemaGeneration != schemaGeneration || k.schemaVersion != schemaVersion
         || k.dataVersion != dataVersion) {
@@ -71,7 +73,7 @@ void Catalog::schemaMayChange(const QString &schema)
     if (schema.isEmpty())
         ++generation;
     else
-        ++schemaGenerations[schema.toLower()];
+        ++schemaGenerations[lowered(schema)];
 }
 
 QList<Column> Catalog::columns(const QString &schema, const QString &table) const
@@ -99,6 +101,22 @@ QList<Column> Catalog::columns(const QString &schema, const QString &table) cons
     sqlite3_finalize(st);
     if (k && rc == SQLITE_DONE)
         k->columns.insert(table, out);
+    return out;
+}
+
+QHash<QString, QString> Catalog::columnTypes(const QString &schema, const QString &table) const
+{
+    if (Kept *k = kept(schema)) {
+        const auto it = k->columnTypes.constFind(table);
+        if (it != k->columnTypes.constEnd())
+            return it.value();
+    }
+    QHash<QString, QString> out;
+    for (const Column &c : columns(schema, table))
+        out.insert(c.name.toLower(), c.type);
+    // Kept where the columns themselves were read whole and kept.
+    if (Kept *k = kept(schema); k && k->columns.contains(table))
+        k->columnTypes.insert(table, out);
     return out;
 }
 
@@ -132,15 +150,27 @@ bool Catalog::exists(const QString &schema, const QString &table) const
         if (it != k->exists.constEnd())
             return it.value();
     }
-    const QString sql = QStringLiteral("SELECT 1 FROM ") + quoteIdent(schema)
-        + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?1)");
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &st, nullptr) != SQLITE_OK)
-        return false;
+    // Where the connection keeps its catalogs the query is made once for each database and
+    // kept (the engine prepares it again by itself where the schema changed); elsewhere (the
+    // ODBC bridge, whose driver closes the database) it is made for each question.
+    sqlite3_stmt *once = nullptr;
+    sqlite3_stmt *&st = keep ? existsQueries[schema] : once;
+    if (!st) {
+        const QString sql = QStringLiteral("SELECT 1 FROM ") + quoteIdent(schema)
+            + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?1)");
+        if (sqlite3_prepare16_v3(db, sql.utf16(), -1, keep ? SQLITE_PREPARE_PERSISTENT : 0, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            existsQueries.remove(schema); // no database of that name: nothing kept for it
+            return false;
+        }
+    }
     sqlite3_bind_text16(st, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st);
     const bool found = rc == SQLITE_ROW;
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    sqlite3_finalize(once);
     if (k && (found || rc == SQLITE_DONE))
         k->exists.insert(table, found);
     return found;

@@ -51,9 +51,9 @@ void collateCalls(Seq &seq)
         const Node &f = seq.at(i);
         if (f.kind != K::Word || seq.at(i + 1).kind != K::Group)
             continue;
-        const QString w = f.text.toLower();
-        if (w != u"rtrim" && w != u"ltrim" && w != u"tsql_left" && w != u"tsql_right" && w != u"substring"
-            && w != u"upper" && w != u"lower")
+        const QString &w = f.text;
+        if (!lowersTo(w, "rtrim") && !lowersTo(w, "ltrim") && !lowersTo(w, "tsql_left") && !lowersTo(w, "tsql_right")
+            && !lowersTo(w, "substring") && !lowersTo(w, "upper") && !lowersTo(w, "lower"))
             continue;
         if (i + 2 < seq.size() && is(seq.at(i + 2), "collate"))
             continue;
@@ -68,7 +68,7 @@ bool isComparison(const Node &n)
     if (n.kind != K::Op)
         return false;
     for (const char *op : {"=", "<>", "!=", "<", ">", "<=", ">="})
-        if (n.text == QLatin1String(op))
+        if (isOp(n, op))
             return true;
     return false;
 }
@@ -148,13 +148,13 @@ bool isDateTimeCall(const Seq &seq, qsizetype from, qsizetype to)
 {
     if (to - from != 2 || seq.at(from).kind != K::Word || seq.at(from + 1).kind != K::Group)
         return false;
-    const QString f = seq.at(from).text.toLower();
+    const QString f = lowered(seq.at(from).text);
     if (f == u"getdate" || f == u"dateadd")
         return true;
     const Seq &args = seq.at(from + 1).kids;
     if (f != u"tsql_convert" || args.isEmpty() || args.at(0).kind != K::String)
         return false;
-    const QString type = args.at(0).text.toLower();
+    const QString type = lowered(args.at(0).text);
     return type.startsWith(u"'datetime") || type.startsWith(u"'smalldatetime") || type.startsWith(u"'date");
 }
 

@@ -60,7 +60,7 @@ qsizetype termEnd(const Seq &seq, qsizetype at, qsizetype to)
 
 QString StatementTypes::dateOfCall(const QString &function, const Seq &args, const Scope &scope, const DateColumns &dates) const
 {
-    const QString f = function.toLower();
+    const QString f = lowered(function);
     const QList<Seq> parts = splitTop(args, ",");
     const auto of = [&](qsizetype k) {
         return k < parts.size() && !parts.at(k).isEmpty() ? dateOf(parts.at(k), 0, parts.at(k).size(), scope, dates)
@@ -167,11 +167,11 @@ QString StatementTypes::dateOf(const Seq &seq, qsizetype from, qsizetype to, con
 QString StatementTypes::dateOfColumn(const Node &n, const Scope &scope, const DateColumns &dates) const
 {
     if (n.kind == K::Name && n.parts.size() == 2) {
-        const auto t = dates.byQualifier.constFind(n.parts.at(0).toLower());
+        const auto t = dates.byQualifier.constFind(lowered(n.parts.at(0)));
         if (t != dates.byQualifier.constEnd())
-            return t->value(n.parts.at(1).toLower());
+            return t->value(lowered(n.parts.at(1)));
     } else if (n.kind != K::Name) {
-        const QString d = dates.unqualified.value(n.text.toLower());
+        const QString d = dates.unqualified.value(lowered(n.text));
         if (!d.isEmpty())
             return d;
     }
@@ -182,10 +182,14 @@ QString StatementTypes::dateOfColumn(const Node &n, const Scope &scope, const Da
 // tables' as well, where a * or their name brings them out.
 QHash<QString, QString> StatementTypes::dateColumns(const Seq &query, const Scope *parent) const
 {
-    QHash<QString, QString> out;
     if (query.isEmpty() || !is(query.at(0), "select") || combinesSelects(query))
-        return out;
-    const Scope scope = scopeOf(query, parent);
+        return {};
+    return dateColumnsOf(query, scopeOf(query, parent));
+}
+
+QHash<QString, QString> StatementTypes::dateColumnsOf(const Seq &query, const Scope &scope) const
+{
+    QHash<QString, QString> out;
     DateColumns dates;
     bool inFrom = false;
     for (qsizetype i = 1; i < query.size(); ++i) {
@@ -202,7 +206,7 @@ QHash<QString, QString> StatementTypes::dateColumns(const Seq &query, const Scop
         if (a < query.size() && is(query.at(a), "as"))
             ++a;
         if (a < query.size() && (query.at(a).kind == K::Word || query.at(a).kind == K::Quoted) && !isStopWord(query.at(a)))
-            dates.byQualifier.insert(query.at(a).text.toLower(), inner);
+            dates.byQualifier.insert(lowered(query.at(a).text), inner);
         dates.unqualified.insert(inner);
     }
     for (Seq item : selectListItems(query)) {
@@ -211,7 +215,7 @@ QHash<QString, QString> StatementTypes::dateColumns(const Seq &query, const Scop
             continue;
         }
         if (item.size() == 1 && item.at(0).kind == K::Name && item.at(0).parts.last() == u"*") {
-            out.insert(dates.byQualifier.value(item.at(0).parts.at(0).toLower()));
+            out.insert(dates.byQualifier.value(lowered(item.at(0).parts.at(0))));
             continue;
         }
         QString name = itemName(item);
@@ -221,7 +225,7 @@ QHash<QString, QString> StatementTypes::dateColumns(const Seq &query, const Scop
             continue;
         const QString type = dateOf(item, 0, item.size(), scope, dates);
         if (dateRank(type) >= 0)
-            out.insert(name.toLower(), type);
+            out.insert(lowered(name), type);
     }
     return out;
 }

@@ -468,7 +468,7 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
         itemName(item);
         QString kind;
         if (item.size() == 2 && item.at(0).kind == K::Word && item.at(1).kind == K::Group) {
-            const QString f = item.at(0).text.toLower();
+            const QString f = lowered(item.at(0).text);
             if (f == u"convert" || f == u"try_convert" || f == u"cast" || f == u"try_cast")
                 kind = expressionKind(item, 0, item.size(), Scope{});
         }

@@ -42,17 +42,54 @@ struct Node {
 
 using Seq = QList<Node>;
 
+// Whether a word is the keyword, letters in either case. Letter case folds one UTF-16 unit to
+// one: a word of another length is never the keyword. The tokens' words are nearly all ASCII and
+// told apart here unit by unit; a word with any other character is compared as Qt folds case.
+bool isKeywordFolded(const QString &word, const char *keyword);
+
+// A capital ASCII letter as its small one; any other unit as it is.
+inline char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
 inline bool is(const Node &n, const char *keyword)
 {
-    // Letter case folds one UTF-16 unit to one: a word of another length is never the keyword.
-    return n.kind == K::Word && n.text.size() == qsizetype(std::strlen(keyword))
-           && n.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    if (n.kind != K::Word)
+        return false;
+    const QChar *text = n.text.constData();
+    const qsizetype size = n.text.size();
+    qsizetype i = 0;
+    for (; keyword[i]; ++i) {
+        if (i == size)
+            return false;
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return isKeywordFolded(n.text, keyword);
+        if (asciiLower(c) != asciiLower(char16_t(uchar(keyword[i]))))
+            return false;
+    }
+    return i == size;
 }
 
 inline bool isOp(const Node &n, const char *op)
 {
-    return n.kind == K::Op && n.text == QLatin1String(op);
+    if (n.kind != K::Op)
+        return false;
+    const QChar *text = n.text.constData();
+    const qsizetype size = n.text.size();
+    qsizetype i = 0;
+    for (; op[i]; ++i)
+        if (i == size || text[i].unicode() != char16_t(uchar(op[i])))
+            return false;
+    return i == size;
 }
+
+// The text in lower case: the text itself (no copy) where it holds no capital and nothing but ASCII.
+QString lowered(const QString &text);
+// Whether the text in lower case is the (lower-case ASCII) word: lowered(text) == word, with no copy
+// where the text is ASCII.
+bool lowersTo(const QString &text, const char *word);
 
 struct Tokens {
     Seq flat;
@@ -200,6 +237,8 @@ struct Catalog {
     QString databaseFor(const QString &db) const;
     static QString sysobjectsView(const QString &database) { return QStringLiteral("sysobjects_") + database.toLower(); }
     QList<Column> columns(const QString &schema, const QString &table) const;
+    // The declared types of a table's columns by their names in lower case.
+    QHash<QString, QString> columnTypes(const QString &schema, const QString &table) const;
     // The schema that holds a table: the one named, else main, then the attached ones.
     QString schemaOf(const Node &name, QString *table) const;
     bool exists(const QString &schema, const QString &table) const;
@@ -215,6 +254,7 @@ struct Catalog {
         qint64 dataVersion = -1;
         QHash<QString, bool> exists;                          // by the table's name as asked
         QHash<QString, QList<Column>> columns;                // by the table's name as asked
+        QHash<QString, QHash<QString, QString>> columnTypes;  // columnTypes(), by the table's name as asked
         QHash<QString, QHash<QString, QString>> keptStored;   // StoredForms::keptStored, by the table's name
         std::optional<QStringList> views;                     // the database's views' names
     };
@@ -234,6 +274,7 @@ private:
     QHash<QString, quint64> schemaGenerations; // by the database's name in lower case
     mutable QHash<QString, Kept> keptSchemas;
     mutable QHash<QString, sqlite3_stmt *> versionQueries; // "schema\tpragma" -> the kept query
+    mutable QHash<QString, sqlite3_stmt *> existsQueries;  // schema -> exists()'s kept query
 };
 
 // --- names (dialect_names.cpp) ----------------------------------------------------------------
@@ -272,12 +313,18 @@ public:
 
     // Forgets what the catalog said before this statement.
     void newStatement() const;
+    // A new statement's typedExpressions, with the columns of its result that give dates in
+    // `dates` where given (dateColumns).
+    void typedStatement(Seq &seq, QHash<QString, QString> *dates) const;
     void typedExpressions(Seq &seq, const Scope *parent) const;
     // The columns of a select (one, no UNION) that give dates, by their names.
     QHash<QString, QString> dateColumns(const Seq &query, const Scope *parent) const;
 
 private:
     struct DateColumns;
+
+    void typedLevel(Seq &seq, const Scope &scope) const;
+    QHash<QString, QString> dateColumnsOf(const Seq &query, const Scope &scope) const;
 
     const QHash<QString, QString> *tableColumns(const Node &n, QString *name) const;
     Scope scopeOf(const Seq &seq, const Scope *parent) const;

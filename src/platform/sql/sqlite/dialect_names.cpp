@@ -20,7 +20,7 @@ Node TableNames::tableName(const Node &n) const
 {
     QStringList parts = n.kind == K::Name ? n.parts : QStringList{n.text};
     const QString written = n.kind == K::Name ? n.written : n.written.isEmpty() ? n.text : n.written;
-    writtenNames.insert(parts.last().toLower(), written);
+    writtenNames.insert(lowered(parts.last()), written);
     if (parts.size() > 3)
         parts = parts.mid(parts.size() - 3);
     QString table = parts.last();
@@ -59,11 +59,12 @@ void TableNames::resolveNames(Seq &seq) const
             continue;
         }
         if (n.kind == K::Word) {
-            const QString w = n.text.toLower();
-            if (w == u"from")
+            const QString &w = n.text;
+            if (lowersTo(w, "from"))
                 inFrom = true;
-            else if (w == u"where" || w == u"group" || w == u"order" || w == u"having" || w == u"union"
-                     || w == u"set" || w == u"on" || w == u"select" || w == u"values" || w == u"limit")
+            else if (lowersTo(w, "where") || lowersTo(w, "group") || lowersTo(w, "order") || lowersTo(w, "having")
+                     || lowersTo(w, "union") || lowersTo(w, "set") || lowersTo(w, "on") || lowersTo(w, "select")
+                     || lowersTo(w, "values") || lowersTo(w, "limit"))
                 inFrom = false;
         }
         const bool nameLike = n.kind == K::Name || n.kind == K::Quoted || (n.kind == K::Word && !isStopWord(n));

@@ -50,6 +50,44 @@ QString StoredForms::dropTriggersSql(const QString &schema, const QString &table
     return sql;
 }
 
+namespace {
+
+// Whether the text holds UNION, EXCEPT or INTERSECT as a word of its own (in a literal too), in
+// any letter case. An ASCII text is read in place; another one by the regular expression, whose
+// case folding also takes letters beyond ASCII for those words' letters.
+bool namesASetOperation(const QString &text)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        static const QRegularExpression compound(QStringLiteral(R"(\b(union|except|intersect)\b)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        return text.contains(compound);
+    }
+    const auto wordCharacter = [&text](qsizetype at) {
+        if (at < 0 || at >= text.size())
+            return false;
+        const char16_t c = text.at(at).unicode();
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    };
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t first = asciiLower(text.at(at).unicode());
+        if ((first != u'u' && first != u'e' && first != u'i') || wordCharacter(at - 1))
+            continue;
+        for (const char *word : {"union", "except", "intersect"}) {
+            if (char16_t(word[0]) != first)
+                continue;
+            qsizetype k = 0;
+            while (word[k] && at + k < text.size() && asciiLower(text.at(at + k).unicode()) == char16_t(word[k]))
+                ++k;
+            if (!word[k] && !wordCharacter(at + k))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 struct StoredForm {
     QString column;
     int width = 0;  // a text's declared length: a longer value is refused
@@ -240,9 +278,7 @@ bool StoredForms::triggersAfterFill(const QString &schema, const QString &table,
 QHash<QString, QString> StoredForms::copiedStored(sqlite3_stmt *st, const QString &select) const
 {
     QHash<QString, QString> out;
-    static const QRegularExpression compound(QStringLiteral(R"(\b(union|except|intersect)\b)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (select.contains(compound))
+    if (namesASetOperation(select))
         return out;
     // Any view whose name the text holds (even as part of another name) counts as read.
     sqlite3_stmt *v = nullptr;

@@ -4,13 +4,32 @@
 
 #include "platform/sql/tsql_tokens.h"
 
+#include <array>
 #include <vector>
 
 namespace sql::sqlite::dialect {
 
+namespace {
+
+// An operator of one ASCII character, one shared text for each (a statement holds hundreds of
+// commas, parentheses and comparisons).
+const QString &oneCharacterOp(char c)
+{
+    static const auto texts = [] {
+        std::array<QString, 128> all;
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = QString(QChar(char16_t(i)));
+        return all;
+    }();
+    return texts[size_t(uchar(c))];
+}
+
+} // namespace
+
 Tokens tokenize(const QString &s)
 {
     Tokens out;
+    out.flat.reserve(qMin<qsizetype>(s.size() / 4, 4096) + 8); // about a token for four characters
     // For each open parenthesis, the commas counted in it when it opens an IN list, else -1.
     std::vector<qint64> commas;
     bool afterIn = false;
@@ -56,7 +75,10 @@ Tokens tokenize(const QString &s)
             out.flat << Node::word(s.mid(t.begin, t.end - t.begin));
             break;
         case TsqlToken::Op:
-            out.flat << Node::op(s.mid(t.begin, t.end - t.begin));
+            if (t.end == t.begin + 1 && s.at(t.begin).unicode() < 128)
+                out.flat << Node::op(oneCharacterOp(char(s.at(t.begin).unicode())));
+            else
+                out.flat << Node::op(s.mid(t.begin, t.end - t.begin));
             break;
         }
         return true;

@@ -4,6 +4,8 @@
 #include "platform/sql/sqlite/dialect_internal.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace sql::sqlite::dialect {
 
@@ -57,6 +59,9 @@ void mergeNames(Seq &seq)
             continue;
         if (first.kind == K::Word && first.text.startsWith(u'@'))
             continue;
+        // Only a name that a '.' follows is a chain of parts.
+        if (i + 1 >= seq.size() || !isOp(seq.at(i + 1), "."))
+            continue;
         QStringList parts{first.text};
         QString written = first.kind == K::Quoted ? u'[' + first.text + u']' : first.text;
         qsizetype j = i + 1;
@@ -83,6 +88,40 @@ void mergeNames(Seq &seq)
             seq.remove(i + 1, j - i - 1);
         }
     }
+}
+
+bool isKeywordFolded(const QString &word, const char *keyword)
+{
+    return word.size() == qsizetype(std::strlen(keyword)) && word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+}
+
+QString lowered(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
+            return text.toLower();
+    return text;
+}
+
+bool lowersTo(const QString &text, const char *word)
+{
+    qsizetype i = 0;
+    for (; word[i]; ++i) {
+        if (i == text.size())
+            return false;
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80)
+            return text.toLower() == QLatin1String(word);
+        if (asciiLower(c) != char16_t(uchar(word[i])))
+            return false;
+    }
+    if (i == text.size())
+        return true;
+    // Longer: equal only where what follows lowers to nothing, which no ASCII character does.
+    for (qsizetype k = i; k < text.size(); ++k)
+        if (text.at(k).unicode() >= 0x80)
+            return text.toLower() == QLatin1String(word);
+    return false;
 }
 
 QString quoteIdent(const QString &id)
@@ -130,40 +169,75 @@ int compareWord(QStringView word, const char *stop)
 
 } // namespace
 
-QString emitNode(const Node &n)
+namespace {
+
+void emitInto(QString &out, const Seq &seq);
+
+// The node's text added to `out`: a group's inner text written into it directly, not made
+// apart and copied once for each group around it.
+void emitNodeInto(QString &out, const Node &n)
 {
     switch (n.kind) {
     case K::Quoted:
-        return quoteIdent(n.text);
+        out += quoteIdent(n.text);
+        return;
     case K::Group:
-        return u'(' + emit(n.kids) + u')';
+        out += u'(';
+        emitInto(out, n.kids);
+        out += u')';
+        return;
     case K::Name: {
-        QStringList out;
-        for (const QString &p : n.parts)
-            out << (p == u"*" || plainIdent(p) ? p : quoteIdent(p));
-        return out.join(u'.');
+        bool first = true;
+        for (const QString &p : n.parts) {
+            if (!first)
+                out += u'.';
+            first = false;
+            if (p == u"*" || plainIdent(p))
+                out += p;
+            else
+                out += quoteIdent(p);
+        }
+        return;
     }
     case K::Word:
         if (n.text.startsWith(u'#'))
-            return quoteIdent(n.text);
-        return n.text;
+            out += quoteIdent(n.text);
+        else
+            out += n.text;
+        return;
     default:
-        return n.text;
+        out += n.text;
+        return;
     }
+}
+
+void emitInto(QString &out, const Seq &seq)
+{
+    const Node *prev = nullptr;
+    const qsizetype start = out.size();
+    for (const Node &n : seq) {
+        const bool call = n.kind == K::Group && prev
+            && ((prev->kind == K::Word && !isStopWord(*prev)) || prev->kind == K::Name);
+        if (out.size() > start && !isOp(n, ",") && !isOp(n, ";") && !call)
+            out += u' ';
+        emitNodeInto(out, n);
+        prev = &n;
+    }
+}
+
+} // namespace
+
+QString emitNode(const Node &n)
+{
+    QString out;
+    emitNodeInto(out, n);
+    return out;
 }
 
 QString emit(const Seq &seq)
 {
     QString out;
-    const Node *prev = nullptr;
-    for (const Node &n : seq) {
-        const bool call = n.kind == K::Group && prev
-            && ((prev->kind == K::Word && !isStopWord(*prev)) || prev->kind == K::Name);
-        if (!out.isEmpty() && !isOp(n, ",") && !isOp(n, ";") && !call)
-            out += u' ';
-        out += emitNode(n);
-        prev = &n;
-    }
+    emitInto(out, seq);
     return out;
 }
 
@@ -223,9 +297,27 @@ bool isStopWord(const Node &n)
 {
     if (n.kind != K::Word || n.text.size() < 2 || n.text.size() > 10)
         return false;
-    const auto found = std::lower_bound(std::begin(stopWords), std::end(stopWords), n.text,
-                                        [](const char *stop, const QString &word) { return compareWord(word, stop) > 0; });
-    return found != std::end(stopWords) && compareWord(n.text, *found) == 0;
+    // The stop words of the word's first letter, found once: where each letter's run begins in
+    // the sorted list.
+    static const auto runs = [] {
+        std::array<qsizetype, 27> at{};
+        qsizetype w = 0;
+        for (int letter = 0; letter < 26; ++letter) {
+            at[size_t(letter)] = w;
+            while (w < qsizetype(std::size(stopWords)) && stopWords[w][0] == char('a' + letter))
+                ++w;
+        }
+        at[26] = w;
+        return at;
+    }();
+    const char16_t first = asciiLower(n.text.at(0).unicode());
+    if (first < u'a' || first > u'z')
+        return false;
+    const size_t letter = size_t(first - u'a');
+    for (qsizetype w = runs[letter]; w < runs[letter + 1]; ++w)
+        if (compareWord(n.text, stopWords[w]) == 0)
+            return true;
+    return false;
 }
 
 QString schemaOfName(const Node &n)

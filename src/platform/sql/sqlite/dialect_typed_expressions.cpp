@@ -29,7 +29,35 @@ void StatementTypes::typedExpressions(Seq &seq, const Scope *parent) const
     const bool ownTables = std::any_of(seq.cbegin(), seq.cend(), [](const Node &n) {
         return is(n, "from") || is(n, "update");
     });
-    const Scope scope = ownTables ? scopeOf(seq, parent) : (parent ? *parent : Scope());
+    typedLevel(seq, ownTables ? scopeOf(seq, parent) : (parent ? *parent : Scope()));
+}
+
+void StatementTypes::typedStatement(Seq &seq, QHash<QString, QString> *dates) const
+{
+    newStatement();
+    // The statement's own level is scoped once for its date columns and its types.
+    std::optional<Scope> own;
+    const auto scope = [&]() -> const Scope & {
+        if (!own)
+            own = scopeOf(seq, nullptr);
+        return *own;
+    };
+    if (dates) {
+        dates->clear();
+        if (!seq.isEmpty() && is(seq.at(0), "select") && !combinesSelects(seq))
+            *dates = dateColumnsOf(seq, scope());
+    }
+    const bool ownTables = std::any_of(seq.cbegin(), seq.cend(), [](const Node &n) {
+        return is(n, "from") || is(n, "update");
+    });
+    if (ownTables)
+        typedLevel(seq, scope());
+    else
+        typedLevel(seq, Scope());
+}
+
+void StatementTypes::typedLevel(Seq &seq, const Scope &scope) const
+{
     for (Node &n : seq)
         if (n.kind == K::Group)
             typedExpressions(n.kids, &scope);
@@ -67,10 +95,10 @@ bool joinedColumn(const Seq &seq, qsizetype at, const Scope &scope)
         return false; // a function call
     const Node &n = seq.at(at);
     if (n.kind == K::Word || n.kind == K::Quoted)
-        return !isStopWord(n) && scope.unqualified.contains(n.text.toLower());
+        return !isStopWord(n) && scope.unqualified.contains(lowered(n.text));
     if (n.kind != K::Name || n.parts.size() != 2)
         return false;
-    const QString qualifier = n.parts.at(0).toLower();
+    const QString qualifier = lowered(n.parts.at(0));
     if (scope.byQualifier.contains(qualifier))
         return true;
     for (const Scope *s = scope.parent; s; s = s->parent)
@@ -146,6 +174,11 @@ void bigintArithmetic(Seq &seq, const Scope &scope)
         qsizetype end = termEnd(i);
         if (end < 0)
             continue;
+        // A term no operator follows is typed by no operation.
+        if (end >= seq.size() || !isBinary(seq.at(end))) {
+            i = end - 1;
+            continue;
+        }
         QString sum, product = expressionKind(seq, i, end, scope);
         qsizetype pendingAdd = -1; // the + or - whose right side is the product being made
         while (end < seq.size() && isBinary(seq.at(end))) {
@@ -171,6 +204,21 @@ void bigintArithmetic(Seq &seq, const Scope &scope)
 // A type whose texts have no bound of 8000 characters (text and ntext take no +).
 bool isMaxType(const QString &declared)
 {
+    // Read in place where the type is ASCII (letters in either case, blanks left out).
+    if (std::all_of(declared.cbegin(), declared.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        const auto equals = [&declared](const char *type) {
+            qsizetype at = 0;
+            for (const QChar c : declared) {
+                if (c == u' ')
+                    continue;
+                if (!type[at] || asciiLower(c.unicode()) != char16_t(type[at]))
+                    return false;
+                ++at;
+            }
+            return !type[at];
+        };
+        return equals("varchar(max)") || equals("nvarchar(max)");
+    }
     const QString t = declared.toLower().remove(u' ');
     return t == u"varchar(max)" || t == u"nvarchar(max)";
 }
@@ -192,7 +240,7 @@ bool isMaxTerm(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope)
     }
     if (to - from != 2 || seq.at(from).kind != K::Word || seq.at(from + 1).kind != K::Group)
         return false;
-    const QString f = seq.at(from).text.toLower();
+    const QString f = lowered(seq.at(from).text);
     const Seq &args = seq.at(from + 1).kids;
     const QList<Seq> parts = splitTop(args, ",");
     if (f == u"cast") {
@@ -224,6 +272,10 @@ void maxTexts(Seq &seq, const Scope &scope)
         qsizetype end = operandEnd(seq, i);
         if (end < 0)
             continue;
+        if (end >= seq.size() || !isBinary(seq.at(end))) {
+            i = end - 1;
+            continue;
+        }
         bool max = isMaxTerm(seq, i, end, scope);
         while (end < seq.size() && isBinary(seq.at(end))) {
             const qsizetype op = end, next = operandEnd(seq, op + 1);

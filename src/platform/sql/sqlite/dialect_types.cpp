@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace sql::sqlite::dialect {
@@ -18,8 +19,53 @@ void StatementTypes::newStatement() const
     statementTableNames.clear();
 }
 
+namespace {
+
+// Declared types are read for nearly every column a statement names: an ASCII one (all of them
+// the engine declares) is read in place, letters in either case, with no copy; any other as Qt
+// trims and lowers it.
+bool isAscii(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+QStringView asciiTrimmed(QStringView s)
+{
+    const auto space = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    while (!s.isEmpty() && space(s.front()))
+        s = s.mid(1);
+    while (!s.isEmpty() && space(s.back()))
+        s.chop(1);
+    return s;
+}
+
+// Whether the ASCII text starts with the lower-case word, its letters in either case.
+bool startsWithWord(QStringView s, const char *word)
+{
+    qsizetype i = 0;
+    for (; word[i]; ++i) {
+        if (i == s.size())
+            return false;
+        if (asciiLower(s.at(i).unicode()) != char16_t(word[i]))
+            return false;
+    }
+    return true;
+}
+
+bool isWord(QStringView s, const char *word)
+{
+    return s.size() == qsizetype(std::strlen(word)) && startsWithWord(s, word);
+}
+
+} // namespace
+
 bool isTextType(const QString &type)
 {
+    if (isAscii(type)) {
+        const QStringView t = asciiTrimmed(type);
+        return startsWithWord(t, "char") || startsWithWord(t, "varchar") || startsWithWord(t, "nchar")
+            || startsWithWord(t, "nvarchar") || startsWithWord(t, "text") || startsWithWord(t, "character");
+    }
     const QString t = type.trimmed().toLower();
     return t.startsWith(u"char") || t.startsWith(u"varchar") || t.startsWith(u"nchar") || t.startsWith(u"nvarchar")
         || t.startsWith(u"text") || t.startsWith(u"character");
@@ -27,17 +73,14 @@ bool isTextType(const QString &type)
 
 const QHash<QString, QString> *StatementTypes::tableColumns(const Node &n, QString *name) const
 {
-    const QString key = (n.kind == K::Name ? n.parts.join(u'.') : n.text).toLower();
+    const QString key = lowered(n.kind == K::Name ? n.parts.join(u'.') : n.text);
     auto it = statementTables.find(key);
     if (it == statementTables.end()) {
         QString table;
         const QString schema = catalog.schemaOf(n, &table);
         std::optional<QHash<QString, QString>> cols;
-        if (!schema.isEmpty()) {
-            cols.emplace();
-            for (const Column &c : catalog.columns(schema, table))
-                cols->insert(c.name.toLower(), c.type);
-        }
+        if (!schema.isEmpty())
+            cols = catalog.columnTypes(schema, table);
         statementTableNames.insert(key, table);
         it = statementTables.insert(key, cols);
     }
@@ -56,7 +99,7 @@ void addTable(Scope &scope, const Seq &seq, qsizetype at, const QHash<QString, Q
     if (a < seq.size() && is(seq.at(a), "as"))
         ++a;
     if (a < seq.size() && (seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) && !isStopWord(seq.at(a)))
-        scope.byQualifier.insert(seq.at(a).text.toLower(), cols);
+        scope.byQualifier.insert(lowered(seq.at(a).text), cols);
     // The first table's columns are shared as they are: no name of them is ambiguous yet.
     if (byName.isEmpty()) {
         byName = cols;
@@ -101,7 +144,7 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
         const QHash<QString, QString> *known = tableColumns(n, &name);
         if (!known)
             continue;
-        scope.byQualifier.insert(name.toLower(), *known);
+        scope.byQualifier.insert(lowered(name), *known);
         addTable(scope, seq, i, *known, scope.unqualified, ambiguous);
     }
     for (const QString &a : ambiguous) {
@@ -163,9 +206,9 @@ QHash<QString, QString> StatementTypes::derivedColumns(const Seq &query, const S
         const QString kind = expressionKind(item, 0, item.size(), inner);
         // A text is no text column of a table: RTRIM of it stays (trimmedComparisons).
         if (kind == u"text")
-            out.insert(name.toLower(), QStringLiteral("derived text"));
+            out.insert(lowered(name), QStringLiteral("derived text"));
         else if (kindRank(kind) >= 0)
-            out.insert(name.toLower(), kind);
+            out.insert(lowered(name), kind);
     }
     return out;
 }
@@ -175,14 +218,16 @@ QString columnType(const Node &n, const Scope &scope)
 {
     if ((n.kind == K::Word && !isStopWord(n) && !is(n, "null") && !n.text.startsWith(u'@')) || n.kind == K::Quoted) {
         // Unqualified: a column of this level's tables only (an outer one is not known here).
-        const QString name = n.text.toLower();
-        return scope.unqualified.value(name, scope.derived.value(name));
+        const QString name = lowered(n.text);
+        const auto column = scope.unqualified.constFind(name);
+        return column != scope.unqualified.constEnd() ? column.value() : scope.derived.value(name);
     }
     if (n.kind == K::Name && n.parts.size() == 2) {
+        const QString qualifier = lowered(n.parts.at(0));
         for (const Scope *s = &scope; s; s = s->parent) {
-            const auto t = s->byQualifier.constFind(n.parts.at(0).toLower());
+            const auto t = s->byQualifier.constFind(qualifier);
             if (t != s->byQualifier.constEnd())
-                return t->value(n.parts.at(1).toLower());
+                return t->value(lowered(n.parts.at(1)));
         }
     }
     return QString();
@@ -213,6 +258,25 @@ QString serverType(const QString &declared)
 // The kind of number a declared type holds ("int" ... "float"); empty for no number.
 QString numberKind(const QString &declaredType)
 {
+    if (isAscii(declaredType)) {
+        // Its first word, up to a blank or a parenthesis.
+        QStringView base = asciiTrimmed(declaredType);
+        for (qsizetype i = 0; i < base.size(); ++i)
+            if (base.at(i) == u' ' || base.at(i) == u'(') {
+                base.truncate(i);
+                break;
+            }
+        if (isWord(base, "int") || isWord(base, "integer"))
+            return QStringLiteral("int");
+        for (const char *whole : {"smallint", "tinyint", "bigint"})
+            if (isWord(base, whole))
+                return QLatin1String(whole);
+        if (isWord(base, "numeric") || isWord(base, "decimal") || isWord(base, "dec"))
+            return QStringLiteral("numeric");
+        if (isWord(base, "float") || isWord(base, "real") || isWord(base, "double"))
+            return QStringLiteral("float");
+        return QString();
+    }
     const QString base = declaredType.trimmed().section(u' ', 0, 0).section(u'(', 0, 0).toLower();
     if (base == u"int" || base == u"integer")
         return QStringLiteral("int");
@@ -273,7 +337,7 @@ QString typeKind(const QString &declared)
 
 QString callKind(const QString &function, const Seq &args, const Scope &scope)
 {
-    const QString f = function.toLower();
+    const QString f = lowered(function);
     for (const char *w : {"len", "datalength", "charindex", "patindex", "ascii", "unicode", "year", "month", "day",
                           "datepart", "datediff", "count", "difference", "isnumeric", "isdate"})
         if (f == QLatin1String(w))
