@@ -51,6 +51,9 @@ using FakturyViacerych = std::vector<std::pair<QString, QString>>;
 struct CitaniaZapisu {
     // By the orders' column (objed), by the contracts' (zmluva).
     std::optional<FakturyViacerych> fakturyViacerych[2];
+    // The write needs both (its documents sharing a payment are looked for by both columns):
+    // one pass reads them together.
+    bool obaStlpce = false;
 };
 
 struct KontextPenazi {

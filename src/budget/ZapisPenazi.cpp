@@ -86,6 +86,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // its first statement. It goes with the write; the next one reads them again.
     KontextPenazi k = kontext;
     k.citania = std::make_shared<CitaniaZapisu>();
+    k.citania->obaStlpce = k.kontrolaUcto;
     // While a step waits for another workstation's lock, the clerk sees what for and may stop.
     const CakanieNaDatabazu cakanie(z.coSaCaka, CakanieNaDatabazu::Zapis);
     Transakcia t;

@@ -584,19 +584,31 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     return pf;
 }
 
-// The year's paid invoices naming several documents by their pairing column (`stlpec`), each
-// id with its list of numbers, in the order of their ids; `podmienka` narrows them further.
-// Nothing where the read failed (reported). The invoices' ids, dates and pairing columns are
-// all in the index of their ids: the invoices naming several documents are found in a pass
-// over that index, not over the invoices' rows, and only those are read from the rows.
-std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka)
+// The statement reading the year's paid invoices whose pairing columns pass `viacerych`, each
+// id with the columns `stlpce`, in the order of their ids; `podmienka` narrows them further. The
+// invoices' ids, dates and pairing columns are all in the index of their ids: the invoices
+// naming several documents are found in a pass over that index, not over the invoices' rows,
+// and only those are read from the rows.
+QString citanieViacerych(const QString &stlpce, const QString &viacerych, const QString &podmienka)
 {
     const QString id = stlpecNa(riadokFaktury);
-    const QString viacerych = QStringLiteral("charindex(',',") + stlpec + QStringLiteral(")>0 and ") + podmienkaRokuPredpisu();
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + u',' + stlpec + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
-                                           + id + QStringLiteral(" in (select ") + id + QStringLiteral(" from ") + PREDPISY()
-                                           + QStringLiteral(" where ") + viacerych + QStringLiteral(") and ") + viacerych
-                                           + QStringLiteral(" and stavuhr='U'") + podmienka + QStringLiteral(" order by ") + id);
+    const QString vRoku = viacerych + QStringLiteral(" and ") + podmienkaRokuPredpisu();
+    return QStringLiteral("select ") + id + u',' + stlpce + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ") + id
+           + QStringLiteral(" in (select ") + id + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ") + vRoku
+           + QStringLiteral(") and ") + vRoku + QStringLiteral(" and stavuhr='U'") + podmienka + QStringLiteral(" order by ") + id;
+}
+
+QString nazvaViacerych(const QString &stlpec)
+{
+    return QStringLiteral("charindex(',',") + stlpec + QStringLiteral(")>0");
+}
+
+// The year's paid invoices naming several documents by their pairing column (`stlpec`), each
+// id with its list of numbers, in the order of their ids; `podmienka` narrows them further.
+// Nothing where the read failed (reported).
+std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka)
+{
+    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(stlpec, nazvaViacerych(stlpec), podmienka));
     if (!citaj(q))
         return std::nullopt;
     FakturyViacerych faktury;
@@ -616,10 +628,29 @@ std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy)
     const std::shared_ptr<CitaniaZapisu> citania = g_vstupyBehu ? g_vstupyBehu->citania : nullptr;
     if (citania && citania->fakturyViacerych[zmluvy])
         return citania->fakturyViacerych[zmluvy];
-    std::optional<FakturyViacerych> faktury = fakturyViacerych(parovaciStlpec(zmluvy), QString());
-    if (citania && faktury)
-        citania->fakturyViacerych[zmluvy] = faktury;
-    return faktury;
+    if (!citania || !citania->obaStlpce) {
+        std::optional<FakturyViacerych> faktury = fakturyViacerych(parovaciStlpec(zmluvy), QString());
+        if (citania && faktury)
+            citania->fakturyViacerych[zmluvy] = faktury;
+        return faktury;
+    }
+    // Both columns in one pass: the invoices naming several documents by either, each column
+    // then taken where it names several.
+    const QString stlpce[2] = {parovaciStlpec(false), parovaciStlpec(true)};
+    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(stlpce[0] + u',' + stlpce[1],
+                                                        u'(' + nazvaViacerych(stlpce[0]) + QStringLiteral(" or ") + nazvaViacerych(stlpce[1]) + u')',
+                                                        QString()));
+    if (!citaj(q))
+        return std::nullopt;
+    FakturyViacerych faktury[2];
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            for (int i = 0; i < 2; ++i)
+                if (const QString zoznam = q.value(2 + i).toString(); zoznam.contains(u','))
+                    faktury[i].emplace_back(q.value(1).toString(), zoznam);
+    for (int i = 0; i < 2; ++i)
+        citania->fakturyViacerych[i] = std::move(faktury[i]);
+    return citania->fakturyViacerych[zmluvy];
 }
 
 namespace {
