@@ -11,6 +11,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 struct KontextPenazi;
 
@@ -30,6 +34,26 @@ struct PrepoctyPenazi {
     // too. False after a reported failure.
     std::function<bool(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc)>
         spolocnych;
+};
+
+// The year's paid invoices naming several documents ("3,5") by one pairing column (the orders'
+// and the other documents' numbers, or the contracts'): each invoice's id with that column as
+// stored, in the order of their ids.
+using FakturyViacerych = std::vector<std::pair<QString, QString>>;
+
+// What one money write, or one run of the recomputation, reads of the accounting rows once for
+// all of its steps. Within it the invoices cannot change: it holds the office's write lock from
+// its first statement to its end, and neither its own write nor its recomputations write an
+// invoice. So the first step that needs the invoices naming several documents by a column reads
+// them (a pass over the year's invoices) and every later step of the same write takes that
+// read. It is made at the start of the write or run and goes with it: the next write reads
+// again.
+struct CitaniaZapisu {
+    // By the orders' column (objed), by the contracts' (zmluva).
+    std::optional<FakturyViacerych> fakturyViacerych[2];
+    // The write needs both (its documents sharing a payment are looked for by both columns):
+    // one pass reads them together.
+    bool obaStlpce = false;
 };
 
 struct KontextPenazi {
@@ -52,6 +76,9 @@ struct KontextPenazi {
     // keep to the user's lines.
     bool vsetkyDoklady = false;
     PrepoctyPenazi prepocty;
+    // The reads of the write or run under way (none: each run reads for itself). Only the
+    // routine of money writes and a run's entry make it; a context the caller built has none.
+    std::shared_ptr<CitaniaZapisu> citania;
 };
 
 // The recomputations registered for the program (reconciliation/PrikazyKontrol.h); each

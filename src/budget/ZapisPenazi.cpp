@@ -70,7 +70,7 @@ bool mimoRozpoctu(const QString &agenda, const RiadokRozpoctu &r)
 
 } // namespace
 
-VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &k)
+VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
 {
     VerdiktZapisu v;
     const QString agenda = z.agenda.trimmed().toLower();
@@ -79,8 +79,14 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &k)
         return v;
     }
     // A recomputation missing from the context refuses the write before anything of it is made.
-    if (!prepoctyJe(k))
+    if (!prepoctyJe(kontext))
         return v;
+    // The write's steps share one read of the invoices naming several documents, made by the
+    // first that needs it: none of them writes an invoice, and the write holds the lock from
+    // its first statement. It goes with the write; the next one reads them again.
+    KontextPenazi k = kontext;
+    k.citania = std::make_shared<CitaniaZapisu>();
+    k.citania->obaStlpce = k.kontrolaUcto;
     // While a step waits for another workstation's lock, the clerk sees what for and may stop.
     const CakanieNaDatabazu cakanie(z.coSaCaka, CakanieNaDatabazu::Zapis);
     Transakcia t;

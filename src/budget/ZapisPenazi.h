@@ -41,7 +41,9 @@ struct ZapisPenazi {
     // restore); empty for a new document.
     QString kluc;
     // The write on the write connection inside the routine's transaction: the key of the
-    // document it wrote, empty after a failure it has shown.
+    // document it wrote, empty after a failure it has shown. It writes the document's own
+    // rows and none of the accounting system's: the write's steps, before it and after it,
+    // share one read of the invoices (KontextPenazi::citania).
     std::function<QString()> zapis;
     // The budget check applies to the write (the context's accounting control decides
     // further; the routine leaves the orders' non-budget line unchecked).

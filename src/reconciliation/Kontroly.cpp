@@ -584,17 +584,31 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     return pf;
 }
 
+// The statement reading the year's paid invoices whose pairing columns pass `viacerych`, each
+// id with the columns `stlpce`, in the order of their ids; `podmienka` narrows them further. The
+// invoices' ids, dates and pairing columns are all in the index of their ids: the invoices
+// naming several documents are found in a pass over that index, not over the invoices' rows,
+// and only those are read from the rows.
+QString citanieViacerych(const QString &stlpce, const QString &viacerych, const QString &podmienka)
+{
+    const QString id = stlpecNa(riadokFaktury);
+    const QString vRoku = viacerych + QStringLiteral(" and ") + podmienkaRokuPredpisu();
+    return QStringLiteral("select ") + id + u',' + stlpce + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ") + id
+           + QStringLiteral(" in (select ") + id + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ") + vRoku
+           + QStringLiteral(") and ") + vRoku + QStringLiteral(" and stavuhr='U'") + podmienka + QStringLiteral(" order by ") + id;
+}
+
+QString nazvaViacerych(const QString &stlpec)
+{
+    return QStringLiteral("charindex(',',") + stlpec + QStringLiteral(")>0");
+}
+
 // The year's paid invoices naming several documents by their pairing column (`stlpec`), each
 // id with its list of numbers, in the order of their ids; `podmienka` narrows them further.
-// Nothing where the read failed (reported). Read at every run, as the invoices stand under the
-// run's lock: an invoice written by a program that leaves no trace in the change counters counts
-// at once, so no kept list is trusted.
-using FakturyViacerych = std::vector<std::pair<QString, QString>>;
+// Nothing where the read failed (reported).
 std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka)
 {
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + stlpecNa(riadokFaktury) + u',' + stlpec + QStringLiteral(" from ") + PREDPISY()
-                                           + QStringLiteral(" where charindex(',',") + stlpec + QStringLiteral(")>0 and stavuhr='U' and ")
-                                           + podmienkaRokuPredpisu() + podmienka + QStringLiteral(" order by ") + stlpecNa(riadokFaktury));
+    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(stlpec, nazvaViacerych(stlpec), podmienka));
     if (!citaj(q))
         return std::nullopt;
     FakturyViacerych faktury;
@@ -604,18 +618,42 @@ std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QS
     return faktury;
 }
 
-// The orders' run keeps the invoices naming several orders it read, for their additions to use
-// where no restriction narrows them.
-std::optional<FakturyViacerych> g_fakturyViacerych;
+} // namespace
 
-class ZapamatajFaktury
+std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy)
 {
-public:
-    explicit ZapamatajFaktury(FakturyViacerych faktury) { g_fakturyViacerych = std::move(faktury); }
-    ~ZapamatajFaktury() { g_fakturyViacerych.reset(); }
-    ZapamatajFaktury(const ZapamatajFaktury &) = delete;
-    ZapamatajFaktury &operator=(const ZapamatajFaktury &) = delete;
-};
+    // Read once in a write or a run (its context's reads), as the invoices stand under its
+    // lock: an invoice written by a program that leaves no trace in the change counters counts
+    // in the next write, since nothing is kept beyond one.
+    const std::shared_ptr<CitaniaZapisu> citania = g_vstupyBehu ? g_vstupyBehu->citania : nullptr;
+    if (citania && citania->fakturyViacerych[zmluvy])
+        return citania->fakturyViacerych[zmluvy];
+    if (!citania || !citania->obaStlpce) {
+        std::optional<FakturyViacerych> faktury = fakturyViacerych(parovaciStlpec(zmluvy), QString());
+        if (citania && faktury)
+            citania->fakturyViacerych[zmluvy] = faktury;
+        return faktury;
+    }
+    // Both columns in one pass: the invoices naming several documents by either, each column
+    // then taken where it names several.
+    const QString stlpce[2] = {parovaciStlpec(false), parovaciStlpec(true)};
+    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(stlpce[0] + u',' + stlpce[1],
+                                                        u'(' + nazvaViacerych(stlpce[0]) + QStringLiteral(" or ") + nazvaViacerych(stlpce[1]) + u')',
+                                                        QString()));
+    if (!citaj(q))
+        return std::nullopt;
+    FakturyViacerych faktury[2];
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            for (int i = 0; i < 2; ++i)
+                if (const QString zoznam = q.value(2 + i).toString(); zoznam.contains(u','))
+                    faktury[i].emplace_back(q.value(1).toString(), zoznam);
+    for (int i = 0; i < 2; ++i)
+        citania->fakturyViacerych[i] = std::move(faktury[i]);
+    return citania->fakturyViacerych[zmluvy];
+}
+
+namespace {
 
 // The sums, the correction and the remaining sums of one agenda, uncommitted: every
 // document of the tail within the user's budget lines is worked out on the run's work table
@@ -623,9 +661,11 @@ public:
 // marks come out other than stored.
 bool prepocet(const Agenda &a, const QString &tail)
 {
-    // The run's statements are of its agenda.
+    // The run's statements are of its agenda. A run outside a write is a scope of its own reads.
     KontextPenazi k = vstupyBehu();
     k.agenda = QString::fromLatin1(a.base);
+    if (!k.citania)
+        k.citania = std::make_shared<CitaniaZapisu>();
     const OdovzdaneVstupy odovzdane(k);
     const QString t = tabulkaAgendy(vstupyBehu().agenda);
     const bool objednavky = vstupyBehu().agenda == QLatin1String("objednavky");
@@ -838,7 +878,6 @@ bool prepocet(const Agenda &a, const QString &tail)
     // correction, a number that a hand pair or a paid invoice naming several orders names):
     // any other order comes out as stored and is not written, so it is not copied either.
     QString zmenene;
-    std::optional<ZapamatajFaktury> zapamatane;
     if (objednavky) {
         QStringList mozu{akoUlozene([&](const QString &c) -> QString { return u'(' + vyraz(c) + u')'; },
                                     [&](const QString &c) -> QString { return t + u'.' + c; }, t + u'.'),
@@ -846,7 +885,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         if (sFakturami) {
             mozu << QStringLiteral("LTrim(RTrim(cislo)) in (select LTrim(RTrim(") + parovaciStlpec() + QStringLiteral(")) from ")
                         + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary) + u')';
-            std::optional<FakturyViacerych> viacerych = fakturyViacerych(parovaciStlpec(), QString());
+            const std::optional<FakturyViacerych> viacerych = fakturyViacerychBehu(false);
             if (!viacerych)
                 return false;
             QSet<QString> cisla;
@@ -858,7 +897,6 @@ bool prepocet(const Agenda &a, const QString &tail)
                 zoradene.sort();
                 mozu << QStringLiteral("LTrim(RTrim(cislo)) in (") + zoradene.join(u',') + u')';
             }
-            zapamatane.emplace(std::move(*viacerych));
         }
         zmenene = QStringLiteral(" and (") + mozu.join(QStringLiteral(" or ")) + u')';
     }
@@ -932,6 +970,10 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
         niektore.logy = logyObjednavok();
         niektore.najviacRiadkovTeraz = [] { return int(std::min<qsizetype>(najviacObjednavok(), 50000)); };
         niektore.beh = [&](const QList<sql::ChangedRow> &riadky) -> std::optional<bool> {
+            // The orders the rows reach and their run share one read of the invoices.
+            KontextPenazi k = vstupyBehu();
+            k.citania = std::make_shared<CitaniaZapisu>();
+            const OdovzdaneVstupy vstupy(k);
             const std::optional<QString> doklady = dokladyZmien(riadky);
             if (!doklady)
                 return std::nullopt;
@@ -1239,8 +1281,8 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     const QString ro = transRoku("trans_ro");
     const QString dc = transRoku("trans_dc");
     // Invoices naming several documents are few: that test comes first, so that the year's
-    // other invoices are passed over after one look at their number. The orders' run has read
-    // them already where no restriction narrows them.
+    // other invoices are passed over after one look at their number. Where no restriction
+    // narrows them they are the write's or run's one read.
     QString podmienka;
     if (!vstupyBehu().obmedzenie.isEmpty())
         podmienka = QStringLiteral(" and ")
@@ -1249,8 +1291,8 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
                                                                              + rozpisNaRiadkoch(tabulka) + QStringLiteral(" and ")
                                                                              + rozpisNaRiadkoch(riadkyBehu()) + u' '));
     std::optional<FakturyViacerych> precitane;
-    if (!zmluvy && podmienka.isEmpty() && g_fakturyViacerych)
-        precitane = g_fakturyViacerych;
+    if (podmienka.isEmpty())
+        precitane = fakturyViacerychBehu(zmluvy);
     else
         precitane = fakturyViacerych(parovaciStlpec(zmluvy), podmienka);
     if (!precitane)
@@ -1423,21 +1465,29 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
     // agenda an invoice's or a hand pair's number reaches), those an invoice naming it names
     // beside it, and those of the hand pairs of the postings its hand pairs name.
     QSet<QString> cisla{c.toUpper()};
-    sql::Select viacerych(*G_WRITE_CONNECTION, QStringLiteral("select objed, zmluva from ") + PREDPISY()
-                                                   + QStringLiteral(" where (charindex(',',objed)>0 or charindex(',',zmluva)>0) and stavuhr='U' and ")
-                                                   + podmienkaRokuPredpisu());
-    if (!citaj(viacerych))
-        return false;
-    if (viacerych.recCount() > 0)
-        for (viacerych.first(); !viacerych.eof(); viacerych.next())
-            for (int i = 1; i <= 2; ++i) {
-                QStringList zoznam = cislaFaktury(viacerych.value(i).toString());
-                for (QString &n : zoznam)
-                    n = n.toUpper();
-                if (zoznam.contains(c.toUpper()))
-                    for (const QString &n : std::as_const(zoznam))
-                        cisla.insert(n);
-            }
+    // The invoices are read once for the write (its context's reads), else once for the
+    // documents this recomputes.
+    KontextPenazi k = kontext;
+    if (!k.citania)
+        k.citania = std::make_shared<CitaniaZapisu>();
+    // (A column naming one number adds none but its own.)
+    for (const bool zmluvy : {false, true}) {
+        std::optional<FakturyViacerych> viacerych;
+        {
+            const OdovzdaneVstupy vstupy(k);
+            viacerych = fakturyViacerychBehu(zmluvy);
+        }
+        if (!viacerych)
+            return false;
+        for (const auto &f : std::as_const(*viacerych)) {
+            QStringList zoznam = cislaFaktury(f.second);
+            for (QString &n : zoznam)
+                n = n.toUpper();
+            if (zoznam.contains(c.toUpper()))
+                for (const QString &n : std::as_const(zoznam))
+                    cisla.insert(n);
+        }
+    }
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     sql::Select pary(*G_WRITE_CONNECTION, QStringLiteral("select f.") + parovaciStlpec() + QStringLiteral(" from ") + fk
                                               + QStringLiteral(" f where exists (select 1 from ") + fk + QStringLiteral(" g where LTrim(RTrim(g.")
@@ -1477,7 +1527,7 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
             doklady.append({nazov, podmienka});
     }
     for (const auto &[nazov, podmienka] : std::as_const(doklady))
-        if (!prepocitajAgenduBezObmedzenia(kontext, nazov, podmienka))
+        if (!prepocitajAgenduBezObmedzenia(k, nazov, podmienka))
             return false;
     return true;
 }

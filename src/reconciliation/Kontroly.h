@@ -39,6 +39,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 #include "budget/KontextPenazi.h"
 
@@ -72,6 +73,12 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail);
 // The postings paired with a document number by hand (trans_dc_fk) added to the paid sums.
 // Uncommitted, within the run; false after a reported failure.
 bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail);
+
+// The year's paid invoices naming several documents by their order column (objed) or their
+// contract column (`zmluvy`), in the order of their ids: read once in a money write or a run
+// (the context's reads, KontextPenazi::citania), else at each call. Nothing after a failed read
+// (reported).
+std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy);
 
 // The document numbers an invoice's pairing column names ("3, 5" gives 3 and 5): each
 // trimmed, without empty elements and repeats.

@@ -199,9 +199,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     // amount: those of every paid invoice naming several (under a restriction such an invoice
     // also counts by the lines of every order), of every hand pair, and of its own number.
     if (ma(t)) {
-        vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where charindex(',',") + stlpec
-                      + QStringLiteral(")>0 and stavuhr='U' and ") + podmienkaRokuPredpisu()
-               << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary
+        vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary
                << QStringLiteral("select ltrim(str(cislo)) from ") + tabulkaAgendy(QStringLiteral("objednavky"))
                       + QStringLiteral(" where cislo is not null and tmst in (select tmst from ") + t + u')';
     }
@@ -214,6 +212,14 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
         if (q.recCount() > 0)
             for (q.first(); !q.eof(); q.next())
                 for (const QString &c : cislaFaktury(q.value(1).toString()))
+                    cisla.insert(c);
+    }
+    // The paid invoices naming several orders: the run's one read of them.
+    if (ok && ma(t)) {
+        const std::optional<FakturyViacerych> viacerych = fakturyViacerychBehu(false);
+        if ((ok = viacerych.has_value()))
+            for (const auto &f : *viacerych)
+                for (const QString &c : cislaFaktury(f.second))
                     cisla.insert(c);
     }
     if (ok && ma(t)) {

@@ -10,6 +10,9 @@
 // that raises the line are compared with the figures worked out from the raw rows posting by
 // posting (no posting pays more than its amount).
 
+#include "budget/ZapisPenazi.h"
+#include "core/Shell.h"
+#include "platform/sql/trace.h"
 #include "support/money_line_fixture.h"
 
 namespace {
@@ -430,6 +433,69 @@ TEST_F(OnePaymentPaidOnce, InCentre1105AHandPairedPostingPaysThroughItsHandPairs
             EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), ZVYSENY) << boxy();
             vycisti();
         }
+}
+
+// A money write reads the invoices naming several documents once, as they stand at the write,
+// and keeps nothing of them for the next: an invoice naming the first order and a number of no
+// document, renamed by the accounting system between two changes of the second order to name
+// both, pays the second its share in the second change. Each change's statements are recorded:
+// the invoices naming several documents by each pairing column are read in one statement of
+// the write; after each change every order's paid and remaining sums are the raw rows'.
+TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAsTheyStandAtIt)
+{
+    const QString druh = QStringLiteral("objednavky");
+    ulozDvaDoklady(druh, Pripad::FakturaDvochDokladov);
+    inyProcesMusi(faktura(druh, QStringLiteral("XP1"), cislo(druh, 1) + QStringLiteral(",9399"))
+                  + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    ASSERT_TRUE(prepocitaj(druh)) << boxy();
+
+    // The second order lowered to `suma` through the routine of money writes, as a form's save
+    // calls it; how many of the statements it sent read the year's invoices naming several
+    // documents by the orders' column, and by the contracts'.
+    const auto zmen = [&](double suma) -> std::pair<int, int> {
+        ZapisPenazi z;
+        z.agenda = druh;
+        z.kluc = klucZaznamu;
+        z.coSaCaka = QStringLiteral("Zápis");
+        z.zapis = [&]() -> QString {
+            return G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
+                                     + QStringLiteral(" where tmst=") + sql::quote(klucZaznamu))
+                       ? klucZaznamu
+                       : QString();
+        };
+        std::pair<int, int> citania{0, 0};
+        sql::setStatementTrace([&citania](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+            if (kind != sql::TraceKind::Select || !text.contains(QStringLiteral("predpisy"), Qt::CaseInsensitive))
+                return;
+            citania.first += text.contains(QStringLiteral("charindex(',',objed)"), Qt::CaseInsensitive);
+            citania.second += text.contains(QStringLiteral("charindex(',',zmluva)"), Qt::CaseInsensitive);
+        });
+        const bool ulozeny = zapisPenazi(z, kontextPenazi(druh)).ulozeny();
+        sql::setStatementTrace({});
+        EXPECT_TRUE(ulozeny) << boxy();
+        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), suma);
+        return citania;
+    };
+    const auto akoZRiadkov = [&](double zaplatenyDruhy) {
+        const QHash<QString, double> zaplatene = zaplateneDokladov(druh);
+        EXPECT_NEAR(zaplatene.value(klucZaznamu), zaplatenyDruhy, 0.001);
+        for (const QString &kluc : {klucPrveho, klucZaznamu}) {
+            SCOPED_TRACE(kluc.toStdString());
+            EXPECT_NEAR(col(druh, QStringLiteral("UhrFakt"), kluc).toDouble(), zaplatene.value(kluc), 0.001);
+            EXPECT_NEAR(col(druh, QStringLiteral("zvysp_dan"), kluc).toDouble(),
+                        col(druh, QStringLiteral("p_dan"), kluc).toDouble() - zaplatene.value(kluc), 0.001);
+        }
+    };
+
+    const std::pair<int, int> raz{1, 1};
+    EXPECT_EQ(zmen(DRUHY - 50), raz);
+    akoZRiadkov(0);
+    inyProcesMusi(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed=")
+                  + sql::quote(cislo(druh, 1) + u',' + cislo(druh, 2)) + QStringLiteral(" where idvl='XP1';\n"));
+    EXPECT_EQ(zmen(DRUHY - 100), raz);
+    akoZRiadkov(ZAPLATENE - PRVY);
+    vycisti();
 }
 
 } // namespace
