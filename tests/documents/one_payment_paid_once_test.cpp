@@ -7,7 +7,7 @@
 // the documents it reaches through both columns); in centre 1105, where a document is paid its
 // invoice's total, an invoice's posting and a cash-desk line's posting paired by hand, and the
 // total of an invoice of both columns. A save and a delete share a payment anew among the
-// documents left.
+// documents left; a delete whose shared recomputation fails is undone whole.
 // Each document's paid sum, the line's committed sum and the budget check's verdict on a write
 // that raises the line are compared with the figures worked out from the raw rows posting by
 // posting (no posting pays more than its amount).
@@ -410,6 +410,47 @@ TEST_F(OnePaymentPaidOnce, ASaveSharesAPaymentAnewWithTheDocumentsItsInvoiceReac
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druhy) + QStringLiteral(" where pol='637998'")));
         vycisti();
     }
+}
+
+// A delete whose shared recomputation fails is undone whole: another process renamed the
+// invoices' table, so the recomputation of the documents that shared a payment with the deleted
+// one cannot read them. The document stays where it was (none among the deleted), every figure
+// of the line's documents as before, and the clerk is told that nothing was stored.
+TEST_F(OnePaymentPaidOnce, ADeleteWhoseSharedRecomputationFailsIsUndoneWhole)
+{
+    const QString druh = QStringLiteral("objednavky"), druhy = QStringLiteral("rozne"), cislo = QStringLiteral("9301");
+    ulozDokladPripadu(druh, true, cislo, partner(druh));
+    ulozDokladPripadu(druhy, false, cislo, partner(druh));
+    inyProcesMusi(faktura(druhy, QStringLiteral("XP1"), cislo, partner(druh)) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    ASSERT_TRUE(prepocitajDruhy(druh, druhy)) << boxy();
+    // Every figure of the line's documents, as stored.
+    const auto figury = [&] {
+        QList<QVariantList> out;
+        for (const char *d : agendy)
+            out += rows(QStringLiteral("select tmst, p_dan, SumaFakt, UhrFakt, zvysp_dan from ") + tabulka(QLatin1String(d))
+                        + QStringLiteral(" where pol='637999' order by tmst"));
+        return out;
+    };
+    const QList<QVariantList> pred = figury();
+    ASSERT_EQ(pred.size(), 2);
+    ASSERT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), ZAPLATENE - PRVY, 0.001);
+
+    const QString faktury = acc(QStringLiteral("predpisy"));
+    inyProcesMusi(QStringLiteral("alter table ") + faktury + QStringLiteral(" rename to predpisy_inak;\n"));
+    positionOn(druh, tabulka(druh), klucPrveho);
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    vymazObnov(reg());
+    const std::string ukazane = boxy();
+    inyProcesMusi(QStringLiteral("alter table ") + acc(QStringLiteral("predpisy_inak")) + QStringLiteral(" rename to predpisy;\n"));
+
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + tabulka(druh) + QStringLiteral(" where tmst=") + sql::quote(klucPrveho)).toInt(), 1)
+        << ukazane;
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + tabulka(druh) + QStringLiteral("_delete")).toInt(), 0) << ukazane;
+    EXPECT_EQ(figury(), pred) << ukazane;
+    EXPECT_TRUE(ukazalBox(QStringLiteral("Chyba pri výmaze"), QStringLiteral("Výmaz sa neuskutočnil, nič z neho nebolo uložené"))) << ukazane;
+    vycisti();
 }
 
 // A delete from the register changes the shares of the documents of other kinds that shared a
