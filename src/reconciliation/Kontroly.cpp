@@ -438,8 +438,12 @@ QString siahaObomaStlpcami(const QString &pr, bool dokladov = true)
                                                                    + cisloDokladuJe(agenda, objed) + QStringLiteral(" and RTrim(d.rodcis)=") + ico + u')'
                                                              : vZozname(agenda, objed));
     }
-    const QString vyplnene = QStringLiteral("Len(LTrim(") + zmluva + QStringLiteral("))>0 and Len(LTrim(") + objed + QStringLiteral("))>0 and ") + zmluva
-                             + QStringLiteral(" not like '%,%' and ") + objed + QStringLiteral(" not like '%,%'");
+    // A column of blanks equals the empty text, and a NULL differs from nothing. The contract's
+    // column first, which few invoices fill; the order's compared by its length, so that the
+    // engine reads the invoices from the index that holds both columns rather than through the
+    // index of the order's column, which every invoice fills.
+    const QString vyplnene = zmluva + QStringLiteral("<>'' and ") + zmluva + QStringLiteral(" not like '%,%' and Len(") + objed + QStringLiteral(")>0 and ")
+                             + objed + QStringLiteral(" not like '%,%'");
     if (!dokladov)
         return vyplnene;
     return vyplnene + QStringLiteral(" and ") + vZozname(QStringLiteral("dod_zmluvy"), zmluva) + QStringLiteral(" and (") + objednane.join(QStringLiteral(" or "))
@@ -456,7 +460,7 @@ QString obochStlpcov()
            + QStringLiteral(")) as objed_o, LTrim(RTrim(pr.") + parovaciStlpec(true)
            + QStringLiteral(")) as zmluva_o, LTrim(RTrim(pr.ico)) as ico_o, isnull(round(pr.sk_tot,2),0) as suma_o, isnull(round(")
            + bezRucnePary(QStringLiteral("pr.sk_tot"), rucneParovaneFaktury(pr)) + QStringLiteral(",2),0) as uhr_o, pr.uhradene as uhradene_o from ")
-           + PREDPISY() + QStringLiteral(" pr where ") + podmienkaRokuPredpisu() + QStringLiteral(" and ") + siahaObomaStlpcami(pr) + u')';
+           + PREDPISY() + QStringLiteral(" pr where ") + siahaObomaStlpcami(pr) + QStringLiteral(" and ") + podmienkaRokuPredpisu() + u')';
 }
 
 // Of the invoices of `oboch` (a table of obochStlpcov's rows) the paid ones' counted postings
@@ -822,7 +826,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         if (!sFakturami || (dokladov && !oboch))
             break;
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + PREDPISY() + QStringLiteral(" pr where ")
-                                               + podmienkaRokuPredpisu() + QStringLiteral(" and ") + siahaObomaStlpcami(QStringLiteral("pr"), dokladov));
+                                               + siahaObomaStlpcami(QStringLiteral("pr"), dokladov) + QStringLiteral(" and ") + podmienkaRokuPredpisu());
         if (!citaj(q) || q.recCount() == 0)
             return false;
         oboch = q.value(1).toLongLong() > 0;
@@ -1585,8 +1589,8 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
         const bool zmluvy = agenda.trimmed().compare(QLatin1String("dod_zmluvy"), Qt::CaseInsensitive) == 0;
         const QString druhy = parovaciStlpec(!zmluvy);
         sql::Select oboch(*G_WRITE_CONNECTION, QStringLiteral("select ") + druhy + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
-                                                   + parovaciStlpec(zmluvy) + u'=' + sql::quote(c) + QStringLiteral(" and Len(LTrim(") + druhy
-                                                   + QStringLiteral("))>0 and ") + podmienkaRokuPredpisu());
+                                                   + parovaciStlpec(zmluvy) + u'=' + sql::quote(c) + QStringLiteral(" and ") + druhy
+                                                   + QStringLiteral("<>'' and ") + podmienkaRokuPredpisu());
         if (!citaj(oboch))
             return false;
         if (oboch.recCount() > 0)
