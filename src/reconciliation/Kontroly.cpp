@@ -418,6 +418,26 @@ QString bezRucnePary(const QString &suma, const QString &parovane)
 // naming several numbers in one, or reaching documents through one column only, is shared as
 // before.
 //
+// The number an invoice names in the column of the agenda, as the agenda's documents match it
+// (sumyFaktur): a contract's trimmed on both sides, another's on the right only (a leading blank
+// in objed matches no document).
+QString cisloVStlpci(const QString &agenda, const QString &stlpec)
+{
+    if (agenda == QLatin1String("dod_zmluvy"))
+        return QStringLiteral("LTrim(RTrim(") + stlpec + QStringLiteral("))");
+    return QStringLiteral("RTrim(") + stlpec + u')';
+}
+
+// The document d of the agenda has the number `cislo` (cisloVStlpci); an order is found by its
+// number's index.
+QString dokladCisla(const QString &agenda, const QString &cislo)
+{
+    const QString text = QStringLiteral("RTrim(d.cislo)=") + cislo;
+    if (agenda == QLatin1String("objednavky"))
+        return QStringLiteral("d.cislo=try_convert(bigint, ") + cislo + QStringLiteral(") and ") + text;
+    return text;
+}
+
 // The condition on the invoice `pr` (an alias); without `dokladov`, only that it names one number
 // in each column. An order is looked up by its number's index; the documents numbered by texts
 // through one list of their numbers and partners.
@@ -425,8 +445,8 @@ QString siahaObomaStlpcami(const QString &pr, bool dokladov = true)
 {
     const QString objed = pr + u'.' + parovaciStlpec(), zmluva = pr + u'.' + parovaciStlpec(true);
     const QString ico = QStringLiteral("LTrim(RTrim(") + pr + QStringLiteral(".ico))");
-    const auto vZozname = [&](const QString &agenda, const QString &cislo) -> QString {
-        return QStringLiteral("LTrim(RTrim(") + cislo + QStringLiteral("))+'|'+") + ico + QStringLiteral(" in (select LTrim(RTrim(cislo))+'|'+RTrim(rodcis) from ")
+    const auto vZozname = [&](const QString &agenda, const QString &stlpec) -> QString {
+        return cisloVStlpci(agenda, stlpec) + QStringLiteral("+'|'+") + ico + QStringLiteral(" in (select RTrim(cislo)+'|'+RTrim(rodcis) from ")
                + tabulkaAgendy(agenda) + u')';
     };
     QStringList objednane;
@@ -435,7 +455,8 @@ QString siahaObomaStlpcami(const QString &pr, bool dokladov = true)
         if (a.zmluvy)
             continue;
         objednane << (agenda == QLatin1String("objednavky") ? QStringLiteral("exists (select 1 from ") + tabulkaAgendy(agenda) + QStringLiteral(" d where ")
-                                                                   + cisloDokladuJe(agenda, objed) + QStringLiteral(" and RTrim(d.rodcis)=") + ico + u')'
+                                                                   + dokladCisla(agenda, cisloVStlpci(agenda, objed)) + QStringLiteral(" and RTrim(d.rodcis)=") + ico
+                                                                   + u')'
                                                              : vZozname(agenda, objed));
     }
     // A column of blanks equals the empty text, and a NULL differs from nothing. The contract's
@@ -450,15 +471,16 @@ QString siahaObomaStlpcami(const QString &pr, bool dokladov = true)
            + u')';
 }
 
-// Each of them, one row: its id (idvl_o), its numbers (objed_o, zmluva_o) and partner (ico_o)
-// trimmed, its total (suma_o), what it pays a document of centre 1105 (uhr_o: the total less
-// its counted postings that hand pairs name, bezRucnePary) and what it has paid (uhradene_o).
+// Each of them, one row: its id (idvl_o), its numbers (objed_o, zmluva_o, cisloVStlpci) and
+// partner (ico_o) trimmed, its total (suma_o), what it pays a document of centre 1105 (uhr_o:
+// the total less its counted postings that hand pairs name, bezRucnePary) and what it has paid
+// (uhradene_o).
 QString obochStlpcov()
 {
     const QString pr = QStringLiteral("pr");
-    return QStringLiteral("(select ") + stlpecNa(riadokFaktury, pr) + QStringLiteral(" as idvl_o, LTrim(RTrim(pr.") + parovaciStlpec()
-           + QStringLiteral(")) as objed_o, LTrim(RTrim(pr.") + parovaciStlpec(true)
-           + QStringLiteral(")) as zmluva_o, LTrim(RTrim(pr.ico)) as ico_o, isnull(round(pr.sk_tot,2),0) as suma_o, isnull(round(")
+    return QStringLiteral("(select ") + stlpecNa(riadokFaktury, pr) + QStringLiteral(" as idvl_o, ")
+           + cisloVStlpci(QStringLiteral("objednavky"), pr + u'.' + parovaciStlpec()) + QStringLiteral(" as objed_o, ")
+           + cisloVStlpci(QStringLiteral("dod_zmluvy"), pr + u'.' + parovaciStlpec(true)) + QStringLiteral(" as zmluva_o, LTrim(RTrim(pr.ico)) as ico_o, isnull(round(pr.sk_tot,2),0) as suma_o, isnull(round(")
            + bezRucnePary(QStringLiteral("pr.sk_tot"), rucneParovaneFaktury(pr)) + QStringLiteral(",2),0) as uhr_o, pr.uhradene as uhradene_o from ")
            + PREDPISY() + QStringLiteral(" pr where ") + siahaObomaStlpcami(pr) + QStringLiteral(" and ") + podmienkaRokuPredpisu() + u')';
 }
@@ -489,7 +511,7 @@ QString podielyObochStlpcov(const QString &o, const QString &suma, const QString
                                      + suma + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, o.")
                                      + skupina.join(QStringLiteral(", o.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
                                      + tabulkaAgendy(agenda) + QStringLiteral(" d join ") + o + QStringLiteral(" on ")
-                                     + cisloDokladuJe(agenda, agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("o.zmluva_o") : QStringLiteral("o.objed_o"))
+                                     + dokladCisla(agenda, agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("o.zmluva_o") : QStringLiteral("o.objed_o"))
                                      + QStringLiteral(" and RTrim(d.rodcis)=o.ico_o") + aj(agenda);
                           }),
                           skupina, {QStringLiteral("poradie_pd")});
