@@ -243,15 +243,18 @@ QString bezRucnePary(const QString &suma, const QString &parovane);
 // document of centre 1105, whose paid sum is their total: each invoice's total less its counted
 // postings that hand pairs name (bezRucnePary), which pay through their hand pairs alone. They
 // are looked for only among the invoices of a number of a document of the centre in the agenda.
-SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QString &cisla, bool uhrady1105 = false)
+// `okrem`: a condition on the invoices' columns that leaves some of them out.
+SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QString &cisla, bool uhrady1105 = false,
+                      const QString &okrem = QString())
 {
     const auto orez = [obojstranne](const QString &c) -> QString {
         return obojstranne ? QStringLiteral("LTrim(RTrim(") + c + QStringLiteral("))") : QStringLiteral("RTrim(") + c + QStringLiteral(")");
     };
     const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(") + parovaciStlpec(true) + QStringLiteral("))") : orez(parovaciStlpec());
-    const QString svojeCisla = cisla.isEmpty() ? QString()
-                                               : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
-                                                     + QStringLiteral(" from ") + cisla + u')';
+    const QString svojeCisla = (cisla.isEmpty() ? QString()
+                                                : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
+                                                      + QStringLiteral(" from ") + cisla + u')')
+                               + okrem;
     const bool cele = celeCisla();
     const QString celeFa = cele ? cisloAkoCele(cisloFa) : QString();
     QString faktury = PREDPISY() + rokPredpisu() + svojeCisla;
@@ -405,6 +408,122 @@ QString bezRucnePary(const QString &suma, const QString &parovane)
         .arg(suma, parovane);
 }
 
+// An invoice that names one number in `objed` and one in `zmluva` may reach documents through
+// both: a contract of its partner by `zmluva`, and an order, a miscellaneous document or a
+// voucher of its partner by `objed`. Where it does, its payment (its total, and on each budget
+// line its counted postings) is shared by itself among all the documents it reaches through
+// both columns, by kind, then in order of entry (podielyPlatieb), and leaves the sums of the
+// documents of one number and partner (sumyFaktur, plateneFaktury): shared by the number in
+// each column, it would pay each column's documents in full. An invoice filling one column, or
+// naming several numbers in one, or reaching documents through one column only, is shared as
+// before.
+//
+// The number an invoice names in the column of the agenda, as the agenda's documents match it
+// (sumyFaktur): a contract's trimmed on both sides, another's on the right only (a leading blank
+// in objed matches no document).
+QString cisloVStlpci(const QString &agenda, const QString &stlpec)
+{
+    if (agenda == QLatin1String("dod_zmluvy"))
+        return QStringLiteral("LTrim(RTrim(") + stlpec + QStringLiteral("))");
+    return QStringLiteral("RTrim(") + stlpec + u')';
+}
+
+// The document d of the agenda has the number `cislo` (cisloVStlpci); an order is found by its
+// number's index.
+QString dokladCisla(const QString &agenda, const QString &cislo)
+{
+    const QString text = QStringLiteral("RTrim(d.cislo)=") + cislo;
+    if (agenda == QLatin1String("objednavky"))
+        return QStringLiteral("d.cislo=try_convert(bigint, ") + cislo + QStringLiteral(") and ") + text;
+    return text;
+}
+
+// The condition on the invoice `pr` (an alias); without `dokladov`, only that it names one number
+// in each column. An order is looked up by its number's index; the documents numbered by texts
+// through one list of their numbers and partners.
+QString siahaObomaStlpcami(const QString &pr, bool dokladov = true)
+{
+    const QString objed = pr + u'.' + parovaciStlpec(), zmluva = pr + u'.' + parovaciStlpec(true);
+    const QString ico = QStringLiteral("LTrim(RTrim(") + pr + QStringLiteral(".ico))");
+    const auto vZozname = [&](const QString &agenda, const QString &stlpec) -> QString {
+        return cisloVStlpci(agenda, stlpec) + QStringLiteral("+'|'+") + ico + QStringLiteral(" in (select RTrim(cislo)+'|'+RTrim(rodcis) from ")
+               + tabulkaAgendy(agenda) + u')';
+    };
+    QStringList objednane;
+    for (const Agenda &a : agendy) {
+        const QString agenda = QLatin1String(a.base);
+        if (a.zmluvy)
+            continue;
+        objednane << (agenda == QLatin1String("objednavky") ? QStringLiteral("exists (select 1 from ") + tabulkaAgendy(agenda) + QStringLiteral(" d where ")
+                                                                   + dokladCisla(agenda, cisloVStlpci(agenda, objed)) + QStringLiteral(" and RTrim(d.rodcis)=") + ico
+                                                                   + u')'
+                                                             : vZozname(agenda, objed));
+    }
+    // A column of blanks equals the empty text, and a NULL differs from nothing. The contract's
+    // column first, which few invoices fill; the order's compared by its length, so that the
+    // engine reads the invoices from the index that holds both columns rather than through the
+    // index of the order's column, which every invoice fills.
+    const QString vyplnene = zmluva + QStringLiteral("<>'' and ") + zmluva + QStringLiteral(" not like '%,%' and Len(") + objed + QStringLiteral(")>0 and ")
+                             + objed + QStringLiteral(" not like '%,%'");
+    if (!dokladov)
+        return vyplnene;
+    return vyplnene + QStringLiteral(" and ") + vZozname(QStringLiteral("dod_zmluvy"), zmluva) + QStringLiteral(" and (") + objednane.join(QStringLiteral(" or "))
+           + u')';
+}
+
+// Each of them, one row: its id (idvl_o), its numbers (objed_o, zmluva_o, cisloVStlpci) and
+// partner (ico_o) trimmed, its total (suma_o), what it pays a document of centre 1105 (uhr_o:
+// the total less its counted postings that hand pairs name, bezRucnePary) and what it has paid
+// (uhradene_o).
+QString obochStlpcov()
+{
+    const QString pr = QStringLiteral("pr");
+    return QStringLiteral("(select ") + stlpecNa(riadokFaktury, pr) + QStringLiteral(" as idvl_o, ")
+           + cisloVStlpci(QStringLiteral("objednavky"), pr + u'.' + parovaciStlpec()) + QStringLiteral(" as objed_o, ")
+           + cisloVStlpci(QStringLiteral("dod_zmluvy"), pr + u'.' + parovaciStlpec(true)) + QStringLiteral(" as zmluva_o, LTrim(RTrim(pr.ico)) as ico_o, isnull(round(pr.sk_tot,2),0) as suma_o, isnull(round(")
+           + bezRucnePary(QStringLiteral("pr.sk_tot"), rucneParovaneFaktury(pr)) + QStringLiteral(",2),0) as uhr_o, pr.uhradene as uhradene_o from ")
+           + PREDPISY() + QStringLiteral(" pr where ") + siahaObomaStlpcami(pr) + QStringLiteral(" and ") + podmienkaRokuPredpisu() + u')';
+}
+
+// Of the invoices of `oboch` (a table of obochStlpcov's rows) the paid ones' counted postings
+// that no hand pair names, summed by invoice and budget key (suma_o).
+QString platenychObochStlpcov(const QString &oboch)
+{
+    const QString stlpce = QStringLiteral("f.idvl_o, f.objed_o, f.zmluva_o, f.ico_o, ") + stlpceKlucaRozpisu(QStringLiteral("ro"));
+    return QStringLiteral("(select ") + stlpce + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_o from ") + oboch + QStringLiteral(" f, (select distinct ")
+           + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(") dc, ")
+           + transRoku("trans_ro") + QStringLiteral(" ro where f.uhradene_o<>0 and ") + stlpecZ(riadokFaktury, QStringLiteral("dc"))
+           + QStringLiteral("=f.idvl_o and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc")) + QStringLiteral(" and ")
+           + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null and not ") + rucneParovany(QStringLiteral("ro"))
+           + QStringLiteral(" group by ") + stlpce + u')';
+}
+
+// The shares (podielyPlatieb) of what each invoice of `o` (a table of obochStlpcov's or
+// platenychObochStlpcov's rows, as o) pays (its column `suma`; `skupina` its columns that tell
+// the source) among the documents it reaches: in every agenda of its partner, the contracts by
+// zmluva_o, the others by objed_o, each where `aj` (a condition on d, of the agenda) holds.
+QString podielyObochStlpcov(const QString &o, const QString &suma, const QStringList &skupina,
+                            const std::function<QString(const QString &agenda)> &aj)
+{
+    return podielyPlatieb(dokladyAgend(ineAgendy(vstupyBehu().agenda, true), [&](const QString &agenda) -> QString {
+                              const QString d = QStringLiteral("d");
+                              return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, o.")
+                                     + suma + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, o.")
+                                     + skupina.join(QStringLiteral(", o.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
+                                     + tabulkaAgendy(agenda) + QStringLiteral(" d join ") + o + QStringLiteral(" on ")
+                                     + dokladCisla(agenda, agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("o.zmluva_o") : QStringLiteral("o.objed_o"))
+                                     + QStringLiteral(" and RTrim(d.rodcis)=o.ico_o") + aj(agenda);
+                          }),
+                          skupina, {QStringLiteral("poradie_pd")});
+}
+
+// A document's shares of two kinds of source added up, one row for each document.
+QString spoluPodiely(const QString &a, const QString &b)
+{
+    return QStringLiteral("(select tmst_pd, sum(podiel_pd) as podiel_pd from (select tmst_pd, podiel_pd from ") + a
+           + QStringLiteral(" u union all select tmst_pd, podiel_pd from ") + b + QStringLiteral(" v) w group by tmst_pd)");
+}
+
 // The other agendas (ineAgendy) with a document of the number and partner of one of the
 // agenda's: an invoice of that number reaches both. An order is looked up by its number's
 // index; two agendas numbered by texts are compared through one list of the other's numbers
@@ -453,8 +572,9 @@ struct PlateneFaktury {
     QString podmienka;           // the join to the documents of t
 };
 
+// `okrem`: a condition on the invoices' columns that leaves some of them out.
 PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore,
-                              bool poDokladoch = false)
+                              bool poDokladoch = false, const QString &okrem = QString())
 {
     const QString stlpec = parovaciStlpec(zmluvy);
     auto orezMale = [&](const QString &c) -> QString {
@@ -547,7 +667,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     const QString zaplatene = QStringLiteral("(select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_pl, ")
                               + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString()) + cisloPl
                               + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ") + PREDPISY() + sCislom
-                              + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa");
+                              + (v.stara ? cislaFaktur : cislaPlatenych) + okrem + QStringLiteral(") fa");
     const QString riadky = QStringLiteral("(select distinct ") + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc
                            + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc");
     const QString zapocitane = QStringLiteral("dc.") + stlpecZ(riadokFaktury) + QStringLiteral("=fa.idvl_pl and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc"))
@@ -758,14 +878,49 @@ bool prepocet(const Agenda &a, const QString &tail)
             return false;
         ine = *s;
     }
-    if (!ine.isEmpty())
+    // An invoice that reaches documents through both its columns (siahaObomaStlpcami) is shared
+    // by itself among all of them: where the year has one, its total and its paid postings are
+    // made once into work tables and left out of the sums by number and partner.
+    // The documents are looked at only where an invoice fills both columns: a run that reads no
+    // other agenda's table is not made again for a change of one.
+    bool oboch = false;
+    for (bool dokladov : {false, true}) {
+        if (!sFakturami || (dokladov && !oboch))
+            break;
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + PREDPISY() + QStringLiteral(" pr where ")
+                                               + siahaObomaStlpcami(QStringLiteral("pr"), dokladov) + QStringLiteral(" and ") + podmienkaRokuPredpisu());
+        if (!citaj(q) || q.recCount() == 0)
+            return false;
+        oboch = q.value(1).toLongLong() > 0;
+    }
+    const QString obochTabulka = QStringLiteral("#oboch"), platenychObochTabulka = QStringLiteral("#oboch_platene");
+    if (oboch
+        && !(vykonaj(QStringLiteral("select * into ") + obochTabulka + QStringLiteral(" from ") + obochStlpcov() + QStringLiteral(" o"))
+             && vykonaj(QStringLiteral("select * into ") + platenychObochTabulka + QStringLiteral(" from ") + platenychObochStlpcov(obochTabulka)
+                        + QStringLiteral(" o"))))
+        return false;
+    const QString okrem = oboch ? QStringLiteral(" and ") + stlpecNa(riadokFaktury) + QStringLiteral(" not in (select idvl_o from ") + obochTabulka + u')'
+                                : QString();
+    if (!ine.isEmpty() || oboch)
         jedinecne = false;
-    PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty(), jedinecne) : PlateneFaktury{};
+    PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty(), jedinecne, okrem) : PlateneFaktury{};
     // Shared with other agendas, the paid sums are read for each agenda's documents: made once
     // into a work table (one statement nesting them for each would nest too deep for the
     // engine's parser), dropped once the run's work table is made.
     const QString plateneTabulka = QStringLiteral("#platene");
-    if (!ine.isEmpty()) {
+    const bool plateneZvlast = !ine.isEmpty() || oboch;
+    // The work tables go whether the run's copy was made or not.
+    const auto zmazPomocne = [&](bool ok) {
+        QStringList tabulky;
+        if (plateneZvlast)
+            tabulky << plateneTabulka;
+        if (oboch)
+            tabulky << obochTabulka << platenychObochTabulka;
+        for (const QString &tabulka : std::as_const(tabulky))
+            ok = vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
+        return ok;
+    };
+    if (plateneZvlast) {
         if (!vykonaj(QStringLiteral("select * into ") + plateneTabulka + QStringLiteral(" from") + pl.tabulka))
             return false;
         pl.tabulka = u' ' + plateneTabulka + QStringLiteral(" pl");
@@ -773,7 +928,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     // A run of some documents asks it of their numbers only: where none of them is shared, each
     // of its documents takes its invoices and postings whole, whatever other numbers share.
     bool delit = sFakturami && !(objednavky && jedinecne);
-    if (delit && ine.isEmpty()) {
+    if (delit && ine.isEmpty() && !oboch) {
         const std::optional<qlonglong> n = opakovane(QStringLiteral("RTrim(cislo), RTrim(rodcis)"));
         if (!n)
             return false;
@@ -783,7 +938,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     if (delit) {
         const QString d = QStringLiteral("d");
         const SumyFaktur faD = sumyFaktur(d, a.zmluvy, false, tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail,
-                                          uhrady1105);
+                                          uhrady1105, okrem);
         QStringList skupinaFa{QStringLiteral("cislo_fa"), QStringLiteral("ico_fa")};
         if (celeCisla())
             skupinaFa << QStringLiteral("cislo_n");
@@ -805,9 +960,15 @@ bool prepocet(const Agenda &a, const QString &tail)
                                        }),
                                        skupinaFa, {QStringLiteral("poradie_pd")});
         };
-        podielyFaktur = podielyFa(QStringLiteral("suma_fa"));
+        // With the shares of the invoices reaching documents through both columns.
+        const auto sObomi = [&](const QString &podiely, const QString &o, const QString &suma, const QStringList &skupina,
+                                const std::function<QString(const QString &agenda)> &aj) -> QString {
+            return oboch ? spoluPodiely(podiely, podielyObochStlpcov(o + QStringLiteral(" o"), suma, skupina, aj)) : podiely;
+        };
+        const auto kazdy = [](const QString &) { return QString(); };
+        podielyFaktur = sObomi(podielyFa(QStringLiteral("suma_fa")), obochTabulka, QStringLiteral("suma_o"), {QStringLiteral("idvl_o")}, kazdy);
         if (uhrady1105)
-            podielyUhrad = podielyFa(QStringLiteral("uhr_fa"));
+            podielyUhrad = sObomi(podielyFa(QStringLiteral("uhr_fa")), obochTabulka, QStringLiteral("uhr_o"), {QStringLiteral("idvl_o")}, kazdy);
         // The paid postings' sums, one row for each number, partner and budget key.
         QStringList skupinaPl{QStringLiteral("cislo_pl"), QStringLiteral("ico_pl")};
         if (celeCisla())
@@ -832,6 +993,13 @@ bool prepocet(const Agenda &a, const QString &tail)
                                                      + QStringLiteral(" and ") + x + QStringLiteral(".hs<>'1105'");
                                           }),
                                           skupinaPl, {QStringLiteral("poradie_pd")});
+        QStringList skupinaO{QStringLiteral("idvl_o")};
+        for (const StlpecKluca &k : klucRozpisu)
+            skupinaO << QString::fromLatin1(k.rozpis);
+        podielyPlatenych = sObomi(podielyPlatenych, platenychObochTabulka, QStringLiteral("suma_o"), skupinaO, [&](const QString &agenda) -> QString {
+            return QStringLiteral(" and ") + rovnakyKluc(d, QStringLiteral("o")) + QStringLiteral(" and d.hs<>'1105'")
+                   + (agenda == QLatin1String("objednavky") ? QStringLiteral(" and isnull(d.zmluva,'') not like '%,%'") : QString());
+        });
     }
     const QString sumaFa = delit ? QStringLiteral("fp.podiel_pd") : QStringLiteral("fa.suma_fa");
     const QString uhradaFa = !uhrady1105 ? sumaFa : delit ? QStringLiteral("fu.podiel_pd") : QStringLiteral("fa.uhr_fa");
@@ -912,11 +1080,10 @@ bool prepocet(const Agenda &a, const QString &tail)
                             : QString(QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join")
                                   + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'")))
                  + QStringLiteral(" where 1=1") + doklady + zmenene)) {
-        if (!ine.isEmpty())
-            vykonaj(QStringLiteral("drop table ") + plateneTabulka);
+        zmazPomocne(false);
         return false;
     }
-    if (!ine.isEmpty() && !vykonaj(QStringLiteral("drop table ") + plateneTabulka))
+    if (!zmazPomocne(true))
         return false;
 
     // The run on the work table: it holds the tail's documents only, so the statements
@@ -1487,6 +1654,21 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
                 for (const QString &n : std::as_const(zoznam))
                     cisla.insert(n);
         }
+    }
+    // An invoice naming it in its agenda's column may reach documents through its other column
+    // too (siahaObomaStlpcami): that column's number shares its payment.
+    {
+        const bool zmluvy = agenda.trimmed().compare(QLatin1String("dod_zmluvy"), Qt::CaseInsensitive) == 0;
+        const QString druhy = parovaciStlpec(!zmluvy);
+        sql::Select oboch(*G_WRITE_CONNECTION, QStringLiteral("select ") + druhy + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
+                                                   + parovaciStlpec(zmluvy) + u'=' + sql::quote(c) + QStringLiteral(" and ") + druhy
+                                                   + QStringLiteral("<>'' and ") + podmienkaRokuPredpisu());
+        if (!citaj(oboch))
+            return false;
+        if (oboch.recCount() > 0)
+            for (oboch.first(); !oboch.eof(); oboch.next())
+                if (const QString n = oboch.value(1).toString().trimmed().toUpper(); !n.contains(u','))
+                    cisla.insert(n);
     }
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     sql::Select pary(*G_WRITE_CONNECTION, QStringLiteral("select f.") + parovaciStlpec() + QStringLiteral(" from ") + fk

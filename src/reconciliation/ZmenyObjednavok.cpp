@@ -30,7 +30,7 @@ QStringList citaneStlpce(TabulkaUctovnictva t)
     switch (t) {
     case TabulkaUctovnictva::Faktury:
         return {QStringLiteral("dat_pln"), QStringLiteral("evc"), QStringLiteral("ico"), QStringLiteral("idvl"),
-                QStringLiteral("sk_tot"), QStringLiteral("stavuhr"), QStringLiteral("uhradene")};
+                QStringLiteral("sk_tot"), QStringLiteral("stavuhr"), QStringLiteral("uhradene"), QStringLiteral("zmluva")};
     case TabulkaUctovnictva::RiadkyDennika:
         return {QStringLiteral("IDdc")};
     case TabulkaUctovnictva::Rozpisy: {

@@ -2,6 +2,7 @@
 
 #include "budget/W_CerpRozp.h"
 #include "budget/ZapisPenazi.h"
+#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -116,8 +117,14 @@ bool presun(const ZaklRegister &reg, const QString &z, const QString &key, const
             if (!kopia() || (potom && !potom()))
                 return false;
             pozicia = poziciaPoPresune(reg);
-            if (!G_SHELL->STMTEXEC(zmaz) || (poOdstraneni && !poOdstraneni()) || !t.COMMIT())
+            // Once the row is moved, a step that fails (its own box says why) undoes the whole
+            // delete: the clerk is told that the document stays, as it was.
+            if (!G_SHELL->STMTEXEC(zmaz) || (poOdstraneni && !poOdstraneni()) || !t.COMMIT()) {
+                if (!CakanieNaDatabazu::zastaveneTeraz())
+                    OZT(QStringLiteral("Chyba pri výmaze"),
+                        QStringLiteral("Výmaz sa neuskutočnil, nič z neho nebolo uložené: doklad zostáva, ako bol."));
                 return false;
+            }
         } else {
             t.ROLLBACK();
         }

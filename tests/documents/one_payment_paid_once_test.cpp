@@ -3,9 +3,11 @@
 // one invoice, a posting paired by hand with a number two documents share, and a posting both
 // on an invoice and paired by hand (the hand pair wins), in each agenda; a cash-desk journal
 // line of a number two vouchers share, and one whose posting is paired by hand (the hand pair
-// wins); in centre 1105, where a document is paid its invoice's total, an invoice's posting and
-// a cash-desk line's posting paired by hand. A save and a delete share a payment anew among the
-// documents left.
+// wins); an invoice naming a document in objed and a contract in zmluva (shared by itself among
+// the documents it reaches through both columns); in centre 1105, where a document is paid its
+// invoice's total, an invoice's posting and a cash-desk line's posting paired by hand, and the
+// total of an invoice of both columns. A save and a delete share a payment anew among the
+// documents left; a delete whose shared recomputation fails is undone whole.
 // Each document's paid sum, the line's committed sum and the budget check's verdict on a write
 // that raises the line are compared with the figures worked out from the raw rows posting by
 // posting (no posting pays more than its amount).
@@ -27,7 +29,8 @@ enum class Pripad {
     FakturaARucnyPar,
     FakturaDvochARucnyPar,
     Pokladna,
-    PokladnaARucnyPar
+    PokladnaARucnyPar,
+    FakturaObochStlpcov
 };
 const struct {
     Pripad pripad;
@@ -41,12 +44,17 @@ const struct {
     {Pripad::FakturaDvochARucnyPar, "a posting of an invoice naming two documents, paired by hand with both"},
     {Pripad::Pokladna, "a cash-desk journal line of a number two vouchers share"},
     {Pripad::PokladnaARucnyPar, "a cash-desk journal line of the first voucher whose posting is paired by hand with both"},
+    {Pripad::FakturaObochStlpcov, "an invoice naming the document in objed and a contract in zmluva"},
 };
 const char *const agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
 
 // The two documents: the first entered before the second, which the clerk then raises.
 const QString klucPrveho = QStringLiteral("01 Mar 2026 09:00:00:000");
 constexpr double PRVY = 300.00, DRUHY = 500.00, ZAPLATENE = 400.00, ZVYSENY = 1000.00;
+// The contract an invoice names in zmluva beside an order, a miscellaneous document or a voucher
+// in objed.
+const QString cisloZmluvy = QStringLiteral("Z-91");
+const QString zmluvy = QStringLiteral("dod_zmluvy");
 
 class OnePaymentPaidOnce : public MoneyLineFixture {
 protected:
@@ -61,8 +69,41 @@ protected:
     // The partner the documents of the kind are stored with.
     static QString partner(const QString &druh) { return druh == u"objednavky" ? QStringLiteral("1") : DODAVATEL_ICO; }
 
+    // The kinds of the case's first and second document: the kind's own two, or (an invoice
+    // naming a document of the kind in objed and a contract in zmluva) the document and the
+    // contract in the kinds' order.
+    static QString prvyDruh(const QString &druh, Pripad p)
+    {
+        return p == Pripad::FakturaObochStlpcov && druh != u"objednavky" ? zmluvy : druh;
+    }
+    static QString druhyDruh(const QString &druh, Pripad p)
+    {
+        return p == Pripad::FakturaObochStlpcov && druh == u"objednavky" ? zmluvy : druh;
+    }
+
+    // A document of the kind and number: the first (klucPrveho, PRVY) or the second
+    // (klucZaznamu, DRUHY); of the partner `ico` where given.
+    void ulozDokladPripadu(const QString &druh, bool prvy, const QString &cislo, const QString &ico = QString())
+    {
+        const QString kluc = prvy ? klucPrveho : klucZaznamu;
+        if (druh == u"objednavky")
+            ulozObjednavku(tabulka(druh), kluc, cislo.toInt(), prvy ? PRVY : DRUHY);
+        else
+            ulozDoklad(druh, prvy ? PRVY : DRUHY, 0, kluc, cislo);
+        if (!ico.isEmpty())
+            ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set rodcis=") + sql::quote(ico) + QStringLiteral(" where tmst=")
+                             + sql::quote(kluc)));
+    }
     void ulozDvaDoklady(const QString &druh, Pripad p)
     {
+        // A document of the kind and a contract (cisloZmluvy) of its partner, in the kinds' order.
+        if (p == Pripad::FakturaObochStlpcov) {
+            for (bool prvy : {true, false}) {
+                const QString k = prvy ? prvyDruh(druh, p) : druhyDruh(druh, p);
+                ulozDokladPripadu(k, prvy, k == zmluvy ? cisloZmluvy : cislo(druh, 1), partner(druh));
+            }
+            return;
+        }
         const QString druhe = cislo(druh, spolocne(p) ? 1 : 2);
         // A year whose orders' or vouchers' numbers may repeat (kept without the numbers' index).
         if (spolocne(p) && (druh == u"objednavky" || druh == u"platobne") && !zmazaneIndexy_.contains(druh)) {
@@ -129,6 +170,11 @@ protected:
         // The posting reached by two routes, its cash-desk line and its hand pairs: it pays once.
         case Pripad::PokladnaARucnyPar:
             return pokladna(druh) + par(cislo(druh, 1)) + par(cislo(druh, 2));
+        // One invoice naming the document in objed and the contract in zmluva.
+        case Pripad::FakturaObochStlpcov:
+            return faktura(druh, QStringLiteral("XP1"), cislo(druh, 1)) + QStringLiteral("update ") + acc(QStringLiteral("predpisy"))
+                   + QStringLiteral(" set zmluva=") + sql::quote(cisloZmluvy) + QStringLiteral(" where idvl='XP1';\n")
+                   + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE);
         }
         return QString();
     }
@@ -155,6 +201,8 @@ protected:
             return NASTAVZVYSOKZMLUVY();
         return druh == u"rozne" ? NASTAVZVYSOKROZNE() : NASTAVZVYSOKPLATOBNE();
     }
+    // The case's kinds of documents (one, or two).
+    static bool prepocitajDruhy(const QString &prvy, const QString &druhy) { return prepocitaj(prvy) && (druhy == prvy || prepocitaj(druhy)); }
 
     void vycisti()
     {
@@ -187,18 +235,30 @@ protected:
         EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), DRUHY);
     }
 
-    // Each document's paid sum is the raw rows' posting by posting: the first takes all of its
-    // amount, the second what is left; together what was paid (the documents of the kind where
-    // `kde`). The raw rows' paid sums.
-    QHash<QString, double> zaplateneAkoZRiadkov(const QString &druh, const QString &kde)
+    // Each document's paid sum is the raw rows' posting by posting: the first (of the kind
+    // `prvy`) takes all of its amount, the second (of `druhy`) what is left; together what was
+    // paid (the documents of the two kinds where `kde`). The raw rows' paid sums.
+    QHash<QString, double> zaplateneAkoZRiadkov(const QString &prvy, const QString &druhy, const QString &kde)
     {
-        const QHash<QString, double> zaplatene = zaplateneDokladov(druh);
+        QHash<QString, double> zaplatene{{klucPrveho, zaplateneDokladov(prvy).value(klucPrveho)},
+                                         {klucZaznamu, zaplateneDokladov(druhy).value(klucZaznamu)}};
         EXPECT_NEAR(zaplatene.value(klucPrveho), PRVY, 0.001);
         EXPECT_NEAR(zaplatene.value(klucZaznamu), ZAPLATENE - PRVY, 0.001);
-        for (const QString &kluc : {klucPrveho, klucZaznamu})
-            EXPECT_NEAR(col(druh, QStringLiteral("UhrFakt"), kluc).toDouble(), zaplatene.value(kluc), 0.001) << kluc.toStdString();
-        EXPECT_LE(value(QStringLiteral("select sum(UhrFakt) from ") + tabulka(druh) + kde).toDouble(), ZAPLATENE + 0.001);
+        EXPECT_NEAR(col(prvy, QStringLiteral("UhrFakt"), klucPrveho).toDouble(), zaplatene.value(klucPrveho), 0.001);
+        EXPECT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), zaplatene.value(klucZaznamu), 0.001);
+        double spolu = value(QStringLiteral("select sum(UhrFakt) from ") + tabulka(prvy) + kde).toDouble();
+        if (druhy != prvy)
+            spolu += value(QStringLiteral("select sum(UhrFakt) from ") + tabulka(druhy) + kde).toDouble();
+        EXPECT_LE(spolu, ZAPLATENE + 0.001);
         return zaplatene;
+    }
+    // The invoice's total is shared as its postings are: the first document takes its amount,
+    // the second what is left.
+    void fakturovaneAkoPodiely(const QString &prvy, const QString &druhy)
+    {
+        const std::vector<double> podiely = platby::podiely({PRVY, DRUHY}, ZAPLATENE);
+        EXPECT_NEAR(col(prvy, QStringLiteral("SumaFakt"), klucPrveho).toDouble(), podiely[0], 0.001);
+        EXPECT_NEAR(col(druhy, QStringLiteral("SumaFakt"), klucZaznamu).toDouble(), podiely[1], 0.001);
     }
 
     QStringList zmazaneIndexy_;
@@ -209,16 +269,22 @@ TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
     for (const auto &c : pripady)
         for (const char *a : agendy) {
             const QString druh = QLatin1String(a);
-            // The cash desk pays vouchers only.
+            // The cash desk pays vouchers only; an invoice names a contract in zmluva beside a
+            // document of another kind in objed.
             if ((c.pripad == Pripad::Pokladna || c.pripad == Pripad::PokladnaARucnyPar) && druh != u"platobne")
                 continue;
+            if (c.pripad == Pripad::FakturaObochStlpcov && druh == zmluvy)
+                continue;
             SCOPED_TRACE(druh.toStdString() + ", " + c.nazov);
+            const QString prvy = prvyDruh(druh, c.pripad), druhy = druhyDruh(druh, c.pripad);
             ulozDvaDoklady(druh, c.pripad);
             inyProcesMusi(platby(druh, c.pripad));
             ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
-            ASSERT_TRUE(prepocitaj(druh)) << boxy();
+            ASSERT_TRUE(prepocitajDruhy(prvy, druhy)) << boxy();
 
-            zaplateneAkoZRiadkov(druh, QStringLiteral(" where pol='637999'"));
+            zaplateneAkoZRiadkov(prvy, druhy, QStringLiteral(" where pol='637999'"));
+            if (c.pripad == Pripad::FakturaObochStlpcov)
+                fakturovaneAkoPodiely(prvy, druhy);
             // The line commits what the raw rows leave of the two documents.
             porovnajPracovnuSRiadkami();
 
@@ -228,7 +294,7 @@ TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
                 vycisti();
                 continue;
             }
-            zvysDruhy(druh);
+            zvysDruhy(druhy);
             vycisti();
         }
 }
@@ -257,17 +323,8 @@ TEST_F(OnePaymentPaidOnce, APaymentReachingDocumentsOfTwoKindsIsSharedInTheKinds
         const QString prvy = QLatin1String(c.prvy), druhy = QLatin1String(c.druhy), cislo = QLatin1String(c.cislo);
         SCOPED_TRACE(c.nazov);
         // Both of one partner, that of the first kind's documents.
-        const auto uloz = [&](const QString &druh, const QString &kluc, double suma) {
-            if (druh == u"objednavky") {
-                ulozObjednavku(tabulka(druh), kluc, cislo.toInt(), suma);
-                return;
-            }
-            ulozDoklad(druh, suma, 0, kluc, cislo);
-            ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set rodcis=") + sql::quote(partner(prvy))
-                             + QStringLiteral(" where tmst=") + sql::quote(kluc)));
-        };
-        uloz(prvy, klucPrveho, PRVY);
-        uloz(druhy, klucZaznamu, DRUHY);
+        ulozDokladPripadu(prvy, true, cislo, partner(prvy));
+        ulozDokladPripadu(druhy, false, cislo, partner(prvy));
         QString platba = riadok(QStringLiteral("DP1"), c.cesta == Cesta::RucnyPar ? QString() : QStringLiteral("XP1"), ZAPLATENE);
         if (c.cesta == Cesta::RucnyPar)
             platba += par(cislo);
@@ -276,8 +333,7 @@ TEST_F(OnePaymentPaidOnce, APaymentReachingDocumentsOfTwoKindsIsSharedInTheKinds
                               partner(prvy));
         inyProcesMusi(platba);
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
-        for (const QString &druh : {prvy, druhy})
-            ASSERT_TRUE(prepocitaj(druh)) << boxy();
+        ASSERT_TRUE(prepocitajDruhy(prvy, druhy)) << boxy();
 
         // Each document's paid sum is the raw rows': the first kind's document takes all of its
         // amount, the second's what is left; together what was paid.
@@ -325,6 +381,81 @@ TEST_F(OnePaymentPaidOnce, ASaveSharesAPaymentAnewWithTheDocumentsOfOtherLinesIn
     vycisti();
 }
 
+// A save changes the shares of the documents an invoice reaches through its other column, on
+// other lines too, in the save itself: an invoice naming an order in objed and a contract in
+// zmluva, the order (first in the kinds' order) lowered; a miscellaneous document in objed and a
+// contract, the contract (first) lowered. The second document stands on another line (which the
+// save's own line does not recompute); at once its invoiced share is what the first leaves.
+TEST_F(OnePaymentPaidOnce, ASaveSharesAPaymentAnewWithTheDocumentsItsInvoiceReachesThroughItsOtherColumn)
+{
+    constexpr double ZNIZENY = 100.00;
+    for (const char *a : {"objednavky", "rozne"}) {
+        const QString druh = QLatin1String(a);
+        const QString prvy = prvyDruh(druh, Pripad::FakturaObochStlpcov), druhy = druhyDruh(druh, Pripad::FakturaObochStlpcov);
+        SCOPED_TRACE(druh.toStdString());
+        ulozDvaDoklady(druh, Pripad::FakturaObochStlpcov);
+        inyProcesMusi(platby(druh, Pripad::FakturaObochStlpcov));
+        ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druhy) + QStringLiteral(" set pol='637998' where tmst=") + sql::quote(klucZaznamu)));
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        ASSERT_TRUE(prepocitajDruhy(prvy, druhy)) << boxy();
+        const auto fakturovane = [&] { return col(druhy, QStringLiteral("SumaFakt"), klucZaznamu).toDouble(); };
+        ASSERT_NEAR(fakturovane(), ZAPLATENE - PRVY, 0.001);
+
+        // The clerk lowers the first document.
+        DokladoveOkno *f = openRow(prvy, tabulka(prvy), klucPrveho);
+        ASSERT_NE(f, nullptr);
+        type(f, prvy == u"objednavky" ? QStringLiteral("JCENA1") : QStringLiteral("P_DAN"), QString::number(ZNIZENY, 'f', 2));
+        ok(f);
+        ASSERT_DOUBLE_EQ(col(prvy, QStringLiteral("p_dan"), klucPrveho).toDouble(), ZNIZENY) << boxy();
+        EXPECT_NEAR(fakturovane(), ZAPLATENE - ZNIZENY, 0.001);
+        EXPECT_NEAR(col(prvy, QStringLiteral("SumaFakt"), klucPrveho).toDouble(), ZNIZENY, 0.001);
+        EXPECT_NEAR(col(prvy, QStringLiteral("UhrFakt"), klucPrveho).toDouble(), zaplateneDokladov(prvy).value(klucPrveho), 0.001);
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druhy) + QStringLiteral(" where pol='637998'")));
+        vycisti();
+    }
+}
+
+// A delete whose shared recomputation fails is undone whole: another process renamed the
+// invoices' table, so the recomputation of the documents that shared a payment with the deleted
+// one cannot read them. The document stays where it was (none among the deleted), every figure
+// of the line's documents as before, and the clerk is told that nothing was stored.
+TEST_F(OnePaymentPaidOnce, ADeleteWhoseSharedRecomputationFailsIsUndoneWhole)
+{
+    const QString druh = QStringLiteral("objednavky"), druhy = QStringLiteral("rozne"), cislo = QStringLiteral("9301");
+    ulozDokladPripadu(druh, true, cislo, partner(druh));
+    ulozDokladPripadu(druhy, false, cislo, partner(druh));
+    inyProcesMusi(faktura(druhy, QStringLiteral("XP1"), cislo, partner(druh)) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    ASSERT_TRUE(prepocitajDruhy(druh, druhy)) << boxy();
+    // Every figure of the line's documents, as stored.
+    const auto figury = [&] {
+        QList<QVariantList> out;
+        for (const char *d : agendy)
+            out += rows(QStringLiteral("select tmst, p_dan, SumaFakt, UhrFakt, zvysp_dan from ") + tabulka(QLatin1String(d))
+                        + QStringLiteral(" where pol='637999' order by tmst"));
+        return out;
+    };
+    const QList<QVariantList> pred = figury();
+    ASSERT_EQ(pred.size(), 2);
+    ASSERT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), ZAPLATENE - PRVY, 0.001);
+
+    const QString faktury = acc(QStringLiteral("predpisy"));
+    inyProcesMusi(QStringLiteral("alter table ") + faktury + QStringLiteral(" rename to predpisy_inak;\n"));
+    positionOn(druh, tabulka(druh), klucPrveho);
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    vymazObnov(reg());
+    const std::string ukazane = boxy();
+    inyProcesMusi(QStringLiteral("alter table ") + acc(QStringLiteral("predpisy_inak")) + QStringLiteral(" rename to predpisy;\n"));
+
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + tabulka(druh) + QStringLiteral(" where tmst=") + sql::quote(klucPrveho)).toInt(), 1)
+        << ukazane;
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + tabulka(druh) + QStringLiteral("_delete")).toInt(), 0) << ukazane;
+    EXPECT_EQ(figury(), pred) << ukazane;
+    EXPECT_TRUE(ukazalBox(QStringLiteral("Chyba pri výmaze"), QStringLiteral("Výmaz sa neuskutočnil, nič z neho nebolo uložené"))) << ukazane;
+    vycisti();
+}
+
 // A delete from the register changes the shares of the documents of other kinds that shared a
 // payment with the deleted one, in the delete itself: an order and a miscellaneous document of
 // one number and partner paid by one invoice, a contract and a miscellaneous document of one
@@ -351,8 +482,7 @@ TEST_F(OnePaymentPaidOnce, ADeleteSharesAPaymentAnewWithTheDocumentsOfOtherKinds
         inyProcesMusi(riadok(QStringLiteral("DP1"), c.rucne ? QString() : QStringLiteral("XP1"), ZAPLATENE)
                       + (c.rucne ? par(cislo) : faktura(druhy, QStringLiteral("XP1"), cislo, partner(prvy))));
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
-        for (const QString &druh : {prvy, druhy})
-            ASSERT_TRUE(prepocitaj(druh)) << boxy();
+        ASSERT_TRUE(prepocitajDruhy(prvy, druhy)) << boxy();
         ASSERT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), ZAPLATENE - PRVY, 0.001);
 
         // The clerk deletes the first kind's document in its register.
@@ -389,23 +519,26 @@ TEST_F(OnePaymentPaidOnce, InCentre1105AHandPairedPostingPaysThroughItsHandPairs
 {
     ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year()).replace(QStringLiteral("'0100'"), QStringLiteral("'1105'"))));
     const QString naRiadku = QStringLiteral(" where pol='637999' and hs='1105'");
-    for (Pripad p : {Pripad::FakturaARucnyPar, Pripad::PokladnaARucnyPar})
+    for (Pripad p : {Pripad::FakturaARucnyPar, Pripad::PokladnaARucnyPar, Pripad::FakturaObochStlpcov})
         for (const char *a : agendy) {
             const QString druh = QLatin1String(a);
-            if (p == Pripad::PokladnaARucnyPar && druh != u"platobne")
+            if ((p == Pripad::PokladnaARucnyPar && druh != u"platobne") || (p == Pripad::FakturaObochStlpcov && druh == zmluvy))
                 continue;
-            SCOPED_TRACE(druh.toStdString() + (p == Pripad::PokladnaARucnyPar ? ", cash desk" : ", invoice"));
+            SCOPED_TRACE(druh.toStdString()
+                         + (p == Pripad::PokladnaARucnyPar ? ", cash desk" : p == Pripad::FakturaObochStlpcov ? ", an invoice of both columns" : ", invoice"));
+            const QString prvy = prvyDruh(druh, p), druhy = druhyDruh(druh, p);
             ulozDvaDoklady(druh, p);
-            ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set hs='1105' where pol='637999'")));
+            for (const QString &k : {prvy, druhy})
+                ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(k) + QStringLiteral(" set hs='1105' where pol='637999'")));
             // A posting of the centre elsewhere in the year: the centre's vouchers are paid by the
             // cash desk only where the year has one.
             inyProcesMusi(platby(druh, p) + QStringLiteral("insert into ") + acc(QStringLiteral("trans_ro") + year())
                           + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro) values"
                                            " ('DX', 'HDX', 1, '611000', '01116', '1105', '501000', '41', '1.1', 0, 'U');\n"));
             ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
-            ASSERT_TRUE(prepocitaj(druh)) << boxy();
+            ASSERT_TRUE(prepocitajDruhy(prvy, druhy)) << boxy();
 
-            const QHash<QString, double> zaplatene = zaplateneAkoZRiadkov(druh, naRiadku);
+            const QHash<QString, double> zaplatene = zaplateneAkoZRiadkov(prvy, druhy, naRiadku);
 
             // The line's figures after the budget page's recompute: drawn what its documents were
             // paid, committed what the raw rows leave of them.
@@ -424,13 +557,13 @@ TEST_F(OnePaymentPaidOnce, InCentre1105AHandPairedPostingPaysThroughItsHandPairs
             // available, and the centre's write is stored with the warning.
             const double volne = ROZPOCET - cerpanie - zavazky - (ZVYSENY - DRUHY);
             ASSERT_LT(volne, 0);
-            DokladoveOkno *f = zmena(druh);
+            DokladoveOkno *f = zmena(druhy);
             ASSERT_NE(f, nullptr);
-            type(f, druh == u"objednavky" ? QStringLiteral("JCENA1") : QStringLiteral("P_DAN"), QString::number(ZVYSENY, 'f', 2));
+            type(f, druhy == u"objednavky" ? QStringLiteral("JCENA1") : QStringLiteral("P_DAN"), QString::number(ZVYSENY, 'f', 2));
             const std::optional<double> kDispozicii = ok(f);
             ASSERT_TRUE(kDispozicii.has_value()) << boxy();
             EXPECT_NEAR(*kDispozicii, volne, 0.001);
-            EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), ZVYSENY) << boxy();
+            EXPECT_DOUBLE_EQ(col(druhy, QStringLiteral("p_dan"), klucZaznamu).toDouble(), ZVYSENY) << boxy();
             vycisti();
         }
 }

@@ -208,7 +208,9 @@ protected:
     // A payment that reaches documents of several kinds (an invoice's `objed` names orders,
     // miscellaneous documents and vouchers, its `zmluva` contracts; a hand pair's number every
     // kind) is shared among them in the kinds' order: orders, contracts, miscellaneous
-    // documents, vouchers; within a kind as above.
+    // documents, vouchers; within a kind as above. An invoice naming one number in each column
+    // that reaches a document through each pays by itself, among all of them, not through the
+    // sums of its numbers.
     // Each document of the kind `druh`: its key with what was paid.
     QHash<QString, double> zaplateneDokladov(const QString &druh)
     {
@@ -278,10 +280,50 @@ protected:
         };
         const Podmienka mimo1105 = [](const Doklad &d) { return !d.centrum1105(); };
         const Podmienka v1105 = [](const Doklad &d) { return d.centrum1105(); };
+        // An invoice naming one number in objed and one in zmluva that reaches a document of its
+        // partner through each (a contract by zmluva, another kind by objed) pays by itself: its
+        // postings on the line and (in centre 1105) its total are shared among the documents it
+        // reaches through both columns, by kind, then as entered; it pays through no number's sums.
+        struct FakturaObochStlpcov {
+            QString idvl, objed, zmluva, ico;
+            double suma;
+            bool reaches(const Doklad &d) const { return d.ico == ico && d.cislo == (d.druh == 1 ? zmluva : objed); }
+        };
+        std::vector<FakturaObochStlpcov> obochStlpcov;
+        QStringList idObochStlpcov;
+        for (const QVariantList &r : rows(QStringLiteral("select idvl, objed, zmluva, ico, sk_tot from ") + acc(QStringLiteral("predpisy"))
+                                          + QStringLiteral(" where Right(dat_pln,4)=") + sql::quote(year()))) {
+            const FakturaObochStlpcov f{r.value(0).toString(), r.value(1).toString().trimmed().toUpper(), r.value(2).toString().trimmed().toUpper(),
+                                        r.value(3).toString().trimmed().toUpper(), r.value(4).toDouble()};
+            if (f.objed.isEmpty() || f.zmluva.isEmpty() || f.objed.contains(u',') || f.zmluva.contains(u','))
+                continue;
+            const auto siaha = [&](bool zmluvou) {
+                return std::any_of(doklady.begin(), doklady.end(), [&](const Doklad &d) { return (d.druh == 1) == zmluvou && f.reaches(d); });
+            };
+            if (siaha(true) && siaha(false)) {
+                obochStlpcov.push_back(f);
+                idObochStlpcov << sql::quote(f.idvl);
+            }
+        }
+        const QString bezObochStlpcov = idObochStlpcov.isEmpty() ? QString() : QStringLiteral(" and fa.idvl not in (") + idObochStlpcov.join(u',') + u')';
+        for (const FakturaObochStlpcov &f : obochStlpcov) {
+            QStringList cisla{f.objed};
+            if (f.zmluva != f.objed)
+                cisla << f.zmluva;
+            const auto siaha = [&f](const Podmienka &aj) -> Podmienka { return [&f, aj](const Doklad &d) { return f.reaches(d) && aj(d); }; };
+            for (const QVariantList &r : rows(QStringLiteral("select ro.HSro, sum(ro.sumaro)") + rozpisy + rucne + QStringLiteral(" and fa.idvl=")
+                                              + sql::quote(f.idvl) + QStringLiteral(" and fa.uhradene<>0 and ro.STAVro in ('N','V','U') group by ro.HSro")))
+                rozdel({0, 1, 2, 3}, cisla, f.ico, r.value(1).toDouble(), siaha([&](const Doklad &d) {
+                           return !d.centrum1105() && naRiadku(r.value(0).toString().trimmed(), false)(d);
+                       }),
+                       vsetky);
+            const QVariantList r = rows(QStringLiteral("select ") + parovane(QStringLiteral("dc.IDPAR=") + sql::quote(f.idvl))).value(0);
+            rozdel({0, 1, 2, 3}, cisla, f.ico, bezParov(f.suma, r.value(0).toDouble()), siaha(vsetky), v1105);
+        }
         for (const auto &[stlpec, kde] : {std::pair{QStringLiteral("objed"), std::vector<int>{0, 2, 3}}, std::pair{QStringLiteral("zmluva"), std::vector<int>{1}}}) {
             // Invoices naming one number: their counted postings by number and partner, outside centre 1105.
             for (const QVariantList &r : rows(QStringLiteral("select ltrim(rtrim(fa.") + stlpec + QStringLiteral(")), ltrim(rtrim(fa.ico)), ro.HSro, sum(ro.sumaro)")
-                                              + rozpisy + rucne + QStringLiteral(" and fa.uhradene<>0 and len(fa.") + stlpec + QStringLiteral(")>0 and fa.") + stlpec
+                                              + rozpisy + rucne + bezObochStlpcov + QStringLiteral(" and fa.uhradene<>0 and len(fa.") + stlpec + QStringLiteral(")>0 and fa.") + stlpec
                                               + QStringLiteral(" not like '%,%' and ro.STAVro in ('N','V','U') group by ltrim(rtrim(fa.") + stlpec
                                               + QStringLiteral(")), ltrim(rtrim(fa.ico)), ro.HSro")))
                 rozdel(kde, {r.value(0).toString()}, r.value(1).toString(), r.value(3).toDouble(),
@@ -292,7 +334,7 @@ protected:
             for (const QVariantList &r : rows(QStringLiteral("select ltrim(rtrim(fa.") + stlpec + QStringLiteral(")), ltrim(rtrim(fa.ico)), fa.sk_tot, ")
                                               + parovane(QStringLiteral("dc.IDPAR=fa.idvl")) + QStringLiteral(" from ") + acc(QStringLiteral("predpisy"))
                                               + QStringLiteral(" fa where Right(fa.dat_pln,4)=") + sql::quote(year()) + QStringLiteral(" and fa.") + stlpec
-                                              + QStringLiteral(" not like '%,%'")))
+                                              + QStringLiteral(" not like '%,%'") + bezObochStlpcov))
                 rozdel(kde, {r.value(0).toString()}, r.value(1).toString(), bezParov(r.value(2).toDouble(), r.value(3).toDouble()), vsetky, v1105);
             // Invoices naming several: all their postings on the line.
             for (const QVariantList &r : rows(QStringLiteral("select fa.") + stlpec + QStringLiteral(", ro.HSro, sum(ro.sumaro)") + rozpisy + rucne
