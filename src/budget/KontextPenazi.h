@@ -54,6 +54,9 @@ struct CitaniaZapisu {
     // The write needs both (its documents sharing a payment are looked for by both columns):
     // one pass reads them together.
     bool obaStlpce = false;
+    // Whether an invoice of the year names one number in each column (an order's or another
+    // document's and a contract's), so that it may pay documents through both.
+    std::optional<bool> obaStlpceVyplnene;
 };
 
 struct KontextPenazi {

@@ -883,15 +883,25 @@ bool prepocet(const Agenda &a, const QString &tail)
     // made once into work tables and left out of the sums by number and partner.
     // The documents are looked at only where an invoice fills both columns: a run that reads no
     // other agenda's table is not made again for a change of one.
+    // Whether an invoice fills both columns is read once in the write or the run (its context's
+    // reads); whether one reaches documents through both, which the write itself may change, at
+    // every run.
     bool oboch = false;
     for (bool dokladov : {false, true}) {
         if (!sFakturami || (dokladov && !oboch))
             break;
+        const std::shared_ptr<CitaniaZapisu> citania = dokladov ? nullptr : vstupyBehu().citania;
+        if (citania && citania->obaStlpceVyplnene) {
+            oboch = *citania->obaStlpceVyplnene;
+            continue;
+        }
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + PREDPISY() + QStringLiteral(" pr where ")
                                                + siahaObomaStlpcami(QStringLiteral("pr"), dokladov) + QStringLiteral(" and ") + podmienkaRokuPredpisu());
         if (!citaj(q) || q.recCount() == 0)
             return false;
         oboch = q.value(1).toLongLong() > 0;
+        if (citania)
+            citania->obaStlpceVyplnene = oboch;
     }
     const QString obochTabulka = QStringLiteral("#oboch"), platenychObochTabulka = QStringLiteral("#oboch_platene");
     if (oboch
