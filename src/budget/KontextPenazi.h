@@ -9,6 +9,7 @@
 // (reconciliation/Kontroly.h), which read these inputs from it and from nowhere else.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -78,6 +79,10 @@ struct KontextPenazi {
     // decides money counts every document and posting. Off for the register's own runs, which
     // keep to the user's lines.
     bool vsetkyDoklady = false;
+    // The invoices the run under way shares by themselves among the documents they reach
+    // through both pairing columns (their ids): the invoices naming several documents leave
+    // them out. Only the run sets them.
+    QStringList fakturyObochStlpcov;
     PrepoctyPenazi prepocty;
     // The reads of the write or run under way (none: each run reads for itself). Only the
     // routine of money writes and a run's entry make it; a context the caller built has none.

@@ -408,15 +408,15 @@ QString bezRucnePary(const QString &suma, const QString &parovane)
         .arg(suma, parovane);
 }
 
-// An invoice that names one number in `objed` and one in `zmluva` may reach documents through
-// both: a contract of its partner by `zmluva`, and an order, a miscellaneous document or a
-// voucher of its partner by `objed`. Where it does, its payment (its total, and on each budget
-// line its counted postings) is shared by itself among all the documents it reaches through
-// both columns, by kind, then in order of entry (podielyPlatieb), and leaves the sums of the
-// documents of one number and partner (sumyFaktur, plateneFaktury): shared by the number in
-// each column, it would pay each column's documents in full. An invoice filling one column, or
-// naming several numbers in one, or reaching documents through one column only, is shared as
-// before.
+// An invoice that names a number, or a list of numbers, in `objed` and in `zmluva` may reach
+// documents through both: a contract of its partner by `zmluva`, and an order, a miscellaneous
+// document or a voucher of its partner by `objed`. Where it does, its payment (its total, and on
+// each budget line its counted postings) is shared by itself among all the documents it reaches
+// through both columns, by kind, then in order of entry (podielyPlatieb), and leaves the sums of
+// the documents of one number and partner (sumyFaktur, plateneFaktury) and of the invoices
+// naming several documents (VIACOBJEDNAVOKJEDNOUFAKTUROU): shared by each column's numbers, it
+// would pay each column's documents in full. An invoice filling one column, or reaching
+// documents through one column only, is shared as before.
 //
 // The number an invoice names in the column of the agenda, as the agenda's documents match it
 // (sumyFaktur): a contract's trimmed on both sides, another's on the right only (a leading blank
@@ -438,58 +438,117 @@ QString dokladCisla(const QString &agenda, const QString &cislo)
     return text;
 }
 
-// The condition on the invoice `pr` (an alias); without `dokladov`, only that it names one number
-// in each column. An order is looked up by its number's index; the documents numbered by texts
-// through one list of their numbers and partners.
-QString siahaObomaStlpcami(const QString &pr, bool dokladov = true)
+// The invoice `pr` (an alias) fills both columns. A column of blanks equals the empty text, and
+// a NULL differs from nothing. The contract's column first, which few invoices fill; the
+// order's compared by its length, so that the engine reads the invoices from the index that
+// holds both columns rather than through the index of the order's column, which every invoice
+// fills.
+QString vyplneneObomaStlpcami(const QString &pr)
 {
-    const QString objed = pr + u'.' + parovaciStlpec(), zmluva = pr + u'.' + parovaciStlpec(true);
-    const QString ico = QStringLiteral("LTrim(RTrim(") + pr + QStringLiteral(".ico))");
-    const auto vZozname = [&](const QString &agenda, const QString &stlpec) -> QString {
-        return cisloVStlpci(agenda, stlpec) + QStringLiteral("+'|'+") + ico + QStringLiteral(" in (select RTrim(cislo)+'|'+RTrim(rodcis) from ")
-               + tabulkaAgendy(agenda) + u')';
-    };
-    QStringList objednane;
-    for (const Agenda &a : agendy) {
-        const QString agenda = QLatin1String(a.base);
-        if (a.zmluvy)
-            continue;
-        objednane << (agenda == QLatin1String("objednavky") ? QStringLiteral("exists (select 1 from ") + tabulkaAgendy(agenda) + QStringLiteral(" d where ")
-                                                                   + dokladCisla(agenda, cisloVStlpci(agenda, objed)) + QStringLiteral(" and RTrim(d.rodcis)=") + ico
-                                                                   + u')'
-                                                             : vZozname(agenda, objed));
-    }
-    // A column of blanks equals the empty text, and a NULL differs from nothing. The contract's
-    // column first, which few invoices fill; the order's compared by its length, so that the
-    // engine reads the invoices from the index that holds both columns rather than through the
-    // index of the order's column, which every invoice fills.
-    const QString vyplnene = zmluva + QStringLiteral("<>'' and ") + zmluva + QStringLiteral(" not like '%,%' and Len(") + objed + QStringLiteral(")>0 and ")
-                             + objed + QStringLiteral(" not like '%,%'");
-    if (!dokladov)
-        return vyplnene;
-    return vyplnene + QStringLiteral(" and ") + vZozname(QStringLiteral("dod_zmluvy"), zmluva) + QStringLiteral(" and (") + objednane.join(QStringLiteral(" or "))
-           + u')';
+    return pr + u'.' + parovaciStlpec(true) + QStringLiteral("<>'' and Len(") + pr + u'.' + parovaciStlpec() + QStringLiteral(")>0");
 }
 
-// Each of them, one row: its id (idvl_o), its numbers (objed_o, zmluva_o, cisloVStlpci) and
-// partner (ico_o) trimmed, its total (suma_o), what it pays a document of centre 1105 (uhr_o:
-// the total less its counted postings that hand pairs name, bezRucnePary) and what it has paid
-// (uhradene_o).
+QString nazvaViacerych(const QString &stlpec)
+{
+    return QStringLiteral("charindex(',',") + stlpec + QStringLiteral(")>0");
+}
+
+// Whether an invoice of the year fills both columns, read once in the write or the run (its
+// reads `citania`; none: read now). Nothing after a failed read (reported).
+std::optional<bool> obaStlpceVyplnene(const std::shared_ptr<CitaniaZapisu> &citania)
+{
+    if (citania && citania->obaStlpceVyplnene)
+        return citania->obaStlpceVyplnene;
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + PREDPISY() + QStringLiteral(" pr where ")
+                                           + vyplneneObomaStlpcami(QStringLiteral("pr")) + QStringLiteral(" and ") + podmienkaRokuPredpisu());
+    if (!citaj(q) || q.recCount() == 0)
+        return std::nullopt;
+    const bool su = q.value(1).toLongLong() > 0;
+    if (citania)
+        citania->obaStlpceVyplnene = su;
+    return su;
+}
+
+// The work table of the numbers the year's invoices filling both columns name: each invoice's
+// id (idvl_c), the column (zmluvy_c: 1 the contracts', 0 the others') and one number (cislo_c):
+// a column naming one number as cisloVStlpci reads it, a list's numbers as cislaFaktury splits
+// them, as the invoices naming several documents match them.
+const QString cislaObochTabulka = QStringLiteral("#oboch_cisla");
+
+// Whether the invoice `pr` (an alias) reaches a document of its partner through the column
+// (`zmluvy`) by one of its numbers in the work table. An order is looked up by its number's
+// index; the documents numbered by texts through one list of their numbers and partners.
+QString siahaStlpcom(const QString &pr, bool zmluvy)
+{
+    const QString ico = QStringLiteral("LTrim(RTrim(") + pr + QStringLiteral(".ico))");
+    QStringList siaha;
+    for (const Agenda &a : agendy) {
+        const QString agenda = QLatin1String(a.base);
+        if (a.zmluvy != zmluvy)
+            continue;
+        if (agenda == QLatin1String("objednavky"))
+            siaha << QStringLiteral("exists (select 1 from ") + tabulkaAgendy(agenda) + QStringLiteral(" d where ") + dokladCisla(agenda, QStringLiteral("c.cislo_c"))
+                         + QStringLiteral(" and RTrim(d.rodcis)=") + ico + u')';
+        else
+            siaha << QStringLiteral("c.cislo_c+'|'+") + ico + QStringLiteral(" in (select RTrim(cislo)+'|'+RTrim(rodcis) from ") + tabulkaAgendy(agenda) + u')';
+    }
+    return stlpecNa(riadokFaktury, pr) + QStringLiteral(" in (select c.idvl_c from ") + cislaObochTabulka + QStringLiteral(" c where c.zmluvy_c=")
+           + QString::number(zmluvy ? 1 : 0) + QStringLiteral(" and (") + siaha.join(QStringLiteral(" or ")) + QStringLiteral("))");
+}
+
+// The work table of the numbers (cislaObochTabulka) made; false after a reported failure. The
+// columns naming one number are copied by one statement; the lists are read and split here.
+bool urobCislaObochStlpcov()
+{
+    const QString id = stlpecNa(riadokFaktury);
+    const QString vRoku = vyplneneObomaStlpcami(QStringLiteral("pr")) + QStringLiteral(" and ") + podmienkaRokuPredpisu();
+    const auto jedno = [&](bool zmluvy) -> QString {
+        const QString stlpec = QStringLiteral("pr.") + parovaciStlpec(zmluvy);
+        return QStringLiteral("select pr.") + id + QStringLiteral(" as idvl_c, ") + QString::number(zmluvy ? 1 : 0) + QStringLiteral(" as zmluvy_c, ")
+               + cisloVStlpci(zmluvy ? QStringLiteral("dod_zmluvy") : QStringLiteral("objednavky"), stlpec) + QStringLiteral(" as cislo_c from ") + PREDPISY()
+               + QStringLiteral(" pr where ") + vRoku + QStringLiteral(" and ") + stlpec + QStringLiteral(" not like '%,%'");
+    };
+    if (!vykonaj(QStringLiteral("select idvl_c, zmluvy_c, cislo_c into ") + cislaObochTabulka + QStringLiteral(" from (") + jedno(false)
+                 + QStringLiteral(" union all ") + jedno(true) + QStringLiteral(") c")))
+        return false;
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select pr.") + id + QStringLiteral(", pr.") + parovaciStlpec() + QStringLiteral(", pr.")
+                                           + parovaciStlpec(true) + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" pr where ") + vRoku
+                                           + QStringLiteral(" and (") + nazvaViacerych(QStringLiteral("pr.") + parovaciStlpec()) + QStringLiteral(" or ")
+                                           + nazvaViacerych(QStringLiteral("pr.") + parovaciStlpec(true)) + QStringLiteral(")"));
+    if (!citaj(q))
+        return false;
+    QStringList hodnoty;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            for (int zmluvy = 0; zmluvy < 2; ++zmluvy)
+                if (const QString zoznam = q.value(2 + zmluvy).toString(); zoznam.contains(u','))
+                    for (const QString &cislo : cislaFaktury(zoznam))
+                        hodnoty << u'(' + sql::quote(q.value(1).toString()) + u',' + QString::number(zmluvy) + u',' + sql::quote(cislo) + u')';
+    for (qsizetype k = 0; k < hodnoty.size(); k += 500)
+        if (!vykonaj(QStringLiteral("insert into ") + cislaObochTabulka + QStringLiteral(" (idvl_c, zmluvy_c, cislo_c) values ")
+                     + hodnoty.mid(k, 500).join(u',')))
+            return false;
+    return true;
+}
+
+// Each invoice reaching documents through both columns (by the work table of the numbers), one
+// row: its id (idvl_o), its partner (ico_o) trimmed, its total (suma_o), what it pays a
+// document of centre 1105 (uhr_o: the total less its counted postings that hand pairs name,
+// bezRucnePary) and what it has paid (uhradene_o).
 QString obochStlpcov()
 {
     const QString pr = QStringLiteral("pr");
-    return QStringLiteral("(select ") + stlpecNa(riadokFaktury, pr) + QStringLiteral(" as idvl_o, ")
-           + cisloVStlpci(QStringLiteral("objednavky"), pr + u'.' + parovaciStlpec()) + QStringLiteral(" as objed_o, ")
-           + cisloVStlpci(QStringLiteral("dod_zmluvy"), pr + u'.' + parovaciStlpec(true)) + QStringLiteral(" as zmluva_o, LTrim(RTrim(pr.ico)) as ico_o, isnull(round(pr.sk_tot,2),0) as suma_o, isnull(round(")
+    return QStringLiteral("(select ") + stlpecNa(riadokFaktury, pr) + QStringLiteral(" as idvl_o, LTrim(RTrim(pr.ico)) as ico_o, isnull(round(pr.sk_tot,2),0) as suma_o, isnull(round(")
            + bezRucnePary(QStringLiteral("pr.sk_tot"), rucneParovaneFaktury(pr)) + QStringLiteral(",2),0) as uhr_o, pr.uhradene as uhradene_o from ")
-           + PREDPISY() + QStringLiteral(" pr where ") + siahaObomaStlpcami(pr) + QStringLiteral(" and ") + podmienkaRokuPredpisu() + u')';
+           + PREDPISY() + QStringLiteral(" pr where ") + siahaStlpcom(pr, true) + QStringLiteral(" and ") + siahaStlpcom(pr, false) + QStringLiteral(" and ")
+           + podmienkaRokuPredpisu() + u')';
 }
 
 // Of the invoices of `oboch` (a table of obochStlpcov's rows) the paid ones' counted postings
 // that no hand pair names, summed by invoice and budget key (suma_o).
 QString platenychObochStlpcov(const QString &oboch)
 {
-    const QString stlpce = QStringLiteral("f.idvl_o, f.objed_o, f.zmluva_o, f.ico_o, ") + stlpceKlucaRozpisu(QStringLiteral("ro"));
+    const QString stlpce = QStringLiteral("f.idvl_o, f.ico_o, ") + stlpceKlucaRozpisu(QStringLiteral("ro"));
     return QStringLiteral("(select ") + stlpce + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_o from ") + oboch + QStringLiteral(" f, (select distinct ")
            + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(") dc, ")
            + transRoku("trans_ro") + QStringLiteral(" ro where f.uhradene_o<>0 and ") + stlpecZ(riadokFaktury, QStringLiteral("dc"))
@@ -501,7 +560,8 @@ QString platenychObochStlpcov(const QString &oboch)
 // The shares (podielyPlatieb) of what each invoice of `o` (a table of obochStlpcov's or
 // platenychObochStlpcov's rows, as o) pays (its column `suma`; `skupina` its columns that tell
 // the source) among the documents it reaches: in every agenda of its partner, the contracts by
-// zmluva_o, the others by objed_o, each where `aj` (a condition on d, of the agenda) holds.
+// a number of its zmluva, the others by one of its objed (cislaObochTabulka), each where `aj`
+// (a condition on d, of the agenda) holds.
 QString podielyObochStlpcov(const QString &o, const QString &suma, const QStringList &skupina,
                             const std::function<QString(const QString &agenda)> &aj)
 {
@@ -511,8 +571,10 @@ QString podielyObochStlpcov(const QString &o, const QString &suma, const QString
                                      + suma + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, o.")
                                      + skupina.join(QStringLiteral(", o.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
                                      + tabulkaAgendy(agenda) + QStringLiteral(" d join ") + o + QStringLiteral(" on ")
-                                     + dokladCisla(agenda, agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("o.zmluva_o") : QStringLiteral("o.objed_o"))
-                                     + QStringLiteral(" and RTrim(d.rodcis)=o.ico_o") + aj(agenda);
+                                     + QStringLiteral("RTrim(d.rodcis)=o.ico_o and exists (select 1 from ") + cislaObochTabulka
+                                     + QStringLiteral(" c where c.idvl_c=o.idvl_o and c.zmluvy_c=")
+                                     + (agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(" and ")
+                                     + dokladCisla(agenda, QStringLiteral("c.cislo_c")) + u')' + aj(agenda);
                           }),
                           skupina, {QStringLiteral("poradie_pd")});
 }
@@ -718,11 +780,6 @@ QString citanieViacerych(const QString &stlpce, const QString &viacerych, const 
            + QStringLiteral(") and ") + vRoku + QStringLiteral(" and stavuhr='U'") + podmienka + QStringLiteral(" order by ") + id;
 }
 
-QString nazvaViacerych(const QString &stlpec)
-{
-    return QStringLiteral("charindex(',',") + stlpec + QStringLiteral(")>0");
-}
-
 // The year's paid invoices naming several documents by their pairing column (`stlpec`), each
 // id with its list of numbers, in the order of their ids; `podmienka` narrows them further.
 // Nothing where the read failed (reported).
@@ -784,6 +841,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     // The run's statements are of its agenda. A run outside a write is a scope of its own reads.
     KontextPenazi k = vstupyBehu();
     k.agenda = QString::fromLatin1(a.base);
+    k.fakturyObochStlpcov.clear();
     if (!k.citania)
         k.citania = std::make_shared<CitaniaZapisu>();
     const OdovzdaneVstupy odovzdane(k);
@@ -878,36 +936,40 @@ bool prepocet(const Agenda &a, const QString &tail)
             return false;
         ine = *s;
     }
-    // An invoice that reaches documents through both its columns (siahaObomaStlpcami) is shared
-    // by itself among all of them: where the year has one, its total and its paid postings are
-    // made once into work tables and left out of the sums by number and partner.
+    // An invoice that reaches documents through both its columns (obochStlpcov) is shared by
+    // itself among all of them: where the year has one, its total and its paid postings are
+    // made once into work tables and left out of the sums by number and partner and of the
+    // invoices naming several documents.
     // The documents are looked at only where an invoice fills both columns: a run that reads no
     // other agenda's table is not made again for a change of one.
     // Whether an invoice fills both columns is read once in the write or the run (its context's
     // reads); whether one reaches documents through both, which the write itself may change, at
     // every run.
-    bool oboch = false;
-    for (bool dokladov : {false, true}) {
-        if (!sFakturami || (dokladov && !oboch))
-            break;
-        const std::shared_ptr<CitaniaZapisu> citania = dokladov ? nullptr : vstupyBehu().citania;
-        if (citania && citania->obaStlpceVyplnene) {
-            oboch = *citania->obaStlpceVyplnene;
-            continue;
-        }
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + PREDPISY() + QStringLiteral(" pr where ")
-                                               + siahaObomaStlpcami(QStringLiteral("pr"), dokladov) + QStringLiteral(" and ") + podmienkaRokuPredpisu());
-        if (!citaj(q) || q.recCount() == 0)
+    bool vyplnene = false;
+    if (sFakturami) {
+        const std::optional<bool> su = obaStlpceVyplnene(vstupyBehu().citania);
+        if (!su)
             return false;
-        oboch = q.value(1).toLongLong() > 0;
-        if (citania)
-            citania->obaStlpceVyplnene = oboch;
+        vyplnene = *su;
     }
     const QString obochTabulka = QStringLiteral("#oboch"), platenychObochTabulka = QStringLiteral("#oboch_platene");
+    if (vyplnene) {
+        if (!(urobCislaObochStlpcov() && vykonaj(QStringLiteral("select * into ") + obochTabulka + QStringLiteral(" from ") + obochStlpcov() + QStringLiteral(" o"))))
+            return false;
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select idvl_o from ") + obochTabulka);
+        if (!citaj(q))
+            return false;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                k.fakturyObochStlpcov << q.value(1).toString();
+    }
+    const bool oboch = !k.fakturyObochStlpcov.isEmpty();
+    if (vyplnene && !oboch
+        && !(vykonaj(QStringLiteral("drop table ") + obochTabulka) && vykonaj(QStringLiteral("drop table ") + cislaObochTabulka)))
+        return false;
     if (oboch
-        && !(vykonaj(QStringLiteral("select * into ") + obochTabulka + QStringLiteral(" from ") + obochStlpcov() + QStringLiteral(" o"))
-             && vykonaj(QStringLiteral("select * into ") + platenychObochTabulka + QStringLiteral(" from ") + platenychObochStlpcov(obochTabulka)
-                        + QStringLiteral(" o"))))
+        && !vykonaj(QStringLiteral("select * into ") + platenychObochTabulka + QStringLiteral(" from ") + platenychObochStlpcov(obochTabulka)
+                    + QStringLiteral(" o")))
         return false;
     const QString okrem = oboch ? QStringLiteral(" and ") + stlpecNa(riadokFaktury) + QStringLiteral(" not in (select idvl_o from ") + obochTabulka + u')'
                                 : QString();
@@ -925,7 +987,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         if (plateneZvlast)
             tabulky << plateneTabulka;
         if (oboch)
-            tabulky << obochTabulka << platenychObochTabulka;
+            tabulky << obochTabulka << platenychObochTabulka << cislaObochTabulka;
         for (const QString &tabulka : std::as_const(tabulky))
             ok = vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
         return ok;
@@ -1474,21 +1536,24 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
         precitane = fakturyViacerych(parovaciStlpec(zmluvy), podmienka);
     if (!precitane)
         return false;
-    const FakturyViacerych &faktury = *precitane;
-    if (faktury.empty())
+    // The numbers each invoice names, with their places in its list, as a work table. An
+    // invoice the run shares among the documents it reaches through both columns is not shared
+    // again here.
+    QStringList hodnoty;
+    for (const auto &[idvl, zoznam] : *precitane) {
+        if (vstupyBehu().fakturyObochStlpcov.contains(idvl))
+            continue;
+        int poradie = 0;
+        for (const QString &cislo : cislaFaktury(zoznam))
+            hodnoty << u'(' + sql::quote(idvl) + u',' + sql::quote(cislo) + u',' + QString::number(++poradie) + u')';
+    }
+    if (hodnoty.isEmpty())
         return true;
-    // The numbers each invoice names, with their places in its list, as a work table.
     const QString menovane = QStringLiteral("#menovane");
     if (!vykonaj(QStringLiteral("select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_m, ") + parovaciStlpec(zmluvy)
                  + QStringLiteral(" as cislo_m, 0 as poradie_m into ") + menovane + QStringLiteral(" from ") + PREDPISY()
                  + QStringLiteral(" where 1=0")))
         return false;
-    QStringList hodnoty;
-    for (const auto &[idvl, zoznam] : faktury) {
-        int poradie = 0;
-        for (const QString &cislo : cislaFaktury(zoznam))
-            hodnoty << u'(' + sql::quote(idvl) + u',' + sql::quote(cislo) + u',' + QString::number(++poradie) + u')';
-    }
     // The work table goes whether the statements below went or not.
     const auto zmaz = [&menovane](bool ok) { return vykonaj(QStringLiteral("drop table ") + menovane) && ok; };
     for (qsizetype k = 0; k < hodnoty.size(); k += 500)
@@ -1665,20 +1730,31 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
                     cisla.insert(n);
         }
     }
-    // An invoice naming it in its agenda's column may reach documents through its other column
-    // too (siahaObomaStlpcami): that column's number shares its payment.
-    {
+    // An invoice naming it in its agenda's column, by itself or in a list, may reach documents
+    // through its other column too (obochStlpcov): that column's numbers share its payment, and
+    // a list's others with them. Only where an invoice fills both columns.
+    const std::optional<bool> vyplnene = obaStlpceVyplnene(k.citania);
+    if (!vyplnene)
+        return false;
+    if (*vyplnene) {
         const bool zmluvy = agenda.trimmed().compare(QLatin1String("dod_zmluvy"), Qt::CaseInsensitive) == 0;
-        const QString druhy = parovaciStlpec(!zmluvy);
-        sql::Select oboch(*G_WRITE_CONNECTION, QStringLiteral("select ") + druhy + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
-                                                   + parovaciStlpec(zmluvy) + u'=' + sql::quote(c) + QStringLiteral(" and ") + druhy
-                                                   + QStringLiteral("<>'' and ") + podmienkaRokuPredpisu());
+        const QString vlastny = parovaciStlpec(zmluvy), druhy = parovaciStlpec(!zmluvy);
+        // The invoices naming it alone are found through its column's index; those naming a
+        // list in it by a pass over the invoices filling both columns.
+        const auto vyber = [&](const QString &podmienka) -> QString {
+            return QStringLiteral("select ") + vlastny + u',' + druhy + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ") + podmienka
+                   + QStringLiteral(" and ") + druhy + QStringLiteral("<>'' and ") + podmienkaRokuPredpisu();
+        };
+        sql::Select oboch(*G_WRITE_CONNECTION, vyber(vlastny + u'=' + sql::quote(c)) + QStringLiteral(" union all ") + vyber(nazvaViacerych(vlastny)));
         if (!citaj(oboch))
             return false;
         if (oboch.recCount() > 0)
-            for (oboch.first(); !oboch.eof(); oboch.next())
-                if (const QString n = oboch.value(1).toString().trimmed().toUpper(); !n.contains(u','))
-                    cisla.insert(n);
+            for (oboch.first(); !oboch.eof(); oboch.next()) {
+                if (const QString vlastne = oboch.value(1).toString(); vlastne.contains(u',') && !cislaFaktury(vlastne.toUpper()).contains(c.toUpper()))
+                    continue;
+                for (const QString &n : cislaFaktury(oboch.value(1).toString() + u',' + oboch.value(2).toString()))
+                    cisla.insert(n.toUpper());
+            }
     }
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     sql::Select pary(*G_WRITE_CONNECTION, QStringLiteral("select f.") + parovaciStlpec() + QStringLiteral(" from ") + fk

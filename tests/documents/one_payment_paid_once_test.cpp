@@ -3,8 +3,8 @@
 // one invoice, a posting paired by hand with a number two documents share, and a posting both
 // on an invoice and paired by hand (the hand pair wins), in each agenda; a cash-desk journal
 // line of a number two vouchers share, and one whose posting is paired by hand (the hand pair
-// wins); an invoice naming a document in objed and a contract in zmluva (shared by itself among
-// the documents it reaches through both columns); in centre 1105, where a document is paid its
+// wins); an invoice naming a document in objed and a contract in zmluva, or listing several in
+// one of them (shared by itself among the documents it reaches through both columns); in centre 1105, where a document is paid its
 // invoice's total, an invoice's posting and a cash-desk line's posting paired by hand, and the
 // total of an invoice of both columns. A save and a delete share a payment anew among the
 // documents left; a delete whose shared recomputation fails is undone whole.
@@ -30,7 +30,9 @@ enum class Pripad {
     FakturaDvochARucnyPar,
     Pokladna,
     PokladnaARucnyPar,
-    FakturaObochStlpcov
+    FakturaObochStlpcov,
+    ZoznamObjednavokAZmluva,
+    ObjednavkaAZoznamZmluv
 };
 const struct {
     Pripad pripad;
@@ -45,6 +47,8 @@ const struct {
     {Pripad::Pokladna, "a cash-desk journal line of a number two vouchers share"},
     {Pripad::PokladnaARucnyPar, "a cash-desk journal line of the first voucher whose posting is paired by hand with both"},
     {Pripad::FakturaObochStlpcov, "an invoice naming the document in objed and a contract in zmluva"},
+    {Pripad::ZoznamObjednavokAZmluva, "an invoice listing two orders in objed and naming a contract in zmluva"},
+    {Pripad::ObjednavkaAZoznamZmluv, "an invoice naming an order in objed and listing two contracts in zmluva"},
 };
 const char *const agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
 
@@ -55,6 +59,19 @@ constexpr double PRVY = 300.00, DRUHY = 500.00, ZAPLATENE = 400.00, ZVYSENY = 10
 // in objed.
 const QString cisloZmluvy = QStringLiteral("Z-91");
 const QString zmluvy = QStringLiteral("dod_zmluvy");
+// An invoice listing numbers in one column and naming one in the other reaches a third
+// document, entered between the two, of the listed column's kind: the orders' "9302" or the
+// contracts' "Z-92".
+const QString klucTretieho = QStringLiteral("01 Mar 2026 15:00:00:000");
+constexpr double TRETI = 50.00;
+bool zoznamVStlpci(Pripad p)
+{
+    return p == Pripad::ZoznamObjednavokAZmluva || p == Pripad::ObjednavkaAZoznamZmluv;
+}
+bool obochStlpcov(Pripad p)
+{
+    return p == Pripad::FakturaObochStlpcov || zoznamVStlpci(p);
+}
 
 class OnePaymentPaidOnce : public MoneyLineFixture {
 protected:
@@ -74,12 +91,15 @@ protected:
     // contract in the kinds' order.
     static QString prvyDruh(const QString &druh, Pripad p)
     {
-        return p == Pripad::FakturaObochStlpcov && druh != u"objednavky" ? zmluvy : druh;
+        return obochStlpcov(p) && druh != u"objednavky" ? zmluvy : druh;
     }
     static QString druhyDruh(const QString &druh, Pripad p)
     {
-        return p == Pripad::FakturaObochStlpcov && druh == u"objednavky" ? zmluvy : druh;
+        return obochStlpcov(p) && druh == u"objednavky" ? zmluvy : druh;
     }
+    // The third document of a case listing numbers in one column: its kind and number.
+    static QString tretiDruh(Pripad p) { return p == Pripad::ZoznamObjednavokAZmluva ? QStringLiteral("objednavky") : zmluvy; }
+    static QString tretieCislo(Pripad p) { return p == Pripad::ZoznamObjednavokAZmluva ? QStringLiteral("9302") : QStringLiteral("Z-92"); }
 
     // A document of the kind and number: the first (klucPrveho, PRVY) or the second
     // (klucZaznamu, DRUHY); of the partner `ico` where given.
@@ -97,10 +117,19 @@ protected:
     void ulozDvaDoklady(const QString &druh, Pripad p)
     {
         // A document of the kind and a contract (cisloZmluvy) of its partner, in the kinds' order.
-        if (p == Pripad::FakturaObochStlpcov) {
+        if (obochStlpcov(p)) {
             for (bool prvy : {true, false}) {
                 const QString k = prvy ? prvyDruh(druh, p) : druhyDruh(druh, p);
                 ulozDokladPripadu(k, prvy, k == zmluvy ? cisloZmluvy : cislo(druh, 1), partner(druh));
+            }
+            if (zoznamVStlpci(p)) {
+                const QString k = tretiDruh(p);
+                if (k == u"objednavky")
+                    ulozObjednavku(tabulka(k), klucTretieho, tretieCislo(p).toInt(), TRETI);
+                else
+                    ulozDoklad(k, TRETI, 0, klucTretieho, tretieCislo(p));
+                ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(k) + QStringLiteral(" set rodcis=") + sql::quote(partner(druh))
+                                 + QStringLiteral(" where tmst=") + sql::quote(klucTretieho)));
             }
             return;
         }
@@ -172,9 +201,12 @@ protected:
             return pokladna(druh) + par(cislo(druh, 1)) + par(cislo(druh, 2));
         // One invoice naming the document in objed and the contract in zmluva.
         case Pripad::FakturaObochStlpcov:
-            return faktura(druh, QStringLiteral("XP1"), cislo(druh, 1)) + QStringLiteral("update ") + acc(QStringLiteral("predpisy"))
-                   + QStringLiteral(" set zmluva=") + sql::quote(cisloZmluvy) + QStringLiteral(" where idvl='XP1';\n")
-                   + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE);
+        case Pripad::ZoznamObjednavokAZmluva:
+        case Pripad::ObjednavkaAZoznamZmluv:
+            return faktura(druh, QStringLiteral("XP1"), p == Pripad::ZoznamObjednavokAZmluva ? cislo(druh, 1) + u',' + tretieCislo(p) : cislo(druh, 1))
+                   + QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set zmluva=")
+                   + sql::quote(p == Pripad::ObjednavkaAZoznamZmluv ? cisloZmluvy + QStringLiteral(", ") + tretieCislo(p) : cisloZmluvy)
+                   + QStringLiteral(" where idvl='XP1';\n") + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE);
         }
         return QString();
     }
@@ -261,6 +293,29 @@ protected:
         EXPECT_NEAR(col(druhy, QStringLiteral("SumaFakt"), klucZaznamu).toDouble(), podiely[1], 0.001);
     }
 
+    // A case listing numbers in one column: the order, the third document and the contract
+    // share the payment and the invoice's total in that order (by kind, then as entered), each
+    // paid its raw rows' figure; together no more than was paid.
+    void troch(Pripad p)
+    {
+        const std::vector<double> podiely = platby::podiely({PRVY, TRETI, DRUHY}, ZAPLATENE);
+        const struct {
+            QString druh, kluc;
+            double podiel;
+        } doklady[] = {{QStringLiteral("objednavky"), klucPrveho, podiely[0]}, {tretiDruh(p), klucTretieho, podiely[1]}, {zmluvy, klucZaznamu, podiely[2]}};
+        for (const auto &d : doklady) {
+            SCOPED_TRACE(d.kluc.toStdString());
+            const double zaplatene = zaplateneDokladov(d.druh).value(d.kluc);
+            EXPECT_NEAR(zaplatene, d.podiel, 0.001);
+            EXPECT_NEAR(col(d.druh, QStringLiteral("UhrFakt"), d.kluc).toDouble(), zaplatene, 0.001);
+            EXPECT_NEAR(col(d.druh, QStringLiteral("SumaFakt"), d.kluc).toDouble(), d.podiel, 0.001);
+        }
+        double spolu = 0;
+        for (const QString &druh : {QStringLiteral("objednavky"), zmluvy})
+            spolu += value(QStringLiteral("select sum(UhrFakt) from ") + tabulka(druh) + QStringLiteral(" where pol='637999'")).toDouble();
+        EXPECT_LE(spolu, ZAPLATENE + 0.001);
+    }
+
     QStringList zmazaneIndexy_;
 };
 
@@ -273,7 +328,7 @@ TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
             // document of another kind in objed.
             if ((c.pripad == Pripad::Pokladna || c.pripad == Pripad::PokladnaARucnyPar) && druh != u"platobne")
                 continue;
-            if (c.pripad == Pripad::FakturaObochStlpcov && druh == zmluvy)
+            if ((c.pripad == Pripad::FakturaObochStlpcov && druh == zmluvy) || (zoznamVStlpci(c.pripad) && druh != u"objednavky"))
                 continue;
             SCOPED_TRACE(druh.toStdString() + ", " + c.nazov);
             const QString prvy = prvyDruh(druh, c.pripad), druhy = druhyDruh(druh, c.pripad);
@@ -282,9 +337,13 @@ TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
             ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
             ASSERT_TRUE(prepocitajDruhy(prvy, druhy)) << boxy();
 
-            zaplateneAkoZRiadkov(prvy, druhy, QStringLiteral(" where pol='637999'"));
-            if (c.pripad == Pripad::FakturaObochStlpcov)
-                fakturovaneAkoPodiely(prvy, druhy);
+            if (zoznamVStlpci(c.pripad)) {
+                troch(c.pripad);
+            } else {
+                zaplateneAkoZRiadkov(prvy, druhy, QStringLiteral(" where pol='637999'"));
+                if (c.pripad == Pripad::FakturaObochStlpcov)
+                    fakturovaneAkoPodiely(prvy, druhy);
+            }
             // The line commits what the raw rows leave of the two documents.
             porovnajPracovnuSRiadkami();
 
@@ -384,22 +443,29 @@ TEST_F(OnePaymentPaidOnce, ASaveSharesAPaymentAnewWithTheDocumentsOfOtherLinesIn
 // A save changes the shares of the documents an invoice reaches through its other column, on
 // other lines too, in the save itself: an invoice naming an order in objed and a contract in
 // zmluva, the order (first in the kinds' order) lowered; a miscellaneous document in objed and a
-// contract, the contract (first) lowered. The second document stands on another line (which the
-// save's own line does not recompute); at once its invoiced share is what the first leaves.
+// contract, the contract (first) lowered; an invoice listing two orders beside a contract, or an
+// order beside a list of two contracts, the order lowered. The second document stands on another
+// line (which the save's own line does not recompute); at once its invoiced share is what the
+// first (and the third, of the list) leaves.
 TEST_F(OnePaymentPaidOnce, ASaveSharesAPaymentAnewWithTheDocumentsItsInvoiceReachesThroughItsOtherColumn)
 {
     constexpr double ZNIZENY = 100.00;
-    for (const char *a : {"objednavky", "rozne"}) {
+    const std::pair<const char *, Pripad> pripadyUlozenia[] = {{"objednavky", Pripad::FakturaObochStlpcov},
+                                                               {"rozne", Pripad::FakturaObochStlpcov},
+                                                               {"objednavky", Pripad::ZoznamObjednavokAZmluva},
+                                                               {"objednavky", Pripad::ObjednavkaAZoznamZmluv}};
+    for (const auto &[a, p] : pripadyUlozenia) {
         const QString druh = QLatin1String(a);
-        const QString prvy = prvyDruh(druh, Pripad::FakturaObochStlpcov), druhy = druhyDruh(druh, Pripad::FakturaObochStlpcov);
-        SCOPED_TRACE(druh.toStdString());
-        ulozDvaDoklady(druh, Pripad::FakturaObochStlpcov);
-        inyProcesMusi(platby(druh, Pripad::FakturaObochStlpcov));
+        const QString prvy = prvyDruh(druh, p), druhy = druhyDruh(druh, p);
+        const double treti = zoznamVStlpci(p) ? TRETI : 0;
+        SCOPED_TRACE(druh.toStdString() + (zoznamVStlpci(p) ? ", a list" : ""));
+        ulozDvaDoklady(druh, p);
+        inyProcesMusi(platby(druh, p));
         ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druhy) + QStringLiteral(" set pol='637998' where tmst=") + sql::quote(klucZaznamu)));
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
         ASSERT_TRUE(prepocitajDruhy(prvy, druhy)) << boxy();
         const auto fakturovane = [&] { return col(druhy, QStringLiteral("SumaFakt"), klucZaznamu).toDouble(); };
-        ASSERT_NEAR(fakturovane(), ZAPLATENE - PRVY, 0.001);
+        ASSERT_NEAR(fakturovane(), ZAPLATENE - PRVY - treti, 0.001);
 
         // The clerk lowers the first document.
         DokladoveOkno *f = openRow(prvy, tabulka(prvy), klucPrveho);
@@ -407,7 +473,7 @@ TEST_F(OnePaymentPaidOnce, ASaveSharesAPaymentAnewWithTheDocumentsItsInvoiceReac
         type(f, prvy == u"objednavky" ? QStringLiteral("JCENA1") : QStringLiteral("P_DAN"), QString::number(ZNIZENY, 'f', 2));
         ok(f);
         ASSERT_DOUBLE_EQ(col(prvy, QStringLiteral("p_dan"), klucPrveho).toDouble(), ZNIZENY) << boxy();
-        EXPECT_NEAR(fakturovane(), ZAPLATENE - ZNIZENY, 0.001);
+        EXPECT_NEAR(fakturovane(), ZAPLATENE - ZNIZENY - treti, 0.001);
         EXPECT_NEAR(col(prvy, QStringLiteral("SumaFakt"), klucPrveho).toDouble(), ZNIZENY, 0.001);
         EXPECT_NEAR(col(prvy, QStringLiteral("UhrFakt"), klucPrveho).toDouble(), zaplateneDokladov(prvy).value(klucPrveho), 0.001);
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druhy) + QStringLiteral(" where pol='637998'")));

@@ -208,9 +208,9 @@ protected:
     // A payment that reaches documents of several kinds (an invoice's `objed` names orders,
     // miscellaneous documents and vouchers, its `zmluva` contracts; a hand pair's number every
     // kind) is shared among them in the kinds' order: orders, contracts, miscellaneous
-    // documents, vouchers; within a kind as above. An invoice naming one number in each column
-    // that reaches a document through each pays by itself, among all of them, not through the
-    // sums of its numbers.
+    // documents, vouchers; within a kind as above. An invoice naming a number or a list in each
+    // column that reaches a document through each pays by itself, among all of them (by kind,
+    // then as entered), not through the sums of its numbers nor as an invoice naming several.
     // Each document of the kind `druh`: its key with what was paid.
     QHash<QString, double> zaplateneDokladov(const QString &druh)
     {
@@ -280,22 +280,25 @@ protected:
         };
         const Podmienka mimo1105 = [](const Doklad &d) { return !d.centrum1105(); };
         const Podmienka v1105 = [](const Doklad &d) { return d.centrum1105(); };
-        // An invoice naming one number in objed and one in zmluva that reaches a document of its
-        // partner through each (a contract by zmluva, another kind by objed) pays by itself: its
-        // postings on the line and (in centre 1105) its total are shared among the documents it
-        // reaches through both columns, by kind, then as entered; it pays through no number's sums.
+        // An invoice naming a number or a list in objed and in zmluva that reaches a document of
+        // its partner through each (a contract by zmluva, another kind by objed) pays by itself:
+        // its postings on the line and (in centre 1105) its total are shared among the documents
+        // it reaches through both columns, by kind, then as entered; it pays through no number's
+        // sums and no list's.
         struct FakturaObochStlpcov {
-            QString idvl, objed, zmluva, ico;
+            QString idvl;
+            QStringList objed, zmluva;
+            QString ico;
             double suma;
-            bool reaches(const Doklad &d) const { return d.ico == ico && d.cislo == (d.druh == 1 ? zmluva : objed); }
+            bool reaches(const Doklad &d) const { return d.ico == ico && (d.druh == 1 ? zmluva : objed).contains(d.cislo); }
         };
         std::vector<FakturaObochStlpcov> obochStlpcov;
         QStringList idObochStlpcov;
         for (const QVariantList &r : rows(QStringLiteral("select idvl, objed, zmluva, ico, sk_tot from ") + acc(QStringLiteral("predpisy"))
                                           + QStringLiteral(" where Right(dat_pln,4)=") + sql::quote(year()))) {
-            const FakturaObochStlpcov f{r.value(0).toString(), r.value(1).toString().trimmed().toUpper(), r.value(2).toString().trimmed().toUpper(),
+            const FakturaObochStlpcov f{r.value(0).toString(), cislaFaktury(r.value(1).toString().toUpper()), cislaFaktury(r.value(2).toString().toUpper()),
                                         r.value(3).toString().trimmed().toUpper(), r.value(4).toDouble()};
-            if (f.objed.isEmpty() || f.zmluva.isEmpty() || f.objed.contains(u',') || f.zmluva.contains(u','))
+            if (f.objed.isEmpty() || f.zmluva.isEmpty())
                 continue;
             const auto siaha = [&](bool zmluvou) {
                 return std::any_of(doklady.begin(), doklady.end(), [&](const Doklad &d) { return (d.druh == 1) == zmluvou && f.reaches(d); });
@@ -307,9 +310,11 @@ protected:
         }
         const QString bezObochStlpcov = idObochStlpcov.isEmpty() ? QString() : QStringLiteral(" and fa.idvl not in (") + idObochStlpcov.join(u',') + u')';
         for (const FakturaObochStlpcov &f : obochStlpcov) {
-            QStringList cisla{f.objed};
-            if (f.zmluva != f.objed)
-                cisla << f.zmluva;
+            // The numbers of the documents reached, in the kinds' order, then as entered.
+            QStringList cisla;
+            for (const Doklad &d : doklady)
+                if (f.reaches(d) && !cisla.contains(d.cislo))
+                    cisla << d.cislo;
             const auto siaha = [&f](const Podmienka &aj) -> Podmienka { return [&f, aj](const Doklad &d) { return f.reaches(d) && aj(d); }; };
             for (const QVariantList &r : rows(QStringLiteral("select ro.HSro, sum(ro.sumaro)") + rozpisy + rucne + QStringLiteral(" and fa.idvl=")
                                               + sql::quote(f.idvl) + QStringLiteral(" and fa.uhradene<>0 and ro.STAVro in ('N','V','U') group by ro.HSro")))
@@ -338,7 +343,7 @@ protected:
                 rozdel(kde, {r.value(0).toString()}, r.value(1).toString(), bezParov(r.value(2).toDouble(), r.value(3).toDouble()), vsetky, v1105);
             // Invoices naming several: all their postings on the line.
             for (const QVariantList &r : rows(QStringLiteral("select fa.") + stlpec + QStringLiteral(", ro.HSro, sum(ro.sumaro)") + rozpisy + rucne
-                                              + QStringLiteral(" and fa.stavuhr='U' and fa.") + stlpec + QStringLiteral(" like '%,%' group by fa.idvl, fa.")
+                                              + bezObochStlpcov + QStringLiteral(" and fa.stavuhr='U' and fa.") + stlpec + QStringLiteral(" like '%,%' group by fa.idvl, fa.")
                                               + stlpec + QStringLiteral(", ro.HSro")))
                 rozdel(kde, cislaFaktury(r.value(0).toString()), std::nullopt, r.value(2).toDouble(), naRiadku(r.value(1).toString().trimmed(), false),
                        vsetky);
