@@ -47,8 +47,9 @@ using FakturyViacerych = std::vector<std::pair<QString, QString>>;
 // its first statement to its end, and neither its own write nor its recomputations write an
 // invoice. So the first step that needs the invoices naming several documents by a column reads
 // them (a pass over the year's invoices) and every later step of the same write takes that
-// read. It is made at the start of the write or run and goes with it: the next write reads
-// again.
+// read. It is made at the start of the write or run and goes with it. A later write or run of
+// the process takes these reads again only while the invoices' table stands exactly as it stood
+// when they were made (reconciliation/Kontroly.cpp, the kept reads): else it reads anew.
 struct CitaniaZapisu {
     // By the orders' column (objed), by the contracts' (zmluva).
     std::optional<FakturyViacerych> fakturyViacerych[2];
@@ -58,6 +59,9 @@ struct CitaniaZapisu {
     // Whether an invoice of the year names one number in each column (an order's or another
     // document's and a contract's), so that it may pay documents through both.
     std::optional<bool> obaStlpceVyplnene;
+    // How the invoices' table stood in the write or run (sql::Connection::tableState, read
+    // once, before any of the reads above; empty where the engine cannot tell).
+    std::optional<QString> stavFaktur;
 };
 
 struct KontextPenazi {

@@ -453,10 +453,71 @@ QString nazvaViacerych(const QString &stlpec)
     return QStringLiteral("charindex(',',") + stlpec + QStringLiteral(")>0");
 }
 
+// The reads a write or a run makes once of the year's invoices (CitaniaZapisu), kept from one
+// write or run of the process to the next with how the invoices' table stood when they were
+// made and what they were read from (the database, the table, the year, the pairing columns).
+// A write or run takes them only where the table stands now exactly as it stood then: its
+// state read in the write or run, under its lock, before any read of the invoices, so that a
+// read kept is never older than its state, and a row of the invoices written since, by any
+// workstation or program (this process's work rolled back too), makes every later one read
+// anew. An engine that cannot tell how the table stands keeps nothing.
+struct UchovaneCitania {
+    QString stav;
+    QString zdroj;
+    CitaniaZapisu citania;
+};
+
+UchovaneCitania &uchovaneCitania()
+{
+    static UchovaneCitania u;
+    return u;
+}
+
+QString zdrojCitani()
+{
+    return G_WRITE_CONNECTION->settings().dataSource + u'|' + PREDPISY() + u'|' + podmienkaRokuPredpisu() + u'|' + parovaciStlpec()
+           + u'|' + parovaciStlpec(true);
+}
+
+// The invoices' state in the write or run, read once in it; where the kept reads were made at
+// that very state, they become its own.
+void prevezmiUchovane(CitaniaZapisu &c)
+{
+    if (c.stavFaktur)
+        return;
+    c.stavFaktur = G_WRITE_CONNECTION->tableState(PREDPISY());
+    const UchovaneCitania &u = uchovaneCitania();
+    if (c.stavFaktur->isEmpty() || u.stav != *c.stavFaktur || u.zdroj != zdrojCitani())
+        return;
+    for (int i = 0; i < 2; ++i)
+        if (!c.fakturyViacerych[i])
+            c.fakturyViacerych[i] = u.citania.fakturyViacerych[i];
+    if (!c.obaStlpceVyplnene)
+        c.obaStlpceVyplnene = u.citania.obaStlpceVyplnene;
+}
+
+// What the write or run has read of the invoices, kept at its state for the next.
+void uchovaj(const CitaniaZapisu &c)
+{
+    if (!c.stavFaktur || c.stavFaktur->isEmpty())
+        return;
+    UchovaneCitania &u = uchovaneCitania();
+    const QString zdroj = zdrojCitani();
+    if (u.stav != *c.stavFaktur || u.zdroj != zdroj)
+        u = UchovaneCitania{*c.stavFaktur, zdroj, {}};
+    for (int i = 0; i < 2; ++i)
+        if (c.fakturyViacerych[i])
+            u.citania.fakturyViacerych[i] = c.fakturyViacerych[i];
+    if (c.obaStlpceVyplnene)
+        u.citania.obaStlpceVyplnene = c.obaStlpceVyplnene;
+}
+
 // Whether an invoice of the year fills both columns, read once in the write or the run (its
 // reads `citania`; none: read now). Nothing after a failed read (reported).
 std::optional<bool> obaStlpceVyplnene(const std::shared_ptr<CitaniaZapisu> &citania)
 {
+    if (citania)
+        prevezmiUchovane(*citania);
     if (citania && citania->obaStlpceVyplnene)
         return citania->obaStlpceVyplnene;
     sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + PREDPISY() + QStringLiteral(" pr where ")
@@ -464,8 +525,10 @@ std::optional<bool> obaStlpceVyplnene(const std::shared_ptr<CitaniaZapisu> &cita
     if (!citaj(q) || q.recCount() == 0)
         return std::nullopt;
     const bool su = q.value(1).toLongLong() > 0;
-    if (citania)
+    if (citania) {
         citania->obaStlpceVyplnene = su;
+        uchovaj(*citania);
+    }
     return su;
 }
 
@@ -800,15 +863,19 @@ std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QS
 std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy)
 {
     // Read once in a write or a run (its context's reads), as the invoices stand under its
-    // lock: an invoice written by a program that leaves no trace in the change counters counts
-    // in the next write, since nothing is kept beyond one.
+    // lock; a read an earlier write or run made is taken only where the invoices stand as they
+    // stood for it (the kept reads above).
     const std::shared_ptr<CitaniaZapisu> citania = g_vstupyBehu ? g_vstupyBehu->citania : nullptr;
+    if (citania)
+        prevezmiUchovane(*citania);
     if (citania && citania->fakturyViacerych[zmluvy])
         return citania->fakturyViacerych[zmluvy];
     if (!citania || !citania->obaStlpce) {
         std::optional<FakturyViacerych> faktury = fakturyViacerych(parovaciStlpec(zmluvy), QString());
-        if (citania && faktury)
+        if (citania && faktury) {
             citania->fakturyViacerych[zmluvy] = faktury;
+            uchovaj(*citania);
+        }
         return faktury;
     }
     // Both columns in one pass: the invoices naming several documents by either, each column
@@ -827,6 +894,7 @@ std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy)
                     faktury[i].emplace_back(q.value(1).toString(), zoznam);
     for (int i = 0; i < 2; ++i)
         citania->fakturyViacerych[i] = std::move(faktury[i]);
+    uchovaj(*citania);
     return citania->fakturyViacerych[zmluvy];
 }
 

@@ -635,11 +635,15 @@ TEST_F(OnePaymentPaidOnce, InCentre1105AHandPairedPostingPaysThroughItsHandPairs
 }
 
 // A money write reads the invoices naming several documents once, as they stand at the write,
-// and keeps nothing of them for the next: an invoice naming the first order and a number of no
-// document, renamed by the accounting system between two changes of the second order to name
-// both, pays the second its share in the second change. Each change's statements are recorded:
-// the invoices naming several documents by each pairing column are read in one statement of
-// the write; after each change every order's paid and remaining sums are the raw rows'.
+// and takes a read an earlier write made only while no invoice was written since: an invoice
+// naming the first order and a number of no document, renamed by the accounting system between
+// two changes of the second order to name both, pays the second its share in the second change;
+// a third change, no invoice written, reads nothing and pays the same; a rename of the invoice
+// that this process made and rolled back after a recomputation read it leaves the next change
+// reading the invoices again, and one by another process back to the first list pays the second
+// nothing in the next. Each change's statements are recorded: the invoices naming several
+// documents by each pairing column are read in one statement of the write, or none; after each
+// change every order's paid and remaining sums are the raw rows'.
 TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAsTheyStandAtIt)
 {
     const QString druh = QStringLiteral("objednavky");
@@ -687,13 +691,39 @@ TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAs
         }
     };
 
-    const std::pair<int, int> raz{1, 1};
+    const std::pair<int, int> raz{1, 1}, ziadne{0, 0};
+    const auto premenuj = [&](const QString &zoznam) -> QString {
+        return QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed=") + sql::quote(zoznam)
+               + QStringLiteral(" where idvl='XP1'");
+    };
     EXPECT_EQ(zmen(DRUHY - 50), raz);
     akoZRiadkov(0);
-    inyProcesMusi(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed=")
-                  + sql::quote(cislo(druh, 1) + u',' + cislo(druh, 2)) + QStringLiteral(" where idvl='XP1';\n"));
+    inyProcesMusi(premenuj(cislo(druh, 1) + u',' + cislo(druh, 2)) + QStringLiteral(";\n"));
     EXPECT_EQ(zmen(DRUHY - 100), raz);
     akoZRiadkov(ZAPLATENE - PRVY);
+    EXPECT_EQ(zmen(DRUHY - 150), ziadne);
+    akoZRiadkov(ZAPLATENE - PRVY);
+
+    // This process renames the invoice back, recomputes the second order in that transaction
+    // (reading the invoices as renamed), and rolls it all back.
+    {
+        Transakcia t;
+        ASSERT_TRUE(G_SHELL->STMTEXEC(premenuj(cislo(druh, 1) + QStringLiteral(",9399"))));
+        KontextPenazi k = kontextPenazi(druh);
+        k.citania = std::make_shared<CitaniaZapisu>();
+        k.citania->obaStlpce = true;
+        ASSERT_TRUE(k.prepocty.dokladov(k, druh, QStringLiteral(" and tmst=") + sql::quote(klucZaznamu))) << boxy();
+        sql::Select uhr(*G_WRITE_CONNECTION, QStringLiteral("select UhrFakt from ") + tabulka(druh) + QStringLiteral(" where tmst=")
+                                                 + sql::quote(klucZaznamu));
+        ASSERT_TRUE(uhr.execute() && uhr.recCount() == 1);
+        EXPECT_NEAR(uhr.value(1).toDouble(), 0, 0.001);
+        ASSERT_TRUE(t.ROLLBACK());
+    }
+    EXPECT_EQ(zmen(DRUHY - 160), raz);
+    akoZRiadkov(ZAPLATENE - PRVY);
+    inyProcesMusi(premenuj(cislo(druh, 1) + QStringLiteral(",9399")) + QStringLiteral(";\n"));
+    EXPECT_EQ(zmen(DRUHY - 170), raz);
+    akoZRiadkov(0);
     vycisti();
 }
 

@@ -56,6 +56,7 @@ public:
     virtual bool readsUnchanged(const QString &) { return false; }
     virtual void watchReadsLogging(const QList<RowLog> &) { watchReads(); }
     virtual Connection::Changes changesSince(const QString &, QList<ChangedRow> &, int, ErrorInfo &) { return Connection::Changes::Unknown; }
+    virtual QString tableState(const QString &) { return QString(); }
 };
 
 // The message of a statement cancelled at its time limit, the same on both engines; it says

@@ -277,6 +277,11 @@ Connection::Changes Connection::changesSince(const QString &key, QList<ChangedRo
     return engine_->changesSince(key, rows, limit, error_);
 }
 
+QString Connection::tableState(const QString &table)
+{
+    return isConnected() ? engine_->tableState(table) : QString();
+}
+
 QString Connection::serverName() const
 {
     return engine_ ? engine_->serverName() : QString();

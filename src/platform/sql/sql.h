@@ -165,6 +165,14 @@ public:
     enum class Changes { Nothing, Rows, Unknown };
     void watchReads(const QList<RowLog> &logs);
     Changes changesSince(const QString &key, QList<ChangedRow> &rows, int limit);
+    // How a table of the office's databases stands now, named as the statements name it
+    // ("table" or "database.dbo.table"): a text that is another one once any row of the table
+    // was inserted, updated or deleted, or the table or its database's schema was changed, by
+    // any connection (this one's pending work included, so that a rolled-back change leaves a
+    // text never seen again). Two equal texts: nothing of the table was written in between.
+    // Empty where the engine cannot tell (ODBC; a table without the engine's counters, a view,
+    // a connection's own table): then nothing may be taken as unchanged.
+    QString tableState(const QString &table);
 
     // Called while a statement waits for another connection's lock, with how long it has
     // waited (ms), before each further wait: false stops the wait, and the statement ends as

@@ -139,6 +139,47 @@ TEST_F(ChangeStampsTest, ATableWithoutItsTriggersIsNeverRememberedUntilTheyAreBa
     EXPECT_FALSE(w.readsUnchanged(QStringLiteral("nova")));
 }
 
+// How a table stands: another text once any row of it is written, by another connection or by
+// this one's pending work (whose text, rolled back, is never seen again); nothing where the
+// engine cannot tell.
+TEST_F(ChangeStampsTest, ATablesStateIsAnotherOnceARowOfItIsWrittenAndNothingWhereItCannotBeTold)
+{
+    const QString ro = QStringLiteral("uctovnictvo.dbo.ro");
+    const QString pred = w.tableState(ro);
+    ASSERT_FALSE(pred.isEmpty());
+    EXPECT_EQ(c.tableState(ro), pred);
+    EXPECT_EQ(w.tableState(QStringLiteral("ro")), pred); // unqualified, as a statement finds it
+    EXPECT_EQ(w.tableState(QStringLiteral("UCTOVNICTVO..RO")), pred);
+    EXPECT_FALSE(w.tableState(QStringLiteral("obj")).isEmpty());
+    EXPECT_NE(w.tableState(QStringLiteral("obj")), pred);
+    run(c, QStringLiteral("select count(*) from uctovnictvo.dbo.ro"));
+    run(c, QStringLiteral("update obj set pozn='y'"));
+    EXPECT_EQ(w.tableState(ro), pred);
+
+    run(w, QStringLiteral("update uctovnictvo.dbo.ro set suma=99"));
+    const QString pending = w.tableState(ro);
+    EXPECT_NE(pending, pred);
+    ASSERT_TRUE(w.rollback());
+    EXPECT_EQ(w.tableState(ro), pred);
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set suma=99 where pol='611000'"));
+    const QString po = w.tableState(ro);
+    EXPECT_NE(po, pred);
+    EXPECT_NE(po, pending);
+    run(c, QStringLiteral("delete from uctovnictvo.dbo.ro where pol='612000'"));
+    EXPECT_NE(w.tableState(ro), po);
+
+    for (const char *nic : {"##pom", "nosuch.dbo.ro", "uctovnictvo.x.ro", "uctovnictvo.dbo.nosuch", "chg_counts"}) {
+        SCOPED_TRACE(nic);
+        EXPECT_TRUE(w.tableState(QString::fromLatin1(nic)).isEmpty());
+    }
+    // A table whose counting triggers another program dropped tells nothing until they are back.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("uctovnictvo.db")).toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "drop trigger chg_del_ro", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_TRUE(w.tableState(ro).isEmpty());
+}
+
 // Work that can be made again for some rows: the rows written in the logged table since the
 // state (its columns before and after), Nothing when none, Unknown when an unlogged table read
 // changed or the log cannot show every change since.

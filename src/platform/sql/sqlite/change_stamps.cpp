@@ -654,6 +654,22 @@ QString ChangeStamps::stamp(const QString &schema, const QString &table, const Q
     return QStringLiteral("h") + QString::fromLatin1(all.result().toHex());
 }
 
+QString ChangeStamps::tableState(const QString &schema, const QString &table)
+{
+    const QString resolved = schema.isEmpty() ? schemaOf(table) : schema;
+    if (resolved.isEmpty() || isLocal(resolved))
+        return QString();
+    // The table as its database names it (its triggers name it so).
+    Query named(db_, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE").arg(ident(resolved)), {table});
+    if (!named.next())
+        return QString();
+    const QString name = named.text(0);
+    if (name.startsWith(u"sqlite_") || engineTable(name.toUtf8().constData()))
+        return QString();
+    const QString st = stamp(resolved, name, {});
+    return st.startsWith(u'c') && hasTriggers(resolved, name) ? st : QString();
+}
+
 bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
 {
     watching_ = false;

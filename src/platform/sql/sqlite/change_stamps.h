@@ -105,6 +105,10 @@ public:
     bool unchanged(const QString &key);
     // Inside the write transaction: what changed since the state under key (see above).
     Connection::Changes changesSince(const QString &key, QList<ChangedRow> &rows, int limit);
+    // How a counted table of an office database stands (Connection::tableState): its counter,
+    // tag and database's schema version, while its triggers count every change; empty
+    // otherwise. `schema` empty: the table as an unqualified name finds it.
+    QString tableState(const QString &schema, const QString &table);
 
 private:
     bool isLocal(const QString &schema) const { return local_.contains(schema); }

@@ -300,6 +300,24 @@ public:
             return Connection::Changes::Unknown;
         return stamps_->changesSince(key, rows, limit);
     }
+    QString tableState(const QString &table) override
+    {
+        if (!stamps_)
+            return QString();
+        // "table", or "database.dbo.table" (the owner may be left out, as "database..table"):
+        // the database the main one or an attached one. Any other form tells nothing.
+        const QStringList parts = table.trimmed().split(u'.');
+        if (parts.size() == 1)
+            return stamps_->tableState(QString(), parts.first());
+        if (parts.size() != 3 || (!parts.at(1).isEmpty() && parts.at(1).compare(u"dbo", Qt::CaseInsensitive) != 0))
+            return QString();
+        if (parts.first().compare(mainName_, Qt::CaseInsensitive) == 0)
+            return stamps_->tableState(QStringLiteral("main"), parts.last());
+        for (const QString &n : std::as_const(attachedNames_))
+            if (parts.first().compare(n, Qt::CaseInsensitive) == 0)
+                return stamps_->tableState(n, parts.last());
+        return QString();
+    }
 
 private:
     bool exec(const QString &sql, ErrorInfo &error);
@@ -331,6 +349,8 @@ private:
     QString serverName_;
     std::unique_ptr<Dialect> dialect_;
     std::unique_ptr<ChangeStamps> stamps_;
+    QString mainName_;          // what the main database answers to in <db>.dbo.<table>
+    QStringList attachedNames_; // the office's other databases, as attached
 
     bool checkBlocking_ = false;
     QString name_;
@@ -758,6 +778,8 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
 
     DialectContext ctx;
     ctx.mainName = mainName;
+    mainName_ = mainName;
+    attachedNames_.clear();
     ctx.serverName = serverName_;
     dialect_ = std::make_unique<Dialect>(db_, ctx);
     dialect_->install();
@@ -788,6 +810,7 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
             return false;
         }
         dialect_->addDatabase(n);
+        attachedNames_ << n;
     }
     tempKey_ = settings.instance + u'|' + file;
     const QString tempPath = acquireTempStore(tempKey_);
