@@ -362,6 +362,19 @@ TEST_F(TsqlTest, AComparisonRunAgainTypesItsColumnAsTheTableIsNow)
     EXPECT_EQ(error(compares).nativeError, 245);
 }
 
+// A statement run again that names a missing table is refused with the name as it wrote it,
+// whatever statements ran between.
+TEST_F(TsqlTest, AStatementRunAgainNamesAMissingTableAsItWroteIt)
+{
+    const QString missing = QStringLiteral("select * from uctovnictvo.dbo.nikde");
+    run(QStringLiteral("create table uctovnictvo..tu (i int)"));
+    for (int time = 1; time <= 3; ++time) {
+        SCOPED_TRACE(time);
+        EXPECT_EQ(error(missing).message.toStdString(), "Invalid object name 'uctovnictvo.dbo.nikde'.");
+        EXPECT_EQ(one(QStringLiteral("select count(*) from uctovnictvo.dbo.tu")), QStringLiteral("0"));
+    }
+}
+
 TEST_F(TsqlTest, WorkTablesBeingWrittenHoldUpNoOtherWorkstationsWrite)
 {
     run(QStringLiteral("create table ulozene (i int)"));

@@ -698,7 +698,12 @@ ErrorInfo transactionError(int native, const QString &name)
 
 bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached)
 {
-    d->tables.writtenNames.clear();
+    return d->translate(text, out, error, whenReached);
+}
+
+bool Dialect::Impl::translateAnew(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached)
+{
+    tables.writtenNames.clear();
     Tokens tk = tokenize(text);
     if (tk.openComment) {
         out << errorPiece("42000", 113, QStringLiteral("Missing end comment mark '*/'."));
@@ -757,7 +762,7 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
             Translated later;
             later.kind = Translated::Later;
             later.statement = number;
-            later.translateLater = [impl = d.get(), statement](QList<Translated> &steps, ErrorInfo &e) {
+            later.translateLater = [impl = this, statement](QList<Translated> &steps, ErrorInfo &e) {
                 return impl->translateStatement(statement, steps, e);
             };
             out << later;
@@ -765,7 +770,7 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
         }
         first = false;
         const qsizetype from = out.size();
-        if (!d->translateStatement(statement, out, error))
+        if (!translateStatement(statement, out, error))
             return false;
         for (qsizetype k = from; k < out.size(); ++k)
             out[k].statement = number;

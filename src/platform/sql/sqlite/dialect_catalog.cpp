@@ -76,7 +76,67 @@ void Catalog::schemaMayChange(const QString &schema)
         ++schemaGenerations[lowered(schema)];
 }
 
+void Catalog::recordAnswers(QList<Answer> *into) const
+{
+    recording = into;
+    recorded.clear();
+}
+
+void Catalog::record(Answer answer) const
+{
+    const QString key = QString::number(answer.kind) + u'\t' + answer.schema + u'\t' + answer.table;
+    if (recorded.contains(key))
+        return;
+    recorded.insert(key);
+    recording->append(std::move(answer));
+}
+
+bool Catalog::answersStill(const QList<Answer> &answers) const
+{
+    for (const Answer &a : answers) {
+        switch (a.kind) {
+        case Answer::Exists:
+            if (readExists(a.schema, a.table) != a.exists)
+                return false;
+            break;
+        case Answer::Columns:
+            if (readColumns(a.schema, a.table) != a.columns)
+                return false;
+            break;
+        case Answer::ColumnTypes:
+            if (readColumnTypes(a.schema, a.table) != a.columnTypes)
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
 QList<Column> Catalog::columns(const QString &schema, const QString &table) const
+{
+    QList<Column> out = readColumns(schema, table);
+    if (recording)
+        record(Answer{Answer::Columns, schema, table, false, out, {}});
+    return out;
+}
+
+QHash<QString, QString> Catalog::columnTypes(const QString &schema, const QString &table) const
+{
+    QHash<QString, QString> out = readColumnTypes(schema, table);
+    if (recording)
+        record(Answer{Answer::ColumnTypes, schema, table, false, {}, out});
+    return out;
+}
+
+bool Catalog::exists(const QString &schema, const QString &table) const
+{
+    const bool found = readExists(schema, table);
+    if (recording)
+        record(Answer{Answer::Exists, schema, table, found, {}, {}});
+    return found;
+}
+
+QList<Column> Catalog::readColumns(const QString &schema, const QString &table) const
 {
     Kept *k = kept(schema);
     if (k) {
@@ -104,7 +164,7 @@ QList<Column> Catalog::columns(const QString &schema, const QString &table) cons
     return out;
 }
 
-QHash<QString, QString> Catalog::columnTypes(const QString &schema, const QString &table) const
+QHash<QString, QString> Catalog::readColumnTypes(const QString &schema, const QString &table) const
 {
     if (Kept *k = kept(schema)) {
         const auto it = k->columnTypes.constFind(table);
@@ -112,7 +172,7 @@ QHash<QString, QString> Catalog::columnTypes(const QString &schema, const QStrin
             return it.value();
     }
     QHash<QString, QString> out;
-    for (const Column &c : columns(schema, table))
+    for (const Column &c : readColumns(schema, table))
         out.insert(c.name.toLower(), c.type);
     // Kept where the columns themselves were read whole and kept.
     if (Kept *k = kept(schema); k && k->columns.contains(table))
@@ -142,7 +202,7 @@ QString Catalog::schemaOf(const Node &name, QString *table) const
     return QString();
 }
 
-bool Catalog::exists(const QString &schema, const QString &table) const
+bool Catalog::readExists(const QString &schema, const QString &table) const
 {
     Kept *k = kept(schema);
     if (k) {

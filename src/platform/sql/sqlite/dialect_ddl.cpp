@@ -476,6 +476,22 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
     }
     expressions(seq);
     const QString select = emit(seq);
+    if (!selectIntos)
+        return selectIntoTable(target, select, converted, out, error);
+    // A translation kept to be used again makes this half again each time (selectIntoTable).
+    selectIntos->append(SelectIntoMade{target, select, converted, out.size(), out.size()});
+    const qsizetype made = selectIntos->size() - 1;
+    const bool ok = selectIntoTable(target, select, converted, out, error);
+    if (selectIntos)
+        (*selectIntos)[made].to = out.size();
+    return ok;
+}
+
+// SELECT ... INTO's second half, from the select as rewritten: the table with the columns the
+// engine declares for the select's result as the catalogs stand now, and its fill.
+bool Dialect::Impl::selectIntoTable(const Node &target, const QString &select, const QStringList &converted, QList<Translated> &out,
+                                    ErrorInfo &error)
+{
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare16_v2(catalog.db, select.utf16(), -1, &st, nullptr) != SQLITE_OK) {
         error.clear();

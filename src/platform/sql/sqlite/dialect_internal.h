@@ -201,6 +201,8 @@ struct Column {
     QString name;
     QString type;
     bool pk = false;
+
+    bool operator==(const Column &) const = default;
 };
 
 // The connection's databases and what their catalogs say.
@@ -243,6 +245,26 @@ struct Catalog {
     QString schemaOf(const Node &name, QString *table) const;
     bool exists(const QString &schema, const QString &table) const;
     static QString identityColumn(const QList<Column> &cols);
+
+    // One answer a translation took from the catalog (exists, columns, columnTypes), kept with
+    // the translation so that, before it is used again, the catalog is asked again as it stands
+    // then and the translation used only where every answer is the same.
+    struct Answer {
+        enum Kind { Exists, Columns, ColumnTypes };
+        Kind kind = Exists;
+        QString schema;
+        QString table;
+        bool exists = false;
+        QList<Column> columns;
+        QHash<QString, QString> columnTypes;
+
+        bool operator==(const Answer &) const = default;
+    };
+    // While set, each answer the catalog gives is added to it (a question asked again once).
+    void recordAnswers(QList<Answer> *into) const;
+    // Whether the catalog, asked each question again now, gives the same answers.
+    bool answersStill(const QList<Answer> &answers) const;
+
     bool execQuiet(const QString &sql, ErrorInfo *error = nullptr) const;
 
     // What was read of one database's catalog while its schema stays as it was.
@@ -270,6 +292,12 @@ struct Catalog {
 
 private:
     qint64 version(const QString &schema, const char *pragma) const;
+    bool readExists(const QString &schema, const QString &table) const;
+    QList<Column> readColumns(const QString &schema, const QString &table) const;
+    QHash<QString, QString> readColumnTypes(const QString &schema, const QString &table) const;
+    void record(Answer answer) const;
+    mutable QList<Answer> *recording = nullptr;
+    mutable QSet<QString> recorded; // kind, schema and table of the answers recorded
     quint64 generation = 1;
     QHash<QString, quint64> schemaGenerations; // by the database's name in lower case
     mutable QHash<QString, Kept> keptSchemas;
@@ -440,7 +468,40 @@ struct Dialect::Impl {
     bool dropTable(dialect::Seq &seq, QList<Translated> &out);
     bool alterTable(dialect::Seq &seq, QList<Translated> &out, ErrorInfo &error);
     bool selectInto(dialect::Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error);
+    bool selectIntoTable(const dialect::Node &target, const QString &select, const QStringList &converted, QList<Translated> &out,
+                         ErrorInfo &error);
     void insert(dialect::Seq &seq) const;
+
+    // A text's statements translated (dialect.cpp).
+    bool translateAnew(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached);
+
+    // Translations kept and used again (dialect_reuse.cpp).
+    bool translate(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached);
+    // A SELECT ... INTO's second half as a translation being kept made it: its steps out[from, to).
+    struct SelectIntoMade {
+        dialect::Node target;
+        QString select;
+        QStringList converted;
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
+    // While a translation is being made to be kept: its SELECT ... INTOs.
+    QList<SelectIntoMade> *selectIntos = nullptr;
+    // A text's translation with all it was made from besides the text: the connection's
+    // settings, its current database and every answer the catalog gave.
+    struct KeptTranslation {
+        bool whenReached = false;
+        QString current;
+        bool strict = false;
+        QStringList databases;
+        QList<dialect::Catalog::Answer> answers;
+        QList<Translated> steps;             // without the SELECT ... INTOs' second halves
+        QList<SelectIntoMade> selectIntos;   // from, to: where in `steps` each one's steps stand
+        QList<int> selectIntoStatements;     // the statement of the text each one is
+        QHash<QString, QString> writtenNames;
+    };
+    QHash<QString, KeptTranslation> keptTranslations; // by the text
+    qsizetype keptCharacters = 0;
 };
 
 } // namespace sql::sqlite
