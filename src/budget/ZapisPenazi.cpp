@@ -83,7 +83,8 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
         return v;
     // The write's steps share one read of the invoices naming several documents, made by the
     // first that needs it: none of them writes an invoice, and the write holds the lock from
-    // its first statement. It goes with the write; the next one reads them again.
+    // its first statement. It goes with the write; the next one takes it only where the
+    // invoices' table stands as it stood for it, else reads them again.
     KontextPenazi k = kontext;
     k.citania = std::make_shared<CitaniaZapisu>();
     k.citania->obaStlpce = k.kontrolaUcto;

@@ -76,7 +76,8 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail);
 
 // The year's paid invoices naming several documents by their order column (objed) or their
 // contract column (`zmluvy`), in the order of their ids: read once in a money write or a run
-// (the context's reads, KontextPenazi::citania), else at each call. Nothing after a failed read
+// (the context's reads, KontextPenazi::citania; an earlier write's or run's taken where the
+// invoices' table stands as it stood for it), else at each call. Nothing after a failed read
 // (reported).
 std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy);
 
