@@ -274,6 +274,17 @@ TEST_F(TsqlTest, AStatementRunAgainFollowsTheTablesAsTheyAreNow)
         ASSERT_TRUE(c.rollback());
         ASSERT_TRUE(c.setAutoCommit(true));
     };
+    // The same, rolled back to a savepoint of a transaction that is then committed: the
+    // transaction leaves the schema version as it found it.
+    const auto plainRolledBackToASavepoint = [&] {
+        run(QStringLiteral("begin transaction"));
+        run(QStringLiteral("save transaction s"));
+        run(QStringLiteral("drop table k"));
+        run(plain);
+        inserts();
+        run(QStringLiteral("rollback transaction s"));
+        run(QStringLiteral("commit transaction"));
+    };
     const auto madeHere = [&] {
         run(QStringLiteral("drop table k"));
         run(withIdentity);
@@ -293,6 +304,11 @@ TEST_F(TsqlTest, AStatementRunAgainFollowsTheTablesAsTheyAreNow)
         {"another workstation makes it again after a change here was rolled back",
          [&] {
              plainRolledBack();
+             madeByTheOther();
+         }},
+        {"another workstation makes it again after a change here was rolled back to a savepoint",
+         [&] {
+             plainRolledBackToASavepoint();
              madeByTheOther();
          }},
         {"this connection makes it again after a change was rolled back",

@@ -48,22 +48,32 @@ Catalog::Kept *Catalog::kept(const QString &schema) const
 {
     if (!keep)
         return nullptr;
+    if (sqlite3_get_autocommit(db))
+        changedInTransaction.clear();
     const qint64 schemaVersion = version(schema, "schema_version");
-    const qint64 dataVersion = schemaVersion < 0 ? -1 : version(schema, "data_version");
-    if (schemaVersion < 0 || dataVersion < 0) {
+    if (schemaVersion < 0) {
         keptSchemas.remove(schema);
         return nullptr;
     }
-    const quint64 schemaGeneration = schemaGenerations.value(lowered(schema));
+    const QString name = lowered(schema);
+    const quint64 schemaGeneration = schemaGenerations.value(name);
     Kept &k = keptSchemas[schema];
-    if (!k.read || k.generation != generation || k.schemaGeneration != schemaGeneration || k.schemaVersion != schemaVersion
-        || k.dataVersion != dataVersion) {
+    bool holds = k.read && k.generation == generation && k.schemaGeneration == schemaGeneration && k.schemaVersion == schemaVersion;
+    if (holds && k.provisional) {
+        const qint64 dataVersion = version(schema, "data_version");
+        holds = dataVersion >= 0 && dataVersion == k.dataVersion;
+    }
+    if (!holds) {
         k = Kept{};
         k.read = true;
         k.generation = generation;
         k.schemaGeneration = schemaGeneration;
         k.schemaVersion = schemaVersion;
-        k.dataVersion = dataVersion;
+        k.provisional = changedInTransaction.contains(name) || changedInTransaction.contains(QString());
+        if (k.provisional && (k.dataVersion = version(schema, "data_version")) < 0) {
+            keptSchemas.remove(schema);
+            return nullptr;
+        }
     }
     return &k;
 }
@@ -74,6 +84,7 @@ void Catalog::schemaMayChange(const QString &schema)
         ++generation;
     else
         ++schemaGenerations[lowered(schema)];
+    changedInTransaction.insert(lowered(schema));
 }
 
 void Catalog::recordAnswers(QList<Answer> *into) const

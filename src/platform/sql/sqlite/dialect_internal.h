@@ -273,6 +273,12 @@ struct Catalog {
         quint64 schemaGeneration = 0; // of this one
         bool read = false;
         qint64 schemaVersion = -1;
+        // Read while this connection may have changed the database's schema in a transaction
+        // still open: a rollback takes its schema version back to one another connection's
+        // change may give again, so such a read holds only while no other connection commits
+        // (its data version stays as it was). Any other read holds while the schema version
+        // does: every committed change of a schema raises it.
+        bool provisional = false;
         qint64 dataVersion = -1;
         QHash<QString, bool> exists;                          // by the table's name as asked
         QHash<QString, QList<Column>> columns;                // by the table's name as asked
@@ -301,6 +307,9 @@ private:
     quint64 generation = 1;
     QHash<QString, quint64> schemaGenerations; // by the database's name in lower case
     mutable QHash<QString, Kept> keptSchemas;
+    // The databases (lower case; empty: any) whose schema a statement of this connection may
+    // have changed since it was last seen outside a transaction.
+    mutable QSet<QString> changedInTransaction;
     mutable QHash<QString, sqlite3_stmt *> versionQueries; // "schema\tpragma" -> the kept query
     mutable QHash<QString, sqlite3_stmt *> existsQueries;  // schema -> exists()'s kept query
 };
