@@ -4,9 +4,10 @@
 // 100,000 orders, a fifth of the year on a smaller one). What is timed is the write from its
 // start to its commit, which is the time it holds the office's write lock (the routine's
 // first statement is a write), wall beside the processor's; alternately with it the same
-// write's statements, recorded from one of its runs, on the engine's C interface
-// (`hold_...`, `bare_...` medians, fastest and slowest, `ratio` of the medians of the
-// processor's time, `ratio_wall` of the wall's). The check of the line runs as for every
+// write's statements, recorded from one of its runs, on the engine's C interface, the write
+// connection's files read without their memory map as the write reads its own (`hold_...`,
+// `bare_...` medians, fastest and slowest, `ratio` of the medians of the processor's time,
+// `ratio_wall` of the wall's). The check of the line runs as for every
 // write; an overdraft only warns, so that every write is stored and its work the same
 // whatever the line's budget.
 //
@@ -256,7 +257,7 @@ void besideItsStatements(benchmark::State &state, Op op, const Line &line)
             fail(state, "the recorded new order could not be deleted");
             break;
         }
-        bare.timed([&] { return engine.run(statements, &failures); });
+        bare.timed([&] { return engine.run(statements, &failures, true); });
     }
     deleteMade();
     engine.close();

@@ -6,6 +6,7 @@
 #include "officedata.h"
 #include "platform/sql/sql.h"
 #include "platform/sql/sqlite/dialect.h"
+#include "platform/sql/sqlite/memory_map.h"
 #include "reconciliation/Uctovnictvo.h"
 #include "register/ZaklOkno.h"
 
@@ -545,8 +546,15 @@ std::vector<EngineStatement> Engine::rewrite(const std::vector<Sent> &sent)
     return out;
 }
 
-bool Engine::run(const std::vector<EngineStatement> &statements, int *failures)
+bool Engine::run(const std::vector<EngineStatement> &statements, int *failures, bool writeWithoutMap)
 {
+    sql::sqlite::MapPause pause;
+    if (writeWithoutMap && !pause.begin(d->write.db))
+        return false;
+    const auto mapBack = qScopeGuard([&] {
+        if (pause.active())
+            pause.end(d->write.db);
+    });
     const auto failed = [failures] {
         if (!failures)
             return true;

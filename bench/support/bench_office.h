@@ -133,8 +133,10 @@ public:
     // table one of them makes), the write connection's ones run once in a transaction that
     // is then rolled back.
     std::vector<EngineStatement> rewrite(const std::vector<Sent> &sent);
-    // False at the first failure, unless failures are only counted.
-    bool run(const std::vector<EngineStatement> &statements, int *failures = nullptr);
+    // False at the first failure, unless failures are only counted. `writeWithoutMap`: the
+    // write connection reads its files without their memory map for the run, as the program's
+    // money write reads its own (sql::WithoutMemoryMap).
+    bool run(const std::vector<EngineStatement> &statements, int *failures = nullptr, bool writeWithoutMap = false);
     // One SQLite text on the read (or write) connection, rows read to their end.
     bool runText(const QString &text, bool onWrite = false);
     // The first column of the first row of one SQLite select on the read connection, as a

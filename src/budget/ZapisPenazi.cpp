@@ -90,6 +90,11 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     k.citania->obaStlpce = k.kontrolaUcto;
     // While a step waits for another workstation's lock, the clerk sees what for and may stop.
     const CakanieNaDatabazu cakanie(z.coSaCaka, CakanieNaDatabazu::Zapis);
+    // The write reads a few hundred pages scattered over the year's file while every other
+    // workstation waits for its lock: it reads them into the connection's cache rather than
+    // through the file's map, which another's commit has just dropped (sqlite/memory_map.h).
+    // The map is back after the commit or the rollback.
+    const sql::WithoutMemoryMap bezMapy(*G_WRITE_CONNECTION);
     Transakcia t;
     // What the document committed, and where, before the write: worked out from the rows, so
     // that whether the write raises what its line commits is decided on what is true now.

@@ -340,9 +340,12 @@ TEST_F(OneWriteOneVerdict, EveryMoneyWriteReportsExactlyWhatIsStored)
                                   + QStringLiteral(" where tmst=") + sql::quote(klucZaznamu) + QStringLiteral(";\n"));
                 };
             const double predtym = ulozeneZavazky(z);
+            const qint64 mapa = mapaZapisu();
+            ASSERT_GT(mapa, 0);
             std::optional<double> kDispozicii;
             const Hlasenie h = zapis(z, c.pred, c.po, medzitym, &kDispozicii);
             EXPECT_EQ(text(h), text(c.hlasenie)) << boxy();
+            EXPECT_EQ(mapaZapisu(), mapa);
 
             // What is stored is what the window reported.
             const double zmena = novy(z) ? c.po : c.po - c.pred;
@@ -430,10 +433,13 @@ TEST_F(OneWriteOneVerdict, AWriteLockHeldByAnotherProcessPastTheTimeLimitSavesNo
 
         // This workstation waits for a lock a second at most.
         const sql::ConnectionSettings povodne = limitZapisu(1);
+        const qint64 mapa = mapaZapisu();
+        ASSERT_GT(mapa, 0);
         QProcess drzi;
         QTemporaryFile skript;
         std::optional<double> kDispozicii;
         const Hlasenie h = zapis(z, 100, 300, [&] { drzZamok(drzi, skript); }, &kDispozicii);
+        EXPECT_EQ(mapaZapisu(), mapa);
         drzi.closeWriteChannel();
         EXPECT_TRUE(drzi.waitForFinished(30000));
         nastavZapis(povodne);

@@ -22,6 +22,15 @@ void priamo(const QString &file, const QString &statements)
     sqlite3_close(raw);
 }
 
+// The memory map of the office's file on the write connection (PRAGMA mmap_size).
+qint64 mapaZapisu()
+{
+    sql::Select s(*G_WRITE_CONNECTION, QStringLiteral("PRAGMA mmap_size"));
+    const qint64 velkost = s.execute() && s.recCount() > 0 ? s.value(1).toLongLong() : -1;
+    G_WRITE_CONNECTION->commit();
+    return velkost;
+}
+
 } // namespace
 
 class CommitFailureTest : public OrderFixture {
@@ -53,9 +62,13 @@ TEST_F(CommitFailureTest, ARefusedCommitKeepsTheFormAndItsTextAndStoresNothing)
     W_OBJEDNAVKY *f = novaObjednavka(QStringLiteral("Tonery do tlačiarne HP"), QStringLiteral("3"), QStringLiteral("2.50"));
     ASSERT_NE(f, nullptr);
     const int pred = count(t);
+    const qint64 mapa = mapaZapisu();
+    ASSERT_GT(mapa, 0);
 
     f->runCommand(26624);
     EXPECT_FALSE(f->jeZatvoreny());
+    // The save read without the file's map, which is back after the refused commit.
+    EXPECT_EQ(mapaZapisu(), mapa);
     EXPECT_TRUE(refreshes.empty());
     EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
     EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 7.5);

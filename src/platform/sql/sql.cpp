@@ -282,6 +282,17 @@ QString Connection::tableState(const QString &table)
     return isConnected() ? engine_->tableState(table) : QString();
 }
 
+bool Connection::pauseMemoryMap()
+{
+    return isConnected() && engine_->pauseMemoryMap();
+}
+
+void Connection::resumeMemoryMap()
+{
+    if (isConnected())
+        engine_->resumeMemoryMap();
+}
+
 QString Connection::serverName() const
 {
     return engine_ ? engine_->serverName() : QString();

@@ -174,6 +174,14 @@ public:
     // a connection's own table): then nothing may be taken as unchanged.
     QString tableState(const QString &table);
 
+    // The connection's database files read without their memory map until resumeMemoryMap()
+    // (the embedded engine maps each file, see sqlite/memory_map.h for when that costs more
+    // than it saves): false where the engine maps nothing (ODBC) or could not take the map
+    // off, and then nothing changed. Calls nest; the map comes back as it was when the
+    // outermost resumes. What a statement reads or writes is the same either way.
+    bool pauseMemoryMap();
+    void resumeMemoryMap();
+
     // Called while a statement waits for another connection's lock, with how long it has
     // waited (ms), before each further wait: false stops the wait, and the statement ends as
     // at its time limit (HYT00, native error lockWaitStopped), its transaction rolled back.
@@ -189,6 +197,28 @@ private:
     ConnectionSettings settings_;
     std::unique_ptr<detail::EngineConnection> engine_;
     mutable ErrorInfo error_;
+};
+
+// A scope whose statements read the connection's files without their memory map
+// (Connection::pauseMemoryMap); the map is back when it ends, however it ends.
+class WithoutMemoryMap {
+public:
+    explicit WithoutMemoryMap(Connection &connection)
+        : connection_(connection)
+        , paused_(connection.pauseMemoryMap())
+    {
+    }
+    ~WithoutMemoryMap()
+    {
+        if (paused_)
+            connection_.resumeMemoryMap();
+    }
+    WithoutMemoryMap(const WithoutMemoryMap &) = delete;
+    WithoutMemoryMap &operator=(const WithoutMemoryMap &) = delete;
+
+private:
+    Connection &connection_;
+    bool paused_;
 };
 
 // The description of one result column. Type letters: C text, N number, D date,

@@ -6,6 +6,8 @@
 #include "platform/sql/time_limit.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -735,3 +737,77 @@ TEST(SqlConnection, EngineFromDataSource)
 }
 
 } // namespace
+
+namespace {
+
+// Whether the process maps the file itself (a line of /proc/self/maps ends with its path; the
+// write-ahead log's index beside it is always mapped).
+bool mapped(const QString &file)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray path = ' ' + QFileInfo(file).canonicalFilePath().toUtf8();
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    return std::any_of(lines.cbegin(), lines.cend(), [&path](const QByteArray &line) { return line.endsWith(path); });
+}
+
+qint64 mapSize(sql::Connection &c, const QString &database)
+{
+    sql::Select s(c, QStringLiteral("PRAGMA \"") + database + QStringLiteral("\".mmap_size"));
+    return s.execute() && s.recCount() > 0 ? s.value(1).toLongLong() : -1;
+}
+
+} // namespace
+
+// A scope that reads without the memory map takes each file's map off, reads the same rows,
+// and gives each file back the map it had, once the outermost of nested scopes ends.
+TEST(SqliteConnection, AScopeWithoutTheMemoryMapTakesEachFilesMapOffAndGivesItBackAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    sql::ConnectionSettings s;
+    s.engine = QStringLiteral("sqlite");
+    s.dataSource = dir.filePath(QStringLiteral("objednavky.db"));
+    s.attach = {QStringLiteral("uctovnictvo")};
+    sql::Connection c(s);
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    const QString files[] = {dir.filePath(QStringLiteral("objednavky.db")), dir.filePath(QStringLiteral("uctovnictvo.db"))};
+    for (const char *statement : {"create table t (a int)", "insert into t values (1)", "insert into t values (2)",
+                                  "create table uctovnictvo..u (b int)", "insert into uctovnictvo..u values (3)",
+                                  "PRAGMA \"uctovnictvo\".mmap_size=8388608",
+                                  // The pages into the files, read from there (not from the log).
+                                  "PRAGMA main.wal_checkpoint(TRUNCATE)", "PRAGMA \"uctovnictvo\".wal_checkpoint(TRUNCATE)"})
+        ASSERT_TRUE(sql::Statement(c, QString::fromLatin1(statement)).execute()) << statement;
+    const auto rows = [&c] {
+        sql::Select q(c, QStringLiteral("select (select sum(a) from t), (select sum(b) from uctovnictvo..u)"));
+        return q.execute() ? q.value(1).toString() + u'|' + q.value(2).toString() : q.errorInfo().text();
+    };
+    const qint64 mainMap = mapSize(c, QStringLiteral("main"));
+    ASSERT_GT(mainMap, 0);
+    ASSERT_EQ(mapSize(c, QStringLiteral("uctovnictvo")), 8388608);
+    ASSERT_EQ(rows(), QStringLiteral("3|3"));
+    for (const QString &f : files)
+        EXPECT_TRUE(mapped(f)) << f.toStdString();
+    {
+        const sql::WithoutMemoryMap outer(c);
+        {
+            const sql::WithoutMemoryMap inner(c);
+            EXPECT_EQ(rows(), QStringLiteral("3|3"));
+        }
+        EXPECT_EQ(mapSize(c, QStringLiteral("main")), 0);
+        EXPECT_EQ(mapSize(c, QStringLiteral("uctovnictvo")), 0);
+        EXPECT_EQ(rows(), QStringLiteral("3|3"));
+        for (const QString &f : files)
+            EXPECT_FALSE(mapped(f)) << f.toStdString();
+    }
+    EXPECT_EQ(mapSize(c, QStringLiteral("main")), mainMap);
+    EXPECT_EQ(mapSize(c, QStringLiteral("uctovnictvo")), 8388608);
+    EXPECT_EQ(rows(), QStringLiteral("3|3"));
+    for (const QString &f : files)
+        EXPECT_TRUE(mapped(f)) << f.toStdString();
+
+    // A connection that is not open has no map to take off.
+    sql::Connection closed;
+    EXPECT_FALSE(closed.pauseMemoryMap());
+}

@@ -5,6 +5,7 @@
 #include "platform/sql/engine.h"
 #include "platform/sql/sqlite/change_stamps.h"
 #include "platform/sql/sqlite/dialect.h"
+#include "platform/sql/sqlite/memory_map.h"
 #include "platform/sql/sqlite/types.h"
 #include "platform/sql/sqlite/write_turn.h"
 #include "platform/sql/time_limit.h"
@@ -319,6 +320,13 @@ public:
         return QString();
     }
 
+    bool pauseMemoryMap() override { return maps_.begin(db_); }
+    void resumeMemoryMap() override
+    {
+        if (db_)
+            maps_.end(db_);
+    }
+
 private:
     bool exec(const QString &sql, ErrorInfo &error);
     void sizePageCaches(const QString &mainFile, const QString &folder, const QStringList &attached);
@@ -349,6 +357,7 @@ private:
     QString serverName_;
     std::unique_ptr<Dialect> dialect_;
     std::unique_ptr<ChangeStamps> stamps_;
+    MapPause maps_;
     QString mainName_;          // what the main database answers to in <db>.dbo.<table>
     QStringList attachedNames_; // the office's other databases, as attached
 
@@ -872,6 +881,7 @@ void SqliteConnection::close()
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forgetWrites();
     stamps_.reset();
+    maps_.reset();
     dialect_.reset();
     turn_.reset();
     sqlite3_close_v2(db_);
