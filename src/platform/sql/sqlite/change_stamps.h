@@ -70,9 +70,9 @@
 //   not used either. Until some logged write moves the table's counter, though, such rows are
 //   not seen at all (the counter says the table is as it was); the clerk's commands and a
 //   workstation's first run make the whole work for that.
-// - A log entry and a row of equal values read as the same JSON only while one SQLite writes
-//   both: another version that prints a number otherwise makes the digests differ, and the
-//   whole work is made.
+// - A log entry and a row of equal values read as the same JSON only while the table's side
+//   writes a row as the SQLite that wrote the log did: another version that prints a number
+//   otherwise makes the digests differ, and the whole work is made.
 
 #include "platform/sql/sql.h"
 
