@@ -392,6 +392,49 @@ TEST_F(RowLogTest, ValuesOfEveryKindReadAlikeInTheTablesDigestAndInTheLog)
     }
 }
 
+// A pass over the logged table made in the work's transaction, after a write of its own that
+// is then rolled back, is not taken for the table afterwards: what it saw went with the
+// rollback, and the log's entries after it may reuse its ids.
+TEST_F(RowLogTest, APassMadeBeforeARollbackIsNotTakenAfterIt)
+{
+    using C = sql::Connection::Changes;
+    ASSERT_TRUE(logged());
+    QList<sql::ChangedRow> rows;
+    // (Another connection's commit first: a pass made before it is not taken.)
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav='W' where pol='611000'"));
+    run(w, QStringLiteral("update uctovnictvo.dbo.ro set suma=suma+1 where pol='611000'"));
+    ASSERT_EQ(since(rows), C::Rows); // the pass, then the rollback
+    run(w, QStringLiteral("update uctovnictvo.dbo.ro set stav='V' where pol='612000'"));
+    ASSERT_TRUE(w.commit());
+    EXPECT_EQ(since(rows), C::Rows);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(text(rows.at(1)), QStringLiteral("ro:612000,5,U>612000,5,V"));
+}
+
+// A pass over the logged table is not taken once the log's triggers were made again for
+// another work's columns and back: the rows written meanwhile were logged by other columns.
+TEST_F(RowLogTest, APassIsNotTakenAcrossTheLogsTriggersMadeAgain)
+{
+    using C = sql::Connection::Changes;
+    ASSERT_TRUE(logged());
+    // Another work that logs the table by another column (and reads one its log does not
+    // keep, so that it keeps no digest of its own).
+    w.watchReads({{QStringLiteral("ro"), {QStringLiteral("pol")}}});
+    run(w, QStringLiteral("update ##pom set popis=(select min(pol) from uctovnictvo.dbo.ro where suma>0)"));
+    ASSERT_TRUE(w.rememberReads(QStringLiteral("other")));
+    ASSERT_TRUE(w.commit());
+    run(w, QStringLiteral("update uctovnictvo.dbo.ro set suma=suma+1 where pol='611000'"));
+    ASSERT_TRUE(w.commit());
+    // The work again (the whole of it: its triggers were not on the table), then another
+    // connection's write by its log.
+    ASSERT_TRUE(logged());
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav='V' where pol='612000'"));
+    QList<sql::ChangedRow> rows;
+    EXPECT_EQ(since(rows), C::Rows);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(text(rows.at(0)), QStringLiteral("ro:612000,5,U>612000,5,V"));
+}
+
 TEST_F(RowLogTest, ALogThatCannotShowEveryChangeSinceTheStateIsNotTrusted)
 {
     using C = sql::Connection::Changes;

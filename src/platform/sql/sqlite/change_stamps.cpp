@@ -563,18 +563,65 @@ std::optional<quint64> ChangeStamps::digestSince(const QString &schema, const QS
     return q.ok() ? std::optional<quint64>(known) : std::nullopt;
 }
 
+std::optional<qint64> ChangeStamps::entryTag(const QString &schema, qint64 id)
+{
+    const bool own = own_;
+    own_ = true;
+    Query q(db_, QStringLiteral("SELECT tag FROM %1.%2 WHERE id=?").arg(ident(schema), QLatin1String(rowLog)), {QString::number(id)});
+    const std::optional<qint64> tag = q.next() ? std::optional<qint64>(q.integer(0)) : std::nullopt;
+    own_ = own;
+    return tag;
+}
+
+std::optional<ChangeStamps::Standing> ChangeStamps::standing(const QString &schema)
+{
+    const bool own = own_;
+    own_ = true;
+    const auto done = qScopeGuard([this, own] { own_ = own; });
+    Standing s;
+    const QString d = ident(schema);
+    Query data(db_, QStringLiteral("PRAGMA %1.data_version").arg(d));
+    Query version(db_, QStringLiteral("PRAGMA %1.schema_version").arg(d));
+    if (!data.next() || !version.next())
+        return std::nullopt;
+    s.data = data.integer(0);
+    s.schema = version.integer(0);
+    const QString at = logPosition(schema);
+    bool ok = false;
+    s.at = at.section(u'.', 0, 0).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    s.tag = at.section(u'.', 1).toLongLong(&ok);
+    return ok ? std::optional<Standing>(s) : std::nullopt;
+}
+
 std::optional<quint64> ChangeStamps::digest(const QString &schema, const QString &table, const QStringList &columns)
 {
+    const QString key = schema + u'\t' + table.toLower();
+    const std::optional<Standing> before = standing(schema);
+    if (const auto kept = scanned_.constFind(key); kept != scanned_.cend()) {
+        if (before && kept->columns == columns && kept->at.data == before->data && kept->at.schema == before->schema
+            && entryTag(schema, kept->at.at) == kept->at.tag)
+            if (const auto d = digestSince(schema, table, kept->digest, kept->at.at))
+                return d;
+        scanned_.remove(key);
+    }
     QStringList list;
     for (const QString &c : columns)
         list << ident(c);
     const bool own = own_;
     own_ = true;
-    Query q(db_, QStringLiteral("SELECT chg_digest(%1) FROM %2.%3").arg(list.join(u','), ident(schema), ident(table)));
     std::optional<quint64> d;
-    if (q.next())
-        d = quint64(q.integer(0));
+    {
+        Query q(db_, QStringLiteral("SELECT chg_digest(%1) FROM %2.%3").arg(list.join(u','), ident(schema), ident(table)));
+        if (q.next())
+            d = quint64(q.integer(0));
+    }
     own_ = own;
+    // Kept where the database stood still through the pass and the log's triggers of these
+    // columns are on the table.
+    if (d && before && standing(schema) == before && hasLogTriggers(schema, table, columns))
+        scanned_.insert(key, ScannedDigest{columns, *d, *before});
     return d;
 }
 
@@ -621,11 +668,8 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
             return Connection::Changes::Unknown;
         const QString s = ident(schema);
         const qint64 from = f.at(4).section(u'.', 0, 0).toLongLong();
-        {
-            Query start(db_, QStringLiteral("SELECT tag FROM %1.%2 WHERE id=?").arg(s, QLatin1String(rowLog)), {QString::number(from)});
-            if (!start.next() || QString::number(start.integer(0)) != f.at(4).section(u'.', 1))
-                return Connection::Changes::Unknown;
-        }
+        if (const auto tag = entryTag(schema, from); !tag || QString::number(*tag) != f.at(4).section(u'.', 1))
+            return Connection::Changes::Unknown;
         QList<ChangedRow> found;
         quint64 expectedDigest = 0;
         bool digested = f.size() >= 7 && f.at(6).startsWith(u'd');
