@@ -340,6 +340,101 @@ TEST_F(RowLogTest, ARowWrittenUnseenIsSeenAtTheNextLoggedWriteAfterRunsMadeFromT
     EXPECT_EQ(made(), C::Rows);
 }
 
+// Another program writing the logged table with its triggers on, values of every kind: the
+// table's side of the digest reads each row as the log's entry of it reads, and the log is
+// trusted after each write.
+TEST_F(RowLogTest, ValuesOfEveryKindReadAlikeInTheTablesDigestAndInTheLog)
+{
+    using C = sql::Connection::Changes;
+    // The other program's table, of SQLite's own types; the engine puts its counting triggers
+    // on it at its next statement that creates a table in the database.
+    const auto program = [this](const QByteArray &statement) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("uctovnictvo.db")).toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statement.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    program("create table hodnoty (t text, f real, i integer); insert into hodnoty values ('a', 1, 1)");
+    run(c, QStringLiteral("create table uctovnictvo.dbo.ina (a int)"));
+    const QList<sql::RowLog> logs{{QStringLiteral("hodnoty"), {QStringLiteral("t"), QStringLiteral("f"), QStringLiteral("i")}}};
+    const auto remembered = [&] {
+        w.watchReads(logs);
+        sql::Statement st(w, QStringLiteral("update ##pom set suma=(select count(*) from uctovnictvo.dbo.hodnoty where t<>'' or f<>0 or i<>0)"));
+        return st.execute() && w.rememberReads(QStringLiteral("work")) && w.commit();
+    };
+    // (t, f, i) as SQLite's own literals, written in place of the row's values.
+    const char *values[] = {
+        "'quote \" and backslash \\', 12.3, 0",
+        "'controls ' || char(8, 9, 10, 12, 13, 1, 31, 127), 12.34, -1",
+        "'č€ and more', 5.0, 9223372036854775807",
+        "'', -0.5, -9223372036854775808",
+        "'cents', -1234567.89, 0",
+        "'cents', 9999999999999.99, 0",
+        "'beyond', 1e15, 0",
+        "'beyond', 12345678901234.56, 0",
+        "'beyond', 0.1e0 + 0.2e0, 0",
+        "'beyond', 1.0 / 3, 0",
+        "'beyond', 123.456, 0",
+        "'beyond', 1e-7, 0",
+        "'beyond', -1e300, 0",
+        "'zero', -0.0, 0",
+        "'zero', 0.0, 0",
+        "NULL, NULL, NULL",
+        "'whole', 7, 7.5",
+    };
+    for (const char *v : values) {
+        SCOPED_TRACE(v);
+        ASSERT_TRUE(remembered());
+        program("update hodnoty set (t, f, i) = (select " + QByteArray(v) + ")");
+        QList<sql::ChangedRow> rows;
+        EXPECT_EQ(since(rows), C::Rows);
+        EXPECT_EQ(rows.size(), 1);
+    }
+}
+
+// A pass over the logged table made in the work's transaction, after a write of its own that
+// is then rolled back, is not taken for the table afterwards: what it saw went with the
+// rollback, and the log's entries after it may reuse its ids.
+TEST_F(RowLogTest, APassMadeBeforeARollbackIsNotTakenAfterIt)
+{
+    using C = sql::Connection::Changes;
+    ASSERT_TRUE(logged());
+    QList<sql::ChangedRow> rows;
+    // (Another connection's commit first: a pass made before it is not taken.)
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav='W' where pol='611000'"));
+    run(w, QStringLiteral("update uctovnictvo.dbo.ro set suma=suma+1 where pol='611000'"));
+    ASSERT_EQ(since(rows), C::Rows); // the pass, then the rollback
+    run(w, QStringLiteral("update uctovnictvo.dbo.ro set stav='V' where pol='612000'"));
+    ASSERT_TRUE(w.commit());
+    EXPECT_EQ(since(rows), C::Rows);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(text(rows.at(1)), QStringLiteral("ro:612000,5,U>612000,5,V"));
+}
+
+// A pass over the logged table is not taken once the log's triggers were made again for
+// another work's columns and back: the rows written meanwhile were logged by other columns.
+TEST_F(RowLogTest, APassIsNotTakenAcrossTheLogsTriggersMadeAgain)
+{
+    using C = sql::Connection::Changes;
+    ASSERT_TRUE(logged());
+    // Another work that logs the table by another column (and reads one its log does not
+    // keep, so that it keeps no digest of its own).
+    w.watchReads({{QStringLiteral("ro"), {QStringLiteral("pol")}}});
+    run(w, QStringLiteral("update ##pom set popis=(select min(pol) from uctovnictvo.dbo.ro where suma>0)"));
+    ASSERT_TRUE(w.rememberReads(QStringLiteral("other")));
+    ASSERT_TRUE(w.commit());
+    run(w, QStringLiteral("update uctovnictvo.dbo.ro set suma=suma+1 where pol='611000'"));
+    ASSERT_TRUE(w.commit());
+    // The work again (the whole of it: its triggers were not on the table), then another
+    // connection's write by its log.
+    ASSERT_TRUE(logged());
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav='V' where pol='612000'"));
+    QList<sql::ChangedRow> rows;
+    EXPECT_EQ(since(rows), C::Rows);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(text(rows.at(0)), QStringLiteral("ro:612000,5,U>612000,5,V"));
+}
+
 TEST_F(RowLogTest, ALogThatCannotShowEveryChangeSinceTheStateIsNotTrusted)
 {
     using C = sql::Connection::Changes;

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace sql::sqlite {
@@ -132,14 +134,16 @@ std::optional<QVariantList> jsonRow(const QString &text, qsizetype columns)
 // A logged row's digest: a 64-bit hash of its log entry's text (the JSON array the log's
 // triggers write of its logged columns). A table's digest is the sum of its rows' digests
 // modulo 2^64, in any order; the table's side is worked out by the function chg_digest over
-// json_array of the same columns, so that a row read from the table and the same row read
-// from the log give the same text, and so the same digest. The hash tells rows written unseen
-// from the log's (an accident of another program), not a forger: a program that can write
-// the file can write the states too. It takes the text eight bytes at a time, each word
-// multiplied in and rotated, its length in, and mixes the result through to every bit (the
-// constants and steps of the well-known 64-bit hashes): on rows of this size some fifty times
-// faster than SHA-256, which made the check cost more than the run it let be made for some
-// documents.
+// the same columns, which writes each row as the log's triggers write it (RowText), so that
+// a row read from the table and the same row read from the log give the same text, and so
+// the same digest. (It writes the text itself: json_array formats every value through the
+// engine's printf, which made the pass over a table three times the cost of reading its
+// columns.) The hash tells rows written unseen from the log's (an accident of another
+// program), not a forger: a program that can write the file can write the states too. It
+// takes the text eight bytes at a time, each word multiplied in and rotated, its length in,
+// and mixes the result through to every bit (the constants and steps of the well-known 64-bit
+// hashes): on rows of this size some fifty times faster than SHA-256, which made the check
+// cost more than the run it let be made for some documents.
 quint64 rowDigest(QByteArrayView text)
 {
     constexpr quint64 p1 = 0x9E3779B185EBCA87ULL, p2 = 0xC2B2AE3D27D4EB4FULL, p3 = 0x165667B19E3779F9ULL;
@@ -173,13 +177,119 @@ void moveDigest(quint64 &digest, QByteArrayView before, QByteArrayView after)
         digest += rowDigest(after);
 }
 
-void digestStep(sqlite3_context *context, int, sqlite3_value **values)
+// A row's text as the log's triggers write it, made in a buffer kept from row to row.
+class RowText {
+public:
+    // The row's values as json_array writes them; false for a value the JSON cannot carry
+    // (a blob, which json_array refuses too).
+    bool make(int count, sqlite3_value **values)
+    {
+        text_.clear();
+        text_ += '[';
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                text_ += ',';
+            sqlite3_value *v = values[i];
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_NULL:
+                text_ += "null";
+                break;
+            case SQLITE_INTEGER:
+                number(sqlite3_value_int64(v));
+                break;
+            case SQLITE_FLOAT:
+                real(sqlite3_value_double(v));
+                break;
+            case SQLITE_TEXT:
+                quoted(sqlite3_value_text(v), sqlite3_value_bytes(v));
+                break;
+            default:
+                return false;
+            }
+        }
+        text_ += ']';
+        return true;
+    }
+    QByteArrayView view() const { return QByteArrayView(text_.data(), qsizetype(text_.size())); }
+
+private:
+    void number(long long n)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text_.append(digits, std::size_t(end - digits));
+    }
+    // A real as json_array writes it: the engine's "%!.15g" (fifteen significant digits, no
+    // trailing zeros but one after the point). An amount of whole cents below 10^13 (every
+    // amount the office stores) is written here as that format writes it, without the
+    // engine's formatting: its decimal has at most fifteen digits and the double nearest to
+    // it is the value itself, so those digits are what the format gives.
+    void real(double value)
+    {
+        if (std::isfinite(value) && std::fabs(value) < 1e13) {
+            long long cents = std::llround(value * 100.0);
+            if (double(cents) / 100.0 == value) {
+                if (cents < 0) {
+                    text_ += '-';
+                    cents = -cents;
+                }
+                number(cents / 100);
+                text_ += '.';
+                const int fraction = int(cents % 100);
+                text_ += char('0' + fraction / 10);
+                if (fraction % 10 != 0)
+                    text_ += char('0' + fraction % 10);
+                return;
+            }
+        }
+        char formatted[64];
+        sqlite3_snprintf(int(sizeof formatted), formatted, "%!.15g", value);
+        text_ += formatted;
+    }
+    // A text in quotes, a quote and a backslash escaped, the control characters escaped
+    // (backspace, tab, line feed, form feed and carriage return by their letters, the others
+    // by their code: u00 and two hexadecimal digits), every other byte as it is.
+    void quoted(const unsigned char *text, int bytes)
+    {
+        static const char letter[32] = {0, 0, 0, 0, 0, 0, 0, 0, 'b', 't', 'n', 0, 'f', 'r'};
+        const auto *chars = reinterpret_cast<const char *>(text);
+        text_ += '"';
+        int from = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const unsigned char c = text[i];
+            if (c >= 0x20 && c != '"' && c != '\\')
+                continue;
+            text_.append(chars + from, std::size_t(i - from));
+            from = i + 1;
+            text_ += '\\';
+            if (c >= 0x20) {
+                text_ += char(c);
+            } else if (letter[c]) {
+                text_ += letter[c];
+            } else {
+                constexpr char hex[] = "0123456789abcdef";
+                text_ += "u00";
+                text_ += hex[c >> 4];
+                text_ += hex[c & 15];
+            }
+        }
+        text_.append(chars + from, std::size_t(bytes - from));
+        text_ += '"';
+    }
+
+    std::string text_;
+};
+
+// chg_digest(column, ...): the table's digest by the columns, row by row.
+void digestStep(sqlite3_context *context, int count, sqlite3_value **values)
 {
     auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, sizeof(quint64)));
     if (!sum)
         return sqlite3_result_error_nomem(context);
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
-    *sum += rowDigest(QByteArrayView(text, text ? sqlite3_value_bytes(values[0]) : 0));
+    thread_local RowText row;
+    if (!row.make(count, values))
+        return sqlite3_result_error(context, "JSON cannot hold BLOB values", -1);
+    *sum += rowDigest(row.view());
 }
 
 void digestFinal(sqlite3_context *context)
@@ -221,7 +331,7 @@ bool ChangeStamps::run(const QString &sql, ErrorInfo &error)
 
 bool ChangeStamps::install(const QStringList &databases, ErrorInfo &error)
 {
-    sqlite3_create_function(db_, "chg_digest", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, digestStep, digestFinal);
+    sqlite3_create_function(db_, "chg_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, digestStep, digestFinal);
     for (const QString &schema : databases)
         if (!addTriggers(schema, error))
             return false;
@@ -453,18 +563,65 @@ std::optional<quint64> ChangeStamps::digestSince(const QString &schema, const QS
     return q.ok() ? std::optional<quint64>(known) : std::nullopt;
 }
 
+std::optional<qint64> ChangeStamps::entryTag(const QString &schema, qint64 id)
+{
+    const bool own = own_;
+    own_ = true;
+    Query q(db_, QStringLiteral("SELECT tag FROM %1.%2 WHERE id=?").arg(ident(schema), QLatin1String(rowLog)), {QString::number(id)});
+    const std::optional<qint64> tag = q.next() ? std::optional<qint64>(q.integer(0)) : std::nullopt;
+    own_ = own;
+    return tag;
+}
+
+std::optional<ChangeStamps::Standing> ChangeStamps::standing(const QString &schema)
+{
+    const bool own = own_;
+    own_ = true;
+    const auto done = qScopeGuard([this, own] { own_ = own; });
+    Standing s;
+    const QString d = ident(schema);
+    Query data(db_, QStringLiteral("PRAGMA %1.data_version").arg(d));
+    Query version(db_, QStringLiteral("PRAGMA %1.schema_version").arg(d));
+    if (!data.next() || !version.next())
+        return std::nullopt;
+    s.data = data.integer(0);
+    s.schema = version.integer(0);
+    const QString at = logPosition(schema);
+    bool ok = false;
+    s.at = at.section(u'.', 0, 0).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    s.tag = at.section(u'.', 1).toLongLong(&ok);
+    return ok ? std::optional<Standing>(s) : std::nullopt;
+}
+
 std::optional<quint64> ChangeStamps::digest(const QString &schema, const QString &table, const QStringList &columns)
 {
+    const QString key = schema + u'\t' + table.toLower();
+    const std::optional<Standing> before = standing(schema);
+    if (const auto kept = scanned_.constFind(key); kept != scanned_.cend()) {
+        if (before && kept->columns == columns && kept->at.data == before->data && kept->at.schema == before->schema
+            && entryTag(schema, kept->at.at) == kept->at.tag)
+            if (const auto d = digestSince(schema, table, kept->digest, kept->at.at))
+                return d;
+        scanned_.remove(key);
+    }
     QStringList list;
     for (const QString &c : columns)
         list << ident(c);
     const bool own = own_;
     own_ = true;
-    Query q(db_, QStringLiteral("SELECT chg_digest(json_array(%1)) FROM %2.%3").arg(list.join(u','), ident(schema), ident(table)));
     std::optional<quint64> d;
-    if (q.next())
-        d = quint64(q.integer(0));
+    {
+        Query q(db_, QStringLiteral("SELECT chg_digest(%1) FROM %2.%3").arg(list.join(u','), ident(schema), ident(table)));
+        if (q.next())
+            d = quint64(q.integer(0));
+    }
     own_ = own;
+    // Kept where the database stood still through the pass and the log's triggers of these
+    // columns are on the table.
+    if (d && before && standing(schema) == before && hasLogTriggers(schema, table, columns))
+        scanned_.insert(key, ScannedDigest{columns, *d, *before});
     return d;
 }
 
@@ -511,11 +668,8 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
             return Connection::Changes::Unknown;
         const QString s = ident(schema);
         const qint64 from = f.at(4).section(u'.', 0, 0).toLongLong();
-        {
-            Query start(db_, QStringLiteral("SELECT tag FROM %1.%2 WHERE id=?").arg(s, QLatin1String(rowLog)), {QString::number(from)});
-            if (!start.next() || QString::number(start.integer(0)) != f.at(4).section(u'.', 1))
-                return Connection::Changes::Unknown;
-        }
+        if (const auto tag = entryTag(schema, from); !tag || QString::number(*tag) != f.at(4).section(u'.', 1))
+            return Connection::Changes::Unknown;
         QList<ChangedRow> found;
         quint64 expectedDigest = 0;
         bool digested = f.size() >= 7 && f.at(6).startsWith(u'd');

@@ -50,7 +50,9 @@
 //   change unseen, and the log is never trusted for that work). An entry it cannot read back
 //   as the named columns' values (its JSON does not parse, or holds a number no double holds)
 //   makes the answer "unknown". Entries older than the last 200,000 of a database go; a state
-//   that needed them makes the whole work again.
+//   that needed them makes the whole work again. The table's digest is one pass over its
+//   rows; the works that follow on the connection take it moved on by the log while no other
+//   connection has committed to the database since (see scanned_).
 //
 // What it cannot see
 // - A database file changed by a program that drops or replaces the triggers and then writes
@@ -59,6 +61,9 @@
 //   program that writes chg_counts or chg_states directly (the sqlite3 shell) can make a state
 //   claim what is not so, as it could write the sums themselves.
 // - Reads made on another connection than the one that ran the work.
+// - A database file written other than through SQLite (its bytes overwritten, a copy put in
+//   its place) while a connection has it open: the connection's data version does not move,
+//   and a pass over a logged table that the connection keeps is taken as before.
 // - A row that a conflict clause REPLACE deletes (SQLite fires no delete trigger for it): the
 //   row inserted in its place is logged and counted, the one it replaced is not. Through this
 //   engine no statement asks for it: the dialect refuses SQLite's conflict clauses (REPLACE
@@ -70,9 +75,9 @@
 //   not used either. Until some logged write moves the table's counter, though, such rows are
 //   not seen at all (the counter says the table is as it was); the clerk's commands and a
 //   workstation's first run make the whole work for that.
-// - A log entry and a row of equal values read as the same JSON only while one SQLite writes
-//   both: another version that prints a number otherwise makes the digests differ, and the
-//   whole work is made.
+// - A log entry and a row of equal values read as the same JSON only while the table's side
+//   writes a row as the SQLite that wrote the log did: another version that prints a number
+//   otherwise makes the digests differ, and the whole work is made.
 
 #include "platform/sql/sql.h"
 
@@ -128,7 +133,18 @@ private:
     // The rows of a table now; -1 when they cannot be counted.
     qint64 rowCount(const QString &schema, const QString &table);
     // The digest of the table's rows by the columns; nothing when it cannot be worked out.
+    // A pass over the table, or the digest an earlier pass of this connection found, moved
+    // on by the log, where only this connection wrote the database since (see scanned_).
     std::optional<quint64> digest(const QString &schema, const QString &table, const QStringList &columns);
+    // How a database stands for the digests kept: the connection's data version (moved by
+    // every commit of another connection), the schema version, the row log's last entry.
+    struct Standing {
+        qint64 data = -1, schema = -1, at = -1, tag = 0;
+        bool operator==(const Standing &) const = default;
+    };
+    std::optional<Standing> standing(const QString &schema);
+    // The tag of the log entry of that id; nothing when it is not there.
+    std::optional<qint64> entryTag(const QString &schema, qint64 id);
     // A logged table's digest known as of a log entry, moved on by the table's entries since.
     std::optional<quint64> digestSince(const QString &schema, const QString &table, quint64 known, qint64 at);
     QString recorded(const QString &key);
@@ -149,6 +165,22 @@ private:
         qint64 at;
     };
     QHash<QString, KnownDigest> known_;
+    // The logged tables' digests this connection worked out by a pass over them, with how
+    // their database stood: "schema\ttable" (lower case) -> the digest by the columns and the
+    // standing. While no other connection has committed to the database (its data version
+    // is as it was), its schema is as it was (the log's triggers, there at the pass, were on
+    // the table all along) and the log's entry of the pass is still there with its tag (no
+    // rollback took back what the pass saw), every write of the table since was this
+    // connection's, and this connection's writes all pass the log's triggers (it never turns
+    // triggers off, and its dialect refuses REPLACE): they are in the log after that entry,
+    // the digest now is the pass's moved on by them, and the works of one refresh make one
+    // pass over a table, not one each.
+    struct ScannedDigest {
+        QStringList columns;
+        quint64 digest;
+        Standing at;
+    };
+    QHash<QString, ScannedDigest> scanned_;
 };
 
 } // namespace sql::sqlite
