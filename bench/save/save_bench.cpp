@@ -253,7 +253,9 @@ void beside(benchmark::State &state, bool change)
         if (!deleteMade())
             return false;
         const double started = bench::threadSeconds();
-        engine.run(saveStatements, &failures);
+        // The save's money write reads without the files' memory map; the save's statements
+        // bare do all of theirs so.
+        engine.run(saveStatements, &failures, true);
         const double done = bench::threadSeconds();
         engine.run(refreshStatements, &failures);
         if (saved) {

@@ -896,7 +896,9 @@ void SqliteConnection::close()
 // read and the write connection, a benchmark's or a tool's own) and the other workstations'
 // processes on the machine read the same pages of the system's file cache instead of each
 // filling a cache of its own page by page, so a new connection starts warm and the process
-// holds one copy of the year, not one per connection. The page cache then keeps what does
+// holds one copy of the year, not one per connection (a piece of work that reads a few pages
+// scattered over a large file after other workstations' commits, the money write, takes the
+// map off for its length: memory_map.h). The page cache then keeps what does
 // not come from the map (pages of the write-ahead log, pages being changed), as large as the
 // file up to a bound: SQLite's default of 2 MB would read the log's pages again for each
 // pass after a large write. It grows only as pages are read, so a small office spends
