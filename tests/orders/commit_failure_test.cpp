@@ -22,15 +22,6 @@ void priamo(const QString &file, const QString &statements)
     sqlite3_close(raw);
 }
 
-// The memory map of the office's file on the write connection (PRAGMA mmap_size).
-qint64 mapaZapisu()
-{
-    sql::Select s(*G_WRITE_CONNECTION, QStringLiteral("PRAGMA mmap_size"));
-    const qint64 velkost = s.execute() && s.recCount() > 0 ? s.value(1).toLongLong() : -1;
-    G_WRITE_CONNECTION->commit();
-    return velkost;
-}
-
 } // namespace
 
 class CommitFailureTest : public OrderFixture {

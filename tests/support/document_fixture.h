@@ -112,6 +112,16 @@ protected:
         WorkstationFixture::TearDown();
     }
 
+    // The memory map of the office's file on the write connection (what PRAGMA mmap_size
+    // says): a money write reads without it and gives it back however it ends.
+    static qint64 mapaZapisu()
+    {
+        sql::Select s(*G_WRITE_CONNECTION, QStringLiteral("PRAGMA mmap_size"));
+        const qint64 velkost = s.execute() && s.recCount() > 0 ? s.value(1).toLongLong() : -1;
+        G_WRITE_CONNECTION->commit();
+        return velkost;
+    }
+
     // The logged-in user's budget work table, from which the forms offer their lines; built
     // under the accounting control when asked, which is then switched off again.
     void buildBudgetTable(bool underControl)

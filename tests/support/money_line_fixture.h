@@ -62,15 +62,6 @@ protected:
     }
 
     static QString acc(const QString &table) { return accountingDatabase() + QStringLiteral(".dbo.") + table; }
-    // The memory map of the office's file on the write connection (what PRAGMA mmap_size
-    // says): a money write reads without it and gives it back however it ends.
-    static qint64 mapaZapisu()
-    {
-        sql::Select s(*G_WRITE_CONNECTION, QStringLiteral("PRAGMA mmap_size"));
-        const qint64 velkost = s.execute() && s.recCount() > 0 ? s.value(1).toLongLong() : -1;
-        G_WRITE_CONNECTION->commit();
-        return velkost;
-    }
     QString tabulka(const QString &druh) const { return druh + (druh == u"objednavky" ? suffix() : year()); }
     static QString cisloDokladu(const QString &druh)
     {
