@@ -4,6 +4,15 @@
 
 set(OBJEDNAVKY_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# Most of a file's compile time is the Qt headers it includes: each library and program
+# compiles them once (cmake/precompiled.h). OBJEDNAVKY_PCH=OFF compiles every file whole.
+option(OBJEDNAVKY_PCH "Precompile the common headers of each target" ON)
+function(objednavky_precompile target)
+  if(OBJEDNAVKY_PCH)
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/precompiled.h>")
+  endif()
+endfunction()
+
 function(objednavky_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
@@ -22,12 +31,16 @@ function(objednavky_library name)
   target_compile_options(${name} PRIVATE ${OBJEDNAVKY_WARNINGS})
   target_compile_definitions(${name} PUBLIC QT_USE_QSTRINGBUILDER QT_NO_KEYWORDS)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  objednavky_precompile(${name})
 endfunction()
 
 # objednavky_test(<name> DEPS <libs...>): all sources in the current folder form one
 # GoogleTest binary, run by ctest with the offscreen Qt platform.
+# With BARE the binary gets only the offscreen application's main(), not the office fixtures
+# (and so not the system's libraries they build offices with): what the readers' fuzz targets
+# need, which the sanitized stage builds alone.
 function(objednavky_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "BARE" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
@@ -36,7 +49,13 @@ function(objednavky_test name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${OBJEDNAVKY_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
+  if(ARG_BARE)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} testmain GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
+  endif()
+  target_compile_definitions(${name} PRIVATE OBJEDNAVKY_PRECOMPILE_GTEST)
+  objednavky_precompile(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${OBJEDNAVKY_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbcinst libsqliteodbc
   libzip-dev zipcmp zipmerge ziptool
@@ -37,4 +37,14 @@ build_tree() {
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"
+}
+
+# timed_stage NAME command...: runs the command and says how long the stage took (CI reads the
+# stages' times from its log), whether it passed or not; the command's status is returned.
+timed_stage() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  echo "Stage $name: $((SECONDS - start)) s$([ "$status" = 0 ] || echo " (failed, status $status)")"
+  return "$status"
 }

@@ -10,6 +10,7 @@
 #include "core/Shell.h"
 #include "core/Start.h"
 #include "officedata.h"
+#include "support/office_cache.h"
 #include "orders/W_Objednavky.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
@@ -49,7 +50,7 @@ public:
         officedata::BuildOptions options;
         options.names = names_;
         options.demoData = true;
-        ok_ = ok_ && officedata::buildDatabases(dir_.path(), options, &error);
+        ok_ = ok_ && officecache::buildDatabases(dir_.path(), options, &error);
         EXPECT_TRUE(ok_) << error.toStdString();
         if (ok_ && engine == ODBC)
             ok_ = pointAtOdbc(dir_.path());

@@ -1,4 +1,5 @@
 #include "office_fixture.h"
+#include "office_cache.h"
 #include "tsql_process.h"
 
 #include "core/StrukturaTabuliek.h"
@@ -19,7 +20,7 @@ void OfficeFixture::SetUp()
     officedata::BuildOptions options;
     options.names = names_;
     options.demoData = withDemoData();
-    ASSERT_TRUE(officedata::buildDatabases(dir_->path(), options, &error)) << error.toStdString();
+    ASSERT_TRUE(officecache::buildDatabases(dir_->path(), options, &error)) << error.toStdString();
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(dir_->path());
 }
