@@ -747,3 +747,68 @@ TEST_F(WebSluzbyTest, EveryFormOfAnSqlServersNameIsReadAndOnlyANamedHostGetsTheL
         EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Zobrazenie dokumentu z archívu - chyba: ") + sprava)) << shown[1].toStdString();
     }
 }
+
+// The publication's proxy is two rows of the office database (ZVER_PROXY_URL, ZVER_PROXY_PORT),
+// and every request passes through a proxy whole, the logins in it too. Here a database writer
+// names its own listener on this computer as the proxy, with no proxy login: whether the
+// workstation's list of hosts is empty or names this computer, neither the publication nor the
+// business register's lookup through the gateway sends it a byte, and the clerk is told why.
+// Once the list names the proxy with its port, the calls go; to the gateway on this computer
+// directly, never through a proxy.
+TEST_F(WebSluzbyTest, NoDatabaseRowChoosesWhereALoginGoes)
+{
+    const QByteArray answer = R"({"ok":true,"identifier":9001,"hits":[]})";
+    LoopbackServer sluzba({{200, answer}});
+    LoopbackServer zapisovatel({{200, answer}});
+    gateway(sluzba);
+    const std::pair<const char *, QString> riadky[] = {
+        {"SLUZBY_MENO", QStringLiteral("brana")},
+        {"SLUZBY_HESLO", rt::crypt(QStringLiteral("Brana-Heslo-2"), kluc)},
+        {"ZVER_URL", sluzba.url(QStringLiteral("/register"))},
+        {"ZVER_MENO", QStringLiteral("zver")},
+        {"ZVER_HESLO", rt::crypt(QStringLiteral("Zver-Heslo-1"), kluc)},
+        {"ZVER_PROXY_URL", QStringLiteral("127.0.0.1")},
+        {"ZVER_PROXY_PORT", QString::number(zapisovatel.port())}};
+    for (const auto &[kod, hodnota] : riadky)
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('%1', ").arg(QLatin1String(kod))
+             + sql::quote(hodnota) + u')');
+    odvodNastavenia({});
+    ASSERT_EQ(G_PUBLICATION_PROXY_PORT, zapisovatel.port());
+
+    const QString proxy = QStringLiteral("127.0.0.1:%1").arg(zapisovatel.port());
+    for (const QString &servery : {QString(), QStringLiteral("127.0.0.1"), QStringLiteral("localhost, 127.0.0.1")}) {
+        SCOPED_TRACE(servery.toStdString());
+        g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), servery);
+        presenter_->clear();
+        EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+        EXPECT_FALSE(ORSR(QStringLiteral("31322832")).has_value());
+        EXPECT_TRUE(zapisovatel.received().isEmpty());
+        EXPECT_TRUE(sluzba.received().isEmpty());
+        const std::vector<QString> shown = boxes();
+        ASSERT_EQ(shown.size(), 2u);
+        for (const QString &b : shown)
+            EXPECT_TRUE(b.contains(QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY").arg(proxy)))
+                << b.toStdString();
+    }
+
+    // The proxy's login changes nothing.
+    G_PUBLICATION_PROXY_LOGIN = QStringLiteral("proxy");
+    G_PUBLICATION_PROXY_PASSWORD = QStringLiteral("Proxy-Heslo-4");
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+    EXPECT_TRUE(zapisovatel.received().isEmpty());
+
+    // Named with its port, the proxy may be used; the gateway on this computer is reached
+    // without it.
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 ") + proxy);
+    presenter_->clear();
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 9001);
+    ORSR(QStringLiteral("31322832"));
+    EXPECT_TRUE(zapisovatel.received().isEmpty());
+    ASSERT_EQ(sluzba.received().size(), 2);
+    EXPECT_EQ(sluzba.received()[0].headers.value("authorization"), "Basic " + QByteArray("zver:Zver-Heslo-1").toBase64());
+    EXPECT_EQ(sluzba.received()[1].headers.value("authorization"), "Basic " + QByteArray("brana:Brana-Heslo-2").toBase64());
+    G_PUBLICATION_PROXY_LOGIN.clear();
+    G_PUBLICATION_PROXY_PASSWORD.clear();
+}
+
