@@ -285,6 +285,10 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
     ASSERT_TRUE(GETEMAILCONFIG());
     EXPECT_EQ(mailSetting(mailPassword).toString(), QStringLiteral("pop-heslo"));
     EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QStringLiteral("smtp-heslo"));
+    // The move to seals is said.
+    ASSERT_EQ(presenter->boxes().size(), 1u);
+    EXPECT_TRUE(presenter->captionsAndTexts()[0].startsWith(QStringLiteral("Upozornenie: Uložené heslá úradu boli zapečatené")));
+    presenter->clear();
     EXPECT_EQ(emailOdsifruj(QStringLiteral("PASSWORD"), emailZasifruj(QStringLiteral("PASSWORD"), QStringLiteral(" x1 "))),
               QStringLiteral("x1"));
     const QString pop = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();

@@ -4,9 +4,11 @@
 #include "addressbook/ObchodnyRegister.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
+#include "core/KlucHesiel.h"
 #include "core/Shell.h"
 #include "platform/gui/testing.h"
 #include "platform/rt/crypt.h"
+#include "platform/rt/seal.h"
 #include "platform/services/loopback_server.h"
 #include "platform/sql/sql.h"
 #include "publication/WebSluzby.h"
@@ -812,3 +814,58 @@ TEST_F(WebSluzbyTest, NoDatabaseRowChoosesWhereALoginGoes)
     G_PUBLICATION_PROXY_PASSWORD.clear();
 }
 
+// The office moved to seals (said to the clerk once, at that start); then a database writer
+// deletes the check record of the key and writes the publication's password in the older
+// scrambled form, which, read with the key, would give the key away. The workstation remembers
+// that the office's passwords are sealed: it reads nothing, seals nothing, makes no new check
+// record, sends nothing and says that the record is missing.
+TEST_F(WebSluzbyTest, NoWayBackToOlderForms)
+{
+    LoopbackServer sluzba({{200, R"({"ok":true,"identifier":9001})"}});
+    const std::pair<const char *, QString> riadky[] = {{"ZVER_URL", sluzba.url(QStringLiteral("/register"))},
+                                                       {"ZVER_MENO", QStringLiteral("zver")},
+                                                       {"ZVER_HESLO", rt::crypt(QStringLiteral("Zver-Heslo-1"), kluc)}};
+    for (const auto &[kod, hodnota] : riadky)
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('%1', ").arg(QLatin1String(kod))
+             + sql::quote(hodnota) + u')');
+    const auto ulozene = [this](const char *kod) {
+        return value(QStringLiteral("select hodnota from paramsam where kod='%1'").arg(QLatin1String(kod))).toString();
+    };
+
+    // The first start with the key: the move to seals, said to the clerk.
+    const QString presun = zapecatHeslaParametrov();
+    EXPECT_TRUE(presun.startsWith(QStringLiteral("Uložené heslá úradu boli zapečatené kľúčom KLUC_HESIEL tejto stanice")))
+        << presun.toStdString();
+    ASSERT_TRUE(rt::isSealed(ulozene("ZVER_HESLO")));
+    ASSERT_FALSE(ulozene("KONTROLA_KLUC_HESIEL").isEmpty());
+    odvodNastavenia({});
+    EXPECT_EQ(G_PUBLICATION_PASSWORD, QStringLiteral("Zver-Heslo-1"));
+    // A later start says nothing more.
+    EXPECT_EQ(zapecatHeslaParametrov(), QString());
+
+    // The writer's way back.
+    const QString starsi = rt::crypt(QStringLiteral("AAAAAAAAAAAAAAAA"), QStringLiteral("hocijaky"));
+    exec(QStringLiteral("delete from paramsam where kod='KONTROLA_KLUC_HESIEL'"));
+    exec(QStringLiteral("update paramsam set hodnota=") + sql::quote(starsi) + QStringLiteral(" where kod='ZVER_HESLO'"));
+    const QString start = zapecatHeslaParametrov();
+    EXPECT_TRUE(start.contains(QStringLiteral("chýba kontrola ich kľúča KLUC_HESIEL"))) << start.toStdString();
+    EXPECT_EQ(ulozene("ZVER_HESLO"), starsi);
+    EXPECT_EQ(ulozene("KONTROLA_KLUC_HESIEL"), QString());
+    odvodNastavenia({});
+    EXPECT_EQ(G_PUBLICATION_PASSWORD, QString());
+    presenter_->clear();
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+    EXPECT_TRUE(sluzba.received().isEmpty());
+    const std::vector<QString> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("chýba kontrola ich kľúča KLUC_HESIEL"))) << shown[0].toStdString();
+    // Nor when the seals' other passwords are gone too: the workstation's memory holds.
+    exec(QStringLiteral("update paramsam set hodnota='' where kod in ('DMS_HESLO','PDF_HESLO')"));
+    EXPECT_TRUE(zapecatHeslaParametrov().contains(QStringLiteral("chýba kontrola ich kľúča KLUC_HESIEL")));
+    EXPECT_EQ(ulozene("ZVER_HESLO"), starsi);
+    EXPECT_EQ(ulozene("KONTROLA_KLUC_HESIEL"), QString());
+    odvodNastavenia({});
+    EXPECT_EQ(G_PUBLICATION_PASSWORD, QString());
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+    EXPECT_TRUE(sluzba.received().isEmpty());
+}
