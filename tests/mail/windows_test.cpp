@@ -1022,6 +1022,22 @@ TEST_F(MailWindows, HeaderChooserDeletesByIdentityAndListsTheIdentities)
 
 TEST_F(MailWindows, CancelStopsTheDownloadAndKeepsWhatCameInWhole)
 {
+    open();
+    {
+        // Cancel pressed as soon as the progress window is on screen: the log-on stops.
+        ScriptedServer server("+OK ready", {plainCapabilities(), {"USER obec", "+OK"}, {"PASS heslo", "+OK"}});
+        settings(server.port(), closedPort());
+        QTimer::singleShot(0, [] {
+            if (auto *progress = openWindow<PROGRESSWINDOW>())
+                progress->PSHCANCEL();
+        });
+        presenter->answer(Answer::Yes);
+        window->SENDRECEIVE();
+        server.finish();
+        EXPECT_FALSE(server.commands.contains("PASS heslo"));
+        EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Email Download Failure: The log-on was cancelled."));
+        EXPECT_TRUE(records().isEmpty());
+    }
     const QByteArray first = onServer(letter(QStringLiteral("Prvá")));
     ScriptedServer server("+OK ready", {plainCapabilities(), {"USER obec", "+OK"},
                                         {"PASS heslo", "+OK"},
@@ -1029,19 +1045,26 @@ TEST_F(MailWindows, CancelStopsTheDownloadAndKeepsWhatCameInWhole)
                                         {"RETR 1", "+OK\n" + first + "\n."},
                                         {"QUIT", "+OK"}});
     settings(server.port(), closedPort());
-    open();
-    // The user presses Cancel as soon as the progress window is on screen.
-    QTimer::singleShot(0, [] {
-        if (auto *progress = openWindow<PROGRESSWINDOW>())
+    // The user presses Cancel once the download has begun.
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&press] {
+        auto *progress = openWindow<PROGRESSWINDOW>();
+        if (progress && progress->caption().startsWith(QStringLiteral("Download 3"))) {
             progress->PSHCANCEL();
+            press.stop();
+        }
     });
+    press.start(0);
     presenter->answer(Answer::Yes);
     window->SENDRECEIVE();
+    press.stop();
     server.finish();
     EXPECT_FALSE(server.commands.contains("RETR 2"));
-    EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Email Download Interrupted: Only retrieved 1 emails."));
+    // What the message counts is what the Inbox holds.
     const QStringList stored = records();
     EXPECT_TRUE(stored.isEmpty() || stored == QStringList{QStringLiteral("BOX01 Prvá")});
+    EXPECT_EQ(presenter->captionsAndTexts().back(),
+              QStringLiteral("Email Download Interrupted: Only retrieved %1 emails.").arg(stored.size()));
 }
 
 // ---------------------------------------------------------------------------------------
