@@ -516,7 +516,7 @@ namespace {
 // The program's own settings, keys and databases: an INI file, a key, a database file of
 // either engine or of the dBase tables, and the database the workstation is connected to
 // whatever its name.
-bool jeSuborProgramu(const QFileInfo &file)
+bool jeSuborProgramuInfo(const QFileInfo &file)
 {
     static const char *const pripony[] = {".ini", ".db", ".db3", ".sqlite", ".sqlite3", "-wal", "-shm", "-journal",
                                           ".mdf", ".ldf", ".ndf", ".dbf", ".dbt", ".fpt", ".cdx", ".mdx", ".ndx",
@@ -533,12 +533,18 @@ bool jeSuborProgramu(const QFileInfo &file)
 
 } // namespace
 
+bool jeSuborProgramu(const QString &path)
+{
+    // The name as written and the file a link leads to.
+    const QFileInfo subor(os::mapPath(path.trimmed()));
+    return jeSuborProgramuInfo(subor) || (!subor.canonicalFilePath().isEmpty() && jeSuborProgramuInfo(QFileInfo(subor.canonicalFilePath())));
+}
+
 QString dovodNeodoslania(const QString &path, const QStringList &dalsie)
 {
     const QString meno = QDir::toNativeSeparators(path.trimmed());
     const QFileInfo subor(os::mapPath(path.trimmed()));
-    // The name as written and the file a link leads to.
-    if (jeSuborProgramu(subor) || jeSuborProgramu(QFileInfo(subor.canonicalFilePath())))
+    if (jeSuborProgramu(path))
         return QStringLiteral("Súbor ") + meno
                + QStringLiteral(" je súbor nastavení, kľúča alebo databázy programu, neodošle sa.");
     QStringList priecinky{archivStanice(), priecinokPriloh(), tlacovyPriecinok()};

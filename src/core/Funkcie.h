@@ -163,6 +163,10 @@ QString chybaArchivuStanice();
 // PARAMEUR.INI when started with uziv.ini), else the folder of the documents it makes
 // (tlacovyPriecinok).
 QString priecinokPriloh();
+// Whether the file is one of the program's own settings, keys or databases (an INI file, a
+// key, a database file of either engine or of the dBase tables, the database the workstation
+// is connected to), by its name as written or by the file a link in its place leads to.
+bool jeSuborProgramu(const QString &path);
 // Why a file may not leave this workstation (publication, archive, mail); empty when it may.
 // It may only from inside the archive root (DMS), the attachment folder (PRILOHY) or the
 // documents' folder as the workstation's INI names them, or one of `dalsie` (folders the

@@ -52,12 +52,48 @@ std::optional<QStringList> zaznamyKontroly(const QString &setting)
     return zaznamy;
 }
 
-enum class Zhoda { bezKluca, chybaCitania, bezZaznamu, iny, zhodny };
+// bezZaznamu: the office has no record of its key and this workstation has never seen one;
+// stratenyZaznam: the record is gone, though this workstation saw the office keep one.
+enum class Zhoda { bezKluca, chybaCitania, bezZaznamu, stratenyZaznam, iny, zhodny };
 
 struct KlucUradu {
     Zhoda zhoda = Zhoda::bezKluca;
     std::optional<rt::SealKey> kluc;
+    bool zalozeny = false; // the record was made by this call
 };
+
+// The workstation's own memory of the offices that keep their passwords sealed, per key
+// setting: a line "setting=data source" in zapecatene_urady.ini in the working folder (its
+// owner's alone). What the office database says cannot take it back: once a workstation has
+// seen an office's check record, a missing record is someone's deletion, never an office still
+// to be moved to seals, and no older form of a password is read, sealed again or sent.
+const char *const pamatPecati = "zapecatene_urady.ini";
+
+QString riadokPamate(const QString &setting)
+{
+    return setting.trimmed().toUpper() + u'=' + g_dataSource.trimmed().toLower();
+}
+
+bool stanicaVidelaPecate(const QString &setting)
+{
+    QFile file(QDir::current().filePath(QString::fromLatin1(pamatPecati)));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString riadok = riadokPamate(setting);
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (QString::fromUtf8(line).trimmed() == riadok)
+            return true;
+    return false;
+}
+
+void zapamatajPecate(const QString &setting)
+{
+    if (stanicaVidelaPecate(setting))
+        return;
+    QFile file(QDir::current().filePath(QString::fromLatin1(pamatPecati)));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append, rt::ownerOnly))
+        file.write(riadokPamate(setting).toUtf8() + "\r\n");
+}
 
 // The office's key as this workstation's key text opens its check records: a key that gives
 // another check value than any of them is another key.
@@ -73,9 +109,10 @@ KlucUradu klucUradu(const QString &setting)
         return k;
     }
     if (zaznamy->isEmpty()) {
-        k.zhoda = Zhoda::bezZaznamu;
+        k.zhoda = stanicaVidelaPecate(setting) ? Zhoda::stratenyZaznam : Zhoda::bezZaznamu;
         return k;
     }
+    zapamatajPecate(setting);
     k.zhoda = Zhoda::zhodny;
     for (const QString &zaznam : *zaznamy) {
         const auto kluc = rt::sealKeyFor(text, zaznam);
@@ -107,7 +144,9 @@ KlucUradu zalozKontrolu(const QString &setting)
                                                                    "(select 1 from PARAMSAM where KOD=")
                                                   + kod + u')');
     insert.execute();
-    return klucUradu(setting);
+    KlucUradu k = klucUradu(setting);
+    k.zalozeny = k.kluc && zaznamyKontroly(setting).value_or(QStringList()) == QStringList{zaznam};
+    return k;
 }
 
 // Whether the office's seals refuse the key text while the office has no record of its key:
@@ -168,6 +207,13 @@ QString chybaKlucaUradu(const QString &setting, const QStringList &olderSeals)
     }
     switch (k.zhoda) {
     case Zhoda::bezKluca: return chybaKlucaHesiel(setting, QStringLiteral("uložené heslá"));
+    case Zhoda::stratenyZaznam:
+        return QStringLiteral("Úrad má zapečatené heslá (táto stanica to zaznamenala v súbore ") + QLatin1String(pamatPecati)
+               + QStringLiteral("), ale v databáze chýba kontrola ich kľúča ") + setting + QStringLiteral(" (parameter ")
+               + kodKontroly(setting)
+               + QStringLiteral("): uložené heslá sa na tejto stanici nečítajú, nezapečaťujú, neprepisujú ani neposielajú.\n"
+                                "Obnovte kontrolu kľúča; ak ju správca zmazal zámerne, zmaže aj riadok ")
+               + setting + QStringLiteral(" v súbore ") + QLatin1String(pamatPecati) + QStringLiteral(" tejto stanice.");
     case Zhoda::chybaCitania:
         return QStringLiteral("Kontrolu kľúča uložených hesiel ") + setting
                + QStringLiteral(" sa nepodarilo prečítať z databázy, heslá sa nedajú použiť.");
@@ -250,7 +296,7 @@ QString odmietnutyStarsiTvar(const QString &setting, const QString &password, co
 }
 
 QStringList prepecatHesla(const QString &setting, const QList<std::pair<QString, QString>> &hesla,
-                          const QStringList &olderSeals)
+                          const QStringList &olderSeals, QString *oznam)
 {
     QStringList sealed;
     for (qsizetype i = 0; i < hesla.size(); ++i)
@@ -278,6 +324,14 @@ QStringList prepecatHesla(const QString &setting, const QList<std::pair<QString,
     const KlucUradu k = zalozKontrolu(setting);
     if (!k.kluc)
         return sealed;
+    if (k.zalozeny && oznam) {
+        *oznam = QStringLiteral("Uložené heslá úradu boli zapečatené kľúčom ") + setting
+                 + QStringLiteral(" tejto stanice a úrad si uložil jeho kontrolu (parameter ") + kodKontroly(setting)
+                 + QStringLiteral("). Heslo uložené odteraz v staršom tvare sa už nečíta ani neposiela.");
+        if (!dokazany)
+            *oznam += QStringLiteral("\nStaršie tvary hesiel sú odložené v súbore stare_hesla.ini v pracovnom priečinku "
+                                     "tejto stanice, ak mal úrad iný kľúč.");
+    }
     for (qsizetype i = 0; i < hesla.size(); ++i) {
         const auto &[place, stored] = hesla.at(i);
         if (!jeStarsiTvar(stored))
@@ -389,7 +443,8 @@ QString zapecatHeslaParametrov()
     }
     // Every older form of the office at once: the first seal records the office's key, after
     // which no older form is read any more.
-    const QStringList sealed = prepecatHesla(setting, starsie, starsiePecateParametrov());
+    QString oznam;
+    const QStringList sealed = prepecatHesla(setting, starsie, starsiePecateParametrov(), &oznam);
     for (qsizetype i = 0; i < starsie.size(); ++i) {
         if (sealed.at(i).isEmpty())
             continue;
@@ -402,6 +457,8 @@ QString zapecatHeslaParametrov()
         update.execute();
     }
     QStringList odmietnute;
+    if (!oznam.isEmpty())
+        odmietnute << oznam;
     if (const QString chyba = chybaKlucaUradu(setting, starsiePecateParametrov()); !chyba.isEmpty())
         odmietnute << chyba;
     for (const QString &kod : std::as_const(kody))

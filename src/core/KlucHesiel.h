@@ -57,9 +57,13 @@ QString odmietnutyStarsiTvar(const QString &setting, const QString &password, co
 // (its check record). A key that no older seal of the office proves (only scrambled forms,
 // which open under any key) moves the values only after their older forms were kept in
 // stare_hesla.ini in the working folder (its owner's alone), from where an administrator puts
-// them back, with the check record deleted, should the key have been another one.
+// them back, with the check record deleted, should the key have been another one. `oznam`
+// gets what to tell the clerk when this move made the office's check record. A workstation
+// remembers, in its working folder, the offices it saw keep a check record (per key setting):
+// for such an office a missing record is said (chybaKlucaUradu), and nothing of an older form
+// is read, moved or sent.
 QStringList prepecatHesla(const QString &setting, const QList<std::pair<QString, QString>> &hesla,
-                          const QStringList &olderSeals = {});
+                          const QStringList &olderSeals = {}, QString *oznam = nullptr);
 
 // The message for a password parameter (ZVER_HESLO, SLUZBY_HESLO, ...) that holds a
 // stored password while no key KLUC_HESIEL is set, the key differs from the office's, or a
@@ -68,5 +72,6 @@ QString necitatelneHeslo(const QString &parameter);
 // Seals the stored passwords of the parameter table that still have an older form (read once
 // with the key and written back sealed). Nothing is written without the key or with another
 // key than the office's; a row another workstation changed meanwhile is left to it. The text
-// says what kept a password from being sealed (empty when nothing did).
+// says that this start moved the office to seals, and what kept a password from being sealed
+// (empty when neither happened).
 QString zapecatHeslaParametrov();

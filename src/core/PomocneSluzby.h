@@ -28,8 +28,13 @@ QString problemHostu(const QString &host, const QString &inam = QString());
 // entry "host" names it on every port, an entry "host:port" on that port only (port 0: on
 // none). Without the setting only this computer is named.
 bool hostVZozname(const QString &setting, const QString &host, int port = 0);
-// Why a service cannot be called: its address, a host of it or of its proxy with a login
-// that the workstation does not name, or a password of it stored sealed (the parameters
+// Why the publication's own proxy (ZVER_PROXY_URL, ZVER_PROXY_PORT, rows of the office
+// database) may not be used: every request passes through it, with or without a proxy login,
+// so it must be named in SLUZBY_SERVERY ("host" or "host:port"; on this computer only as
+// "host:port", the port 8080 when the rows give none). Empty when it may, or none is set.
+QString problemProxy(const services::ProxySettings &proxy);
+// Why a service cannot be called: its address, a host of it or its proxy that the
+// workstation does not name, or a password of it stored sealed (the parameters
 // `hesla`) that cannot be read for want of the key setting. Empty when the call may go.
 QString problemSluzby(const QString &url, std::initializer_list<const char *> hesla);
 // The same for the gateway of the helper services.

@@ -238,7 +238,10 @@ bool APP::nacitajNastavenia()
     // The archive's folder of the year.
     adresarDmsRoka();
 
-    signatureFolder_ = row.value(QStringLiteral("PODPIS")).toString().trimmed();
+    // The folder of the users' signature pictures, looked into at every log-in, is the
+    // workstation's own setting: a row of the office database could name a folder on any
+    // host (a network path), which the log-in would then reach.
+    signatureFolder_ = nastavenieStanice(QStringLiteral("PODPIS")).trimmed();
     return true;
 }
 

@@ -46,7 +46,7 @@ private:
     void nastavCaption();
 
     QDate today_;
-    QString signatureFolder_; // column Podpis of the settings row
+    QString signatureFolder_; // PODPIS of the workstation's INI
     std::unique_ptr<os::InstanceLock> lock_;
     std::unique_ptr<SHELLOKNO> shell_;
 };

@@ -86,16 +86,57 @@ void ATTACHMENTLISTVIEW::SELECTALL()
     list_->setFocus();
 }
 
-QString saveAttachmentAs(const CEmail &mail, const QString &folder, const QString &name, int number)
+QString saveAttachmentAs(const CEmail &mail, const QString &folder, const QString &name, int number, bool replace,
+                         QString *error, bool *exists)
 {
+    const auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return QString();
+    };
+    if (exists)
+        *exists = false;
     if (number < 1 || number > mail.attachments.size())
-        return {};
+        return fail(QStringLiteral("nie je v emaile"));
     // Only the plain file name counts: "..\\..\\x" or "/etc/x" stay inside the folder.
     const QString path = QDir(folder).filePath(net::safeFileName(name));
-    QFile file(path);
-    const QByteArray content = mail.attachments.at(number - 1).content();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, rt::ownerOnly) || file.write(content) != content.size())
-        return {};
+    const QFileInfo info(path);
+    if (jeSuborProgramu(path))
+        return fail(QStringLiteral("má meno súboru nastavení, kľúča alebo databázy programu"));
+    if (info.isSymLink())
+        return fail(QStringLiteral("by sa zapísala cez odkaz na iný súbor"));
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("má meno, ktoré v priečinku nesie niečo iné ako súbor"));
+    if (info.exists() && !replace) {
+        if (exists)
+            *exists = true;
+        return fail(QStringLiteral("už v priečinku je"));
+    }
+    // The whole content or nothing: a stored file is read once, within the bound.
+    const net::Attachment &attachment = mail.attachments.at(number - 1);
+    QByteArray content = attachment.data;
+    if (content.isEmpty() && !attachment.storedPath.isEmpty()) {
+        QString preco;
+        const std::optional<QByteArray> stored = rt::readFileToSend(attachment.storedPath, rt::maxSentFileBytes, nullptr, &preco);
+        if (!stored)
+            return fail(QStringLiteral("sa nedá prečítať z pošty (súbor ") + preco + u')');
+        content = *stored;
+    }
+    if (!info.exists()) {
+        // A new file only: nothing placed under the name meanwhile is written through.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, rt::ownerOnly))
+            return fail(QStringLiteral("sa nedá zapísať: ") + file.errorString());
+        if (file.write(content) != content.size() || !file.flush()) {
+            file.remove();
+            return fail(QStringLiteral("sa nedá zapísať celá"));
+        }
+        return path;
+    }
+    // In place of the existing file, whole: its name gets the new file at once.
+    rt::OwnerOnlySaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        return fail(QStringLiteral("sa nedá zapísať celá"));
     return path;
 }
 
@@ -134,13 +175,27 @@ void ATTACHMENTLISTVIEW::SAVE(CEmail &mail, const QString &folder)
         const QString name = mail.attachments.value(n - 1).fileName;
         progress.MESSAGE(QString(target + name));
         progress.STEPIT(quint32(1));
-        if (saveAttachmentAs(mail, target, name, n).isEmpty())
-            failed << name;
+        QString error;
+        bool exists = false;
+        QString written = saveAttachmentAs(mail, target, name, n, false, &error, &exists);
+        // An existing file is replaced only when the clerk says so.
+        if (written.isEmpty() && exists) {
+            if (gui::messageBox(QStringLiteral("Súbor %1 už existuje. Nahradiť ho prílohou?")
+                                    .arg(QDir::toNativeSeparators(QDir(target).filePath(net::safeFileName(name)))),
+                                QStringLiteral("Uloženie prílohy"), gui::Icon::Question, gui::Buttons::YesNo, gui::Answer::No)
+                == gui::Answer::Yes)
+                written = saveAttachmentAs(mail, target, name, n, true, &error);
+            else
+                error.clear();
+        }
+        if (written.isEmpty() && !error.isEmpty())
+            failed << QStringLiteral("%1 %2").arg(name, error);
         progress.STEPIT(quint32(1));
     }
     progress.ENDDIALOG();
     if (!failed.isEmpty())
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Prílohu nebolo možné uložiť do %1: %2").arg(target, failed.join(u", ")));
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Prílohu nebolo možné uložiť do %1:\n%2")
+                                         .arg(QDir::toNativeSeparators(target), failed.join(u'\n')));
 }
 
 void ATTACHMENTLISTVIEW::OPEN(CEmail &mail)

@@ -31,9 +31,14 @@ private:
 };
 
 // Writes attachment n (from 1) of the mail into the folder under a plain file name made
-// from the name; a name from a mail never leads outside the folder. The path written, or
-// empty after a failure.
-QString saveAttachmentAs(const CEmail &mail, const QString &folder, const QString &name, int number);
+// from the name (net::safeFileName: no folders, no device names); a name from a mail never
+// leads outside the folder. Never through a link, never as one of the program's own files
+// (INI, key, database: jeSuborProgramu), never short (an attachment whose stored file is
+// beyond the bound or cannot be read is refused), and over an existing file only when
+// `replace`. The path written, or empty after a failure, with `error` saying why in words
+// that follow the file's name and `exists` set when the file is there already.
+QString saveAttachmentAs(const CEmail &mail, const QString &folder, const QString &name, int number,
+                         bool replace = false, QString *error = nullptr, bool *exists = nullptr);
 // The icon of a file type, from the name alone; a null icon when there is none.
 QIcon GETASSOCIATEDICON(const QString &fileName, bool large);
 // Whether a file is a program or script that opening would run.

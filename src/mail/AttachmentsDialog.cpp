@@ -62,7 +62,9 @@ ATTACHMENTSDIALOG::ATTACHMENTSDIALOG(QWidget *owner, const CEmail &mail)
     on("LISTVIEWMOUSEBUTTONDOUBLECLICK", &ATTACHMENTSDIALOG::OPENBUTTON);
     (*this)["ATTACHMENTS"].addColumn(QStringLiteral("FILESATTACHED"), QStringLiteral("Attached Files"), 40);
     ATTACHMENTLISTVIEW(&(*this)["ATTACHMENTS"]).FILL(this->mail);
-    QString location = mailSetting(mailAttachPath).toString();
+    // Saved only where the workstation's own INI says (EMAIL_ULOZENIE_PRILOH) or the clerk
+    // chooses here: the mail settings' folder is a row of the office database.
+    QString location = nastavenieStanice(QStringLiteral("EMAIL_ULOZENIE_PRILOH"));
     if (location.endsWith(QLatin1Char('\\')))
         location.chop(1);
     (*this)["LOCATION"].setValue(location);

@@ -132,6 +132,8 @@ bool CHOOSEDOWNLOADDIALOG::naServeri(const QString &title,
     progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
     progress.SHOW();
     MYPOP pop(owner(), mailSetting(mailPopServer).toString());
+    // Cancel stops it at any moment, the log-on included.
+    pop.PROGRESS(&progress, false);
     if (!pop.LogOn(mailSetting(mailAccount).toString(), mailSetting(mailPassword).toString())) {
         caption = QStringLiteral("Download Failure");
         text = QStringLiteral("Failed to log on to a server - TRY AGAIN");
@@ -139,6 +141,7 @@ bool CHOOSEDOWNLOADDIALOG::naServeri(const QString &title,
         pop.GetStatus();
         std::tie(caption, text) = prace(progress, pop);
     }
+    pop.PROGRESS(nullptr);
     pop.Disconnect();
     pop.Close();
     progress.ENDDIALOG();
@@ -224,6 +227,7 @@ void CHOOSEDOWNLOADDIALOG::OKBUTTON()
     progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
     progress.SHOW();
     MYPOP pop(this, mailSetting(mailPopServer).toString());
+    pop.PROGRESS(&progress, false);
     if (!pop.LogOn(mailSetting(mailAccount).toString(), mailSetting(mailPassword).toString())) {
         failures = QStringLiteral("Failed to log on to a server - TRY AGAIN");
         logonFailed = true;
@@ -260,7 +264,7 @@ void CHOOSEDOWNLOADDIALOG::OKBUTTON()
                     break;
                 }
             }
-            pop.PROGRESS(nullptr);
+            pop.PROGRESS(&progress, false);
             if ((*this)["DELETEDOWNLOADEDMAIL"].isChecked()) {
                 // Only what reached the Inbox is deleted on the server.
                 const int k = int(downloaded.size());
@@ -283,6 +287,7 @@ void CHOOSEDOWNLOADDIALOG::OKBUTTON()
             }
         }
     }
+    pop.PROGRESS(nullptr);
     pop.Disconnect();
     pop.Close();
     progress.ENDDIALOG();

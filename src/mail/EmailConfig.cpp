@@ -154,7 +154,10 @@ void zapecatHeslaPosty(const QString &pop, const QString &smtp, const QStringLis
 {
     const QList<std::pair<QString, QString>> hesla{{miestoHesla(QStringLiteral("PASSWORD")), pop},
                                                    {miestoHesla(QStringLiteral("SMTPPASSWD")), smtp}};
-    const QStringList sealed = prepecatHesla(QStringLiteral("KLUC_EMAIL"), hesla, olderSeals);
+    QString oznam;
+    const QStringList sealed = prepecatHesla(QStringLiteral("KLUC_EMAIL"), hesla, olderSeals, &oznam);
+    if (!oznam.isEmpty())
+        OZT(QStringLiteral("Upozornenie"), oznam);
     if ((sealed.at(0).isEmpty() && sealed.at(1).isEmpty()) || !emailSirokeHesla())
         return;
     const std::pair<const char *, QString> stlpce[] = {{"PASSWORD", pop}, {"SMTPPASSWD", smtp}};

@@ -83,12 +83,21 @@ QString chybaPriecinkaPosty()
     bool zakazany = skutocnaCesta(posta).isEmpty();
     for (const QString &priecinok : std::as_const(citane))
         zakazany = zakazany || drzi(posta, priecinok);
-    if (!zakazany)
-        return {};
-    return QStringLiteral("Priečinok pošty %1 (EMAIL_PRIECINOK v objednavky.ini, pri štarte s uziv.ini v PARAMEUR.INI) "
-                          "je priečinok programu, jeho nastavení, vzorov alebo databázy, alebo ich obsahuje: pošta sa doň "
-                          "neukladá ani sa z neho neposiela.\nNastavte priečinok, ktorý slúži len pošte.")
-        .arg(QDir::toNativeSeparators(priecinokPosty()));
+    if (zakazany)
+        return QStringLiteral("Priečinok pošty %1 (EMAIL_PRIECINOK v objednavky.ini, pri štarte s uziv.ini v PARAMEUR.INI) "
+                              "je priečinok programu, jeho nastavení, vzorov alebo databázy, alebo ich obsahuje: pošta sa doň "
+                              "neukladá ani sa z neho neposiela.\nNastavte priečinok, ktorý slúži len pošte.")
+            .arg(QDir::toNativeSeparators(priecinokPosty()));
+    // What a sender put into a mail is never one of the files the workstation prints or sends
+    // out by their folder: the store is no such folder and holds none.
+    for (const QString &priecinok : {priecinokPriloh(), tlacovyPriecinok(), archivStanice()})
+        if (drzi(posta, priecinok))
+            return QStringLiteral("Priečinok pošty %1 (EMAIL_PRIECINOK v objednavky.ini, pri štarte s uziv.ini v "
+                                  "PARAMEUR.INI) je priečinok, do ktorého stanica tlačí alebo z ktorého posiela súbory "
+                                  "(%2), alebo ho obsahuje: pošta sa doň neukladá ani sa z neho neposiela.\nNastavte "
+                                  "priečinok, ktorý slúži len pošte.")
+                .arg(QDir::toNativeSeparators(priecinokPosty()), QDir::toNativeSeparators(os::mapPath(priecinok)));
+    return {};
 }
 
 bool pripravPriecinokPosty(QString *chyba)
@@ -172,16 +181,76 @@ bool EMAILSTORE::headerAccepted(const CEmail &mail)
     return false;
 }
 
-bool EMAILSTORE::ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread)
+namespace {
+
+// The mail's attachment files that the last save of its attachments made (those not stored
+// before it).
+QStringList noveSubory(const CEmail &mail, const QStringList &predtym)
 {
-    if (!table_.append()) {
-        OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Email sa neuložil.\n\n") + table_.errorString());
-        return false;
-    }
-    return putMail(mail, box, user, unread);
+    QStringList nove;
+    for (const net::Attachment &attachment : mail.attachments)
+        if (!attachment.storedPath.isEmpty() && !predtym.contains(attachment.storedPath))
+            nove << attachment.storedPath;
+    return nove;
 }
 
-bool EMAILSTORE::putMail(CEmail &mail, const QString &box, const QString &user, bool unread)
+QStringList ulozeneSubory(const CEmail &mail)
+{
+    QStringList subory;
+    for (const net::Attachment &attachment : mail.attachments)
+        if (!attachment.storedPath.isEmpty())
+            subory << attachment.storedPath;
+    return subory;
+}
+
+} // namespace
+
+bool EMAILSTORE::ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread)
+{
+    // The attachments first, then the record: a mail is stored with all its attachments or
+    // not at all.
+    const QStringList predtym = ulozeneSubory(mail);
+    if (!ulozPrilohy(mail))
+        return false;
+    const QStringList nove = noveSubory(mail, predtym);
+    if (!table_.append()) {
+        for (const QString &subor : nove)
+            QFile::remove(subor);
+        OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Email \"%1\" sa neuložil.\n\n").arg(mail.subject)
+                                                 + table_.errorString());
+        return false;
+    }
+    putMail(mail, box, user, unread);
+    return true;
+}
+
+bool EMAILSTORE::ulozPrilohy(CEmail &mail)
+{
+    if (mail.attachments.isEmpty())
+        return true;
+    net::Storage &store = attachmentStore();
+    const QString neulozeny = QStringLiteral("Email \"%1\" sa neuložil ani s prílohami; ").arg(mail.subject);
+    if (QString chyba; !pripravPriecinokPosty(&chyba)) {
+        OZT(QStringLiteral("Pošta - chyba"), neulozeny + QStringLiteral("priečinok pošty sa nedá použiť.\n\n") + chyba);
+        return false;
+    }
+    if (!store.saveAttachments(mail) && store.failed()) {
+        OZT(QStringLiteral("Pošta - chyba"), neulozeny + QStringLiteral("príloha sa nedala uložiť celá.\n\n") + store.error());
+        return false;
+    }
+    // A part refused for a name that hides its type, and parts past the bound of their
+    // count, are said; the mail is stored without them.
+    if (!store.error().isEmpty())
+        OZT(QStringLiteral("Pošta - chyba"), store.error());
+    if (mail.partsLeftOut > 0)
+        OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Správa \"%1\" má viac ako %2 príloh; ďalších %3 sa neuložilo.")
+                                                 .arg(mail.subject)
+                                                 .arg(net::Message::maxParts)
+                                                 .arg(mail.partsLeftOut));
+    return true;
+}
+
+void EMAILSTORE::putMail(CEmail &mail, const QString &box, const QString &user, bool unread)
 {
     const QString recipient = mail.to.isEmpty() ? QString() : mail.to.first();
     const qint64 size = mail.size > 0 ? mail.size : mail.toBytes().size();
@@ -198,26 +267,23 @@ bool EMAILSTORE::putMail(CEmail &mail, const QString &box, const QString &user, 
     table_.put(QStringLiteral("E_HEADER"), mail.mailHeader);
     table_.put(QStringLiteral("E_BODY"), mail.body.isEmpty() ? QVariant() : QVariant(mail.body));
     table_.put(QStringLiteral("E_BODYHTML"), mail.bodyHtml.isEmpty() ? QVariant() : QVariant(mail.bodyHtml));
-    if (!mail.attachments.isEmpty()) {
-        net::Storage &store = attachmentStore();
-        if (QString chyba; !pripravPriecinokPosty(&chyba)) {
-            OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Email sa neuložil.\n\n") + chyba);
-            return false;
-        }
-        if (!store.saveAttachments(mail))
-            OZT(QStringLiteral("Pošta - chyba"), store.error());
-        if (mail.partsLeftOut > 0)
-            OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Správa \"%1\" má viac ako %2 príloh; ďalších %3 sa neuložilo.")
-                                                     .arg(mail.subject)
-                                                     .arg(net::Message::maxParts)
-                                                     .arg(mail.partsLeftOut));
-        table_.put(QStringLiteral("E_ATCH"), true);
-        table_.put(QStringLiteral("E_ATTACHS"), net::attachmentInfo(mail));
-    } else {
-        table_.put(QStringLiteral("E_ATCH"), false);
-        table_.put(QStringLiteral("E_ATTACHS"), QVariant());
-    }
-    return true;
+    table_.put(QStringLiteral("E_ATCH"), !mail.attachments.isEmpty());
+    table_.put(QStringLiteral("E_ATTACHS"), mail.attachments.isEmpty() ? QVariant() : QVariant(net::attachmentInfo(mail)));
+}
+
+bool EMAILSTORE::ulozCely(CEmail &mail, const QString &box, bool unread)
+{
+    const QStringList predtym = ulozeneSubory(mail);
+    if (!ADDEMAIL(mail, box, QStringLiteral("ADMIN"), unread))
+        return false;
+    if (commitShown())
+        return true;
+    // Not written: the record and the attachment files it would have named are taken back.
+    table_.deleteRecord();
+    table_.commit();
+    for (const QString &subor : noveSubory(mail, predtym))
+        QFile::remove(subor);
+    return false;
 }
 
 bool EMAILSTORE::replaceEmail(int record, CEmail &mail)
@@ -226,21 +292,23 @@ bool EMAILSTORE::replaceEmail(int record, CEmail &mail)
     if (!table_.goTo(record) || table_.get(QStringLiteral("BOXID")).toString() != u"BOX02"
         || table_.get(QStringLiteral("E_SENT")).toBool())
         return false;
-    lastStored_ = headerAccepted(mail) && mail.writeHeader()
-                  && putMail(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false) && commitShown();
+    lastStored_ = headerAccepted(mail) && mail.writeHeader() && ulozPrilohy(mail);
+    if (lastStored_) {
+        putMail(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false);
+        lastStored_ = commitShown();
+    }
     return lastStored_;
 }
 
 bool EMAILSTORE::ADDEMAILFORTRANSMISSION(CEmail &mail)
 {
-    lastStored_ = headerAccepted(mail) && mail.writeHeader()
-                  && ADDEMAIL(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false) && commitShown();
+    lastStored_ = headerAccepted(mail) && mail.writeHeader() && ulozCely(mail, QStringLiteral("BOX02"), false);
     return lastStored_;
 }
 
 EMAILSTORE *EMAILSTORE::ADDRECEIVEDEMAIL(CEmail &mail)
 {
-    lastStored_ = ADDEMAIL(mail, QStringLiteral("BOX01"), QStringLiteral("ADMIN"), true) && commitShown();
+    lastStored_ = ulozCely(mail, QStringLiteral("BOX01"), true);
     return this;
 }
 

@@ -63,12 +63,14 @@ public:
     // True when every header value and attachment name of the mail is free of line breaks;
     // otherwise says so in a box and gives false, and the mail is neither stored nor sent.
     static bool headerAccepted(const CEmail &mail);
-    // Appends one record from the mail; does not commit.
+    // Appends one record from the mail, its attachments stored first; does not commit. A mail
+    // whose attachments cannot all be stored gets no record and leaves no file (said in a box).
     bool ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread);
     // Builds the mail's header, stores it in "BOX02" as read, commits; true when it reached
     // the file. A header that cannot be built (headerAccepted) stores nothing.
     bool ADDEMAILFORTRANSMISSION(CEmail &mail);
-    // Stores a received mail in "BOX01" as unread, commits.
+    // Stores a received mail in "BOX01" as unread, commits: whole, with its attachments, or
+    // not at all (lastStored(); the box says which).
     EMAILSTORE *ADDRECEIVEDEMAIL(CEmail &mail);
     // The mail of the current record.
     CEmail GETEMAIL();
@@ -105,7 +107,12 @@ public:
     bool commitShown();
 
 private:
-    bool putMail(CEmail &mail, const QString &box, const QString &user, bool unread);
+    // Stores the attachments the mail holds in memory in the store's folder; false, after a
+    // box, when not all could be (nothing of them stays).
+    bool ulozPrilohy(CEmail &mail);
+    void putMail(CEmail &mail, const QString &box, const QString &user, bool unread);
+    // ADDEMAIL and the commit; a failed commit takes the record and the new files back.
+    bool ulozCely(CEmail &mail, const QString &box, bool unread);
     dbf::Table table_;
     bool lastStored_ = false;
 };

@@ -458,41 +458,52 @@ void EMAILWINDOWMAIN::CHECKEMAILS()
 {
     QString failure, caption;
     MYPOP pop(this, mailSetting(mailPopServer).toString());
+    // The window's Cancel stops the transfer at any moment, the log-on included.
+    PROGRESSWINDOW progress(this, QStringLiteral("Download EMails"), QStringLiteral("Logging on to mail server..."));
+    progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
+    progress.SHOW();
+    pop.PROGRESS(&progress, false);
     if (!pop.LogOn(mailSetting(mailAccount).toString(), mailSetting(mailPassword).toString())) {
         caption = QStringLiteral("Email Download Failure");
-        failure = QStringLiteral("Failed to log on to a server - TRY AGAIN LATER");
+        failure = pop.LastError().kind == net::ErrorKind::Cancelled ? QStringLiteral("The log-on was cancelled.")
+                                                                    : QStringLiteral("Failed to log on to a server - TRY AGAIN LATER");
     } else {
         pop.GetStatus();
         const int count = pop.MailCount();
-        PROGRESSWINDOW progress(this, QStringLiteral("Download %1 EMail%2").arg(count).arg(count == 1 ? "" : "s"),
-                                QString(), double(pop.TotalBytes()));
-        progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
-        progress.SHOW();
+        progress.setCaption(QStringLiteral("Download %1 EMail%2").arg(count).arg(count == 1 ? "" : "s"));
+        progress.COUNT(double(pop.TotalBytes()));
         pop.PROGRESS(&progress);
+        int received = 0;
         for (int i = 1; i <= count; ++i) {
             progress.MESSAGE(QStringLiteral("Downloading %1 of %2").arg(i).arg(count));
             if (pop.GetMail(i)) {
                 EMAILSTORE *mailStore = store();
                 const bool stored = mailStore && mailStore->ADDRECEIVEDEMAIL(pop.Email())->lastStored();
+                received += stored ? 1 : 0;
                 FILLLISTVIEW();
                 // A mail that did not reach the store stays on the server.
                 if (stored && mailSetting(mailDeleteMail).toBool() && !pop.DeleteMail(i)) {
                     caption = QStringLiteral("Email Deletion Failure");
                     failure = QStringLiteral("Could not delete the message from the server.");
                 }
-            } else {
+            } else if (pop.LastError().kind == net::ErrorKind::TooLarge || pop.LastError().kind == net::ErrorKind::Timeout) {
+                // The connection is gone: the mail and those after it stay on the server.
+                caption = QStringLiteral("Email Download Failure");
+                failure = pop.ErrorDescription();
+                break;
+            } else if (pop.LastError().kind != net::ErrorKind::Cancelled) {
                 caption = QStringLiteral("Email Download Failure");
                 failure = QStringLiteral("Email no longer available on server");
             }
             if (progress.CANCEL()) {
                 caption = QStringLiteral("Email Download Interrupted");
-                failure = QStringLiteral("Only retrieved %1 emails.").arg(i);
+                failure = QStringLiteral("Only retrieved %1 emails.").arg(received);
                 break;
             }
         }
-        progress.ENDDIALOG();
-        pop.PROGRESS(nullptr);
     }
+    progress.ENDDIALOG();
+    pop.PROGRESS(nullptr);
     pop.Disconnect();
     pop.Close();
     if (!failure.isEmpty())

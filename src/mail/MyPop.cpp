@@ -98,7 +98,8 @@ bool MYPOP::INTERNETSTATUS(int code, const QString &text)
     if (!progress_)
         return true;
     if (code == net::status::Pop3Received) {
-        progress_->STEPIT(bytesOf(text));
+        if (countBytes_)
+            progress_->STEPIT(bytesOf(text));
         return true;
     }
     if (code == net::status::Pop3Waiting) {

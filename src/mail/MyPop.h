@@ -54,7 +54,13 @@ public:
     MYPOP(QObject *owner, const QString &server, int port = 0, int security = -1, int timeoutMs = 0);
     ~MYPOP();
 
-    void PROGRESS(ProgressTarget *window) { progress_ = window; }
+    // The progress window whose Cancel stops the transfer at any wait, the log-on included;
+    // `countBytes`: its bar advances with the bytes of the mails received.
+    void PROGRESS(ProgressTarget *window, bool countBytes = true)
+    {
+        progress_ = window;
+        countBytes_ = countBytes;
+    }
     bool INTERNETSTATUS(int code, const QString &text);
 
     // The operations of the platform's POP3 client.
@@ -83,6 +89,7 @@ private:
     InternetStatusOwner *owner_ = nullptr;
     QPointer<QObject> ownerObject_;
     ProgressTarget *progress_ = nullptr;
+    bool countBytes_ = true;
     net::Pop3Client client_;
     net::Error error_;
     int mailCount_ = 0;

@@ -351,6 +351,7 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheWorkstationsKeyOnEitherStartA
     const QByteArray parameur = bezKlucov(precitaj("PARAMEUR.INI"));
     const QByteArray uziv = precitaj("uziv.ini");
     const QString heslo = QStringLiteral("Zver-Heslo-7");
+    const QString presun = QStringLiteral("Uložené heslá úradu boli zapečatené kľúčom KLUC_HESIEL tejto stanice");
     for (const Pripad &p : pripady) {
         SCOPED_TRACE(p.name);
         zapis("objednavky.ini", objednavky + "\r\n" + p.objednavkyIni + "\r\n");
@@ -360,8 +361,10 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheWorkstationsKeyOnEitherStartA
         else
             QFile::remove(filePath(QStringLiteral("uziv.ini")));
         exec(QStringLiteral("delete from PARAMSAM where KOD='KLUC_HESIEL'"));
-        // Each case an office of its own key: no record of an earlier case's key.
+        // Each case an office of its own key: no record of an earlier case's key, in the
+        // database or in the workstation's memory of sealed offices.
         exec(QStringLiteral("delete from PARAMSAM where KOD='KONTROLA_KLUC_HESIEL'"));
+        QFile::remove(filePath(QStringLiteral("zapecatene_urady.ini")));
         if (p.riadokVDatabaze)
             exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('KLUC_HESIEL', 'Kluc v databaze')"));
         const QString ulozene = rt::crypt(heslo, QString::fromLatin1(p.kluc ? p.kluc : "Kluc v databaze"));
@@ -372,7 +375,14 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheWorkstationsKeyOnEitherStartA
             APP app;
             ASSERT_TRUE(app.spustenie());
             EXPECT_EQ(g_startedWithUzivIni, p.uzivIni);
-            EXPECT_TRUE(presenter.boxes().empty());
+            // With the key the start moves the office to seals and says so; without one it
+            // says nothing.
+            if (p.kluc) {
+                ASSERT_EQ(presenter.boxes().size(), 1u);
+                EXPECT_TRUE(presenter.boxes()[0].text.startsWith(presun)) << presenter.boxes()[0].text.toStdString();
+            } else {
+                EXPECT_TRUE(presenter.boxes().empty());
+            }
             if (p.kluc) {
                 EXPECT_EQ(klucHesiel(QStringLiteral("KLUC_HESIEL")), QString::fromLatin1(p.kluc));
                 EXPECT_EQ(G_PUBLICATION_PASSWORD, heslo);
@@ -448,10 +458,13 @@ TEST_F(StartPathTest, StoredPasswordsAreSealedOnceAndOneKnownPasswordRevealsNoOt
 
     gui::testing::TestPresenter presenter;
     std::map<QString, QString> zapecatene;
+    const QString presun = QStringLiteral("Uložené heslá úradu boli zapečatené kľúčom KLUC_HESIEL tejto stanice");
     {
         APP app;
         ASSERT_TRUE(app.spustenie());
-        EXPECT_TRUE(presenter.boxes().empty());
+        // The move to seals is said to the clerk, once.
+        ASSERT_EQ(presenter.boxes().size(), 1u);
+        EXPECT_TRUE(presenter.boxes()[0].text.startsWith(presun)) << presenter.boxes()[0].text.toStdString();
         EXPECT_EQ(G_PUBLICATION_PASSWORD, znamy);
         for (const char *kod : {"ZVER_HESLO", "SLUZBY_HESLO", "DMS_HESLO", "PDF_HESLO"})
             zapecatene[QString::fromLatin1(kod)] = ulozene(kod);
@@ -487,7 +500,7 @@ TEST_F(StartPathTest, StoredPasswordsAreSealedOnceAndOneKnownPasswordRevealsNoOt
         EXPECT_EQ(odsifruj(QStringLiteral("DMS_HESLO"), zapecatene["DMS_HESLO"]), QString());
         EXPECT_TRUE(necitatelneHeslo(QStringLiteral("DMS_HESLO")).contains(QStringLiteral("nezhoduje s kľúčom úradu")));
     }
-    EXPECT_TRUE(presenter.boxes().empty());
+    EXPECT_EQ(presenter.boxes().size(), 1u);
 }
 
 // One office, one key: a workstation whose key is not the office's, started against an office
@@ -545,7 +558,10 @@ TEST_F(StartPathTest, OneKeyOneOffice_AnotherKeyChangesNoStoredByteAndASealOpens
     nastavKluc(kluc);
     upozornenie.clear();
     EXPECT_EQ(spusti(&upozornenie), QStringLiteral("Zver-Heslo-1"));
-    EXPECT_EQ(upozornenie, QString());
+    // Said to the clerk; the older seals proved the key, so no older forms were put aside.
+    EXPECT_EQ(upozornenie, QStringLiteral("Upozornenie: Uložené heslá úradu boli zapečatené kľúčom KLUC_HESIEL tejto stanice "
+                                          "a úrad si uložil jeho kontrolu (parameter KONTROLA_KLUC_HESIEL). Heslo uložené "
+                                          "odteraz v staršom tvare sa už nečíta ani neposiela.\n"));
     const QString zaznam = ulozene("KONTROLA_KLUC_HESIEL");
     EXPECT_TRUE(zaznam.startsWith(QStringLiteral("$kontrola1$"))) << zaznam.toStdString();
     EXPECT_FALSE(zaznam.contains(kluc));

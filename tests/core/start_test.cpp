@@ -163,8 +163,10 @@ protected:
 
 TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
 {
-    appendToParameur("KontrolaUcto=ano\r\n");
-    exec(QStringLiteral("update nastavenia set Podpis='c:\\podpisy'"));
+    // The signature pictures' folder is the workstation's: a folder the settings row names
+    // (here a database writer's network path) is never looked into.
+    appendToParameur("KontrolaUcto=ano\r\nPODPIS=c:\\podpisy\r\n");
+    exec(QStringLiteral("update nastavenia set Podpis='\\\\cudzi.sk\\podpisy'"));
     QStringList calls;
     rozsirenia().zrusEmailObjekty = [&] { calls << QStringLiteral("mail end"); };
     rozsirenia().EMAILINITIALISEAPPLICATION = [&] { calls << QStringLiteral("mail"); };

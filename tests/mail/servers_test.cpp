@@ -154,3 +154,41 @@ TEST_F(MailServers, MailGoesOnlyToTheWorkstationsServers)
     EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QString());
     EXPECT_TRUE(boxes().join(u'\n').contains(QStringLiteral("staršom tvare"))) << boxes().join(u'\n').toStdString();
 }
+
+// The office's mail passwords moved to seals (said to the clerk); then a database writer
+// deletes the check record of the mail key and writes both passwords in the older scrambled
+// form. The workstation remembers that the office seals them: neither server gets a log-on,
+// nothing is read or sealed again, no new check record is made, and the clerk is told that
+// the record is missing.
+TEST_F(MailServers, NoWayBackToOlderForms)
+{
+    ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=") + sql::quote(rt::crypt(QStringLiteral("pop-heslo"), mailKey))
+                     + QStringLiteral(", SMTPPASSWD=") + sql::quote(rt::crypt(QStringLiteral("smtp-heslo"), mailKey))));
+    Received got = tryBoth();
+    EXPECT_TRUE(got.pop.contains("PASS pop-heslo"));
+    EXPECT_FALSE(got.data.isEmpty());
+    ASSERT_EQ(value(QStringLiteral("select count(*) from PARAMSAM where KOD='KONTROLA_KLUC_EMAIL'")).toInt(), 1);
+    EXPECT_TRUE(boxes().join(u'\n').contains(
+        QStringLiteral("Upozornenie: Uložené heslá úradu boli zapečatené kľúčom KLUC_EMAIL tejto stanice")))
+        << boxes().join(u'\n').toStdString();
+
+    exec(QStringLiteral("delete from PARAMSAM where KOD='KONTROLA_KLUC_EMAIL'"));
+    ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=") + sql::quote(rt::crypt(QStringLiteral("AAAAAAAA"), QStringLiteral("x")))
+                     + QStringLiteral(", SMTPPASSWD=") + sql::quote(rt::crypt(QStringLiteral("BBBBBBBB"), QStringLiteral("y")))));
+    const QString starsie = passwords();
+    presenter->clear();
+    got = tryBoth();
+    for (const QByteArray &line : got.pop + got.smtp)
+        EXPECT_FALSE(line.startsWith("USER") || line.startsWith("PASS") || line.startsWith("AUTH") || line.startsWith("MAIL"))
+            << line.toStdString();
+    EXPECT_TRUE(got.data.isEmpty());
+    EXPECT_EQ(passwords(), starsie);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from PARAMSAM where KOD='KONTROLA_KLUC_EMAIL'")).toInt(), 0);
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QString());
+    EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QString());
+    EXPECT_TRUE(emailChybaKluca().contains(QStringLiteral("chýba kontrola ich kľúča KLUC_EMAIL"))) << emailChybaKluca().toStdString();
+    ASSERT_FALSE(boxes().isEmpty());
+    for (const QString &box : boxes())
+        EXPECT_TRUE(box.startsWith(QStringLiteral("Zabezpečenie pošty: ")) && box.contains(QStringLiteral("chýba kontrola")))
+            << box.toStdString();
+}

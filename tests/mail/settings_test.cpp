@@ -98,7 +98,14 @@ TEST_F(MailSettings, ScrambledPasswordsOfAnOlderOfficeAreReadOnceAndWrittenBackS
     EXPECT_EQ(G_MAIL_SETTINGS.value(12).toString(), smtp);
     EXPECT_EQ(value(QStringLiteral("select PASSWORD from EmailConfig")).toString(), popUlozene);
     EXPECT_EQ(value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString(), smtpUlozene);
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    // The move is said to the clerk once; with only scrambled forms, which open under any key,
+    // their older forms are put aside first.
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Upozornenie: Uložené heslá úradu boli zapečatené kľúčom KLUC_EMAIL tejto "
+                                                   "stanice")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("stare_hesla.ini"))) << shown[0].toStdString();
 }
 
 TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)
@@ -291,5 +298,7 @@ TEST_F(MailSettings, OneKeyOneOffice_AnotherMailKeyChangesNoStoredByteAndASealOp
     ASSERT_TRUE(GETEMAILCONFIG());
     EXPECT_EQ(mailSetting(mailPassword).toString(), QStringLiteral("pop-Heslo-1"));
     EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QString());
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    // Only the move to seals was said.
+    ASSERT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Upozornenie: Uložené heslá úradu boli zapečatené kľúčom KLUC_EMAIL")));
 }

@@ -242,3 +242,68 @@ TEST_F(MailStore, SaveAsPlainTextHtmlOrMailFile)
     store.FILESAVEAS(nullptr, &own);
     EXPECT_EQ(QString::fromUtf8(fileBytes(filePath(QStringLiteral("vlastny.txt")))), own.body);
 }
+
+// A received mail is stored with all its attachments or not at all: when the store's folder
+// of attachments cannot take them, or one is beyond the store's bound, no record of the mail
+// stays in EMAIL.DBF and no file of it in the folder, and the box says that the mail was not
+// stored. Received again (it stays on the server), it is refused again, never stored twice.
+// Once the folder can take it, it is stored whole.
+TEST_F(MailStore, AMailIsStoredWholeOrNotAtAll)
+{
+    // The mails EMAIL.DBF holds, read from the file as it is.
+    const auto ulozene = [this] {
+        dbf::Table t;
+        QStringList mails;
+        if (!t.open(filePath(QStringLiteral("posta/EMAIL.DBF")), dbf::Table::OpenMode::ReadOnly))
+            return QStringList{QStringLiteral("?")};
+        t.setSkipDeleted(true);
+        for (bool r = t.goTop(); r && !t.eof(); r = t.skip())
+            mails << t.get(QStringLiteral("E_SUBJECT")).toString().trimmed();
+        return mails;
+    };
+    const auto subory = [this] {
+        return QDir(filePath(QStringLiteral("posta/Data"))).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    };
+    EMAILSTORE store;
+    ASSERT_TRUE(store.isOpen());
+    // The folder of attachments turned into a file while the mailbox is open: no attachment
+    // can be written.
+    ASSERT_TRUE(QDir(filePath(QStringLiteral("posta/Data"))).removeRecursively());
+    {
+        QFile prekazka(filePath(QStringLiteral("posta/Data")));
+        ASSERT_TRUE(prekazka.open(QIODevice::WriteOnly));
+    }
+    for (int kontrola = 1; kontrola <= 2; ++kontrola) {
+        SCOPED_TRACE(kontrola);
+        presenter->clear();
+        CEmail mail = receivedMail();
+        EXPECT_FALSE(store.ADDRECEIVEDEMAIL(mail)->lastStored());
+        EXPECT_EQ(ulozene(), QStringList());
+        const QStringList shown = boxes();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Pošta - chyba: Email \"Faktúra č. 12/2026\" sa neuložil ani s prílohami")))
+            << shown[0].toStdString();
+    }
+
+    // A folder again, and an attachment past the bound after three that fit: none of them stays.
+    ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("posta/Data"))));
+    ASSERT_TRUE(QDir().mkdir(filePath(QStringLiteral("posta/Data"))));
+    presenter->clear();
+    {
+        CEmail mail = receivedMail();
+        mail.attachments.append({QStringLiteral("velka.bin"), QStringLiteral("application/octet-stream"),
+                                 QByteArray(net::Storage::maxFileBytes() + 1, 'x'), {}, -1});
+        EXPECT_FALSE(store.ADDRECEIVEDEMAIL(mail)->lastStored());
+    }
+    EXPECT_EQ(ulozene(), QStringList());
+    EXPECT_EQ(subory(), QStringList());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("velka.bin"))) << boxes()[0].toStdString();
+
+    presenter->clear();
+    CEmail mail = receivedMail();
+    EXPECT_TRUE(store.ADDRECEIVEDEMAIL(mail)->lastStored());
+    EXPECT_EQ(ulozene(), QStringList{QStringLiteral("Faktúra č. 12/2026")});
+    EXPECT_EQ(subory().size(), 3);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}

@@ -4,8 +4,15 @@
 #include "mail_fixture.h"
 #include "platform/net/scripted_server.h"
 
+#include <QElapsedTimer>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -35,6 +42,77 @@ QString loopback(quint16 port)
 {
     return QStringLiteral("127.0.0.1:%1").arg(port);
 }
+
+// A mail server on the loopback interface for one connection, which it serves as `serve`
+// says on a thread of its own; every wait of it is bounded, so it stops by itself.
+class HostileServer
+{
+public:
+    explicit HostileServer(std::function<void(QTcpSocket &)> serve)
+    {
+        std::promise<quint16> port;
+        std::future<quint16> ready = port.get_future();
+        thread_ = std::thread([serve = std::move(serve), &port] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            port.set_value(server.serverPort());
+            if (!server.waitForNewConnection(5000))
+                return;
+            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            if (socket)
+                serve(*socket);
+        });
+        port_ = ready.get();
+    }
+    ~HostileServer() { thread_.join(); }
+    quint16 port() const { return port_; }
+
+private:
+    std::thread thread_;
+    quint16 port_ = 0;
+};
+
+// A line the client sent, or empty when none came within a few seconds.
+QByteArray commandOf(QTcpSocket &socket)
+{
+    while (!socket.canReadLine())
+        if (!socket.waitForReadyRead(5000))
+            return {};
+    return socket.readLine().trimmed();
+}
+
+// Answers the log-on of any account (no STLS offered) and gives back the command after it.
+QByteArray logOnAccepted(QTcpSocket &socket)
+{
+    socket.write("+OK ready\r\n");
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray command = commandOf(socket);
+        socket.write(command.startsWith("CAPA") ? "-ERR no\r\n" : "+OK\r\n");
+        socket.waitForBytesWritten(5000);
+    }
+    return commandOf(socket);
+}
+
+// Sends the bytes in pieces as long as the client takes them, at most `limit`.
+void flood(QTcpSocket &socket, const QByteArray &piece, qint64 limit)
+{
+    for (qint64 sent = 0; sent < limit && socket.state() == QAbstractSocket::ConnectedState; sent += piece.size()) {
+        socket.write(piece);
+        if (!socket.waitForBytesWritten(3000))
+            break;
+    }
+    socket.waitForDisconnected(5000);
+}
+
+// A progress window whose Cancel the clerk presses a moment after the transfer began.
+class CancelledSoon : public ProgressTarget
+{
+public:
+    CancelledSoon() { clock.start(); }
+    void STEPIT(qint64) override {}
+    bool CANCEL() const override { return clock.elapsed() > 300; }
+    QElapsedTimer clock;
+};
 
 // A mail from the office to a supplier, sent with the log-on.
 void withLogOn(MYSMTP &smtp)
@@ -255,5 +333,64 @@ TEST_F(MailTransfer, ServerSettingChoosesPortAndSecurity)
     for (const auto &[value, allowed] : {std::pair{"ano", true}, {"ANO", true}, {"nie", false}, {"", false}}) {
         g_objednavkyIni.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QString::fromLatin1(value));
         EXPECT_EQ(mailEndpoint(QStringLiteral("pop.obec.sk"), 1000).clearTextAllowed, allowed) << value;
+    }
+}
+
+// No mail server can flood the mailbox or hold it: a line is bounded (a greeting of 16 MB
+// without a line end ends the connection at once), so is a mail (one larger than the store
+// keeps is not taken whole into memory), and so is each command's whole time (a greeting sent
+// a byte at a time, each in time for the last byte's wait, does not keep the log-on waiting);
+// Cancel stops the log-on at any moment, however long the time-out.
+TEST_F(MailTransfer, AMailServerCannotFloodOrHoldTheMailbox)
+{
+    {
+        HostileServer server([](QTcpSocket &socket) { flood(socket, "+OK " + QByteArray(64 * 1024, 'x'), 16 * 1024 * 1024); });
+        MYPOP pop(nullptr, loopback(server.port()), 0, -1, 20000);
+        EXPECT_FALSE(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo")));
+        EXPECT_EQ(pop.LastError().kind, net::ErrorKind::TooLarge) << pop.ErrorDescription().toStdString();
+        pop.Close();
+    }
+    {
+        HostileServer server([](QTcpSocket &socket) {
+            if (logOnAccepted(socket).startsWith("RETR")) {
+                socket.write("+OK\r\n");
+                flood(socket, QByteArray(998, 'y') + "\r\n", 80 * 1024 * 1024);
+            }
+        });
+        MYPOP pop(nullptr, loopback(server.port()), 0, -1, 20000);
+        ASSERT_TRUE(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo"))) << pop.ErrorDescription().toStdString();
+        EXPECT_FALSE(pop.GetMail(1));
+        EXPECT_EQ(pop.LastError().kind, net::ErrorKind::TooLarge) << pop.ErrorDescription().toStdString();
+        pop.Close();
+    }
+    {
+        // 80 bytes, one every 200 ms: 16 s in all, against a limit of 1 s for the greeting.
+        HostileServer server([](QTcpSocket &socket) {
+            const QByteArray greeting = "+OK " + QByteArray(74, 'z') + "\r\n";
+            for (char c : greeting) {
+                socket.write(&c, 1);
+                socket.waitForBytesWritten(1000);
+                if (socket.waitForDisconnected(200))
+                    return;
+            }
+            socket.waitForDisconnected(5000);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        MYPOP pop(nullptr, loopback(server.port()), 0, -1, 1000);
+        EXPECT_FALSE(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo")));
+        EXPECT_EQ(pop.LastError().kind, net::ErrorKind::Timeout) << pop.ErrorDescription().toStdString();
+        EXPECT_LT(clock.elapsed(), 10000);
+        pop.Close();
+    }
+    {
+        // A server that never greets, a time-out of a minute, and Cancel pressed.
+        HostileServer server([](QTcpSocket &socket) { socket.waitForDisconnected(10000); });
+        CancelledSoon progress;
+        MYPOP pop(nullptr, loopback(server.port()), 0, -1, 60000);
+        pop.PROGRESS(&progress, false);
+        EXPECT_FALSE(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo")));
+        EXPECT_EQ(pop.LastError().kind, net::ErrorKind::Cancelled) << pop.ErrorDescription().toStdString();
+        pop.Close();
     }
 }

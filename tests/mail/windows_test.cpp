@@ -16,6 +16,7 @@
 #include "platform/gui/status_bar.h"
 #include "platform/net/storage.h"
 #include "platform/rt/crypt.h"
+#include "platform/rt/files.h"
 #include "platform/rt/seal.h"
 
 #include "../platform/net/scripted_server.h"
@@ -285,6 +286,10 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
     ASSERT_TRUE(GETEMAILCONFIG());
     EXPECT_EQ(mailSetting(mailPassword).toString(), QStringLiteral("pop-heslo"));
     EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QStringLiteral("smtp-heslo"));
+    // The move to seals is said.
+    ASSERT_EQ(presenter->boxes().size(), 1u);
+    EXPECT_TRUE(presenter->captionsAndTexts()[0].startsWith(QStringLiteral("Upozornenie: Uložené heslá úradu boli zapečatené")));
+    presenter->clear();
     EXPECT_EQ(emailOdsifruj(QStringLiteral("PASSWORD"), emailZasifruj(QStringLiteral("PASSWORD"), QStringLiteral(" x1 "))),
               QStringLiteral("x1"));
     const QString pop = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
@@ -1017,6 +1022,22 @@ TEST_F(MailWindows, HeaderChooserDeletesByIdentityAndListsTheIdentities)
 
 TEST_F(MailWindows, CancelStopsTheDownloadAndKeepsWhatCameInWhole)
 {
+    open();
+    {
+        // Cancel pressed as soon as the progress window is on screen: the log-on stops.
+        ScriptedServer server("+OK ready", {plainCapabilities(), {"USER obec", "+OK"}, {"PASS heslo", "+OK"}});
+        settings(server.port(), closedPort());
+        QTimer::singleShot(0, [] {
+            if (auto *progress = openWindow<PROGRESSWINDOW>())
+                progress->PSHCANCEL();
+        });
+        presenter->answer(Answer::Yes);
+        window->SENDRECEIVE();
+        server.finish();
+        EXPECT_FALSE(server.commands.contains("PASS heslo"));
+        EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Email Download Failure: The log-on was cancelled."));
+        EXPECT_TRUE(records().isEmpty());
+    }
     const QByteArray first = onServer(letter(QStringLiteral("Prvá")));
     ScriptedServer server("+OK ready", {plainCapabilities(), {"USER obec", "+OK"},
                                         {"PASS heslo", "+OK"},
@@ -1024,19 +1045,26 @@ TEST_F(MailWindows, CancelStopsTheDownloadAndKeepsWhatCameInWhole)
                                         {"RETR 1", "+OK\n" + first + "\n."},
                                         {"QUIT", "+OK"}});
     settings(server.port(), closedPort());
-    open();
-    // The user presses Cancel as soon as the progress window is on screen.
-    QTimer::singleShot(0, [] {
-        if (auto *progress = openWindow<PROGRESSWINDOW>())
+    // The user presses Cancel once the download has begun.
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&press] {
+        auto *progress = openWindow<PROGRESSWINDOW>();
+        if (progress && progress->caption().startsWith(QStringLiteral("Download 3"))) {
             progress->PSHCANCEL();
+            press.stop();
+        }
     });
+    press.start(0);
     presenter->answer(Answer::Yes);
     window->SENDRECEIVE();
+    press.stop();
     server.finish();
     EXPECT_FALSE(server.commands.contains("RETR 2"));
-    EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Email Download Interrupted: Only retrieved 1 emails."));
+    // What the message counts is what the Inbox holds.
     const QStringList stored = records();
     EXPECT_TRUE(stored.isEmpty() || stored == QStringList{QStringLiteral("BOX01 Prvá")});
+    EXPECT_EQ(presenter->captionsAndTexts().back(),
+              QStringLiteral("Email Download Interrupted: Only retrieved %1 emails.").arg(stored.size()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1215,3 +1243,106 @@ TEST_F(MailWindows, ThePrintFileIsPrivateAndFollowsNoLinkPlacedForIt)
 }
 
 #endif
+
+// The attachments dialog saves where the workstation's INI says or the clerk chooses, never
+// into the folder the office database's mail settings give; a sender's name never becomes one
+// of the workstation's own files, a device or a way through a link, and an existing file is
+// replaced only when the clerk says so.
+TEST_F(MailWindows, AReceivedAttachmentNeverOverwritesTheWorkstationsFiles)
+{
+    G_MAIL_SETTINGS[mailAttachPath - 1] = folder(); // the database's choice
+    const auto obsah = [this](const char *name) {
+        QFile file(filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    ASSERT_TRUE(writeFile(QStringLiteral("objednavky.ini"), "SQL_DSN=objednavky.db\r\n"));
+    ASSERT_TRUE(writeFile(QStringLiteral("zmluva.pdf"), "%PDF povodna"));
+    ASSERT_TRUE(writeFile(QStringLiteral("ine.txt"), "ine"));
+    ASSERT_TRUE(QFile::link(filePath(QStringLiteral("ine.txt")), filePath(QStringLiteral("odkaz.pdf"))));
+    CEmail mail = letter(QStringLiteral("Prílohy"));
+    for (const char *name : {"objednavky.ini", "C:\\objednavky\\kluc.pem", "objednavky.db", "odkaz.pdf", "zmluva.pdf", "CON",
+                             "NUL.pdf", "com1.txt"})
+        mail.attachments.append({QString::fromLatin1(name), QStringLiteral("application/octet-stream"), "od odosielatela", {}, -1});
+    auto *display = readAlone(mail);
+    ASSERT_NE(display, nullptr);
+    presenter->onDialog([&](gui::DialogWindow &d) {
+        auto &dialog = static_cast<ATTACHMENTSDIALOG &>(d);
+        EXPECT_EQ(dialog["LOCATION"].text(), QString());
+        dialog["LOCATION"].setValue(folder()); // the clerk's choice
+        dialog.SELECTALLBUTTON();
+        presenter->answer(Answer::No);
+        dialog.SAVEBUTTON();
+        EXPECT_EQ(obsah("zmluva.pdf"), QByteArray("%PDF povodna"));
+        presenter->answer(Answer::Yes);
+        dialog.SAVEBUTTON();
+        dialog.CLOSEBUTTON();
+    });
+    display->MENUCOMMAND(40458);
+    EXPECT_EQ(obsah("objednavky.ini"), QByteArray("SQL_DSN=objednavky.db\r\n"));
+    EXPECT_EQ(obsah("ine.txt"), QByteArray("ine"));
+    EXPECT_TRUE(QFileInfo(filePath(QStringLiteral("odkaz.pdf"))).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(filePath(QStringLiteral("kluc.pem"))));
+    EXPECT_EQ(obsah("zmluva.pdf"), QByteArray("od odosielatela"));
+    for (const char *device : {"_CON", "_NUL.pdf", "_com1.txt"})
+        EXPECT_EQ(obsah(device), QByteArray("od odosielatela")) << device;
+
+    // The first save asks about the clerk's file, the second about it and the files the
+    // first one saved; each time the refused names are listed with their reasons.
+    std::vector<QString> shown = presenter->captionsAndTexts();
+    ASSERT_EQ(shown.size(), 7u) << QStringList(shown.begin(), shown.end()).join(u'\n').toStdString();
+    const auto otazka = [this](const char *name) {
+        return QStringLiteral("Uloženie prílohy: Súbor %1 už existuje. Nahradiť ho prílohou?")
+            .arg(QDir::toNativeSeparators(filePath(QString::fromLatin1(name))));
+    };
+    EXPECT_EQ(shown[0], otazka("zmluva.pdf"));
+    EXPECT_EQ(shown[2], otazka("zmluva.pdf"));
+    EXPECT_EQ(shown[3], otazka("_CON"));
+    EXPECT_EQ(shown[4], otazka("_NUL.pdf"));
+    EXPECT_EQ(shown[5], otazka("_com1.txt"));
+    for (const QString &refused : {shown[1], shown[6]}) {
+        EXPECT_TRUE(refused.startsWith(QStringLiteral("Chyba: Prílohu nebolo možné uložiť do "))) << refused.toStdString();
+        for (const char *name : {"objednavky.ini má meno súboru nastavení", "kluc.pem má meno súboru",
+                                 "objednavky.db má meno súboru", "odkaz.pdf by sa zapísala cez odkaz"})
+            EXPECT_TRUE(refused.contains(QString::fromUtf8(name))) << refused.toStdString();
+    }
+}
+
+// An attachment is saved whole or not at all: one whose stored file has grown past the bound
+// is refused in words, never written short (empty), while the others are saved.
+TEST_F(MailWindows, AnAttachmentIsSavedWholeOrRefused)
+{
+    CEmail mail = letter(QStringLiteral("Veľká príloha"));
+    mail.attachments.append({QStringLiteral("velka.pdf"), QStringLiteral("application/pdf"), "%PDF velka", {}, -1});
+    mail.attachments.append({QStringLiteral("mala.pdf"), QStringLiteral("application/pdf"), "%PDF mala", {}, -1});
+    auto *display = readAlone(mail);
+    ASSERT_NE(display, nullptr);
+    QString velka;
+    {
+        EMAILSTORE check;
+        check.server().goTop();
+        velka = check.GETEMAIL().attachments.value(0).storedPath;
+    }
+    ASSERT_FALSE(velka.isEmpty());
+    {
+        QFile file(velka);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(rt::maxSentFileBytes + 1));
+    }
+    const QString target = filePath(QStringLiteral("ulozene"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    presenter->onDialog([&](gui::DialogWindow &d) {
+        auto &dialog = static_cast<ATTACHMENTSDIALOG &>(d);
+        dialog["LOCATION"].setValue(target);
+        dialog.SELECTALLBUTTON();
+        dialog.SAVEBUTTON();
+        dialog.CLOSEBUTTON();
+    });
+    display->MENUCOMMAND(40458);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/velka.pdf")));
+    QFile mala(target + QStringLiteral("/mala.pdf"));
+    ASSERT_TRUE(mala.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mala.readAll(), QByteArray("%PDF mala"));
+    ASSERT_EQ(presenter->boxes().size(), 1u);
+    EXPECT_TRUE(presenter->captionsAndTexts()[0].contains(QStringLiteral("velka.pdf sa nedá prečítať z pošty (súbor je väčší ako 64 MB)")))
+        << presenter->captionsAndTexts()[0].toStdString();
+}

@@ -4,9 +4,11 @@
 #include "addressbook/ObchodnyRegister.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
+#include "core/KlucHesiel.h"
 #include "core/Shell.h"
 #include "platform/gui/testing.h"
 #include "platform/rt/crypt.h"
+#include "platform/rt/seal.h"
 #include "platform/services/loopback_server.h"
 #include "platform/sql/sql.h"
 #include "publication/WebSluzby.h"
@@ -746,4 +748,124 @@ TEST_F(WebSluzbyTest, EveryFormOfAnSqlServersNameIsReadAndOnlyANamedHostGetsTheL
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Zoznam objednávok v PDF - chyba: ") + sprava)) << shown[0].toStdString();
         EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Zobrazenie dokumentu z archívu - chyba: ") + sprava)) << shown[1].toStdString();
     }
+}
+
+// The publication's proxy is two rows of the office database (ZVER_PROXY_URL, ZVER_PROXY_PORT),
+// and every request passes through a proxy whole, the logins in it too. Here a database writer
+// names its own listener on this computer as the proxy, with no proxy login: whether the
+// workstation's list of hosts is empty or names this computer, neither the publication nor the
+// business register's lookup through the gateway sends it a byte, and the clerk is told why.
+// Once the list names the proxy with its port, the calls go; to the gateway on this computer
+// directly, never through a proxy.
+TEST_F(WebSluzbyTest, NoDatabaseRowChoosesWhereALoginGoes)
+{
+    const QByteArray answer = R"({"ok":true,"identifier":9001,"hits":[]})";
+    LoopbackServer sluzba({{200, answer}});
+    LoopbackServer zapisovatel({{200, answer}});
+    gateway(sluzba);
+    const std::pair<const char *, QString> riadky[] = {
+        {"SLUZBY_MENO", QStringLiteral("brana")},
+        {"SLUZBY_HESLO", rt::crypt(QStringLiteral("Brana-Heslo-2"), kluc)},
+        {"ZVER_URL", sluzba.url(QStringLiteral("/register"))},
+        {"ZVER_MENO", QStringLiteral("zver")},
+        {"ZVER_HESLO", rt::crypt(QStringLiteral("Zver-Heslo-1"), kluc)},
+        {"ZVER_PROXY_URL", QStringLiteral("127.0.0.1")},
+        {"ZVER_PROXY_PORT", QString::number(zapisovatel.port())}};
+    for (const auto &[kod, hodnota] : riadky)
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('%1', ").arg(QLatin1String(kod))
+             + sql::quote(hodnota) + u')');
+    odvodNastavenia({});
+    ASSERT_EQ(G_PUBLICATION_PROXY_PORT, zapisovatel.port());
+
+    const QString proxy = QStringLiteral("127.0.0.1:%1").arg(zapisovatel.port());
+    for (const QString &servery : {QString(), QStringLiteral("127.0.0.1"), QStringLiteral("localhost, 127.0.0.1")}) {
+        SCOPED_TRACE(servery.toStdString());
+        g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), servery);
+        presenter_->clear();
+        EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+        EXPECT_FALSE(ORSR(QStringLiteral("31322832")).has_value());
+        EXPECT_TRUE(zapisovatel.received().isEmpty());
+        EXPECT_TRUE(sluzba.received().isEmpty());
+        const std::vector<QString> shown = boxes();
+        ASSERT_EQ(shown.size(), 2u);
+        for (const QString &b : shown)
+            EXPECT_TRUE(b.contains(QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY").arg(proxy)))
+                << b.toStdString();
+    }
+
+    // The proxy's login changes nothing.
+    G_PUBLICATION_PROXY_LOGIN = QStringLiteral("proxy");
+    G_PUBLICATION_PROXY_PASSWORD = QStringLiteral("Proxy-Heslo-4");
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+    EXPECT_TRUE(zapisovatel.received().isEmpty());
+
+    // Named with its port, the proxy may be used; the gateway on this computer is reached
+    // without it.
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 ") + proxy);
+    presenter_->clear();
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 9001);
+    ORSR(QStringLiteral("31322832"));
+    EXPECT_TRUE(zapisovatel.received().isEmpty());
+    ASSERT_EQ(sluzba.received().size(), 2);
+    EXPECT_EQ(sluzba.received()[0].headers.value("authorization"), "Basic " + QByteArray("zver:Zver-Heslo-1").toBase64());
+    EXPECT_EQ(sluzba.received()[1].headers.value("authorization"), "Basic " + QByteArray("brana:Brana-Heslo-2").toBase64());
+    G_PUBLICATION_PROXY_LOGIN.clear();
+    G_PUBLICATION_PROXY_PASSWORD.clear();
+}
+
+// The office moved to seals (said to the clerk once, at that start); then a database writer
+// deletes the check record of the key and writes the publication's password in the older
+// scrambled form, which, read with the key, would give the key away. The workstation remembers
+// that the office's passwords are sealed: it reads nothing, seals nothing, makes no new check
+// record, sends nothing and says that the record is missing.
+TEST_F(WebSluzbyTest, NoWayBackToOlderForms)
+{
+    LoopbackServer sluzba({{200, R"({"ok":true,"identifier":9001})"}});
+    const std::pair<const char *, QString> riadky[] = {{"ZVER_URL", sluzba.url(QStringLiteral("/register"))},
+                                                       {"ZVER_MENO", QStringLiteral("zver")},
+                                                       {"ZVER_HESLO", rt::crypt(QStringLiteral("Zver-Heslo-1"), kluc)}};
+    for (const auto &[kod, hodnota] : riadky)
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('%1', ").arg(QLatin1String(kod))
+             + sql::quote(hodnota) + u')');
+    const auto ulozene = [this](const char *kod) {
+        return value(QStringLiteral("select hodnota from paramsam where kod='%1'").arg(QLatin1String(kod))).toString();
+    };
+
+    // The first start with the key: the move to seals, said to the clerk.
+    const QString presun = zapecatHeslaParametrov();
+    EXPECT_TRUE(presun.startsWith(QStringLiteral("Uložené heslá úradu boli zapečatené kľúčom KLUC_HESIEL tejto stanice")))
+        << presun.toStdString();
+    ASSERT_TRUE(rt::isSealed(ulozene("ZVER_HESLO")));
+    ASSERT_FALSE(ulozene("KONTROLA_KLUC_HESIEL").isEmpty());
+    odvodNastavenia({});
+    EXPECT_EQ(G_PUBLICATION_PASSWORD, QStringLiteral("Zver-Heslo-1"));
+    // A later start says nothing more.
+    EXPECT_EQ(zapecatHeslaParametrov(), QString());
+
+    // The writer's way back.
+    const QString starsi = rt::crypt(QStringLiteral("AAAAAAAAAAAAAAAA"), QStringLiteral("hocijaky"));
+    exec(QStringLiteral("delete from paramsam where kod='KONTROLA_KLUC_HESIEL'"));
+    exec(QStringLiteral("update paramsam set hodnota=") + sql::quote(starsi) + QStringLiteral(" where kod='ZVER_HESLO'"));
+    const QString start = zapecatHeslaParametrov();
+    EXPECT_TRUE(start.contains(QStringLiteral("chýba kontrola ich kľúča KLUC_HESIEL"))) << start.toStdString();
+    EXPECT_EQ(ulozene("ZVER_HESLO"), starsi);
+    EXPECT_EQ(ulozene("KONTROLA_KLUC_HESIEL"), QString());
+    odvodNastavenia({});
+    EXPECT_EQ(G_PUBLICATION_PASSWORD, QString());
+    presenter_->clear();
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+    EXPECT_TRUE(sluzba.received().isEmpty());
+    const std::vector<QString> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("chýba kontrola ich kľúča KLUC_HESIEL"))) << shown[0].toStdString();
+    // Nor when the seals' other passwords are gone too: the workstation's memory holds.
+    exec(QStringLiteral("update paramsam set hodnota='' where kod in ('DMS_HESLO','PDF_HESLO')"));
+    EXPECT_TRUE(zapecatHeslaParametrov().contains(QStringLiteral("chýba kontrola ich kľúča KLUC_HESIEL")));
+    EXPECT_EQ(ulozene("ZVER_HESLO"), starsi);
+    EXPECT_EQ(ulozene("KONTROLA_KLUC_HESIEL"), QString());
+    odvodNastavenia({});
+    EXPECT_EQ(G_PUBLICATION_PASSWORD, QString());
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+    EXPECT_TRUE(sluzba.received().isEmpty());
 }

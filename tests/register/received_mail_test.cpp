@@ -103,7 +103,10 @@ protected:
         QDirIterator it(dir_.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = root.relativeFilePath(it.next());
-            if (path.startsWith(QStringLiteral("posta/")) || path.contains(QStringLiteral(".db")) || path.endsWith(QStringLiteral(".lock")))
+            // The mail store, the databases, the locks and the workstation's memory of the offices
+            // whose passwords it has seen sealed are the program's own to write.
+            if (path.startsWith(QStringLiteral("posta/")) || path.contains(QStringLiteral(".db")) || path.endsWith(QStringLiteral(".lock"))
+                || path == QStringLiteral("zapecatene_urady.ini"))
                 continue;
             QFile f(it.filePath());
             files[path] = f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1) : QByteArray();

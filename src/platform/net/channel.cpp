@@ -1,6 +1,10 @@
 #include "platform/net/channel.h"
 
+#include <QEventLoop>
 #include <QSslConfiguration>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace net::detail {
 
@@ -20,10 +24,71 @@ bool Channel::report(int code, const QString &text)
     return status_ ? status_(code, text) : true;
 }
 
+namespace {
+// The longest single wait; between waits the status handler may cancel.
+constexpr int sliceMs = 100;
+} // namespace
+
+void Channel::beginCommand()
+{
+    clock_.start();
+    moved_ = 0;
+}
+
+qint64 Channel::remainingMs() const
+{
+    const qint64 allowed = qint64(std::max(1, endpoint_.timeoutMs)) + (moved_ + socket_.bytesAvailable()) * 1000 / bytesPerSecond;
+    return allowed - (clock_.isValid() ? clock_.elapsed() : 0);
+}
+
+int Channel::nextWaitMs() const
+{
+    return int(std::clamp<qint64>(remainingMs(), 1, sliceMs));
+}
+
+Error Channel::waitForConnection(bool encrypted, quint16 port)
+{
+    const auto done = [&] {
+        return socket_.state() == QAbstractSocket::ConnectedState && (!encrypted || socket_.isEncrypted());
+    };
+    while (!done()) {
+        if (socket_.state() == QAbstractSocket::UnconnectedState)
+            return fail(encrypted ? ErrorKind::Tls : ErrorKind::Connection,
+                        (encrypted ? QStringLiteral("Cannot open an encrypted connection to %1:%2: %3")
+                                   : QStringLiteral("Cannot connect to %1:%2: %3"))
+                            .arg(endpoint_.host)
+                            .arg(port)
+                            .arg(socket_.errorString()));
+        if (waitingCode_ != 0 && !report(waitingCode_, QString()))
+            return fail(ErrorKind::Cancelled, QStringLiteral("The transfer was cancelled."));
+        if (done())
+            break;
+        if (remainingMs() <= 0)
+            return fail(ErrorKind::Timeout, (encrypted ? QStringLiteral("Cannot open an encrypted connection to %1:%2: %3")
+                                                       : QStringLiteral("Cannot connect to %1:%2: %3"))
+                                                .arg(endpoint_.host)
+                                                .arg(port)
+                                                .arg(QStringLiteral("the server did not answer in time")));
+        // A short wait in an event loop of its own: a blocking wait for the connection would
+        // give the attempt up at its end.
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&socket_, &QAbstractSocket::stateChanged, &loop, &QEventLoop::quit);
+        QObject::connect(&socket_, &QSslSocket::encrypted, &loop, &QEventLoop::quit);
+        QObject::connect(&socket_, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+        timer.start(nextWaitMs());
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return {};
+}
+
 Error Channel::open(const Endpoint &endpoint, quint16 defaultPlainPort, quint16 defaultTlsPort)
 {
     close();
     endpoint_ = endpoint;
+    beginCommand();
     if (endpoint.host.trimmed().isEmpty())
         return {ErrorKind::Connection, QStringLiteral("No server is given."), {}};
     const quint16 port = endpoint.port != 0                   ? endpoint.port
@@ -37,28 +102,18 @@ Error Channel::open(const Endpoint &endpoint, quint16 defaultPlainPort, quint16 
         socket_.setSslConfiguration(configuration);
     }
     socket_.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    // No more is taken from the server than one line: a longer one is refused, never kept.
+    socket_.setReadBufferSize(maxLineBytes);
     report(status::Resolving, endpoint.host);
-    if (endpoint.security == Security::Tls) {
-        if (!QSslSocket::supportsSsl())
-            return {ErrorKind::Tls, QStringLiteral("TLS is not available on this computer."), {}};
+    const bool tls = endpoint.security == Security::Tls;
+    if (tls && !QSslSocket::supportsSsl())
+        return {ErrorKind::Tls, QStringLiteral("TLS is not available on this computer."), {}};
+    if (tls)
         socket_.connectToHostEncrypted(endpoint.host.trimmed(), port);
-        if (!socket_.waitForEncrypted(endpoint.timeoutMs)) {
-            const bool timedOut = socket_.error() == QAbstractSocket::SocketTimeoutError;
-            return fail(timedOut ? ErrorKind::Timeout : ErrorKind::Tls,
-                        QStringLiteral("Cannot open an encrypted connection to %1:%2: %3")
-                            .arg(endpoint.host)
-                            .arg(port)
-                            .arg(socket_.errorString()));
-        }
-    } else {
+    else
         socket_.connectToHost(endpoint.host.trimmed(), port);
-        if (!socket_.waitForConnected(endpoint.timeoutMs)) {
-            const bool timedOut = socket_.error() == QAbstractSocket::SocketTimeoutError;
-            return fail(
-                timedOut ? ErrorKind::Timeout : ErrorKind::Connection,
-                QStringLiteral("Cannot connect to %1:%2: %3").arg(endpoint.host).arg(port).arg(socket_.errorString()));
-        }
-    }
+    if (Error error = waitForConnection(tls, port))
+        return error;
     report(status::Connected, endpoint.host);
     return {};
 }
@@ -68,10 +123,11 @@ Error Channel::startTls()
     if (!QSslSocket::supportsSsl())
         return fail(ErrorKind::Tls, QStringLiteral("TLS is not available on this computer."));
     socket_.startClientEncryption();
-    if (!socket_.waitForEncrypted(endpoint_.timeoutMs))
-        return fail(ErrorKind::Tls, QStringLiteral("The connection to %1 could not be encrypted: %2")
-                                        .arg(endpoint_.host, socket_.errorString()));
-    return {};
+    const QString host = endpoint_.host;
+    const Error error = waitForConnection(true, socket_.peerPort());
+    if (error.kind == ErrorKind::Tls)
+        return {ErrorKind::Tls, QStringLiteral("The connection to %1 could not be encrypted: %2").arg(host, socket_.errorString()), {}};
+    return error;
 }
 
 bool Channel::isOpen() const
@@ -94,7 +150,13 @@ Result<QByteArray> Channel::readLine()
 {
     Result<QByteArray> result;
     while (!socket_.canReadLine()) {
-        if (socket_.state() != QAbstractSocket::ConnectedState && socket_.bytesAvailable() == 0) {
+        if (socket_.bytesAvailable() >= maxLineBytes) {
+            result.error = fail(ErrorKind::TooLarge, QStringLiteral("The server %1 sent a line longer than %2 KB.")
+                                                         .arg(endpoint_.host)
+                                                         .arg(maxLineBytes / 1024));
+            return result;
+        }
+        if (socket_.state() != QAbstractSocket::ConnectedState) {
             result.error = fail(ErrorKind::Connection, QStringLiteral("The server closed the connection."));
             return result;
         }
@@ -107,18 +169,15 @@ Result<QByteArray> Channel::readLine()
         // further data that the server never sends, so look at the buffer again first.
         if (socket_.canReadLine())
             break;
-        if (!socket_.waitForReadyRead(endpoint_.timeoutMs)) {
-            if (socket_.canReadLine())
-                break;
-            const bool timedOut = socket_.error() == QAbstractSocket::SocketTimeoutError
-                                  || socket_.state() == QAbstractSocket::ConnectedState;
-            result.error = fail(timedOut ? ErrorKind::Timeout : ErrorKind::Connection,
-                                timedOut ? QStringLiteral("The server %1 did not answer in time.").arg(endpoint_.host)
-                                         : QStringLiteral("The server closed the connection."));
+        // The command's whole time, however slowly the server sends.
+        if (remainingMs() <= 0) {
+            result.error = fail(ErrorKind::Timeout, QStringLiteral("The server %1 did not answer in time.").arg(endpoint_.host));
             return result;
         }
+        socket_.waitForReadyRead(nextWaitMs());
     }
-    QByteArray line = socket_.readLine();
+    QByteArray line = socket_.readLine(maxLineBytes + 1);
+    moved_ += line.size();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     result.value = line;
@@ -131,14 +190,20 @@ Error Channel::write(const QByteArray &bytes)
         return {ErrorKind::NotConnected, QStringLiteral("There is no connection to the server."), {}};
     if (socket_.write(bytes) != bytes.size())
         return fail(ErrorKind::Connection, QStringLiteral("Cannot send to the server: %1").arg(socket_.errorString()));
+    // Only what the server has taken counts for the command's further time.
+    const qint64 before = moved_;
+    const qint64 pending = socket_.bytesToWrite();
     while (socket_.bytesToWrite() > 0) {
-        if (!socket_.waitForBytesWritten(endpoint_.timeoutMs)) {
-            const bool timedOut = socket_.state() == QAbstractSocket::ConnectedState;
-            return fail(timedOut ? ErrorKind::Timeout : ErrorKind::Connection,
-                        timedOut ? QStringLiteral("The server %1 did not take the data in time.").arg(endpoint_.host)
-                                 : QStringLiteral("The server closed the connection."));
-        }
+        moved_ = before + std::max<qint64>(0, std::min<qint64>(bytes.size(), pending - socket_.bytesToWrite()));
+        if (socket_.state() != QAbstractSocket::ConnectedState)
+            return fail(ErrorKind::Connection, QStringLiteral("The server closed the connection."));
+        if (waitingCode_ != 0 && !report(waitingCode_, QString()))
+            return fail(ErrorKind::Cancelled, QStringLiteral("The transfer was cancelled."));
+        if (remainingMs() <= 0)
+            return fail(ErrorKind::Timeout, QStringLiteral("The server %1 did not take the data in time.").arg(endpoint_.host));
+        socket_.waitForBytesWritten(nextWaitMs());
     }
+    moved_ = before + bytes.size();
     return {};
 }
 

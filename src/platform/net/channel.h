@@ -7,6 +7,7 @@
 #include "platform/net/net.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QSslSocket>
 
 namespace net::detail {
@@ -25,7 +26,16 @@ public:
         waitingCode_ = waitingCode;
     }
 
+    // The longest line a server may send; a longer one ends the connection (TooLarge).
+    static constexpr qint64 maxLineBytes = 1024 * 1024;
+    // Bytes a command may move for each further second beyond the endpoint's time-out.
+    static constexpr qint64 bytesPerSecond = 8 * 1024;
+
+    // Connects; the connection, its encryption and the greeting that follows are one command.
     Error open(const Endpoint &endpoint, quint16 defaultPlainPort, quint16 defaultTlsPort);
+    // Starts a command's clock: all its writes and reads together get the endpoint's time-out
+    // (and the time its bytes allow, see bytesPerSecond).
+    void beginCommand();
     // Upgrades the open plain connection to TLS (after STLS / STARTTLS was
     // accepted).
     Error startTls();
@@ -33,8 +43,9 @@ public:
     bool isEncrypted() const { return socket_.isEncrypted(); }
     void close();
 
-    // One line without its CR LF; an error on time-out, a dropped connection or a
-    // cancel.
+    // One line without its CR LF; an error on the command's time-out, a dropped connection,
+    // a line longer than maxLineBytes or a cancel. Every wait is short and asks the status
+    // handler whether to go on, so that a cancel is seen at any moment.
     Result<QByteArray> readLine();
     // Writes bytes as they are; waits until they are sent.
     Error write(const QByteArray &bytes);
@@ -46,11 +57,20 @@ public:
 
 private:
     Error fail(ErrorKind kind, const QString &text);
+    // What is left of the command's time, in milliseconds (at most one short wait's worth
+    // when `slice`).
+    qint64 remainingMs() const;
+    int nextWaitMs() const;
+    // Waits until the connection is made (and encrypted when `encrypted`); the status handler
+    // is asked between short waits.
+    Error waitForConnection(bool encrypted, quint16 port);
 
     QSslSocket socket_;
     Endpoint endpoint_;
     StatusHandler status_;
     int waitingCode_ = 0;
+    QElapsedTimer clock_; // since the command began
+    qint64 moved_ = 0;    // bytes the command has read and written
 };
 
 } // namespace net::detail

@@ -27,7 +27,10 @@ struct Endpoint {
     // offers it; a server that offers no upgrade is refused (ErrorKind::ClearText) unless
     // this allows the log-on and the mail to go in clear.
     bool clearTextAllowed = false;
-    int timeoutMs = 30000; // the longest wait for one reply or one write
+    // The longest a command may take whole (its write and all of its reply, the connection and
+    // the greeting too), however slowly the server sends; a further second for every 8 KB
+    // the command moves (a large mail on a slow line).
+    int timeoutMs = 30000;
     // Extra certificate authorities trusted besides the system's (a server with
     // an office's own certificate). The peer is always verified.
     QList<QSslCertificate> caCertificates;
@@ -45,6 +48,7 @@ enum class ErrorKind {
     NotConnected,   // a command without a connection
     File,           // a file could not be read or written
     ClearText,      // the server offers no encryption and clear text is not allowed
+    TooLarge,       // a line, a reply or a mail beyond its bound
 };
 
 struct Error {

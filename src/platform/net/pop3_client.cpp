@@ -53,6 +53,7 @@ Result<QByteArray> Pop3Client::readStatus(const QString &shownCommand)
 Result<QByteArray> Pop3Client::command(const QByteArray &line, const QString &shownCommand)
 {
     const QString shown = shownCommand.isEmpty() ? QString::fromUtf8(line) : shownCommand;
+    channel_.beginCommand();
     if (Error error = channel_.writeLine(line)) {
         Result<QByteArray> result;
         result.error = error;
@@ -76,6 +77,17 @@ Result<QByteArray> Pop3Client::readMultiLine(bool reportBytes)
         // A line the server began with a dot carries one more dot.
         if (line.value.startsWith('.'))
             line.value.remove(0, 1);
+        if (result.value.size() + line.value.size() + 2 > maxMailBytes) {
+            // Not waited for to its end: the connection is closed, the mail stays on the server.
+            channel_.close();
+            result.error = {ErrorKind::TooLarge,
+                            QStringLiteral("The POP3 server %1 sent an answer larger than %2 MB.")
+                                .arg(endpoint_.host)
+                                .arg(maxMailBytes / (1024 * 1024)),
+                            {}};
+            result.value.clear();
+            return result;
+        }
         result.value += line.value;
         result.value += "\r\n";
         if (reportBytes)

@@ -36,6 +36,10 @@ struct Pop3UidEntry {
 class Pop3Client
 {
 public:
+    // The largest answer taken (a mail, a listing): what the mail store keeps of one mail. The
+    // transfer of a larger one ends the connection (TooLarge) and the mail stays on the server.
+    static constexpr qint64 maxMailBytes = 64 * 1024 * 1024;
+
     explicit Pop3Client(Endpoint endpoint = {});
     ~Pop3Client();
     Pop3Client(const Pop3Client &) = delete;

@@ -26,6 +26,9 @@ struct Reply {
 class Session
 {
 public:
+    // The most lines of one reply (a reply's line is bounded by the channel).
+    static constexpr int maxReplyLines = 100;
+
     Session(const SmtpSettings &settings, const StatusHandler &status) : settings_(settings)
     {
         channel_.setStatusHandler(status, status::SmtpWaiting);
@@ -50,6 +53,13 @@ public:
                 return result;
             }
             result.value.code = code;
+            if (result.value.lines.size() >= maxReplyLines) {
+                channel_.close();
+                result.error = {ErrorKind::TooLarge,
+                                QStringLiteral("The SMTP server sent a reply of more than %1 lines.").arg(maxReplyLines),
+                                {}};
+                return result;
+            }
             result.value.lines.append(line.value.mid(4));
             if (line.value.size() == 3 || line.value.at(3) != '-')
                 return result;
@@ -60,6 +70,7 @@ public:
     Result<Reply> command(const QByteArray &line, int expectedClass, const QString &shown)
     {
         Result<Reply> result;
+        channel_.beginCommand();
         if (Error error = channel_.writeLine(line)) {
             result.error = error;
             return result;
@@ -141,6 +152,7 @@ public:
         if (!lineStart)
             data += "\r\n";
         data += ".\r\n";
+        channel_.beginCommand();
         for (qsizetype at = 0; at < data.size(); at += chunkSize) {
             const QByteArray chunk = data.mid(at, chunkSize);
             if (Error error = channel_.write(chunk))

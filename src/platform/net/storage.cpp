@@ -31,6 +31,11 @@ QString safeFileName(const QString &name)
         clean.chop(1);
     if (clean.isEmpty())
         clean = QStringLiteral("attachment");
+    // A device's name, with any extension, names no file on Windows but the device.
+    static const QRegularExpression device(QStringLiteral("^(con|prn|aux|nul|com[0-9¹²³]|lpt[0-9¹²³]|conin\\$|conout\\$)(\\..*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(clean).hasMatch())
+        clean.prepend(u'_');
     if (clean.size() <= maxLength)
         return clean;
     // Cut from the stem, so that the file keeps the type its name gives it.
@@ -51,18 +56,40 @@ bool hidesExtension(const QString &name)
            && name.section(u'.', 0, -2).contains(u'.');
 }
 
+qint64 Storage::maxFileBytes()
+{
+    return rt::maxSentFileBytes;
+}
+
 bool Storage::saveAttachments(Message &mail)
 {
     error_.clear();
+    failed_ = false;
+    const QList<Attachment> before = mail.attachments;
+    QStringList written;
+    // Whole or nothing: a failure takes back every file of this call and the mail's change.
+    const auto undo = [&](const QString &error) {
+        for (const QString &path : std::as_const(written))
+            QFile::remove(path);
+        mail.attachments = before;
+        error_ = error;
+        failed_ = true;
+        return false;
+    };
     QDir dir(folder_.isEmpty() ? QDir::currentPath() : folder_);
     if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
         error_ = QStringLiteral("The attachment folder %1 cannot be created.").arg(dir.path());
+        failed_ = true;
         return false;
     }
     for (qsizetype i = 0; i < mail.attachments.size(); ++i) {
         Attachment &attachment = mail.attachments[i];
         if (!attachment.storedPath.isEmpty() && attachment.data.isEmpty())
             continue;
+        if (attachment.data.size() > maxFileBytes())
+            return undo(QStringLiteral("The attachment \"%1\" is larger than %2 MB.")
+                            .arg(attachment.fileName.simplified())
+                            .arg(maxFileBytes() / (1024 * 1024)));
         if (hidesExtension(attachment.fileName)) {
             // Not stored: nothing of the mail refers to it, the rest is kept.
             error_ = QStringLiteral("The attachment \"%1\" hides the type of its file and was not saved.")
@@ -87,12 +114,13 @@ bool Storage::saveAttachments(Message &mail)
         }
         const QString path = file.fileName();
         if (!made || file.write(attachment.data) != attachment.data.size() || !file.flush()) {
-            error_ = QStringLiteral("The attachment %1 cannot be written: %2").arg(path, file.errorString());
+            const QString error = QStringLiteral("The attachment %1 cannot be written: %2").arg(path, file.errorString());
             if (made)
                 file.remove();
-            return false;
+            return undo(error);
         }
         file.close();
+        written.append(QFileInfo(path).absoluteFilePath());
         attachment.size = attachment.data.size();
         attachment.storedPath = QFileInfo(path).absoluteFilePath();
         attachment.data.clear();

@@ -26,15 +26,21 @@ public:
     // is the store's own ("priloha-" and a random number, with the extension of
     // the attachment's name when that is plain letters and digits); the mail keeps
     // the attachment's name for display. False when a
-    // file could not be written (error() says which); attachments written before
-    // stay. An attachment whose name hides its type is refused: left out of the
-    // mail, with error() saying so, while the others are stored.
+    // file could not be written or an attachment is larger than maxFileBytes
+    // (error() says which, failed() is true): then nothing of the call stays, no file
+    // and no change of the mail. An attachment whose name hides its type is refused: left
+    // out of the mail, with error() saying so (false, failed() false), while the others
+    // are stored.
     bool saveAttachments(Message &mail);
     const QString &error() const { return error_; }
+    bool failed() const { return failed_; }
+    // The largest attachment the store keeps: the most a file sent from it may hold.
+    static qint64 maxFileBytes();
 
 private:
     QString folder_;
     QString error_;
+    bool failed_ = false;
 };
 
 // The mail's attachment information (see above); empty without attachments.
@@ -47,8 +53,9 @@ void setAttachmentInfo(Message &mail, const QString &info);
 // deleted.
 bool deleteAttachment(Message &mail, int number);
 
-// A name from outside reduced to a plain file name without folders or
-// characters that file systems refuse; never empty. A long name is cut in its stem and keeps
+// A name from outside reduced to a plain file name without folders,
+// characters that file systems refuse or a device's name ("CON", "NUL.pdf", "COM1.txt" get
+// a "_" before them); never empty. A long name is cut in its stem and keeps
 // its extension.
 QString safeFileName(const QString &name);
 // The name hides the type of its file from whoever reads it (a run of blanks before the

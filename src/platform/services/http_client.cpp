@@ -192,12 +192,13 @@ QString namedProxy(const ProxySettings &settings, int *port)
 
 } // namespace
 
-QString proxyLoginHost(const ProxySettings &settings)
+QString proxyHost(const ProxySettings &settings, int *port)
 {
-    if (settings.systemDefault || settings.login.isEmpty())
-        return {};
-    int port = 0;
-    return namedProxy(settings, &port);
+    int given = 0;
+    const QString host = settings.systemDefault ? QString() : namedProxy(settings, &given).trimmed();
+    if (port)
+        *port = host.isEmpty() ? 0 : given;
+    return host;
 }
 
 namespace {
@@ -205,13 +206,16 @@ namespace {
 QNetworkProxy proxyFor(const ProxySettings &settings, const QUrl &target)
 {
     QNetworkProxy proxy(QNetworkProxy::NoProxy);
+    // A service on this computer is reached directly: no proxy stands between the workstation
+    // and itself.
+    if (isLoopbackHost(target.host()))
+        return proxy;
     if (settings.systemDefault) {
         const auto list = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(target));
         if (!list.isEmpty())
             proxy = list.first();
-    } else if (!settings.host.trimmed().isEmpty()) {
-        int port = 0;
-        const QString host = namedProxy(settings, &port);
+    } else if (int port = 0; !proxyHost(settings, &port).isEmpty()) {
+        const QString host = proxyHost(settings);
         proxy = QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port > 0 ? port : 8080));
     }
     if (proxy.type() != QNetworkProxy::NoProxy && !settings.login.isEmpty()) {
@@ -255,6 +259,13 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
     CallResult result;
     if (const QString problem = checkServiceUrl(settings_.url); !problem.isEmpty()) {
         result.error = clean(problem, secrets);
+        return result;
+    }
+    if (const QString proxy = proxyHost(settings_.proxy);
+        !proxy.isEmpty() && !settings_.proxy.named) {
+        result.error = QStringLiteral("Proxy server %1 nie je uvedený v nastaveniach tejto stanice, cez neho sa nič "
+                                      "neposiela")
+                           .arg(proxy);
         return result;
     }
     if (!QCoreApplication::instance()) {

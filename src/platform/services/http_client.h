@@ -23,11 +23,15 @@ struct ProxySettings {
     int port = 0;               // 0: the port in `host`, else 8080
     QString login;
     QString password;
+    // The caller's word that the workstation's own settings name the proxy (`host`, `port`):
+    // every request, its login and the service's too, passes through the proxy, so a call
+    // through one they do not name is refused before any byte is sent.
+    bool named = false;
 };
 
-// The host of the settings' own proxy when its login goes there with each call; empty when
-// the system's proxy is used, none is set, or it has no login.
-QString proxyLoginHost(const ProxySettings &settings);
+// The host and port (0 when none is given) of the settings' own proxy, with or without a
+// login; empty when the system's proxy is used or none is set.
+QString proxyHost(const ProxySettings &settings, int *port = nullptr);
 
 // Where a service is and who calls it. Comes from the caller's settings, never from code.
 struct ServiceSettings {

@@ -175,6 +175,12 @@ TEST(HttpJsonClient, TheConfiguredProxyCarriesTheCall)
     s.proxy.port = proxy.port();
     s.proxy.login = QStringLiteral("proxyuser");
     s.proxy.password = kProxyPassword;
+    // A proxy the caller has not said the workstation names gets nothing.
+    const CallResult unnamed = HttpJsonClient(s).post(QStringLiteral("publication/publish"), {});
+    EXPECT_EQ(unnamed.error, QStringLiteral("Proxy server 127.0.0.1 nie je uvedený v nastaveniach tejto stanice, cez "
+                                            "neho sa nič neposiela"));
+    EXPECT_TRUE(proxy.received().isEmpty());
+    s.proxy.named = true;
     const CallResult result = HttpJsonClient(s).post(QStringLiteral("publication/publish"), {});
     EXPECT_FALSE(result.ok);
     expectNoSecret(result.error);
@@ -188,6 +194,7 @@ TEST(HttpJsonClient, ProxyAddressMayCarrySchemeAndPort)
     LoopbackServer proxy({{403, ""}});
     ServiceSettings s = settingsFor(QStringLiteral("https://register.example.sk/api"));
     s.proxy.host = QStringLiteral("http://127.0.0.1:%1").arg(proxy.port());
+    s.proxy.named = true;
     EXPECT_FALSE(HttpJsonClient(s).post(QStringLiteral("x"), {}).ok);
     ASSERT_GE(proxy.received().size(), 1);
     EXPECT_EQ(proxy.received().first().method, "CONNECT");
@@ -229,6 +236,7 @@ TEST(HttpJsonClient, TheProxyLoginAnswersTheProxysChallenge)
     s.proxy.port = proxy.port();
     s.proxy.login = QStringLiteral("proxyuser");
     s.proxy.password = kProxyPassword;
+    s.proxy.named = true;
     const CallResult result = HttpJsonClient(s).post(QStringLiteral("x"), {});
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.startsWith(QStringLiteral("Spojenie so službou https://register.example.sk/api/x zlyhalo: ")))
