@@ -771,6 +771,9 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
+    // A name in double quotes is a name, as under the server's QUOTED_IDENTIFIER ON: one that
+    // names no column is error 207, never a text.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     busyTimeoutMs_ = settings.busyTimeoutMs;
     namesAsTheServer_ = settings.namesAsTheServerAfterUse;
     timeoutSeconds_ = settings.statementTimeoutSeconds;
