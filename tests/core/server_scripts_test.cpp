@@ -45,13 +45,20 @@ protected:
     std::unique_ptr<APP> app_;
 };
 
+// t1 and t2 are what the scripts change; zmeny is a log whose typed columns they select by.
 const QString tables = QStringLiteral("create table t1 (id int primary key)\n"
-                                      "create table t2 (id int primary key)\n");
+                                      "create table t2 (id int primary key)\n"
+                                      "create table zmeny (id int primary key, kedy datetime, cena money, "
+                                      "kod varchar(10), suma int)\n");
 const QString rows = QStringLiteral("delete from t1\ndelete from t2\n"
                                     "insert into t1 values (1)\ninsert into t1 "
                                     "values (2)\ninsert into t1 values (3)\n"
                                     "insert into t2 values (1)\ninsert into t2 "
-                                    "values (2)\ninsert into t2 values (3)\n");
+                                    "values (2)\ninsert into t2 values (3)\n"
+                                    "delete from zmeny\n"
+                                    "insert into zmeny values (1, '2025-12-01', 4.50, '1101', 5)\n"
+                                    "insert into zmeny values (2, '2026-01-15', 85, '1102', 0)\n"
+                                    "insert into zmeny values (3, '2026-11-20 10:00', 100, '1103', 7)\n");
 
 // "t1:1,2,3 t2:1,2,3"
 QString kept(sql::Connection &c)
@@ -86,6 +93,14 @@ constexpr const char *all = "t1:1,2,3 t2:1,2,3";
 constexpr const char *divide = "Divide by zero error encountered.";
 constexpr const char *several = "Subquery returned more than 1 value. This is not permitted when the subquery follows "
                                 "=, !=, <, <= , >, >= or when the subquery is used as an expression.";
+constexpr const char *outOfRangeDate =
+    "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.";
+constexpr const char *noMoney = "Cannot convert a char value to money. The char value has incorrect syntax.";
+constexpr const char *twice =
+    "The column name 'id' is specified more than once in the SET clause or column list of an INSERT. A column "
+    "cannot be assigned more than one value in the same clause. Modify the clause to make sure that a column is "
+    "updated only once. If this statement updates or inserts columns into a view, column aliasing can conceal the "
+    "duplication in your code.";
 constexpr const char *noForeignKeys =
     "The embedded engine does not enforce a FOREIGN KEY constraint as the server does: nothing of the batch was run.";
 // The refusal of a GRANT, REVOKE or DENY.
@@ -307,6 +322,108 @@ const Script scripts[] = {
     // A text that ends before its statement does.
     {"a text that ends too soon", "delete from t1 where id = 1\ndelete from t2 where", all,
      "Incorrect syntax near 'where'.", all, "Incorrect syntax near 'where'."},
+
+    // A text compared with a datetime or money column converts to the column's type (the
+    // server's type precedence), in the session's date format (mdy): one that does not is a
+    // conversion error, which ends the batch and rolls its transaction back.
+    {"a datetime compared with a text that is no date of the format",
+     "begin tran\ndelete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where kedy <= '31.12.2025')\ncommit tran",
+     all, outOfRangeDate, all, outOfRangeDate},
+    {"a datetime BETWEEN texts that are no dates of the format",
+     "delete from t2 where id in (select id from zmeny where kedy between '01.06.2026' and '30.06.2026')", all,
+     outOfRangeDate, all, outOfRangeDate},
+    {"a datetime compared with a date of the format",
+     "delete from t2 where id in (select id from zmeny where kedy between '01/01/2026' and '11/20/2026')",
+     "t1:1,2,3 t2:1,3", "", "t1:1,2,3 t2:1,3", ""},
+    {"money compared with a text of money (commas left out)",
+     "delete from t2 where id in (select id from zmeny where cena between 0 and '5,5')", "t1:1,2,3 t2:2,3", "",
+     "t1:1,2,3 t2:2,3", ""},
+    {"money compared with a text that is no money",
+     "begin tran\ndelete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where cena < '100 EUR')\ncommit tran",
+     all, noMoney, all, noMoney},
+
+    // A text put into an int column converts as the server converts it: a decimal point or an
+    // exponent is its error 245, a number beyond int 248, and either ends the batch.
+    {"a text with a decimal point into an int",
+     "begin tran\ndelete from t1 where id = 1\ninsert into t2 values ('2026.7')\ncommit tran", all,
+     "Conversion failed when converting the varchar value '2026.7' to data type int.", all,
+     "Conversion failed when converting the varchar value '2026.7' to data type int."},
+    {"a text with an exponent into an int",
+     "delete from t1 where id = 1\ninsert into t2 values ('2e3')\ndelete from t1 where id = 2", "t1:2,3 t2:1,2,3",
+     "Conversion failed when converting the varchar value '2e3' to data type int.", all,
+     "Conversion failed when converting the varchar value '2e3' to data type int."},
+    {"a text beyond int into an int ends the batch",
+     "delete from t1 where id = 1\ninsert into t2 values ('99999999999')\ndelete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", "The conversion of the varchar value '99999999999' overflowed an int column.", all,
+     "The conversion of the varchar value '99999999999' overflowed an int column."},
+    {"a text with a decimal point set into an int", "update t2 set id = '2.5' where id = 1", all,
+     "Conversion failed when converting the varchar value '2.5' to data type int.", all,
+     "Conversion failed when converting the varchar value '2.5' to data type int."},
+    {"texts of whole numbers into an int", "insert into t2 values (' 4 ')\nupdate t2 set id = '5' where id = 1",
+     "t1:1,2,3 t2:2,3,4,5", "", "t1:1,2,3 t2:2,3,4,5", ""},
+
+    // A CASE's results and a UNION's columns take the type of their number (the server's type
+    // precedence): a text among them converts to it and fails where it is no number.
+    {"a CASE of a number and a text",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select case when id = 1 then 1 else 'x' end from t1)",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
+    {"a UNION of a number and a text", "delete from t2 where id in (select id from t1 union select 'x')", all,
+     "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
+    {"a CASE of a number and a text of a number", "delete from t2 where id in (select case when id = 1 then 1 else '3' end from t1)",
+     "t1:1,2,3 t2:2", "", "t1:1,2,3 t2:2", ""},
+
+    // What the server finds while it compiles a batch runs none of it.
+    {"a condition that is no true or false", "delete from t1 where id = 1\ndelete from t2 where id = 6 or 5", all,
+     "An expression of non-boolean type specified in a context where a condition is expected, near '5'.", all,
+     "An expression of non-boolean type specified in a context where a condition is expected, near '5'."},
+    {"a text as a condition",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where kod = '1101' or '1102')",
+     all, "An expression of non-boolean type specified in a context where a condition is expected, near ')'.", all,
+     "An expression of non-boolean type specified in a context where a condition is expected, near ')'."},
+    {"a column as a join's condition",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select a.id from t1 a join zmeny b on b.suma where a.id = 1)",
+     all, "An expression of non-boolean type specified in a context where a condition is expected, near 'where'.", all,
+     "An expression of non-boolean type specified in a context where a condition is expected, near 'where'."},
+    {"a variable never declared", "delete from t1 where id = 1\nupdate t2 set id = @novy where id = 2", all,
+     "Must declare the scalar variable \"@novy\".", all, "Must declare the scalar variable \"@novy\"."},
+    {"an INSERT of more values than the table has columns",
+     "begin tran\nupdate t1 set id = id + 10 where id = 1\ninsert into t2 values (4, 5)\ncommit tran", all,
+     "Column name or number of supplied values does not match table definition.", all,
+     "Column name or number of supplied values does not match table definition."},
+    {"an INSERT of fewer values than its columns",
+     "delete from t1 where id = 1\ninsert into zmeny (id, suma) values (4)", all,
+     "There are more columns in the INSERT statement than values specified in the VALUES clause. The number of "
+     "values in the VALUES clause must match the number of columns specified in the INSERT statement.",
+     all,
+     "There are more columns in the INSERT statement than values specified in the VALUES clause. The number of "
+     "values in the VALUES clause must match the number of columns specified in the INSERT statement."},
+    {"an aggregate in WHERE", "delete from t1 where id = 1\ndelete from t2 where count(*) > 1", all,
+     "An aggregate may not appear in the WHERE clause unless it is in a subquery contained in a HAVING clause or a "
+     "select list, and the column being aggregated is an outer reference.",
+     all,
+     "An aggregate may not appear in the WHERE clause unless it is in a subquery contained in a HAVING clause or a "
+     "select list, and the column being aggregated is an outer reference."},
+    {"a subquery of two columns as a value", "delete from t1 where id = 1\ndelete from t2 where id = (select id, id from t1)",
+     all, "Only one expression can be specified in the select list when the subquery is not introduced with EXISTS.",
+     all, "Only one expression can be specified in the select list when the subquery is not introduced with EXISTS."},
+    {"a column twice in an INSERT's list", "delete from t1 where id = 1\ninsert into t2 (id, id) values (4, 5)", all,
+     twice, all, twice},
+    {"a column set twice", "delete from t1 where id = 1\nupdate t2 set id = id + 10, id = id + 20", all, twice, all,
+     twice},
+    {"ORDER BY what a SELECT DISTINCT does not select",
+     "delete from t1 where id = 1\nselect distinct kod from zmeny order by suma", all,
+     "ORDER BY items must appear in the select list if SELECT DISTINCT is specified.", all,
+     "ORDER BY items must appear in the select list if SELECT DISTINCT is specified."},
+    {"a text in double quotes is a column's name",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where kod = \"1101\")", all,
+     "Invalid column name '1101'.", all, "Invalid column name '1101'."},
+    {"a column named twice in CREATE TABLE", "delete from t1 where id = 1\ncreate table t9 (a int, A int)", all,
+     "Column names in each table must be unique. Column name 'A' in table 't9' is specified more than once.", all,
+     "Column names in each table must be unique. Column name 'A' in table 't9' is specified more than once."},
 
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,

@@ -1237,6 +1237,114 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
     EXPECT_EQ(e.nativeError, 245);
 }
 
+// The server's conversions, explicit (CONVERT) and, for a text, implicit (the value put into a
+// column of the type): a source of each type and literal form into each target type gives the
+// value the server's conversion table gives, or its error number. Money is exact to four
+// decimals and rounds to a whole number; a decimal or a float is cut; dates in text read as
+// the session's default format (mdy) reads them.
+TEST_F(TsqlTest, TsqlConversions)
+{
+    struct Conversion {
+        const char *source; // as a statement writes it
+        const char *target; // the type, and CONVERT's style after a comma
+        const char *expected;
+    };
+    const Conversion table[] = {
+        // varchar to int
+        {"'2026'", "int", "2026"},
+        {"' 12 '", "int", "12"},
+        {"''", "int", "0"},
+        {"'-7'", "int", "-7"},
+        {"'2026.7'", "int", "error 245"},
+        {"'2e3'", "int", "error 245"},
+        {"'12,5'", "int", "error 245"},
+        {"'abc'", "int", "error 245"},
+        {"'99999999999'", "int", "error 248"},
+        {"'40000'", "smallint", "error 244"},
+        {"'-1'", "tinyint", "error 244"},
+        {"'99999999999'", "bigint", "99999999999"},
+        {"'1.5'", "bigint", "error 8114"},
+        // numbers to int: decimal and float cut, money rounds
+        {"4.5", "int", "4"},
+        {"-4.5", "int", "-4"},
+        {"4.6e0", "int", "4"},
+        {"cast(4.5 as money)", "int", "5"},
+        {"cast(-4.5 as money)", "int", "-5"},
+        {"cast(4.4999 as money)", "int", "4"},
+        {"2147483648", "int", "error 8115"},
+        // varchar to decimal and float
+        {"'12.345'", "numeric(10,2)", "12.35"},
+        {"'1e3'", "numeric(10,2)", "error 8114"},
+        {"''", "numeric(10,2)", "error 8114"},
+        {"'12,5'", "numeric(10,2)", "error 8114"},
+        {"123456789.5", "numeric(10,2)", "error 8115"},
+        {"'1e3'", "float", "1000"},
+        {"''", "float", "0"},
+        {"'12,5'", "float", "error 8114"},
+        // to money: a currency sign and thousands' commas, four decimals
+        {"'$12.34'", "money", "12.34"},
+        {"'1,234.56'", "money", "1234.56"},
+        {"'5,5'", "money", "55"},
+        {"'12.34567'", "money", "12.3457"},
+        {"''", "money", "0"},
+        {"'100 EUR'", "money", "error 235"},
+        {"'1e3'", "money", "error 235"},
+        {"1.23456e0", "money", "1.2346"},
+        {"cast(4.2 as money)", "numeric(10,2)", "4.2"},
+        // money to text: two decimals, commas (style 1), four decimals (style 2)
+        {"cast(4.2 as money)", "varchar(10)", "4.20"},
+        {"cast(1234.5 as money)", "varchar(20), 1", "1,234.50"},
+        {"cast(4.2 as money)", "varchar(20), 2", "4.2000"},
+        {"12", "varchar(10)", "12"},
+        // varchar to datetime: month first
+        {"'2026-12-31'", "datetime", "2026-12-31 00:00:00.000"},
+        {"'12/31/2026'", "datetime", "2026-12-31 00:00:00.000"},
+        {"'20261231'", "datetime", "2026-12-31 00:00:00.000"},
+        {"'01.06.2026'", "datetime", "2026-01-06 00:00:00.000"},
+        {"'31.12.2025'", "datetime", "error 242"},
+        {"'2026-02-29'", "datetime", "error 242"},
+        {"'zajtra'", "datetime", "error 241"},
+        {"45000", "datetime", "2023-03-17 00:00:00.000"},
+        {"1.5", "datetime", "1900-01-02 12:00:00.000"},
+        {"'2026-12-31'", "date", "2026-12-31"},
+        // to bit
+        {"'1'", "bit", "1"},
+        {"'0'", "bit", "0"},
+        {"2", "bit", "1"},
+        {"'abc'", "bit", "error 245"},
+    };
+    const auto value = [this](const QString &statement) {
+        sql::Select s(c, statement);
+        if (!s.execute())
+            return QStringLiteral("error %1").arg(s.errorInfo().nativeError);
+        if (!s.first())
+            return QStringLiteral("<no row>");
+        if (s.fieldType(1) == u'D' && !s.isNull(1))
+            return dateText(s, 1);
+        const QVariant v = s.value(1);
+        return v.typeId() == QMetaType::Bool ? QString::number(int(v.toBool())) : text(v);
+    };
+    for (const Conversion &k : table) {
+        const QString source = QString::fromUtf8(k.source);
+        const QString target = QString::fromUtf8(k.target);
+        const qsizetype close = target.indexOf(u')');
+        const QString type = close >= 0 ? target.left(close + 1) : target.section(u',', 0, 0);
+        const QString style = target.mid(type.size());
+        EXPECT_EQ(value(QStringLiteral("select convert(%1, %2%3) as v").arg(type, source, style)).toStdString(),
+                  std::string(k.expected))
+            << "CONVERT(" << k.target << ", " << k.source << ")";
+        // A text put into a column of the type converts alike.
+        if (!source.startsWith(u'\'') || !style.isEmpty() || type.startsWith(u"varchar"))
+            continue;
+        run(QStringLiteral("create table conv (k int, v %1)").arg(type));
+        sql::Statement insert(c, QStringLiteral("insert into conv values (1, %1)").arg(source));
+        const QString stored = insert.execute() ? value(QStringLiteral("select v from conv"))
+                                                : QStringLiteral("error %1").arg(insert.errorInfo().nativeError);
+        EXPECT_EQ(stored.toStdString(), std::string(k.expected)) << "INSERT of " << k.source << " into " << k.target;
+        run(QStringLiteral("drop table conv"));
+    }
+}
+
 TEST_F(TsqlTest, SumAndAvgOfAnIntColumnAddUpAsAnInt)
 {
     run(QStringLiteral("create table w (i int, s smallint, b bigint)"));

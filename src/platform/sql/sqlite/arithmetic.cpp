@@ -3,6 +3,8 @@
 // result does not fit or a divisor is zero.
 
 #include "platform/sql/sqlite/conversions.h"
+
+#include "platform/rt/numbers.h"
 #include "platform/sql/sqlite/date_time.h"
 #include "platform/sql/sqlite/function_callbacks.h"
 #include "platform/sql/sqlite/functions.h"
@@ -222,7 +224,19 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 void fnArithmetic(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const qintptr data = qintptr(sqlite3_user_data(ctx));
-    mixedArithmetic(ctx, char(data & ~bigintOperator), argv[0], argv[1], bigintOperation(ctx));
+    const char op = char(data & 0xff);
+    if ((data & moneyOperator) && number(argv[0]) && number(argv[1])) {
+        // Money keeps four decimals after each operation: 85 / 3 is 28.3333, times 3 84.9999.
+        const double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
+        if ((op == '/' || op == '%') && b == 0)
+            return divideByZero(ctx);
+        const double r = op == '*' ? a * b : op == '/' ? a / b : op == '%' ? std::fmod(a, b) : op == '-' ? a - b : a + b;
+        const double rounded = rt::round(r, 4);
+        if (!approximateOverflow(ctx, rounded, QStringLiteral("money")))
+            sqlite3_result_double(ctx, rounded);
+        return;
+    }
+    mixedArithmetic(ctx, op, argv[0], argv[1], bigintOperation(ctx));
 }
 
 } // namespace sql::sqlite

@@ -68,6 +68,44 @@ std::optional<double> toNumber(const QString &s, bool *integral)
     return t.toDouble();
 }
 
+namespace {
+
+// A text as the server converts it to money or smallmoney: blanks around a sign, a currency
+// symbol and digits, commas among them left out, a point and its decimals (rounded to four);
+// the empty text is 0. Anything else is its error 235, a value beyond the type 8115.
+ComparedNumber moneyNumber(QByteArrayView kind, const QString &text)
+{
+    ComparedNumber out;
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*([+-]?)\s*[$€£¥]?\s*([+-]?)\s*((?:[0-9][0-9,]*)?(?:\.[0-9]*)?)\s*$)"));
+    const auto m = form.match(text);
+    QString digits = m.captured(3);
+    digits.remove(u',');
+    const bool signs = !m.captured(1).isEmpty() && !m.captured(2).isEmpty();
+    if (!m.hasMatch() || signs || digits == u"." || (digits.isEmpty() && !text.trimmed().isEmpty())) {
+        out.state = "22018";
+        out.native = 235;
+        out.message = QStringLiteral("Cannot convert a char value to money. The char value has incorrect syntax.");
+        return out;
+    }
+    double value = digits.isEmpty() ? 0.0 : rt::round(digits.toDouble(), 4);
+    if (m.captured(1) == u"-" || m.captured(2) == u"-")
+        value = -value;
+    const bool small = kind == "smallmoney";
+    if (value > (small ? 214748.3647 : 922337203685477.5807) || value < (small ? -214748.3648 : -922337203685477.5808)) {
+        out.state = "22003";
+        out.native = 8115;
+        out.message = QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
+                          .arg(small ? QStringLiteral("smallmoney") : QStringLiteral("money"));
+        return out;
+    }
+    out.ok = true;
+    out.real = value;
+    return out;
+}
+
+} // namespace
+
 ComparedNumber comparedNumber(QByteArrayView kind, QByteArrayView utf8Text)
 {
     ComparedNumber out;
@@ -88,6 +126,8 @@ ComparedNumber comparedNumber(QByteArrayView kind, QByteArrayView utf8Text)
         }
         return out;
     };
+    if (kind == "money" || kind == "smallmoney")
+        return moneyNumber(kind, QString::fromUtf8(utf8Text));
     qsizetype b = 0, e = utf8Text.size();
     while (b < e && utf8Text.at(b) == ' ')
         ++b;
@@ -255,10 +295,21 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     const QString &b = type.base;
+    // Money as the statement types it (the dialect marks the conversion).
+    const bool fromMoney = text(argv[0]).contains(QStringLiteral("from_money"));
     if (b == u"char" || b == u"varchar" || b == u"nchar" || b == u"nvarchar" || b == u"text" || b == u"ntext"
         || b == u"character") {
         QString s;
-        if (number(v)) {
+        if (fromMoney && number(v)) {
+            // Style 0: two decimals; 1: two decimals and commas every three digits; 2: four.
+            const double d = sqlite3_value_double(v);
+            s = style == 2 || style == 126 ? QString::number(d, 'f', 4) : QString::number(d, 'f', 2);
+            if (style == 1) {
+                const qsizetype point = s.indexOf(u'.');
+                for (qsizetype at = point - 3; at > (s.startsWith(u'-') ? 1 : 0); at -= 3)
+                    s.insert(at, u',');
+            }
+        } else if (number(v)) {
             s = numberText(v);
         } else {
             s = text(v);
@@ -309,33 +360,38 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
         if (sqlite3_value_type(v) == SQLITE_FLOAT) {
-            const double d = std::trunc(sqlite3_value_double(v));
+            // Money rounds half away from zero; a decimal or a float is cut.
+            const double d = fromMoney ? std::round(sqlite3_value_double(v)) : std::trunc(sqlite3_value_double(v));
             if (fits(d))
                 sqlite3_result_int64(ctx, qlonglong(d));
             return;
         }
-        const QString s = text(v);
-        bool integral = false;
-        const auto n = toNumber(s, &integral);
-        if (!n || !integral) {
-            giveError(ctx, "22018", 245,
-                        QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
-                            .arg(s, name));
-            return;
-        }
-        if (*n < low || *n > high) {
-            giveError(ctx, "22003", 248,
-                        QStringLiteral("The conversion of the varchar value '%1' overflowed an %2 column.").arg(s.trimmed(), name));
-            return;
-        }
-        sqlite3_result_int64(ctx, qlonglong(*n));
+        // A text as the server reads a whole number of the type: 245 (8114 for bigint) where it
+        // is none, 248 (244 for smallint and tinyint) beyond the type.
+        const QByteArray s = text(v).toUtf8();
+        const ComparedNumber n = comparedNumber(QByteArrayView(name.toLatin1()), QByteArrayView(s));
+        if (!n.ok)
+            return giveError(ctx, n.state, n.native, n.message);
+        sqlite3_result_int64(ctx, n.integer);
         return;
     }
     if (b == u"numeric" || b == u"decimal" || b == u"dec" || b == u"money" || b == u"smallmoney" || b == u"float"
         || b == u"real" || b == u"double") {
+        // A text as the server reads a number of the type (money with its currency's sign and
+        // commas; an exponent only for a float).
         double d = 0;
-        if (!decimalValue(ctx, v, &d))
-            return;
+        if (number(v)) {
+            d = sqlite3_value_double(v);
+        } else {
+            const QByteArray kind = b == u"money" || b == u"smallmoney" ? b.toLatin1()
+                : b == u"float" || b == u"real" || b == u"double"     ? QByteArray("float")
+                                                                       : QByteArray("numeric");
+            const QByteArray s = text(v).toUtf8();
+            const ComparedNumber n = comparedNumber(QByteArrayView(kind), QByteArrayView(s));
+            if (!n.ok)
+                return giveError(ctx, n.state, n.native, n.message);
+            d = n.whole ? double(n.integer) : n.real;
+        }
         int scale = type.scale;
         int precision = 0;
         if (b == u"numeric" || b == u"decimal" || b == u"dec") {
@@ -363,10 +419,18 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     if (b == u"bit") {
         if (number(v))
-            sqlite3_result_int(ctx, sqlite3_value_double(v) != 0);
-        else
-            sqlite3_result_int(ctx, text(v).trimmed() != u"0" && !text(v).trimmed().isEmpty());
-        return;
+            return sqlite3_result_int(ctx, sqlite3_value_double(v) != 0);
+        // A text: TRUE or FALSE, or a whole number (0 is 0, any other 1); else error 245.
+        const QString s = text(v).trimmed();
+        bool integral = false;
+        const auto n = toNumber(s, &integral);
+        if (s.compare(u"true", Qt::CaseInsensitive) == 0 || s.compare(u"false", Qt::CaseInsensitive) == 0)
+            return sqlite3_result_int(ctx, s.compare(u"true", Qt::CaseInsensitive) == 0);
+        if (!n || !integral)
+            return giveError(ctx, "22018", 245,
+                             QStringLiteral("Conversion failed when converting the varchar value '%1' to data type bit.")
+                                 .arg(text(v)));
+        return sqlite3_result_int(ctx, *n != 0);
     }
     sqlite3_result_value(ctx, v);
 }

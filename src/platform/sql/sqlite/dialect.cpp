@@ -395,6 +395,10 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         return true;
     }
     mergeNames(seq);
+    if (Translated refused; serverCompileError(seq, &refused)) {
+        out << refused;
+        return true;
+    }
     if (!libraryCalls(seq, &error))
         return false;
     int maxRecursion = defaultMaxRecursion;

@@ -433,26 +433,64 @@ void Dialect::Impl::insert(Seq &seq) const
     if (seq.size() < 4)
         return;
     const Node &target = seq.at(2);
-    const Node &next = seq.at(3);
-    if (next.kind == K::Group && !(next.kids.size() && is(next.kids.at(0), "select")))
-        return; // a column list
     QString table;
     const QString schema = catalog.schemaOf(target, &table);
     if (schema.isEmpty())
         return;
     const QList<Column> cols = catalog.columns(schema, table);
-    const QString identity = Catalog::identityColumn(cols);
-    if (identity.isEmpty())
-        return;
-    Node list{K::Group, {}, {}, {}, {}};
-    for (const Column &c : cols) {
-        if (c.name == identity)
-            continue;
-        if (!list.kids.isEmpty())
-            list.kids << Node::op(QStringLiteral(","));
-        list.kids << Node::quoted(c.name);
+    const Node &next = seq.at(3);
+    // The columns the values go to, in their order: the list's, else the table's but an identity.
+    QStringList targets;
+    if (next.kind == K::Group && !(next.kids.size() && is(next.kids.at(0), "select"))) {
+        for (const Seq &item : splitTop(next.kids, ","))
+            targets << (item.size() == 1 ? (item.at(0).kind == K::Name ? lastPart(item.at(0)) : item.at(0).text) : QString());
+    } else {
+        const QString identity = Catalog::identityColumn(cols);
+        Node list{K::Group, {}, {}, {}, {}};
+        for (const Column &c : cols) {
+            if (c.name == identity)
+                continue;
+            if (!list.kids.isEmpty())
+                list.kids << Node::op(QStringLiteral(","));
+            list.kids << Node::quoted(c.name);
+            targets << c.name;
+        }
+        if (!identity.isEmpty())
+            seq.insert(3, list);
     }
-    seq.insert(3, list);
+    // A text literal among the VALUES for a column of a number type converts as the server
+    // converts it ('2026.7' into an int is its error 245, not 2026).
+    const qsizetype values = seq.at(3).kind == K::Group ? 4 : 3;
+    if (values + 1 >= seq.size() || !is(seq.at(values), "values"))
+        return;
+    QStringList kinds;
+    for (const QString &name : targets) {
+        QString kind;
+        for (const Column &c : cols)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                kind = numberKind(c.type);
+        kinds << kind;
+    }
+    if (std::all_of(kinds.cbegin(), kinds.cend(), [](const QString &k) { return k.isEmpty(); }))
+        return;
+    for (qsizetype r = values + 1; r < seq.size(); ++r) {
+        if (seq.at(r).kind != K::Group)
+            continue;
+        Seq &row = seq[r].kids;
+        qsizetype column = 0;
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (isOp(row.at(i), ",")) {
+                ++column;
+                continue;
+            }
+            const bool alone = (i == 0 || isOp(row.at(i - 1), ",")) && (i + 1 == row.size() || isOp(row.at(i + 1), ","));
+            if (alone && column < kinds.size() && !kinds.at(column).isEmpty() && row.at(i).kind == K::String) {
+                textValueToNumber(row, i, kinds.at(column));
+                if (i + 1 < row.size() && row.at(i + 1).kind == K::Group)
+                    ++i; // the conversion's arguments
+            }
+        }
+    }
 }
 
 bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error)

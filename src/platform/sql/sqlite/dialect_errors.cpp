@@ -44,6 +44,10 @@ void translateError(ErrorInfo &error, int sqliteCode)
     static const QRegularExpression noFunction(QStringLiteral(R"(^no such function: (.*)$)"));
     static const QRegularExpression argumentCount(QStringLiteral(R"(^wrong number of arguments to function (\w+)\(\)$)"));
     static const QRegularExpression nearSyntax(QStringLiteral(R"re(^near "(.*)": syntax error$)re"));
+    static const QRegularExpression tableValues(QStringLiteral(R"(^table \S+ has \d+ columns but \d+ values were supplied$)"));
+    static const QRegularExpression listValues(QStringLiteral(R"(^(\d+) values for (\d+) columns$)"));
+    static const QRegularExpression duplicateColumn(QStringLiteral(R"(^duplicate column name: (.*)$)"));
+    static const QRegularExpression subqueryColumns(QStringLiteral(R"(^sub-select returns \d+ columns - expected 1$)"));
     QRegularExpressionMatch r;
     if ((r = noTable.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("42S02");
@@ -77,6 +81,35 @@ void translateError(ErrorInfo &error, int sqliteCode)
                 .arg(r.captured(1));
     } else if (primary == SQLITE_CONSTRAINT) {
         error.sqlState = QStringLiteral("23000");
+    } else if (tableValues.match(m).hasMatch()) {
+        error.sqlState = QStringLiteral("21S01");
+        error.nativeError = 213;
+        m = QStringLiteral("Column name or number of supplied values does not match table definition.");
+    } else if ((r = listValues.match(m)).hasMatch()) {
+        const bool fewer = r.captured(1).toInt() < r.captured(2).toInt();
+        error.sqlState = QStringLiteral("21S01");
+        error.nativeError = fewer ? 109 : 110;
+        m = QStringLiteral("There are %1 columns in the INSERT statement than values specified in the VALUES clause. "
+                           "The number of values in the VALUES clause must match the number of columns specified in "
+                           "the INSERT statement.")
+                .arg(fewer ? QStringLiteral("more") : QStringLiteral("fewer"));
+    } else if ((r = duplicateColumn.match(m)).hasMatch()) {
+        // The table is the one the statement creates or alters, named by its last part.
+        static const QRegularExpression table(QStringLiteral(R"((?:create|alter)\s+table\s+((?:\[[^\]]*\]|[\w#@$]+)(?:\s*\.\s*(?:\[[^\]]*\]|[\w#@$]*))*))"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        QString name = table.match(error.statement).captured(1).section(u'.', -1).trimmed();
+        if (name.startsWith(u'[') && name.endsWith(u']'))
+            name = name.mid(1, name.size() - 2);
+        error.sqlState = QStringLiteral("42S21");
+        error.nativeError = 2705;
+        m = QStringLiteral("Column names in each table must be unique. Column name '%1' in table '%2' is specified more "
+                           "than once.")
+                .arg(r.captured(1), name);
+    } else if (subqueryColumns.match(m).hasMatch() || m == u"row value misused") {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 116;
+        m = QStringLiteral("Only one expression can be specified in the select list when the subquery is not "
+                           "introduced with EXISTS.");
     } else if ((r = ambiguous.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("42000");
         error.nativeError = 209;
@@ -131,10 +164,20 @@ bool compileError(const ErrorInfo &error)
     case 103: // an identifier too long
     case 105: // an unclosed quotation mark
     case 111: // CREATE VIEW ... not the first statement of its batch
+    case 109: // more columns in an INSERT than values
+    case 110: // fewer columns in an INSERT than values
     case 113: // an unclosed comment
+    case 116: // a subquery of several columns as a value
+    case 137: // a variable never declared
+    case 145: // ORDER BY items not selected by a SELECT DISTINCT
+    case 147: // an aggregate in WHERE
     case 125: // CASE nested too deeply
     case 156: // incorrect syntax near a keyword
     case 174: // a function given a wrong number of arguments
+    case 213: // an INSERT's values not the table's columns
+    case 264: // a column given two values by one INSERT or UPDATE
+    case 2705: // a column name twice in one table
+    case 4145: // a condition that is no true or false
     case 191: // nested too deeply
     case 195: // not a built-in function
     case 207: // an invalid column name
@@ -154,6 +197,7 @@ bool abortsTransaction(const ErrorInfo &error)
     switch (error.nativeError) {
     case 241: // a text that is no date and/or time
     case 242: // a date out of its type's range
+    case 235: // a text that is no money
     case 245: // a text that is no integer
     case 248: // an integer out of int's range
     case 8114: // a text that is no number of the type

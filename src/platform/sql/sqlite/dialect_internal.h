@@ -31,6 +31,7 @@ struct Node {
     QString written;       // Name/Word: the name as the statement wrote it
     bool bigint = false;   // Op (arithmetic): the statement types an operand bigint
     bool maxText = false;  // Op (+): the statement types an operand varchar(max)
+    bool money = false;    // Op (-, *, /): the statement types the operation money
 
     static Node raw(const QString &t) { return Node{K::Raw, t, {}, {}, {}}; }
     static Node word(const QString &t) { return Node{K::Word, t, {}, {}, t}; }
@@ -194,6 +195,10 @@ bool isComparison(const Node &n);
 // Where the comparand before the operator at k starts, and where the one from k ends.
 qsizetype comparandStart(const Seq &seq, qsizetype k);
 qsizetype comparandEnd(const Seq &seq, qsizetype k);
+
+// Errors the server raises while it compiles the statement (dialect_checks.cpp): true, the
+// error's step in *error, when it has one.
+bool serverCompileError(const Seq &seq, Translated *error);
 
 // --- the catalog (dialect_catalog.cpp) ------------------------------------------------------
 
@@ -367,6 +372,7 @@ private:
     Scope scopeOf(const Seq &seq, const Scope *parent) const;
     QHash<QString, QString> derivedColumns(const Seq &query, const Scope *parent) const;
     void numbersComparedWithTexts(Seq &seq, const Scope &scope) const;
+    void datesComparedWithTexts(Seq &seq, const Scope &scope) const;
     qsizetype comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const;
     QString dateOfCall(const QString &function, const Seq &args, const Scope &scope, const DateColumns &dates) const;
     QString dateOfCase(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope, const DateColumns &dates) const;
@@ -392,6 +398,8 @@ int kindRank(const QString &kind);
 QString widerKind(const QString &a, const QString &b);
 QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope);
 bool combinesSelects(const Seq &query);
+// A text literal put into a column of a number type (kind): converted as the server does.
+void textValueToNumber(Seq &seq, qsizetype at, const QString &kind);
 // The items of a select's list.
 QList<Seq> selectListItems(const Seq &query);
 // The name of a select list's item, its alias taken off the item; empty when it has none.

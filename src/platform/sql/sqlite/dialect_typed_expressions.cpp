@@ -17,6 +17,8 @@ void bigintArithmetic(Seq &seq, const Scope &scope);
 void maxTexts(Seq &seq, const Scope &scope);
 void trimmedComparisons(Seq &seq, const Scope &scope);
 void wholeNumberAggregates(Seq &seq, const Scope &scope);
+void textsAmongNumbers(Seq &seq, const Scope &scope);
+void moneyConversions(Seq &seq, const Scope &scope);
 
 } // namespace
 
@@ -64,7 +66,10 @@ void StatementTypes::typedLevel(Seq &seq, const Scope &scope) const
     bigintArithmetic(seq, scope);
     maxTexts(seq, scope);
     trimmedComparisons(seq, scope);
+    textsAmongNumbers(seq, scope);
+    moneyConversions(seq, scope);
     numbersComparedWithTexts(seq, scope);
+    datesComparedWithTexts(seq, scope);
     wholeNumberAggregates(seq, scope);
     isnullOfColumns(seq, scope);
 }
@@ -168,6 +173,10 @@ void bigintArithmetic(Seq &seq, const Scope &scope)
         const QString kind = widerKind(a, b);
         if (kind == u"bigint" && !isOp(seq.at(op), "&") && !isOp(seq.at(op), "|") && !isOp(seq.at(op), "^"))
             seq[op].bigint = true;
+        // Money with money or a whole number is money (a decimal or a float operand wins).
+        if ((kind == u"money" || kind == u"smallmoney") && (a == u"money" || a == u"smallmoney" || kindRank(a) <= 3)
+            && (b == u"money" || b == u"smallmoney" || kindRank(b) <= 3) && kindRank(a) >= 0 && kindRank(b) >= 0)
+            seq[op].money = true;
         return kind;
     };
     for (qsizetype i = 0; i < seq.size(); ++i) {
@@ -376,8 +385,12 @@ qsizetype convertText(Seq &seq, const Comparand &c, const QString &kind)
         const QByteArray value = literalText(seq.at(c.from)).toUtf8();
         const ComparedNumber n = comparedNumber(QByteArrayView(kind.toLatin1()), value);
         if (n.ok) {
-            // The number as written (SQLite reads it alike), a whole one as its value.
-            QString number = n.whole ? QString::number(n.integer) : QString::fromUtf8(value).trimmed();
+            // The number as written (SQLite reads it alike), a whole one and money (written
+            // with a currency's sign or commas) as its value.
+            const bool money = kind == u"money" || kind == u"smallmoney";
+            QString number = n.whole ? QString::number(n.integer)
+                : money              ? QString::number(n.real, 'g', 17)
+                                     : QString::fromUtf8(value).trimmed();
             if (number.startsWith(u'+'))
                 number.remove(0, 1);
             if (number.isEmpty()) // a float's empty text
@@ -459,8 +472,14 @@ void StatementTypes::numbersComparedWithTexts(Seq &seq, const Scope &scope) cons
         } else {
             const qsizetype leftEnd = (in || between) && k > 0 && is(seq.at(k - 1), "not") ? k - 1 : k;
             left = comparand(seq, comparandStart(seq, leftEnd), leftEnd, scope);
-            if (compares && isAssignment(seq, k, left.from))
+            if (compares && isAssignment(seq, k, left.from)) {
+                // A text set into a number column converts to the column's type.
+                const Comparand value = comparand(seq, k + 1, comparandEnd(seq, k + 1), scope);
+                if (left.what == Comparand::Number && left.to - left.from == 1
+                    && (value.what == Comparand::TextLiteral || value.what == Comparand::TextColumn))
+                    convertText(seq, value, left.kind);
                 continue;
+            }
             if (compares) {
                 right << comparand(seq, k + 1, comparandEnd(seq, k + 1), scope);
             } else if (between) {
@@ -502,6 +521,228 @@ void StatementTypes::numbersComparedWithTexts(Seq &seq, const Scope &scope) cons
             const qsizetype grown = convertText(seq, left, kind);
             if (!caseWhen)
                 k += grown;
+        }
+    }
+}
+
+namespace {
+
+// The results of a CASE and the arguments of COALESCE that mix numbers with texts take the
+// number's type (the server's data type precedence: every number type over every text type):
+// each text converts to the widest number among them, row by row where it is reached, and
+// fails as the server's conversion does. Where a result's type is not known the texts stay.
+void textsAmongNumbers(Seq &seq, const Scope &scope)
+{
+    // The texts among the parts and the number type they take; none where a part's type is
+    // not known or no number is among them.
+    using Conversions = QList<std::pair<Comparand, QString>>;
+    const auto conversions = [&scope](const Seq &in, const QList<std::pair<qsizetype, qsizetype>> &parts) {
+        QList<Comparand> known;
+        QString kind;
+        for (const auto &[from, to] : parts) {
+            if (to - from == 1 && is(in.at(from), "null"))
+                continue;
+            const Comparand c = comparand(in, from, to, scope);
+            if (c.what == Comparand::Other || to <= from)
+                return Conversions();
+            if (c.what == Comparand::Number && kindRank(c.kind) > kindRank(kind))
+                kind = c.kind;
+            known << c;
+        }
+        Conversions out;
+        for (const Comparand &c : known)
+            if (c.what != Comparand::Number && !kind.isEmpty())
+                out << std::pair{c, kind};
+        return out;
+    };
+    // From the last one back, so that the nodes before stay where they are.
+    const auto convert = [&](Seq &in, Conversions list) {
+        std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.first.from > b.first.from; });
+        for (const auto &[c, kind] : list)
+            convertText(in, c, kind);
+    };
+    for (qsizetype k = 0; k < seq.size(); ++k) {
+        if (is(seq.at(k), "case")) {
+            const qsizetype end = caseEnd(seq, k, seq.size());
+            if (end < 0)
+                continue;
+            QList<std::pair<qsizetype, qsizetype>> results;
+            caseResults(seq, k, end, [&](qsizetype from, qsizetype to) { results << std::pair{from, to}; });
+            convert(seq, conversions(seq, results));
+        } else if (is(seq.at(k), "coalesce") && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group) {
+            Seq &args = seq[k + 1].kids;
+            QList<std::pair<qsizetype, qsizetype>> parts;
+            qsizetype from = 0;
+            for (qsizetype i = 0; i <= args.size(); ++i)
+                if (i == args.size() || isOp(args.at(i), ",")) {
+                    parts << std::pair{from, i};
+                    from = i + 1;
+                }
+            convert(args, conversions(args, parts));
+        }
+    }
+    // The columns of a UNION, EXCEPT or INTERSECT: each column's texts take the widest number
+    // of its selects.
+    if (!combinesSelects(seq) || seq.isEmpty() || !is(seq.at(0), "select"))
+        return;
+    QList<QList<std::pair<qsizetype, qsizetype>>> items; // per select, its items' nodes
+    for (qsizetype k = 0; k < seq.size(); ++k) {
+        if (!is(seq.at(k), "select"))
+            continue;
+        qsizetype from = k + 1;
+        if (from < seq.size() && (is(seq.at(from), "distinct") || is(seq.at(from), "all")))
+            ++from;
+        if (from + 1 < seq.size() && is(seq.at(from), "top"))
+            return; // TOP n (PERCENT) ...: left as it is
+        QList<std::pair<qsizetype, qsizetype>> list;
+        qsizetype start = from, i = from;
+        for (; i <= seq.size(); ++i) {
+            if (i == seq.size() || endsSelectList(seq.at(i)) || isOp(seq.at(i), ",")) {
+                qsizetype to = i;
+                const Seq item = seq.mid(start, to - start);
+                if (item.size() >= 3 && is(item.at(item.size() - 2), "as"))
+                    to -= 2;
+                else if (hasAlias(item))
+                    to -= 1;
+                list << std::pair{start, to};
+                start = i + 1;
+                if (i == seq.size() || !isOp(seq.at(i), ","))
+                    break;
+            }
+        }
+        items << list;
+        k = i;
+    }
+    if (items.size() < 2)
+        return;
+    Conversions all;
+    for (qsizetype column = 0; column < items.first().size(); ++column) {
+        QList<std::pair<qsizetype, qsizetype>> parts;
+        for (const auto &list : items) {
+            if (list.size() != items.first().size())
+                return;
+            parts << list.at(column);
+        }
+        all << conversions(seq, parts);
+    }
+    convert(seq, all);
+}
+
+} // namespace
+
+namespace {
+
+// CONVERT and CAST of money to a whole number round it (4.50 is 5; a decimal or a float is
+// cut), and to a text give it with two decimals (style 0), with thousands' commas (1) or with
+// four (2): the conversion's type is marked "from_money" for tsql_convert.
+void moneyConversions(Seq &seq, const Scope &scope)
+{
+    for (qsizetype k = 0; k + 1 < seq.size(); ++k) {
+        const bool cast = is(seq.at(k), "cast"), convert = is(seq.at(k), "convert");
+        if ((!cast && !convert) || seq.at(k + 1).kind != K::Group)
+            continue;
+        Seq &args = seq[k + 1].kids;
+        qsizetype type = -1, from = 0, to = 0; // the type's first node, the value's nodes
+        if (cast) {
+            for (qsizetype a = args.size() - 1; a > 0; --a)
+                if (is(args.at(a), "as")) {
+                    type = a + 1;
+                    to = a;
+                    break;
+                }
+        } else {
+            qsizetype comma = 0;
+            while (comma < args.size() && !isOp(args.at(comma), ","))
+                ++comma;
+            type = 0;
+            from = comma + 1;
+            to = from;
+            while (to < args.size() && !isOp(args.at(to), ","))
+                ++to;
+        }
+        if (type < 0 || type >= args.size() || to <= from || args.at(type).kind != K::Word)
+            continue;
+        const QString kind = expressionKind(args, from, to, scope);
+        if (kind != u"money" && kind != u"smallmoney")
+            continue;
+        const QString target = lowered(args.at(type).text);
+        for (const char *t : {"int", "integer", "smallint", "tinyint", "bigint", "char", "varchar", "nchar", "nvarchar"})
+            if (target == QLatin1String(t)) {
+                args.insert(type + 1, Node::word(QStringLiteral("from_money")));
+                break;
+            }
+    }
+}
+
+} // namespace
+
+// A text literal an INSERT's VALUES puts into a column of a number type (kind): the number
+// it converts to, or tsql_number(kind, 'text'), which fails as the server's conversion does.
+void textValueToNumber(Seq &seq, qsizetype at, const QString &kind)
+{
+    if (at < seq.size() && seq.at(at).kind == K::String)
+        convertText(seq, Comparand{at, at + 1, Comparand::TextLiteral, {}}, kind);
+}
+
+// A datetime, smalldatetime or date column compared with a text literal: the server converts
+// the text to the column's type (the date type's precedence), and fails where it is no date
+// (241) or none in the type's range (242), in the session's date format (mdy). A literal that
+// converts stays as written (the column's collation compares it as time); one that does not
+// becomes its conversion, which fails with the server's error when the statement runs.
+void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
+{
+    const auto dateColumn = [&](qsizetype at) -> QString {
+        if (at < 0 || at >= seq.size() || (at + 1 < seq.size() && seq.at(at + 1).kind == K::Group))
+            return QString();
+        const QString t = serverType(columnType(seq.at(at), scope));
+        return t == u"datetime" || t == u"smalldatetime" || t == u"date" ? t : QString();
+    };
+    const auto convert = [&](qsizetype at, const QString &type) {
+        if (at < 0 || at >= seq.size() || seq.at(at).kind != K::String)
+            return;
+        bool ok = false;
+        parseDateTime(literalText(seq.at(at)), 0, &ok);
+        if (ok)
+            return;
+        const Node call{K::Group, {}, Seq{Node::string(type), Node::op(QStringLiteral(",")), seq.at(at)}, {}, {}};
+        seq[at] = Node::word(QStringLiteral("tsql_convert"));
+        seq.insert(at + 1, call);
+    };
+    for (qsizetype k = 0; k < seq.size(); ++k) {
+        const Node &op = seq.at(k);
+        if (isComparison(op) || isOp(op, "!<") || isOp(op, "!>")) {
+            if (isAssignment(seq, k, k - 1))
+                continue;
+            if (const QString t = dateColumn(k - 1); !t.isEmpty() && (k + 2 >= seq.size() || !isBinary(seq.at(k + 2))))
+                convert(k + 1, t);
+            else if (const QString t = dateColumn(k + 1); !t.isEmpty() && k >= 2 && !isBinary(seq.at(k - 2)))
+                convert(k - 1, t);
+            else if (const QString t = dateColumn(k + 1); !t.isEmpty() && k == 1)
+                convert(k - 1, t);
+        } else if (is(op, "between")) {
+            const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
+            const QString t = dateColumn(column);
+            if (t.isEmpty() || k + 3 >= seq.size() || !is(seq.at(k + 2), "and"))
+                continue;
+            convert(k + 3, t);
+            convert(k + 1, t);
+        } else if (is(op, "in") && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group) {
+            const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
+            const QString t = dateColumn(column);
+            Seq &list = seq[k + 1].kids;
+            if (t.isEmpty() || list.isEmpty() || is(list.at(0), "select"))
+                continue;
+            for (qsizetype i = list.size() - 1; i >= 0; --i)
+                if (list.at(i).kind == K::String && (i + 1 == list.size() || isOp(list.at(i + 1), ","))
+                    && (i == 0 || isOp(list.at(i - 1), ","))) {
+                    bool ok = false;
+                    parseDateTime(literalText(list.at(i)), 0, &ok);
+                    if (!ok) {
+                        const Node call{K::Group, {}, Seq{Node::string(t), Node::op(QStringLiteral(",")), list.at(i)}, {}, {}};
+                        list[i] = Node::word(QStringLiteral("tsql_convert"));
+                        list.insert(i + 1, call);
+                    }
+                }
         }
     }
 }

@@ -255,7 +255,7 @@ QString serverType(const QString &declared)
     return QString();
 }
 
-// The kind of number a declared type holds ("int" ... "float"); empty for no number.
+// The kind of number a declared type holds ("int" ... "money" ... "float"); empty for no number.
 QString numberKind(const QString &declaredType)
 {
     if (isAscii(declaredType)) {
@@ -275,6 +275,9 @@ QString numberKind(const QString &declaredType)
             return QStringLiteral("numeric");
         if (isWord(base, "float") || isWord(base, "real") || isWord(base, "double"))
             return QStringLiteral("float");
+        for (const char *money : {"money", "smallmoney"})
+            if (isWord(base, money))
+                return QLatin1String(money);
         return QString();
     }
     const QString base = declaredType.trimmed().section(u' ', 0, 0).section(u'(', 0, 0).toLower();
@@ -286,6 +289,8 @@ QString numberKind(const QString &declaredType)
         return QStringLiteral("numeric");
     if (base == u"float" || base == u"real" || base == u"double")
         return QStringLiteral("float");
+    if (base == u"money" || base == u"smallmoney")
+        return base;
     return QString();
 }
 
@@ -302,8 +307,9 @@ QString literalKind(const QString &number)
 
 int kindRank(const QString &kind)
 {
-    static const char *const order[] = {"tinyint", "smallint", "int", "bigint", "numeric", "float"};
-    for (int r = 0; r < 6; ++r)
+    // The server's data type precedence: decimal over money over bigint.
+    static const char *const order[] = {"tinyint", "smallint", "int", "bigint", "smallmoney", "money", "numeric", "float"};
+    for (int r = 0; r < 8; ++r)
         if (kind == QLatin1String(order[r]))
             return r;
     return -1;

@@ -25,6 +25,9 @@ inline constexpr qintptr bigintOperator = 0x100;
 // tsql_add_max: + where the statement types an operand varchar(max), which keeps the joined
 // texts whole (any other text + stops at a varchar's 8000 characters).
 inline constexpr qintptr maxTextOperator = 0x200;
+// An operator whose operands the statement types money (the tsql_money_ forms): its result is
+// money, exact to four decimals.
+inline constexpr qintptr moneyOperator = 0x400;
 void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv);
 void fnArithmetic(sqlite3_context *ctx, int, sqlite3_value **argv);
 

@@ -771,6 +771,9 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
+    // A name in double quotes is a name, as under the server's QUOTED_IDENTIFIER ON: one that
+    // names no column is error 207, never a text.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     busyTimeoutMs_ = settings.busyTimeoutMs;
     namesAsTheServer_ = settings.namesAsTheServerAfterUse;
     timeoutSeconds_ = settings.statementTimeoutSeconds;
@@ -1381,6 +1384,16 @@ bool SqliteConnection::compileBatch(const QList<Translated> &pieces, const QStri
         return true;
     compiling_ = true;
     const auto done = qScopeGuard([this] { compiling_ = false; });
+    // An INSERT's count of values is checked against the table as it is now; where the batch
+    // makes, alters or drops a table, the one it will be is known only when the statement
+    // runs (the server defers the statement on a table the batch makes).
+    static const QRegularExpression tableChange(QStringLiteral(R"(\b(create|alter|drop)\s+table\b)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const bool tablesChange = tableChange.match(statement).hasMatch();
+    const auto compileError = [tablesChange](const ErrorInfo &e) {
+        const bool counts = e.nativeError == 213 || e.nativeError == 109 || e.nativeError == 110;
+        return sqlite::compileError(e) && !(counts && tablesChange);
+    };
     // Whether the steps of one statement compile; a step whose table is not there yet (an
     // earlier statement of the batch makes it) is compiled when it runs, as the server defers it.
     const auto compiles = [&](const QList<Translated> &steps) {

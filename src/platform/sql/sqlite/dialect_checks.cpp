@@ -1,0 +1,351 @@
+// The T-SQL dialect: errors the server finds while it compiles a statement, so before any
+// statement of its batch runs: a variable never declared (137), a condition that is no true or
+// false (4145), an aggregate in WHERE (147), a column given two values (264), ORDER BY items a
+// SELECT DISTINCT does not select (145).
+// SQLite would run each of them some way of its own (a variable as NULL, a number as a
+// condition, the last of two values) or find it only when its statement is reached.
+
+#include "platform/sql/sqlite/dialect_internal.h"
+
+namespace sql::sqlite::dialect {
+
+namespace {
+
+bool isAggregate(const Seq &seq, qsizetype i)
+{
+    if (i + 1 >= seq.size() || seq.at(i + 1).kind != K::Group || seq.at(i).kind != K::Word)
+        return false;
+    for (const char *w : {"count", "count_big", "sum", "avg", "min", "max", "stdev", "stdevp", "var", "varp",
+                          "string_agg", "checksum_agg", "grouping"})
+        if (is(seq.at(i), w))
+            return true;
+    return false;
+}
+
+bool isQuery(const Node &n)
+{
+    return n.kind == K::Group && !n.kids.isEmpty() && (is(n.kids.at(0), "select") || is(n.kids.at(0), "with"));
+}
+
+// The text a "near" of the server's message names for a token.
+QString nearText(const Node &n)
+{
+    if (n.kind == K::Group)
+        return QStringLiteral(")");
+    if (n.kind == K::String)
+        return n.text.mid(1, n.text.size() - 2);
+    if (n.kind == K::Name)
+        return n.parts.isEmpty() ? n.written : n.parts.last();
+    return n.text;
+}
+
+struct Found {
+    int native = 0;
+    QString message;
+    explicit operator bool() const { return native != 0; }
+};
+
+// The server's 4145, near the token after the expression: the parenthesis that closes its
+// level, else its own last token where nothing follows.
+Found nonBoolean(const Seq &seq, qsizetype near, bool closed)
+{
+    return Found{4145, QStringLiteral("An expression of non-boolean type specified in a context where a condition is "
+                                      "expected, near '%1'.")
+                           .arg(near < seq.size() ? nearText(seq.at(near))
+                                : closed          ? QStringLiteral(")")
+                                                  : nearText(seq.last()))};
+}
+
+// The words that end a condition begun by WHERE, HAVING, ON or WHEN at its own level (LEFT and
+// RIGHT of a join, not the functions).
+bool endsCondition(const Seq &seq, qsizetype at)
+{
+    const Node &n = seq.at(at);
+    if ((is(n, "left") || is(n, "right")) && at + 1 < seq.size() && seq.at(at + 1).kind == K::Group)
+        return false;
+    if (isOp(n, ";") || isOp(n, ","))
+        return true;
+    for (const char *w : {"group", "order", "having", "union", "except", "intersect", "option", "for", "then", "join",
+                          "inner", "left", "right", "full", "cross", "outer", "where", "on", "when", "else", "end",
+                          "select", "into", "window", "apply"})
+        if (is(n, w))
+            return true;
+    return false;
+}
+
+// Past a CASE ... END that starts at i (the position after it), else i + 1.
+qsizetype pastTerm(const Seq &seq, qsizetype i, qsizetype to)
+{
+    if (is(seq.at(i), "case")) {
+        const qsizetype end = caseEnd(seq, i, to);
+        if (end > i)
+            return end + 1;
+    }
+    return i + 1;
+}
+
+Found condition(const Seq &seq, qsizetype from, qsizetype to, bool closed);
+
+// Whether seq[from, to) (no AND or OR of its own) is a predicate: a comparison, IS, IN, LIKE,
+// BETWEEN, EXISTS, or a condition in parentheses. Else the server's 4145, near the token
+// after it (its last one where nothing follows).
+Found predicate(const Seq &seq, qsizetype from, qsizetype to, qsizetype near, bool closed)
+{
+    while (from < to && is(seq.at(from), "not"))
+        ++from;
+    if (from >= to)
+        return {};
+    if (to - from == 1 && seq.at(from).kind == K::Group && !isQuery(seq.at(from))) {
+        const Seq &kids = seq.at(from).kids;
+        if (kids.isEmpty())
+            return {};
+        return condition(kids, 0, kids.size(), true);
+    }
+    for (qsizetype i = from; i < to; i = pastTerm(seq, i, to)) {
+        const Node &n = seq.at(i);
+        if (isComparison(n) || isOp(n, "!<") || isOp(n, "!>") || is(n, "is") || is(n, "in") || is(n, "like")
+            || is(n, "between") || is(n, "exists") || is(n, "contains") || is(n, "freetext"))
+            return {};
+    }
+    return nonBoolean(seq, near, closed);
+}
+
+// The condition seq[from, to): each operand of its AND and OR a predicate (the AND of a
+// BETWEEN is its own).
+Found condition(const Seq &seq, qsizetype from, qsizetype to, bool closed)
+{
+    qsizetype start = from;
+    bool between = false;
+    for (qsizetype i = from; i <= to;) {
+        if (i < to && is(seq.at(i), "between")) {
+            between = true;
+        } else if (i < to && is(seq.at(i), "and") && between) {
+            between = false;
+        } else if (i == to || is(seq.at(i), "and") || is(seq.at(i), "or")) {
+            if (i > start)
+                if (Found f = predicate(seq, start, i, i, closed))
+                    return f;
+            start = i + 1;
+            if (i == to)
+                break;
+        }
+        i = i < to ? pastTerm(seq, i, to) : i + 1;
+    }
+    return {};
+}
+
+Found aggregateIn(const Seq &seq, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (isAggregate(seq, i))
+            return Found{147, QStringLiteral("An aggregate may not appear in the WHERE clause unless it is in a "
+                                             "subquery contained in a HAVING clause or a select list, and the column "
+                                             "being aggregated is an outer reference.")};
+        if (seq.at(i).kind == K::Group && !isQuery(seq.at(i)))
+            if (Found f = aggregateIn(seq.at(i).kids, 0, seq.at(i).kids.size()))
+                return f;
+    }
+    return {};
+}
+
+// The conditions of one level of a statement: WHERE, HAVING and a join's ON up to their
+// clause's end, a searched CASE's WHEN up to its THEN.
+Found conditions(const Seq &seq, bool query, bool closed)
+{
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const Node &n = seq.at(i);
+        const bool where = is(n, "where");
+        const bool when = is(n, "when") && i > 0;
+        const bool clause = where || is(n, "having") || (query && is(n, "on"));
+        if (!clause && !when)
+            continue;
+        if (when) {
+            // Only a searched CASE's WHEN is a condition: CASE x WHEN compares x with a value.
+            qsizetype c = i - 1;
+            int depth = 0;
+            bool searched = false;
+            for (; c >= 0; --c) {
+                if (is(seq.at(c), "end"))
+                    ++depth;
+                else if (is(seq.at(c), "case") && depth-- == 0) {
+                    searched = is(seq.at(c + 1), "when");
+                    break;
+                }
+            }
+            if (!searched)
+                continue;
+        }
+        if (where && i + 1 < seq.size() && is(seq.at(i + 1), "current"))
+            continue;
+        qsizetype end = i + 1;
+        while (end < seq.size() && !endsCondition(seq, end))
+            end = pastTerm(seq, end, seq.size());
+        if (end > seq.size())
+            end = seq.size();
+        if (Found f = condition(seq, i + 1, end, closed))
+            return f;
+        if (where)
+            if (Found f = aggregateIn(seq, i + 1, end))
+                return f;
+    }
+    return {};
+}
+
+QString columnName(const Node &n)
+{
+    if (n.kind == K::Word || n.kind == K::Quoted)
+        return n.text;
+    if (n.kind == K::Name && !n.parts.isEmpty())
+        return n.parts.last();
+    return QString();
+}
+
+Found twice(const QString &column)
+{
+    return Found{264, QStringLiteral("The column name '%1' is specified more than once in the SET clause or column "
+                                     "list of an INSERT. A column cannot be assigned more than one value in the same "
+                                     "clause. Modify the clause to make sure that a column is updated only once. If "
+                                     "this statement updates or inserts columns into a view, column aliasing can "
+                                     "conceal the duplication in your code.")
+                         .arg(column)};
+}
+
+// An INSERT's column list or an UPDATE's SET that names a column twice.
+Found columnsTwice(const Seq &seq)
+{
+    QSet<QString> seen;
+    if (!seq.isEmpty() && is(seq.at(0), "insert")) {
+        qsizetype i = 1;
+        if (i < seq.size() && is(seq.at(i), "into"))
+            ++i;
+        ++i; // the table
+        if (i >= seq.size() || seq.at(i).kind != K::Group || isQuery(seq.at(i)))
+            return {};
+        for (const Seq &item : splitTop(seq.at(i).kids, ",")) {
+            if (item.size() != 1)
+                return {};
+            const QString name = columnName(item.at(0));
+            if (name.isEmpty())
+                return {};
+            if (seen.contains(lowered(name)))
+                return twice(name);
+            seen.insert(lowered(name));
+        }
+        return {};
+    }
+    if (seq.isEmpty() || !is(seq.at(0), "update"))
+        return {};
+    qsizetype i = 1;
+    while (i < seq.size() && !is(seq.at(i), "set"))
+        ++i;
+    qsizetype end = i + 1;
+    while (end < seq.size() && !is(seq.at(end), "where") && !is(seq.at(end), "from") && !is(seq.at(end), "option")
+           && !is(seq.at(end), "output"))
+        end = pastTerm(seq, end, seq.size());
+    if (i >= seq.size() || end > seq.size())
+        return {};
+    for (const Seq &item : splitTop(seq.mid(i + 1, end - i - 1), ",")) {
+        if (item.size() < 2 || !(isOp(item.at(1), "=") || isOp(item.at(1), "+=") || isOp(item.at(1), "-=")))
+            continue;
+        const QString name = columnName(item.at(0));
+        if (name.isEmpty() || name.startsWith(u'@'))
+            continue;
+        if (seen.contains(lowered(name)))
+            return twice(name);
+        seen.insert(lowered(name));
+    }
+    return {};
+}
+
+// SELECT DISTINCT ... ORDER BY an item it does not select: the server's 145. An item selects
+// what it is as written, or names an alias or a position; a * selects what the engine would
+// have to look up, and is passed over.
+Found distinctOrder(const Seq &query)
+{
+    if (query.size() < 2 || !is(query.at(0), "select") || !is(query.at(1), "distinct"))
+        return {};
+    qsizetype order = -1;
+    for (qsizetype i = 2; i + 1 < query.size(); ++i)
+        if (is(query.at(i), "order") && is(query.at(i + 1), "by"))
+            order = i + 2;
+        else if (is(query.at(i), "union") || is(query.at(i), "except") || is(query.at(i), "intersect"))
+            return {};
+    if (order < 0)
+        return {};
+    QSet<QString> selected;
+    for (Seq item : selectListItems(query)) {
+        if (item.size() == 1 && (isOp(item.at(0), "*") || (item.at(0).kind == K::Name && item.at(0).parts.last() == u"*")))
+            return {};
+        const QString alias = itemName(item);
+        if (!alias.isEmpty())
+            selected.insert(lowered(alias));
+        selected.insert(lowered(emit(item)));
+        if (item.size() == 1 && item.at(0).kind == K::Name)
+            selected.insert(lowered(item.at(0).parts.last()));
+    }
+    qsizetype end = order;
+    while (end < query.size() && !is(query.at(end), "option") && !is(query.at(end), "offset") && !is(query.at(end), "for"))
+        ++end;
+    for (Seq item : splitTop(query.mid(order, end - order), ",")) {
+        if (!item.isEmpty() && (is(item.last(), "asc") || is(item.last(), "desc")))
+            item.removeLast();
+        if (item.isEmpty() || (item.size() == 1 && item.at(0).kind == K::Number))
+            continue;
+        if (item.size() >= 3 && is(item.at(item.size() - 2), "collate"))
+            item.resize(item.size() - 2);
+        const bool found = selected.contains(lowered(emit(item)))
+            || (item.size() == 1 && item.at(0).kind == K::Name && selected.contains(lowered(item.at(0).parts.last())));
+        if (!found)
+            return Found{145, QStringLiteral("ORDER BY items must appear in the select list if SELECT DISTINCT is "
+                                             "specified.")};
+    }
+    return {};
+}
+
+Found variables(const Seq &seq)
+{
+    for (const Node &n : seq) {
+        if (n.kind == K::Group) {
+            if (Found f = variables(n.kids))
+                return f;
+        } else if (n.kind == K::Word && n.text.startsWith(u'@') && !n.text.startsWith(QStringLiteral("@@"))) {
+            return Found{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(n.text)};
+        }
+    }
+    return {};
+}
+
+// One level of a statement and the queries in it.
+Found levels(const Seq &seq, bool query, bool closed)
+{
+    if (Found f = conditions(seq, query, closed))
+        return f;
+    if (Found f = distinctOrder(seq))
+        return f;
+    for (const Node &n : seq)
+        if (n.kind == K::Group && !n.kids.isEmpty())
+            if (Found f = levels(n.kids, query || isQuery(n), true))
+                return f;
+    return {};
+}
+
+} // namespace
+
+bool serverCompileError(const Seq &seq, Translated *error)
+{
+    if (seq.isEmpty())
+        return false;
+    Found f = variables(seq);
+    const bool dml = is(seq.at(0), "select") || is(seq.at(0), "insert") || is(seq.at(0), "update")
+        || is(seq.at(0), "delete") || is(seq.at(0), "with") || is(seq.at(0), "print");
+    if (!f && dml)
+        f = levels(seq, true, false);
+    if (!f && dml)
+        f = columnsTwice(seq);
+    if (!f)
+        return false;
+    *error = errorPiece("42000", f.native, f.message);
+    return true;
+}
+
+} // namespace sql::sqlite::dialect
