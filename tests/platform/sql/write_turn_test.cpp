@@ -80,6 +80,15 @@ struct Writer {
     std::string describe() { return QByteArray(out + p->readAllStandardError()).toStdString(); }
 };
 
+// Whether the writer has taken a place in the line (seen from another's look at it).
+bool tookPlace(const WriteTurn &look, Writer &writer)
+{
+    QDeadlineTimer deadline(60000);
+    while (!look.othersWait() && !deadline.hasExpired() && writer.p->state() == QProcess::Running)
+        QThread::msleep(5);
+    return look.othersWait();
+}
+
 // Places in the line are served in the order they were taken, and a place given up lets the
 // next one be first.
 TEST(WriteTurn, PlacesAreServedInTheOrderTheyWereTaken)
@@ -138,10 +147,7 @@ TEST(WriteTurn, AWriterWhoseProcessEndedWhileWaitingHoldsUpNoOne)
     ASSERT_TRUE(holder.waitFor("HOLDING 1")) << holder.describe();
     WriteTurn look(file);
     Writer waiting(file, QStringLiteral("C"), 1, 0);
-    QDeadlineTimer deadline(60000);
-    while (!look.othersWait() && !deadline.hasExpired() && waiting.p->state() == QProcess::Running)
-        QThread::msleep(5);
-    ASSERT_TRUE(look.othersWait()) << waiting.describe();
+    ASSERT_TRUE(tookPlace(look, waiting)) << waiting.describe();
     waiting.p->kill();
     ASSERT_TRUE(waiting.p->waitForFinished(60000));
     EXPECT_FALSE(look.othersWait());
@@ -189,10 +195,7 @@ TEST(WriteTurn, AStoppedWaiterDoesNotHoldTheLine)
     ASSERT_TRUE(holder.waitFor("HOLDING 1")) << holder.describe();
     WriteTurn look(file);
     Writer stopped(file, QStringLiteral("C"), 1, 0);
-    QDeadlineTimer deadline(60000);
-    while (!look.othersWait() && !deadline.hasExpired() && stopped.p->state() == QProcess::Running)
-        QThread::msleep(5);
-    ASSERT_TRUE(look.othersWait()) << stopped.describe();
+    ASSERT_TRUE(tookPlace(look, stopped)) << stopped.describe();
     ASSERT_EQ(::kill(pid_t(stopped.p->processId()), SIGSTOP), 0);
     Writer next(file, QStringLiteral("D"), 1, 0);
     // The writers' time limit is two minutes: held behind the stopped one, D would fail then.
