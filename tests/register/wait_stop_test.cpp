@@ -130,6 +130,10 @@ TEST_F(WaitStopTest, EveryWaitCanBeStoppedOnTheBudgetPage)
         // The stopped run wrote nothing, and the page lists no figures it could not bring up to date.
         EXPECT_DOUBLE_EQ(value(uhrada).toDouble(), 0.0);
         EXPECT_EQ(okno->strana()->ZOZNAMSEL(), nullptr);
+        // Nor totals: no zeros a clerk could take for the budget's.
+        for (const char *sucet : {"ROZPOCET", "CERPANIE", "OBJEDNAVKY", "ZVYSOK"}) {
+            EXPECT_EQ((*okno->strana())[QString::fromLatin1(sucet)].text().trimmed(), QString()) << sucet;
+        }
     }
 
     // Nothing of the stopped runs stayed: with nobody holding the lock the page's update
