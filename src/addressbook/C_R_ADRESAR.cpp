@@ -259,6 +259,8 @@ bool C_R_ADRESAR::INSERT()
             micro_->ROLLBACK();
             if (duplicita)
                 continue;
+            if (povedaneZastavenie(micro_->chybaPrikazu()))
+                return false;
             ukazBox(nullptr, QStringLiteral("Chyba pri zápise"),
                     micro_->chyba() + QStringLiteral("\n\nAdresa sa do adresára nezapísala."), TypBoxu::Chyba);
             return false;

@@ -28,8 +28,10 @@ bool SQL_MICRO::STMTEXEC(const QString &statement, bool showErrors)
         const bool ok = stmt.execute();
         duplicita_ = !ok && jeDuplicita(stmt.errorInfo());
         chyba_ = ok ? QString() : stmt.errorInfo().text();
+        chybaPrikazu_ = ok ? sql::ErrorInfo() : stmt.errorInfo();
         if (!ok) {
-            if (showErrors)
+            // A wait the clerk stopped, or one past the time limit, is told once in the words of the work.
+            if (showErrors && !povedaneZastavenie(stmt.errorInfo()))
                 ukazBox(nullptr, QStringLiteral("Chyba pri zápise"),
                         stmt.errorInfo().text() + QStringLiteral("\n\nZmena sa do databázy nezapísala."), TypBoxu::Chyba);
             return false;

@@ -3,12 +3,9 @@
 // The address book's own statement executor on one connection (the write connection for
 // the partner record): runs a statement and shows its failure, commits, rolls back.
 
-#include <QString>
+#include "platform/sql/sql.h"
 
-namespace sql {
-class Connection;
-struct ErrorInfo;
-} // namespace sql
+#include <QString>
 
 class SQL_MICRO
 {
@@ -25,6 +22,7 @@ public:
     bool najdenaDuplicita() const { return duplicita_; }
     // The last STMTEXEC's error as "[SQLSTATE] message" (empty after a success).
     const QString &chyba() const { return chyba_; }
+    const sql::ErrorInfo &chybaPrikazu() const { return chybaPrikazu_; }
     // End the connection's transaction. A refused commit is shown and gives false, so a
     // write is never reported as saved when the database did not keep it.
     bool COMMIT();
@@ -36,6 +34,7 @@ private:
     sql::Connection *oConn_ = nullptr;
     bool duplicita_ = false;
     QString chyba_;
+    sql::ErrorInfo chybaPrikazu_;
 };
 
 // The executor's error display: caption the SQL state, text the database's message.

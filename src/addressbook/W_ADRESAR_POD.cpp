@@ -2,6 +2,7 @@
 
 #include "addressbook/Adresy.h"
 #include "addressbook/C_R_ADRESAR.h"
+#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
@@ -391,6 +392,8 @@ void W_ADRESAR_POD::BTN_OK()
     UPDATE();
     if (!KONTROLA() || !upozorneniaIco())
         return;
+    // Every wait of the save for another workstation shows over the dialog and can be stopped.
+    const CakanieNaDatabazu cakanie(QStringLiteral("Uloženie partnera"), CakanieNaDatabazu::Zapis, this);
     const QString akcia = record_->AKCIA();
     bool zapisane = true; // nothing to write counts as done
     if (akcia == QLatin1String("NOVY_ZAZNAM")) {

@@ -280,6 +280,7 @@ void SUBROZPOCET::POSTINIT()
         OZT(QStringLiteral("Finančná kontrola"),
             QStringLiteral("Pracovná tabuľka rozpočtu ") + G_BUDGET_HELPER_TABLE
                 + QStringLiteral(" sa nedá vytvoriť. Skontrolujte pripojenie k databáze a spustite program znova."));
+        nieAktualne_ = true;
         prazdnyZoznam();
         return;
     }
@@ -332,10 +333,13 @@ void SUBROZPOCET::prazdnyZoznam()
 {
     ZOZNAM->browser()->hide();
     odviazZoznam();
-    // An empty list has no totals: the previous list's would stand beside no rows.
+    // An empty list has no totals: the previous list's would stand beside no rows. Figures that
+    // could not be brought up to date (a stopped or failed recomputation) show none at all,
+    // never zeros a clerk could take for the budget's.
+    const QVariant sucet = nieAktualne_ ? QVariant() : QVariant(0.0);
     for (const char *n : totaly) {
-        (*this)[QString::fromLatin1(n)].setValue(0.0);
-        (*this)[u'E' + QString::fromLatin1(n)].setValue(0.0);
+        (*this)[QString::fromLatin1(n)].setValue(sucet);
+        (*this)[u'E' + QString::fromLatin1(n)].setValue(sucet);
     }
 }
 

@@ -3,10 +3,13 @@
 #include "core/Funkcie.h"
 #include "platform/gui/window.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/time_limit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -17,9 +20,10 @@ const gui::ControlSpec ovladace[] = {
     {102, "ZASTAVIT", gui::PushButton, "&Zastaviť", {75, 33, 50, 14}, gui::DefaultButton},
 };
 
-// The innermost work that lives, and the connections its handler is on.
+// The innermost work that lives.
 CakanieNaDatabazu *g_aktualne = nullptr;
-sql::Connection *g_citacie = nullptr, *g_zapisove = nullptr;
+// A wait lets the program show its window: nothing else of the program runs meanwhile.
+bool g_vCakani = false;
 
 // The window the clerk works in for the work's window: its top-level window, or, while that
 // is not shown yet (a page being built before its window places it), the first shown one of
@@ -52,11 +56,12 @@ public:
         on(QStringLiteral("ZASTAVIT"), std::function<void()>([this] { zastav_(); }));
         // The wait has ended when nobody has asked for a moment whether it goes on: the
         // window goes at the first chance the program has to show anything again.
-        koniec_.setSingleShot(true);
-        koniec_.setInterval(700);
-        QObject::connect(&koniec_, &QTimer::timeout, this, [this] { hide(); });
+        koniec_ = new QTimer(this);
+        koniec_->setSingleShot(true);
+        koniec_->setInterval(700);
+        QObject::connect(koniec_, &QTimer::timeout, this, [this] { hide(); });
     }
-    void caka() { koniec_.start(); }
+    void caka() { koniec_->start(); }
 
 protected:
     bool queryClose() override
@@ -67,43 +72,83 @@ protected:
 
 private:
     std::function<void()> zastav_;
+    QTimer *koniec_ = nullptr;
+};
+
+// The work of a wait outside any named work: it lives until the program waits for the clerk
+// again (its event loop, at the depth it was made in, has nothing more to do), so that a
+// stop ends every further wait of the clerk's action, and no later one.
+class CakanieNaDatabazu::Nepomenovane
+{
+public:
+    static CakanieNaDatabazu *zacni()
+    {
+        auto *n = new Nepomenovane;
+        return &n->praca_;
+    }
+
+private:
+    Nepomenovane()
+        : praca_(QStringLiteral("Požadovaná práca"), Praca), hlbka_(QThread::currentThread()->loopLevel())
+    {
+        koniec_.setSingleShot(true);
+        QObject::connect(&koniec_, &QTimer::timeout, [this] { skonci(); });
+        koniec_.start(0);
+    }
+    void skonci()
+    {
+        // Within the wait, within a box the action opened, or under a work it holds: later.
+        if (g_vCakani || g_aktualne != &praca_ || QThread::currentThread()->loopLevel() > hlbka_) {
+            koniec_.start(100);
+            return;
+        }
+        delete this;
+    }
+
+    CakanieNaDatabazu praca_;
+    int hlbka_;
     QTimer koniec_;
 };
+
 
 CakanieNaDatabazu::CakanieNaDatabazu(const QString &coSaCaka, Druh druh, QWidget *vlastnik)
     : coSaCaka_(coSaCaka.isEmpty() ? QStringLiteral("Zápis") : coSaCaka), druh_(druh), vlastnik_(vlastnik),
       vonkajsie_(g_aktualne)
 {
     g_aktualne = this;
-    if (vonkajsie_)
-        return;
-    // The outermost work waits on both connections of the workstation.
-    const auto handler = [](int cakal) {
-        CakanieNaDatabazu *w = g_aktualne;
-        while (w && w->vonkajsie_)
-            w = w->vonkajsie_;
-        return !w || w->cakaj(cakal);
-    };
-    g_citacie = G_READ_CONNECTION;
-    g_zapisove = G_WRITE_CONNECTION;
-    if (g_citacie)
-        g_citacie->setLockWaitHandler(handler);
-    if (g_zapisove && g_zapisove != g_citacie)
-        g_zapisove->setLockWaitHandler(handler);
 }
 
 CakanieNaDatabazu::~CakanieNaDatabazu()
 {
     g_aktualne = vonkajsie_;
-    if (vonkajsie_)
-        return;
-    // Only a connection that is still the workstation's: one closed meanwhile is gone.
-    for (sql::Connection *c : {G_READ_CONNECTION, G_WRITE_CONNECTION})
-        if (c && (c == g_citacie || c == g_zapisove))
-            c->setLockWaitHandler({});
-    g_citacie = nullptr;
-    g_zapisove = nullptr;
     delete okno_.data();
+}
+
+CakanieNaDatabazu *CakanieNaDatabazu::vonkajsie()
+{
+    CakanieNaDatabazu *w = g_aktualne;
+    while (w && w->vonkajsie_)
+        w = w->vonkajsie_;
+    return w;
+}
+
+void CakanieNaDatabazu::sleduj(sql::Connection *spojenie)
+{
+    if (!spojenie)
+        return;
+    spojenie->setLockWaitHandler([](int cakal) {
+        // Only the clerk's thread of a program with windows shows a wait.
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance())
+            || QThread::currentThread() != QCoreApplication::instance()->thread())
+            return true;
+        CakanieNaDatabazu *w = vonkajsie();
+        if (!w) {
+            if (cakal < 300)
+                return true;
+            w = Nepomenovane::zacni();
+        }
+        return w->cakaj(cakal);
+    });
 }
 
 bool CakanieNaDatabazu::zastavene() const
@@ -125,14 +170,6 @@ void CakanieNaDatabazu::skry()
         okno_->hide();
 }
 
-QString CakanieNaDatabazu::nadpisPoZastaveni()
-{
-    const CakanieNaDatabazu *w = g_aktualne;
-    while (w && w->vonkajsie_)
-        w = w->vonkajsie_;
-    return w && w->druh_ == Citanie ? QStringLiteral("Čakanie zastavené") : QStringLiteral("Zápis zastavený");
-}
-
 bool CakanieNaDatabazu::cakaj(int cakal)
 {
     if (zastavene_)
@@ -144,6 +181,10 @@ bool CakanieNaDatabazu::cakaj(int cakal)
         QWidget *vlastnik = oknoVlastnika(vlastnik_);
         okno = new Okno(vlastnik, [this] {
             zastavene_ = true;
+            if (g_aktualne) {
+                coSaZastavilo_ = g_aktualne->coSaCaka_;
+                druhZastaveneho_ = g_aktualne->druh_;
+            }
             skry();
         });
         okno_ = okno;
@@ -153,34 +194,59 @@ bool CakanieNaDatabazu::cakaj(int cakal)
             okno->move(nad.center() - QPoint(okno->width() / 2, okno->height() / 2));
         }
     }
+    // What waits: the innermost work that lives.
+    const CakanieNaDatabazu *co = g_aktualne ? g_aktualne : this;
+    const Druh druh = druh_ == Praca ? co->druh_ : druh_;
+    (*okno)[QStringLiteral("RIADOK1")].setCaption(co->coSaCaka_ + QStringLiteral(" čaká, kým iná pracovná stanica dokončí svoj zápis."));
+    (*okno)[QStringLiteral("RIADOK2")].setCaption(QStringLiteral("Čaká sa ") + QString::number(cakal / 1000)
+                                                  + (druh == Citanie ? QStringLiteral(" s. Zastaviť: nič sa nezapíše.")
+                                                     : druh == Zapis ? QStringLiteral(" s. Zastaviť: zápis sa neuloží.")
+                                                                     : QStringLiteral(" s. Zastaviť: nič z toho sa neuloží.")));
     if (!okno->isVisible()) {
         okno->showWindow();
         okno->raise();
     }
-    // What waits: the innermost work that lives.
-    (*okno)[QStringLiteral("RIADOK1")].setCaption((g_aktualne ? g_aktualne->coSaCaka_ : coSaCaka_)
-                                                  + QStringLiteral(" čaká, kým iná pracovná stanica dokončí svoj zápis."));
-    (*okno)[QStringLiteral("RIADOK2")].setCaption(
-        QStringLiteral("Čaká sa ") + QString::number(cakal / 1000)
-        + (druh_ == Citanie ? QStringLiteral(" s. Zastaviť: nič sa nezapíše.") : QStringLiteral(" s. Zastaviť: zápis sa neuloží.")));
     okno->caka();
-    QCoreApplication::processEvents();
+    // The wait window shows and takes the clerk's keys and clicks (it is modal: no other
+    // window does); no timer of the program (a mailbox's check, a periodic question) and no
+    // network reply runs inside the wait: they run once it has ended.
+    g_vCakani = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    g_vCakani = false;
     if (zastavene_)
         skry();
     return !zastavene_;
 }
 
-std::optional<QString> CakanieNaDatabazu::slovaPoZastaveni()
+std::optional<std::pair<QString, QString>> CakanieNaDatabazu::slovaPoCakani(const sql::ErrorInfo &chyba)
 {
-    CakanieNaDatabazu *w = g_aktualne;
-    while (w && w->vonkajsie_)
-        w = w->vonkajsie_;
-    if (!w || !w->zastavene_)
+    const bool zastavene = sql::waitWasStopped(chyba);
+    const bool poLimite = !zastavene && sql::endedWaitingForLock(chyba);
+    CakanieNaDatabazu *w = vonkajsie();
+    if (!w || (!zastavene && !poLimite))
         return std::nullopt;
+    if (!w->zastavene_) {
+        // A wait that reached the time limit: the work waits no more.
+        w->zastavene_ = true;
+        w->poLimite_ = poLimite;
+        w->coSaZastavilo_ = g_aktualne->coSaCaka_;
+        w->druhZastaveneho_ = g_aktualne->druh_;
+    }
     if (w->povedane_)
-        return QString();
+        return std::make_pair(QString(), QString());
     w->povedane_ = true;
-    return QStringLiteral("Čakanie na databázu, ktorú zapisuje iná pracovná stanica, ste zastavili.\n") + w->coSaCaka_
-           + (w->druh_ == Citanie ? QStringLiteral(": nedokončené. Nič nebolo zapísané.")
-                                  : QStringLiteral(": zápis sa neuskutočnil, nič z neho nebolo uložené."));
+    // The work the clerk started, by its name; a work not named, by the step that waited.
+    const bool pomenovana = w->druh_ != Praca || w->coSaZastavilo_.isEmpty();
+    const QString meno = pomenovana ? w->coSaCaka_ : w->coSaZastavilo_;
+    const Druh druh = pomenovana ? w->druh_ : w->druhZastaveneho_;
+    const QString dosledok = druh == Citanie ? QStringLiteral(": nedokončené. Nič nebolo zapísané.")
+                             : druh == Zapis ? QStringLiteral(": zápis sa neuskutočnil, nič z neho nebolo uložené.")
+                                             : QStringLiteral(": nedokončené, nič z toho nebolo uložené.");
+    if (!w->poLimite_)
+        return std::make_pair(druh == Zapis ? QStringLiteral("Zápis zastavený") : QStringLiteral("Čakanie zastavené"),
+                              QStringLiteral("Čakanie na databázu, ktorú zapisuje iná pracovná stanica, ste zastavili.\n")
+                                  + meno + dosledok);
+    return std::make_pair(QStringLiteral("Databáza je obsadená"),
+                          QStringLiteral("Databázu práve zapisuje iná pracovná stanica a v určenom čase ju neuvoľnila.\n")
+                              + meno + dosledok + QStringLiteral(" Zopakujte to, prosím, neskôr.\n\n") + chyba.text());
 }

@@ -1,23 +1,34 @@
 #pragma once
 
-// While one of these lives, a statement of this workstation that waits for another
-// workstation's lock, on the read or the write connection, shows the wait window once the
-// wait has lasted a moment: over the window the clerk works in, saying what is waited for
-// and how long, with "Zastaviť". Closing the window is "Zastaviť" too. Stopping ends the
-// wait: the statement ends as at its time limit, its transaction rolled back, and every
-// further wait of the same work ends at once, so the work ends without waiting on. The window
-// goes when the wait ends (or is stopped); the time limit of the office still bounds a wait.
+// A statement of this workstation that waits for another workstation's lock, on a connection
+// the workstation watches (sleduj: the read and the write connection), shows the wait window
+// once the wait has lasted a moment: over the window the clerk works in, saying what is
+// waited for and how long, with "Zastaviť". Closing the window is "Zastaviť" too. Stopping
+// ends the wait: the statement ends as at its time limit, its transaction rolled back, and
+// every further wait of the same work ends at once, so the work ends without waiting on. A
+// wait that reached the office's time limit ends the work's further waits alike: nothing
+// waits a second time limit. The window goes when the wait ends (or is stopped).
 //
-// One of these within another names the inner work while it lives and leaves the window and
-// the stop to the outer one. The clerk is told once what a stop did, by the box of the
-// failed statement (SHOWERROR, SHOWSELERROR), in the words of the work given here: a read
-// that was stopped says that nothing was written.
+// The work is what one of these names while it lives; a wait outside any names the clerk's
+// action it belongs to in general words and lasts until the program waits for the clerk
+// again. One of these within another names the inner work while it lives and leaves the
+// window and the stop to the outer one. The clerk is told once what a stop or a time limit
+// did, by the box of the failed statement (SHOWERROR, SHOWSELERROR), in the words of the work:
+// a read that was stopped says that nothing was written. A wait shows no other window and
+// lets no timer or network reply of the program run: only the wait window takes the clerk's
+// keys and clicks meanwhile.
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+
+namespace sql {
+class Connection;
+struct ErrorInfo;
+} // namespace sql
 
 class CakanieNaDatabazu
 {
@@ -25,6 +36,7 @@ public:
     enum Druh {
         Citanie, // the work only reads (a list, a page of figures): a stop writes nothing
         Zapis,   // the work writes: a stop rolls its write back
+        Praca,   // a clerk's action not named: what it did not finish is not stored
     };
     // `coSaCaka`: what the work is, as the window names it ("Otvorenie registra"); `vlastnik`:
     // the window the wait window stands over (the active window when not given).
@@ -33,23 +45,30 @@ public:
     CakanieNaDatabazu(const CakanieNaDatabazu &) = delete;
     CakanieNaDatabazu &operator=(const CakanieNaDatabazu &) = delete;
 
-    // The clerk stopped a wait of this work (or of the outer work it belongs to).
+    // Every wait of the connection for another workstation's lock, made on the clerk's
+    // thread, shows the wait window and can be stopped (the connection keeps it across
+    // reconnections). Without a window system, or on another thread, a wait only waits.
+    static void sleduj(sql::Connection *spojenie);
+
+    // The clerk stopped a wait of this work (or of the outer work it belongs to), or one of
+    // its waits reached the time limit: the work ends without waiting on.
     bool zastavene() const;
-    // The clerk stopped a wait of the work that lives now (false when none lives): a step
-    // deep in the work tells so without being handed the work.
+    // The same for the work that lives now (false when none lives): a step deep in the work
+    // tells so without being handed the work.
     static bool zastaveneTeraz();
 
-    // What the box of a statement the clerk stopped says, for the stopped work that lives: its
-    // words the first time, an empty text (no box) after; nothing when no stopped work lives
-    // (the box says what the database said).
-    static std::optional<QString> slovaPoZastaveni();
-    // The caption of that box.
-    static QString nadpisPoZastaveni();
+    // For a statement's error: when it ended a wait of the work that lives (stopped, or at
+    // the time limit), the box the clerk is told by (caption, text) the first time, an empty
+    // caption (no box) after; nothing for any other error, or when no work lives (the box
+    // says what the database said).
+    static std::optional<std::pair<QString, QString>> slovaPoCakani(const sql::ErrorInfo &chyba);
 
 private:
     class Okno;
+    class Nepomenovane;
     bool cakaj(int cakal);
     void skry();
+    static CakanieNaDatabazu *vonkajsie();
 
     QString coSaCaka_;
     Druh druh_;
@@ -57,5 +76,9 @@ private:
     CakanieNaDatabazu *vonkajsie_ = nullptr;
     QPointer<QWidget> okno_;
     bool zastavene_ = false;
+    bool poLimite_ = false;
     bool povedane_ = false;
+    // The innermost work when the wait ended: what the box names when this one has no name.
+    QString coSaZastavilo_;
+    Druh druhZastaveneho_ = Praca;
 };

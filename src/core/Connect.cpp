@@ -1,5 +1,6 @@
 #include "core/Connect.h"
 
+#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
@@ -136,6 +137,9 @@ bool pripoj()
     }
     G_READ_CONNECTION = g_read.get();
     G_WRITE_CONNECTION = g_write.get();
+    // Every wait of the clerk's statements for another workstation shows and can be stopped.
+    CakanieNaDatabazu::sleduj(G_READ_CONNECTION);
+    CakanieNaDatabazu::sleduj(G_WRITE_CONNECTION);
 
     if (!G_ACCOUNTING_DATABASE.isEmpty()
         && G_ACCOUNTING_DATABASE.compare(menoZdroja(g_dataSource), Qt::CaseInsensitive) != 0) {

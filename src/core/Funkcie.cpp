@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------------------
 QPointer<SHELLOKNO> G_SHELL;
 sql::Connection *G_READ_CONNECTION = nullptr;
@@ -95,6 +97,13 @@ bool G_HAS_NO_VAT_COLUMN = false;
 int G_QUANTITY_DECIMALS = 0;
 int G_TOTAL_DECIMALS = 0;
 int g_unitPriceDecimals = 0;
+
+int desatinyJednotkovychCien()
+{
+    if (g_unitPriceDecimals > 0)
+        return std::clamp(g_unitPriceDecimals, 2, 4);
+    return G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2;
+}
 bool G_UNIT_PRICE_4_DECIMALS = false;
 bool G_UNIT_PRICE_3_DECIMALS = false;
 bool G_PRICE_4_DECIMALS = false;

@@ -129,6 +129,10 @@ extern int g_unitPriceDecimals;
 extern bool G_UNIT_PRICE_4_DECIMALS;
 extern bool G_UNIT_PRICE_3_DECIMALS;
 extern bool G_PRICE_4_DECIMALS;
+// The decimals the unit prices are typed, shown, computed, stored and printed with: those the
+// orders table keeps them with (2 to 4), so that what the clerk sees and the print shows is
+// what the row holds; the settings' only where the table was not looked at.
+int desatinyJednotkovychCien();
 extern bool G_ADDRESS_BOOK;
 extern QString G_GDPR;
 

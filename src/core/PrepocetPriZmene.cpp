@@ -1,8 +1,10 @@
 #include "core/PrepocetPriZmene.h"
 
 #include "core/Funkcie.h"
+#include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/time_limit.h"
 
 #include <QHash>
 #include <QSet>
@@ -84,7 +86,15 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         QList<sql::ChangedRow> riadky;
         const int najviac = ciastocny->najviacRiadkovTeraz ? std::min(ciastocny->najviacRiadkov, ciastocny->najviacRiadkovTeraz())
                                                            : ciastocny->najviacRiadkov;
-        if (najviac > 0 && G_WRITE_CONNECTION->changesSince(k, riadky, najviac) != sql::Connection::Changes::Unknown) {
+        const sql::Connection::Changes zmeny =
+            najviac > 0 ? G_WRITE_CONNECTION->changesSince(k, riadky, najviac) : sql::Connection::Changes::Unknown;
+        const sql::ErrorInfo chyba = najviac > 0 ? G_WRITE_CONNECTION->lastError() : sql::ErrorInfo();
+        if (zmeny == sql::Connection::Changes::Unknown
+            && (sql::waitWasStopped(chyba) || sql::endedWaitingForLock(chyba) || sql::ranTooLong(chyba))) {
+            // The wait for the write lock ended (stopped, or at the time limit): the whole run
+            // would only wait for it once more. Said once; nothing was written.
+            SHOWERROR(chyba);
+        } else if (zmeny != sql::Connection::Changes::Unknown) {
             const std::optional<bool> niektore = ciastocny->beh(riadky);
             if (niektore) {
                 g_posledny = PoslednyBeh::Ciastocny;

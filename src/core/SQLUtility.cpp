@@ -30,17 +30,15 @@ void monitorStmt(const QString &caption, const QString &statement)
     MONITOR(caption, statement);
 }
 
-// A wait the clerk stopped, within a work that names itself (CakanieNaDatabazu), is told
-// once in the words of that work; true when it was (or had been) told so.
-static bool povedaneZastavenie(const sql::ErrorInfo &error)
+// A wait of a work (CakanieNaDatabazu) that the clerk stopped or that reached the time limit
+// is told once in the words of that work; true when it was (or had been) told so.
+bool povedaneZastavenie(const sql::ErrorInfo &error)
 {
-    if (!sql::waitWasStopped(error))
-        return false;
-    const std::optional<QString> slova = CakanieNaDatabazu::slovaPoZastaveni();
+    const std::optional<std::pair<QString, QString>> slova = CakanieNaDatabazu::slovaPoCakani(error);
     if (!slova)
         return false;
-    if (!slova->isEmpty())
-        ukazBox(nullptr, CakanieNaDatabazu::nadpisPoZastaveni(), *slova, TypBoxu::Upozornenie);
+    if (!slova->first.isEmpty())
+        ukazBox(nullptr, slova->first, slova->second, TypBoxu::Upozornenie);
     return true;
 }
 
@@ -212,8 +210,9 @@ bool vykonajNaSpojeni(sql::Connection *spojenie, const QString &statement, bool 
     if (!ok && showErrors) {
         // The statement itself went to the SQL trace before.
         SHOWERROR(stmt.errorInfo());
-        // A wait the clerk stopped has said what it left undone.
-        if (!(sql::waitWasStopped(stmt.errorInfo()) && CakanieNaDatabazu::slovaPoZastaveni()))
+        // A wait the clerk stopped, or one past the time limit, has said what it left undone.
+        if (!(CakanieNaDatabazu::zastaveneTeraz()
+              && (sql::waitWasStopped(stmt.errorInfo()) || sql::endedWaitingForLock(stmt.errorInfo()))))
             OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
     }
     return ok;

@@ -64,6 +64,10 @@ void monitorStmt(const QString &caption, const QString &statement);
 // statement that waited in vain for another workstation's lock (the wait of the embedded
 // engine, the statement time limit of the server) is told in plain words.
 void SHOWERROR(const sql::ErrorInfo &error);
+// A statement's error that ended a wait of the work that lives (CakanieNaDatabazu: stopped by
+// the clerk, or at the time limit) is told once, in the work's words: true when it was told
+// now or before (the caller shows no box of its own), false for any other error.
+bool povedaneZastavenie(const sql::ErrorInfo &error);
 // True for the error of a row refused by a unique index or key (a key or a number that
 // another workstation stored first).
 bool jeDuplicita(const sql::ErrorInfo &error);

@@ -1,5 +1,6 @@
 #include "core/Shell.h"
 
+#include "core/CakanieNaDatabazu.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
@@ -246,6 +247,9 @@ void SHELLOKNO::_OBJEDNÁVKY()
 {
     G_AGENDA_TABLE = QStringLiteral("objednavky");
     G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    // The opening's marks and the register's recomputation wait for another workstation in
+    // a window that can stop them; a stopped opening opens no register.
+    const CakanieNaDatabazu cakanie(QStringLiteral("Otvorenie registra objednávok"), CakanieNaDatabazu::Citanie, this);
     // Orders marked as overdue for publication are marked afresh on every opening.
     const QString reset = QStringLiteral(" update ") + tabulkaAgendy(QStringLiteral("objednavky"))
                           + QStringLiteral(" set chkzverejnit='.F.' where Left(chkzverejnit,1)='>'");

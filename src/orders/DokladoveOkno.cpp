@@ -401,15 +401,32 @@ void DokladoveOkno::dokonciRozpisanePole()
 // ---------------------------------------------------------------------------------------
 // Leaving
 
-void DokladoveOkno::OBJOPUSTIŤ()
+bool DokladoveOkno::pustitBezZapisu()
 {
     // Text typed into the field still being edited is a change too.
     if (lZmena_ || rozpisanePole()) {
         // The form's owner is the shell window. Yes throws the typing away: Enter alone keeps it.
         if (!otazkaBox(owner(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"), false))
-            return;
+            return false;
         if (G_SHELL)
             G_SHELL->ROLLBACK();
     }
-    zatvor();
+    return true;
+}
+
+void DokladoveOkno::OBJOPUSTIŤ()
+{
+    if (pustitBezZapisu())
+        zatvor();
+}
+
+bool DokladoveOkno::queryClose()
+{
+    // Closed by the form itself (after "Návrat" or a save): asked already, or nothing to lose.
+    if (closed_)
+        return true;
+    if (!pustitBezZapisu())
+        return false;
+    closed_ = true;
+    return true;
 }

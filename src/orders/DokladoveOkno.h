@@ -221,6 +221,9 @@ public:
     // Saving and leaving.
     void OBJOK();
     void OBJOPUSTIŤ();
+    // Any other way of closing the form (Ctrl+F4, Alt+F4, the window's close button, the
+    // program's end) asks as "Návrat" does before the typing is thrown away.
+    bool queryClose() override;
 
     // State.
     QString rezim() const { return mode_; }
@@ -379,6 +382,7 @@ protected:
     bool saving_ = false;
 
 private:
+    bool pustitBezZapisu();
     // The command "O&K" of the edit menu.
     static constexpr int prikazOk = 26624;
     // The checks of a save in their order; false after the box of the first that fails.

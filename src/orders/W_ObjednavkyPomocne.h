@@ -29,13 +29,9 @@ inline QString cislo14(double value) { return rt::numberToText(rt::round(value, 
 // The decimals the settings ask the unit prices to have.
 inline int ziadaneDesatinneCeny() { return G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2; }
 
-// The decimals the unit prices are typed, shown, computed and stored with: those the orders
-// table keeps them with, so what the clerk sees is what the row holds; the settings' only
-// where the table was not looked at.
-inline int desatinneCeny()
-{
-    return g_unitPriceDecimals > 0 ? std::clamp(g_unitPriceDecimals, 2, 4) : ziadaneDesatinneCeny();
-}
+// The decimals the unit prices are typed, shown, computed and stored with (those the orders
+// table keeps them with).
+inline int desatinneCeny() { return desatinyJednotkovychCien(); }
 
 // The decimals of the line totals, as the orders table keeps them.
 inline int desatinneSpolu() { return G_TOTAL_DECIMALS == 4 ? 4 : 2; }

@@ -36,14 +36,11 @@ dbf::Field pole(const QString &name, char type, int length, int decimals = 0)
     return dbf::Field{name, type, length, decimals};
 }
 
-// The unit-price variant: width and decimals.
+// The unit-price variant: width and decimals, those the orders table keeps the prices with.
 QPair<int, int> jcenaForma()
 {
-    if (G_UNIT_PRICE_4_DECIMALS)
-        return {12, 4};
-    if (G_UNIT_PRICE_3_DECIMALS)
-        return {12, 3};
-    return {10, 2};
+    const int d = desatinyJednotkovychCien();
+    return {d > 2 ? 12 : 10, d};
 }
 
 // One record's values, field by field, gathered before anything is written: the table is

@@ -149,17 +149,10 @@ Zostava zostav(TlacVariant v, const Riadok &r, TlacObjednavka &o, bool lookups =
               Riadok::lit(QString::number(t, 'f', dq)));
     }
 
-    int cw = 10, cd = 2;
-    if (stara) {
-        const bool d3 = jeToInstalacia(QStringLiteral("Orvalka")) ? (G_UNIT_PRICE_4_DECIMALS && G_PRICE_4_DECIMALS)
-                                                         : G_UNIT_PRICE_4_DECIMALS;
-        if (d3)
-            cw = 12, cd = 3;
-    } else if (G_UNIT_PRICE_4_DECIMALS) {
-        cw = 12, cd = 4;
-    } else if (G_UNIT_PRICE_3_DECIMALS) {
-        cw = 12, cd = 3;
-    }
+    // Unit prices with the decimals the orders table keeps them with, as the form shows them:
+    // quantity times the printed price gives the printed line total.
+    const int cd = desatinyJednotkovychCien();
+    const int cw = cd > 2 ? 12 : 10;
     for (int i = 1; i <= riadky; ++i)
         z.add(QStringLiteral("jcena%1").arg(i), QStringLiteral("char(%1)").arg(cw),
               Riadok::pevne(r.cislo(QStringLiteral("jcena%1").arg(i)), cw, cd));

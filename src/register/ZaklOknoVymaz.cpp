@@ -14,6 +14,7 @@
 #include "platform/os/paths.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/time_limit.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 
@@ -190,6 +191,8 @@ void vymazZaznam(const ZaklRegister &reg)
     }
     if (!otazka(reg, caption, text + cislo))
         return;
+    // Every wait of the delete for another workstation shows over the register and can be stopped.
+    const CakanieNaDatabazu cakanie(QStringLiteral("Výmaz dokladu"), CakanieNaDatabazu::Zapis, reg.oknoRegistra.data());
 
     // What the delete works with; a recomputation missing from it refuses the delete, as it
     // refuses a save.
@@ -249,6 +252,8 @@ void obnovZaznam(const ZaklRegister &reg)
     const QString key = *kluc;
     if (!otazka(reg, QStringLiteral("Obnoviť objednávku?"), QStringLiteral("OBJEDNÁVKA č. --> ") + cisloRiadku(reg), true))
         return;
+    // Every wait of the restore for another workstation shows over the register and can be stopped.
+    const CakanieNaDatabazu cakanie(QStringLiteral("Obnovenie objednávky"), CakanieNaDatabazu::Zapis, reg.oknoRegistra.data());
 
     const QString tabulka = zivaTabulka(reg);
     const QString podmienka = QStringLiteral("tmst=") + sql::quote(key);
@@ -302,6 +307,9 @@ void obnovZaznam(const ZaklRegister &reg)
             // Another workstation gave the number to a new order since the check above.
             if (jeDuplicita(G_SHELL->poslednaChyba())) {
                 OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka s týmto číslom už existuje."));
+            } else if (sql::waitWasStopped(G_SHELL->poslednaChyba()) || sql::endedWaitingForLock(G_SHELL->poslednaChyba())) {
+                // A stopped wait, or one past the time limit: said once, in the work's words.
+                SHOWERROR(G_SHELL->poslednaChyba());
             } else {
                 SHOWERROR(G_SHELL->poslednaChyba());
                 OZT(QStringLiteral("Obnovenie - chyba"), QStringLiteral("Doklad sa nepodarilo obnoviť."));

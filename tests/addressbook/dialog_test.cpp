@@ -4,8 +4,10 @@
 
 #include "adresar_fixture.h"
 
-#include <vector>
 #include "support/test_paths.h"
+#include "support/wait_window_closer.h"
+
+#include <vector>
 
 namespace {
 
@@ -474,6 +476,47 @@ TEST_F(DialogTest, ThePartnerDialogOfAFilledRecordIsSavedAsAPicture)
     gui::testing::activate(&w);
     const QString path = (testpaths::binaryDir() + QStringLiteral("/W_ADRESAR_POD.png"));
     ASSERT_TRUE(gui::testing::savePng(&w, path));
+}
+
+} // namespace
+
+namespace {
+
+// A partner's save waits for another workstation's lock (a real second process) in the wait
+// window over the dialog; closing the window stops the save: nothing is stored, one box says
+// so in the words of the save (no box that a write failed), and the dialog stays open with
+// what was typed, to be saved again.
+TEST_F(DialogTest, EveryWaitCanBeStoppedWhereverItStarts)
+{
+    otvor();
+    WaitWindowCloser zatvarac;
+    bool otvoreny = false;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+        type(w[QStringLiteral("MENO")], QStringLiteral("Marek"));
+        type(w[QStringLiteral("PRIEZVISKO")], QStringLiteral("Kováč"));
+        type(w[QStringLiteral("ULICA_BC")], QStringLiteral("Krátka"));
+        type(w[QStringLiteral("CISLO_OR")], QStringLiteral("1"));
+        type(w[QStringLiteral("PSC")], QStringLiteral("90101"));
+        type(w[QStringLiteral("MESTO")], QStringLiteral("Malacky"));
+        EXPECT_TRUE(workWhileAnotherHoldsTheLock(folder(), zatvarac, [&] { click(w[QStringLiteral("BTN_OK")]); }));
+        otvoreny = d.isRunning();
+        EXPECT_EQ(zatvarac.riadok, QStringLiteral("Uloženie partnera čaká, kým iná pracovná stanica dokončí svoj zápis."));
+        EXPECT_EQ(zatvarac.nad, d.window());
+        EXPECT_TRUE(zatvarac.skryteHned);
+        ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes();
+        EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Zápis zastavený"));
+        EXPECT_TRUE(presenter_->boxes()[0].text.contains(QStringLiteral("Uloženie partnera: zápis sa neuskutočnil, nič z neho nebolo uložené.")))
+            << boxes();
+        EXPECT_EQ(count(t("ADRESAR")), 12);
+        EXPECT_EQ(w.TEXT(QStringLiteral("PRIEZVISKO")), QStringLiteral("Kováč"));
+        // The clerk's action has ended: the next save waits for nobody and stores.
+        QCoreApplication::processEvents();
+        click(w[QStringLiteral("BTN_OK")]);
+    });
+    click((*picker_)[QStringLiteral("BTNNOVY")]);
+    EXPECT_TRUE(otvoreny);
+    EXPECT_EQ(count(t("ADRESAR")), 13) << boxes();
 }
 
 } // namespace

@@ -689,6 +689,57 @@ TEST_P(DocumentFormEscape, EscapeLeavesAsNavratDoesWithItsQuestion)
     EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>());
 }
 
+// Every other way of closing a changed form asks as "Návrat" does: Ctrl+F4, the child
+// window's close box, Alt+F4 on the program's window and "Koniec" (both close the program,
+// which closes its forms first). No keeps the form with what was typed (and the program);
+// Yes closes it.
+TEST_P(DocumentFormEscape, ClosingAChangedFormAsks)
+{
+    paymentKinds({QStringLiteral("Hotovosť")});
+    const QString otazka = QStringLiteral("Varovanie: Chceš skutočne návrat bez zápisu ?");
+    QPointer<DokladoveOkno> form = qobject_cast<DokladoveOkno *>(window_.data());
+    ASSERT_FALSE(form.isNull());
+    ASSERT_NE(form->mdiFrame(), nullptr);
+    gui::Control *pozn = gt::find(*form, QStringLiteral("POZN"));
+    ASSERT_NE(pozn, nullptr);
+    gt::type(*pozn, QStringLiteral("Dodať do piatku"));
+
+    const struct {
+        const char *ako;
+        std::function<void()> zatvor;
+    } sposoby[] = {
+        {"Ctrl+F4", [] { gt::pressKeyInFocus(Qt::Key_F4, Qt::ControlModifier); }},
+        {"the close box", [&] { form->mdiFrame()->close(); }},
+        {"Alt+F4", [&] { shell_->close(); }},
+        {"Koniec", [&] { shell_->_KONIEC(); }},
+    };
+    for (const auto &s : sposoby) {
+        SCOPED_TRACE(s.ako);
+        presenter_->clear();
+        presenter_->answer(gui::Answer::No);
+        gt::activate(form->mdiFrame());
+        pozn->setFocus();
+        QCoreApplication::processEvents();
+        s.zatvor();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>{otazka});
+        ASSERT_FALSE(form.isNull());
+        EXPECT_FALSE(form->jeZatvoreny());
+        EXPECT_TRUE(form->mdiFrame() && form->mdiFrame()->isVisible());
+        EXPECT_EQ(pozn->text(), QStringLiteral("Dodať do piatku"));
+    }
+
+    // Yes closes the form.
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    gt::activate(form->mdiFrame());
+    pozn->setFocus();
+    gt::pressKeyInFocus(Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>{otazka});
+    EXPECT_TRUE(form.isNull() || form->jeZatvoreny());
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, DocumentFormEscape, ::testing::ValuesIn(documentForms),
                          [](const ::testing::TestParamInfo<Form> &info) { return std::string(info.param.name); });
 

@@ -515,25 +515,18 @@ TEST_F(OneWriteOneVerdict, AClerkWaitingOnALockSeesWhatIsWaitedForAndMayStopTheW
     const sql::ConnectionSettings povodne = limitZapisu(120);
     QProcess drzi;
     QTemporaryFile skript;
-    QString caption, riadok;
-    QTimer zastav;
-    zastav.setInterval(50);
-    QObject::connect(&zastav, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *okno = dynamic_cast<gui::Window *>(w); okno && okno->name() == u"CAKANIENAZAPIS" && okno->isVisible()) {
-                caption = okno->caption();
-                riadok = (*okno)[QStringLiteral("RIADOK1")].caption();
-                zastav.stop();
-                gui::testing::click((*okno)[QStringLiteral("ZASTAVIT")]);
-            }
-    });
+    // Once the wait window shows, its "Zastaviť" is clicked.
+    std::optional<WaitWindowCloser> zastav;
     std::optional<double> kDispozicii;
     const Hlasenie h = zapis(Zapis::Poukaz, 100, 300,
                              [&] {
                                  drzZamok(drzi, skript);
-                                 zastav.start();
+                                 zastav.emplace(WaitWindowCloser::Tlacidlom);
                              },
                              &kDispozicii);
+    ASSERT_TRUE(zastav.has_value());
+    const QString caption = zastav->nadpis, riadok = zastav->riadok;
+    zastav.reset();
     drzi.closeWriteChannel();
     EXPECT_TRUE(drzi.waitForFinished(30000));
     nastavZapis(povodne);

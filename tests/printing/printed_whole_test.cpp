@@ -199,3 +199,32 @@ TEST_F(PrintedWholeTest, QuantitiesOfFifteenLineOrderPrintedWholeOnEveryRoute)
                                       "1.5, 'm', 10, 15, 'Lišta', 0.5, 'm', 8.4, 4.2)")));
     over(true, key);
 }
+
+namespace {
+
+// An office whose orders table keeps unit prices with four decimals while the setting of
+// four decimals is off: the form shows and stores 1.2345, and every route prints 1.2345 beside
+// it (never the setting's 1.23), so that the quantity times the printed price gives the
+// printed line.
+TEST_F(PrintedWholeTest, APriceIsPrintedAsStored)
+{
+    G_UNIT_PRICE_4_DECIMALS = false;
+    G_UNIT_PRICE_3_DECIMALS = false;
+    for (const char *stlpec : {"jcena1", "jcena2"})
+        ASSERT_TRUE(exec(QStringLiteral("alter table objednavky") + suffix() + QStringLiteral(" alter column ")
+                         + QLatin1String(stlpec) + QStringLiteral(" numeric(12,4)")));
+    G_SHELL->zistiStlpceObjednavok();
+    zmenObjednavku(QStringLiteral("mnozstvo1=2, jcena1=1.2345, spolu1=2.47, mnozstvo2=4, jcena2=0.125, spolu2=0.5, "
+                                  "mnozstvo3=0, jcena3=0, spolu3=0, predmet3='', mnozstvo11=6, p_dan=2.97"));
+    for (const Cesta cesta : kCesty) {
+        SCOPED_TRACE(nazov(cesta));
+        const QString vytlacene = vytlac(cesta, tmst(1), false);
+        for (const auto &[spolu, cena] : {std::pair{"2.47", "1.2345"}, std::pair{"0.50", "0.1250"}}) {
+            const QStringList riadky = riadkySo(vytlacene, QString::fromLatin1(cena));
+            ASSERT_EQ(riadky.size(), 1) << vytlacene.toStdString();
+            EXPECT_TRUE(riadky.first().contains(QString::fromLatin1(spolu))) << riadky.first().toStdString();
+        }
+    }
+}
+
+} // namespace

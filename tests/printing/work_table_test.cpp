@@ -78,9 +78,10 @@ TEST_F(WorkTableTest, NumberFormsFollowTheSettings)
         bool price4, price3;
         QString mnozstvo1, jcena1, mnozstvoType;
     } cases[] = {
-        {2, true, false, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.5000"), 12), QStringLiteral("char(12)")},
-        // The quantities with the decimals the orders table keeps, whatever the form shows.
-        {0, false, true, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.500"), 12), QStringLiteral("char(12)")},
+        // The quantities and the unit prices with the decimals the orders table keeps (two
+        // here), whatever the settings say: as the form shows and stores them.
+        {2, true, false, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.50"), 10), QStringLiteral("char(12)")},
+        {0, false, true, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.50"), 10), QStringLiteral("char(12)")},
         {0, false, false, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.50"), 10), QStringLiteral("char(12)")},
     };
     for (const Case &c : cases) {

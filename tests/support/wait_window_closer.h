@@ -1,45 +1,78 @@
 #pragma once
 
-// Closes the wait window ("CAKANIENAZAPIS") as the window manager's close (Alt+F4) does, as
-// soon as it shows while this lives, and keeps what it saw: its line, the window it stood
-// over and whether closing it hid it at once.
+// Closes the wait window ("CAKANIENAZAPIS") as the window manager's close (Alt+F4) does (or
+// by its button "Zastaviť"), as soon as it shows while this lives, and keeps what it saw: its
+// caption and line, the window it stood over, whether closing it hid it at once and how many
+// times it showed. The close is a call
+// posted when the window shows: a wait runs no timer of the program, only what is posted to
+// it and the clerk's input.
 
+#include "platform/gui/testing.h"
 #include "platform/gui/window.h"
 #include "support/tsql_process.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
-struct WaitWindowCloser
+struct WaitWindowCloser : QObject
 {
+    enum Ako { Zatvorit, Tlacidlom, Nechat };
+    QString nadpis;
     QString riadok;
     QWidget *nad = nullptr;
     bool skryteHned = false;
-    QTimer zavri;
+    int ukazane = 0;
+    bool zatvarat = true;
+    bool tlacidlom = false;
 
-    WaitWindowCloser()
+    explicit WaitWindowCloser(Ako ako = Zatvorit) : zatvarat(ako != Nechat), tlacidlom(ako == Tlacidlom)
     {
-        zavri.setInterval(50);
-        QObject::connect(&zavri, &QTimer::timeout, [this] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *okno = dynamic_cast<gui::Window *>(top); okno && okno->name() == u"CAKANIENAZAPIS" && okno->isVisible()) {
-                    zavri.stop();
-                    riadok = (*okno)[QStringLiteral("RIADOK1")].caption();
-                    nad = okno->parentWidget() ? okno->parentWidget()->window() : nullptr;
-                    okno->close();
-                    skryteHned = !okno->isVisible();
-                }
-        });
-        zavri.start();
+        qApp->installEventFilter(this);
     }
+    ~WaitWindowCloser() override { qApp->removeEventFilter(this); }
     WaitWindowCloser(const WaitWindowCloser &) = delete;
     WaitWindowCloser &operator=(const WaitWindowCloser &) = delete;
+
+    // No more closing (what it saw stays).
+    void stop() { zatvarat = false; }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show)
+            return false;
+        auto *okno = dynamic_cast<gui::Window *>(o);
+        if (!okno || okno->name() != u"CAKANIENAZAPIS" || !okno->isWindow())
+            return false;
+        ++ukazane;
+        nadpis = okno->caption();
+        riadok = (*okno)[QStringLiteral("RIADOK1")].caption();
+        nad = okno->parentWidget() ? okno->parentWidget()->window() : nullptr;
+        if (!zatvarat)
+            return false;
+        QPointer<gui::Window> p = okno;
+        QMetaObject::invokeMethod(
+            this,
+            [this, p] {
+                if (!p || !p->isVisible() || !zatvarat)
+                    return;
+                riadok = (*p)[QStringLiteral("RIADOK1")].caption();
+                if (tlacidlom)
+                    gui::testing::click((*p)[QStringLiteral("ZASTAVIT")]);
+                else
+                    p->close();
+                skryteHned = !p->isVisible();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
 };
 
 // Does the work while another workstation (a process of the tsql tool) holds the write lock of
@@ -52,7 +85,7 @@ inline bool workWhileAnotherHoldsTheLock(const QString &folder, WaitWindowCloser
     if (!tsqlHoldsTheWriteLock(folder, holder, script))
         return false;
     work();
-    closer.zavri.stop();
+    closer.stop();
     holder.closeWriteChannel();
     return holder.waitForFinished(30000);
 }

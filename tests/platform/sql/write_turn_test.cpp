@@ -1,6 +1,7 @@
 // Writers waiting for the write lock of one office's database are served in turn, whichever
 // process they run in: a writer that saves back to back does not keep the lock from one that
-// waits, and a writer whose process ended leaves the line at once.
+// waits, a writer whose process ended leaves the line at once, and one that stopped asking
+// (its process stopped) is passed over after a short bound.
 
 #include "platform/sql/sql.h"
 #include "platform/sql/sqlite/write_turn.h"
@@ -12,6 +13,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <sqlite3.h>
 
@@ -77,6 +80,15 @@ struct Writer {
     std::string describe() { return QByteArray(out + p->readAllStandardError()).toStdString(); }
 };
 
+// Whether the writer has taken a place in the line (seen from another's look at it).
+bool tookPlace(const WriteTurn &look, Writer &writer)
+{
+    QDeadlineTimer deadline(60000);
+    while (!look.othersWait() && !deadline.hasExpired() && writer.p->state() == QProcess::Running)
+        QThread::msleep(5);
+    return look.othersWait();
+}
+
 // Places in the line are served in the order they were taken, and a place given up lets the
 // next one be first.
 TEST(WriteTurn, PlacesAreServedInTheOrderTheyWereTaken)
@@ -135,10 +147,7 @@ TEST(WriteTurn, AWriterWhoseProcessEndedWhileWaitingHoldsUpNoOne)
     ASSERT_TRUE(holder.waitFor("HOLDING 1")) << holder.describe();
     WriteTurn look(file);
     Writer waiting(file, QStringLiteral("C"), 1, 0);
-    QDeadlineTimer deadline(60000);
-    while (!look.othersWait() && !deadline.hasExpired() && waiting.p->state() == QProcess::Running)
-        QThread::msleep(5);
-    ASSERT_TRUE(look.othersWait()) << waiting.describe();
+    ASSERT_TRUE(tookPlace(look, waiting)) << waiting.describe();
     waiting.p->kill();
     ASSERT_TRUE(waiting.p->waitForFinished(60000));
     EXPECT_FALSE(look.othersWait());
@@ -146,6 +155,56 @@ TEST(WriteTurn, AWriterWhoseProcessEndedWhileWaitingHoldsUpNoOne)
     ASSERT_TRUE(next.waitFor("DONE")) << next.describe();
     ASSERT_TRUE(holder.waitFor("DONE")) << holder.describe();
     EXPECT_EQ(stations(file), QStringLiteral("AD"));
+}
+
+// A place whose writer does not ask for longer than the bound is passed over by the writers
+// behind it; its writer, asking again, goes to the end of the line.
+TEST(WriteTurn, APlaceNotAskedForIsPassedOverAndItsWriterGoesToTheEnd)
+{
+    QTemporaryDir dir;
+    const QString file = database(dir);
+    constexpr int bound = 300;
+    WriteTurn a(file, bound), b(file, bound), look(file, bound);
+    ASSERT_TRUE(a.join());
+    ASSERT_TRUE(b.join());
+    EXPECT_TRUE(look.othersWait());
+    EXPECT_FALSE(b.first());
+    // Neither asks for longer than the bound: nobody counts as waiting.
+    QThread::msleep(3 * bound);
+    EXPECT_FALSE(look.othersWait());
+    // b asks again and takes a new place; a's, not asked for, holds it up no more.
+    EXPECT_TRUE(b.first());
+    // a asks again: its place went, and it stands behind b.
+    EXPECT_FALSE(a.first());
+    EXPECT_TRUE(b.first());
+    b.leave();
+    EXPECT_TRUE(a.first());
+    a.leave();
+    EXPECT_FALSE(look.othersWait());
+}
+
+// A writer waits in the line behind another whose process was stopped while it waited (a
+// workstation held in a debugger, or one that stopped polling): it gets the lock once the
+// holder lets it go, long before its time limit, and the stopped one, let run again, writes
+// after it.
+TEST(WriteTurn, AStoppedWaiterDoesNotHoldTheLine)
+{
+    QTemporaryDir dir;
+    const QString file = database(dir);
+    Writer holder(file, QStringLiteral("A"), 1, 3000);
+    ASSERT_TRUE(holder.waitFor("HOLDING 1")) << holder.describe();
+    WriteTurn look(file);
+    Writer stopped(file, QStringLiteral("C"), 1, 0);
+    ASSERT_TRUE(tookPlace(look, stopped)) << stopped.describe();
+    ASSERT_EQ(::kill(pid_t(stopped.p->processId()), SIGSTOP), 0);
+    Writer next(file, QStringLiteral("D"), 1, 0);
+    // The writers' time limit is two minutes: held behind the stopped one, D would fail then.
+    const bool nextDone = next.waitFor("DONE");
+    ::kill(pid_t(stopped.p->processId()), SIGCONT);
+    ASSERT_TRUE(nextDone) << next.describe();
+    ASSERT_TRUE(holder.waitFor("DONE")) << holder.describe();
+    ASSERT_TRUE(stopped.waitFor("DONE")) << stopped.describe();
+    EXPECT_EQ(stations(file), QStringLiteral("ADC"));
 }
 
 } // namespace
