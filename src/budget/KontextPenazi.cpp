@@ -63,10 +63,9 @@ bool prepoctyJe(const KontextPenazi &kontext)
 }
 
 bool prepocitajDokladySpolocnychPlatieb(const KontextPenazi &kontext, const QString &agenda, const QString &cislo,
-                                        const QString &kluc, QList<std::pair<QString, QString>> *doklady)
+                                        const QString &kluc)
 {
     if (!prepocetSpolocnychJe(kontext))
         return false;
-    QList<std::pair<QString, QString>> ziadne;
-    return !kontext.kontrolaUcto || kontext.prepocty.spolocnych(kontext, agenda, cislo, kluc, doklady ? doklady : &ziadne);
+    return !kontext.kontrolaUcto || kontext.prepocty.spolocnych(kontext, agenda, cislo, kluc);
 }
