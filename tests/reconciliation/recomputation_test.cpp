@@ -1970,11 +1970,18 @@ TEST_F(RecomputationTest, ARunEndedAtItsTimeLimitIsReportedKeepsNoStateAndTheReg
     const int zlyhane = zlyhaneBehy();
     EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY());
     EXPECT_EQ(zlyhaneBehy(), zlyhane + 1);
-    EXPECT_THAT(boxes(), ::testing::HasSubstr("časový limit"));
+    // The wait that reached the limit is told once, as every wait for another workstation is.
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("v určenom čase ju neuvoľnila"));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("nič z toho nebolo uložené"));
     EXPECT_EQ(rows(db(), QStringLiteral("select tmst, sumafakt, uhrfakt, zvysp_dan from ") + o + QStringLiteral(" order by tmst")), stored0);
+    // The clerk's next action: the program has waited for the clerk in between.
+    QCoreApplication::processEvents();
     presenter_->clear();
     w->METREFRES();
-    EXPECT_THAT(boxes(), ::testing::HasSubstr("Prepočet súm sa nepodaril"));
+    // The refresh held past the limit says once that the list was not refreshed and that nothing
+    // was written.
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("Obnovenie zoznamu dokladov: nedokončené"));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("Nič nebolo zapísané"));
     ASSERT_TRUE(holder.rollback());
 
     presenter_->clear();
