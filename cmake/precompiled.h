@@ -1,6 +1,7 @@
-// The headers that most of the system's files include, compiled once for each library and
-// program (cmake/Objednavky.cmake) instead of once for every file. Only what a target can
-// reach: a library over Qt Core alone gets no widget header.
+// The headers that most of the system's files include, compiled once for the whole tree
+// (cmake/Objednavky.cmake) instead of once for every file. A file compiled without the
+// compiled header (OBJEDNAVKY_PCH=OFF) gets only what its target can reach: a library over
+// Qt Core alone gets no widget header.
 #pragma once
 
 #include <QByteArray>

@@ -8,6 +8,7 @@
 #include "register/FarbyBuniek.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -533,38 +534,52 @@ TEST_F(RegisterWindowTest, TheTotalsAreOfTheRowsListedWhileAnotherWorkstationSav
     const int before = count(o);
     const double suma = value(QStringLiteral("select sum(p_dan) from ") + o).toDouble();
     const double uhrady = value(QStringLiteral("select sum(uhrfakt) from ") + o).toDouble();
-    constexpr int stored = 1500;
-    QString script;
-    for (int i = 0; i < stored; ++i)
-        script += QStringLiteral("insert into %1 (tmst, cislo, priezvisko, p_dan, uhrfakt, "
-                                 "zvysp_dan) values "
-                                 "('%2 Apr %3 10:%4:%5:000', %6, 'Iná stanica', 1, 0, 1);\n")
-                      .arg(o)
-                      .arg(i / 3600 + 1, 2, 10, QChar(u'0'))
-                      .arg(year())
-                      .arg(i / 60 % 60, 2, 10, QChar(u'0'))
-                      .arg(i % 60, 2, 10, QChar(u'0'))
-                      .arg(90000 + i);
-    QProcess other;
-    other.start(testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql"), {QStringLiteral("--dir"), folder()});
-    ASSERT_TRUE(other.waitForStarted());
-    other.write(script.toUtf8());
-    other.closeWriteChannel();
+    // The other workstation stores its orders in ten runs, one after another: the window refreshes
+    // while each run stores, and once after it, so that states between the first and the last
+    // order are listed however fast either side is.
+    constexpr int runs = 10;
+    constexpr int perRun = 150;
+    constexpr int stored = runs * perRun;
     int meanwhile = 0;
-    for (int refresh = 0; refresh < 2000; ++refresh) {
-        ASSERT_NE(w->METREFRES(), nullptr) << boxes();
+    const auto refresh = [&] {
+        EXPECT_NE(w->METREFRES(), nullptr) << boxes();
         const int listed = w->ZOZNAMSEL()->recCount();
-        ASSERT_NEAR((*w)["SUMA"].value().toDouble(), suma + (listed - before), 0.001)
+        EXPECT_NEAR((*w)["SUMA"].value().toDouble(), suma + (listed - before), 0.001)
             << listed - before << " of the other workstation's orders listed";
-        ASSERT_NEAR((*w)["SUMAUHRAD"].value().toDouble(), uhrady, 0.001);
+        EXPECT_NEAR((*w)["SUMAUHRAD"].value().toDouble(), uhrady, 0.001);
         if (listed > before && listed < before + stored)
             ++meanwhile;
-        if (listed == before + stored)
-            break;
-        QCoreApplication::processEvents();
+        return listed;
+    };
+    for (int run = 0; run < runs; ++run) {
+        QString script;
+        for (int i = run * perRun; i < (run + 1) * perRun; ++i)
+            script += QStringLiteral("insert into %1 (tmst, cislo, priezvisko, p_dan, uhrfakt, "
+                                     "zvysp_dan) values "
+                                     "('%2 Apr %3 10:%4:%5:000', %6, 'Iná stanica', 1, 0, 1);\n")
+                          .arg(o)
+                          .arg(i / 3600 + 1, 2, 10, QChar(u'0'))
+                          .arg(year())
+                          .arg(i / 60 % 60, 2, 10, QChar(u'0'))
+                          .arg(i % 60, 2, 10, QChar(u'0'))
+                          .arg(90000 + i);
+        QProcess other;
+        other.start(testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql"), {QStringLiteral("--dir"), folder()});
+        ASSERT_TRUE(other.waitForStarted());
+        other.write(script.toUtf8());
+        other.closeWriteChannel();
+        const QDeadlineTimer limit(120000);
+        while (other.state() != QProcess::NotRunning && !limit.hasExpired() && !HasFailure()) {
+            refresh();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(1000));
+        ASSERT_EQ(other.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
+        ASSERT_EQ(refresh(), before + (run + 1) * perRun);
+        ASSERT_FALSE(HasFailure());
     }
-    ASSERT_TRUE(other.waitForFinished(120000));
-    EXPECT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
     EXPECT_GT(meanwhile, 5) << "refreshes while the other workstation was storing";
 }
 
