@@ -55,62 +55,6 @@ QString popisChyby(const DRUH &druh, const QString &agenda)
     return druh.caption ? QString::fromUtf8(druh.caption) : QStringLiteral("Chyba pri overovaní v ") + agenda;
 }
 
-// What the line carries as the rows say now: its drawing (in centre 1105 what the centre's
-// documents on the account have paid, elsewhere the line's postings as the drawing of every
-// line sums them) and what the four kinds of document commit on it, the document `doklad`
-// counted with its amount in place of its row (a change) or as its row stands. The figures go
-// into the verdict; nothing is returned when all was read, else the caption of the failure and
-// the failed statement, one line apart (the select's own box has been shown).
-std::optional<QString> zratajRiadok(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie,
-                                    const KontextPenazi &kontext, VerdiktRozpoctu *v, double *cerpanie, double *zavazkySpolu)
-{
-    const bool centrum1105 = riadok.centrum1105();
-    const double n = std::max(0.0, rt::round(doklad.suma, 2));
-    const QString agenda = doklad.agenda.trimmed().toLower();
-    const QString naRiadku = riadok.podmienka();
-    const auto chyba = [](const QString &caption, const QString &statement) { return std::optional<QString>(caption + u'\n' + statement); };
-    double d = 0;
-    if (centrum1105) {
-        for (const char *stem : {"platobne", "rozne", "objednavky", "dod_zmluvy"}) {
-            const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + tabulkaAgendy(QLatin1String(stem))
-                + QStringLiteral(" where hs='1105' and ucet=") + sql::quote(riadok.ucet);
-            double part = 0;
-            if (!SUMA(spojenie, statement, &part))
-                return chyba(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
-            d += part;
-        }
-    } else {
-        const QString statement = QStringLiteral("select sum(ro.suma_ro) from (")
-            + suctyCerpania(jeToInstalacia(QStringLiteral("Vislanka")), &riadok) + QStringLiteral(") ro");
-        if (!SUMA(spojenie, statement, &d))
-            return chyba(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
-    }
-    d = rt::round(d, 2);
-    v->cerpanie = d;
-
-    // What the four kinds of document commit on the line. The document being changed
-    // leaves its own kind's sum; its new amount counts instead.
-    const QString mesiac = QString::number(kontext.mesiac.toInt());
-    double zavazky = 0;
-    for (const DRUH &druh : druhy) {
-        const bool vlastny = agenda == QLatin1String(druh.stem);
-        QString statement = QLatin1String(druh.sucet) + QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") from ")
-            + tabulkaAgendy(QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
-        if (kontext.provizorium && druh.monthColumn)
-            statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
-        if (!doklad.tmst.isEmpty() && vlastny)
-            statement += QStringLiteral(" and tmst <> ") + sql::quote(doklad.tmst);
-        double sum = 0;
-        if (!SUMA(spojenie, statement, &sum))
-            return chyba(popisChyby(druh, doklad.agenda), statement);
-        zavazky += sum;
-        v->*druh.field = vlastny ? rt::round(sum + n, 2) : sum;
-    }
-    *cerpanie = d;
-    *zavazkySpolu = zavazky;
-    return std::nullopt;
-}
-
 } // namespace
 
 bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext)
@@ -138,6 +82,14 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, c
         }
     }
     return true;
+}
+
+QString stlpecMesiaca(const QString &agenda)
+{
+    for (const DRUH &druh : druhy)
+        if (agenda.trimmed().compare(QLatin1String(druh.stem), Qt::CaseInsensitive) == 0)
+            return druh.monthColumn ? QLatin1String(druh.monthColumn) : QString();
+    return QString();
 }
 
 RiadokRozpoctu RiadokRozpoctu::vybrany()
@@ -180,6 +132,8 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     const bool lenVarovat = kontext.lenVarovat || centrum1105;
     // The document commits what remains of it, never less than nothing.
     const double n = std::max(0.0, rt::round(doklad.suma, 2));
+    const QString agenda = doklad.agenda.trimmed().toLower();
+    const QString naRiadku = riadok.podmienka();
 
     // A failed select has shown its own box; the check names the query, shows the
     // statement and refuses the write: a failure is never enough budget.
@@ -221,9 +175,46 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     const double b = rozpocet.rozpocet;
     v.rozpocet = b;
 
-    double d = 0, zavazky = 0;
-    if (const std::optional<QString> chyba = zratajRiadok(riadok, doklad, spojenie, kontext, &v, &d, &zavazky))
-        return zlyhanie(chyba->section(u'\n', 0, 0), chyba->section(u'\n', 1));
+    // The drawing: in centre 1105 what the centre's documents on the account have paid,
+    // elsewhere the line's postings as the drawing of every line sums them.
+    double d = 0;
+    if (centrum1105) {
+        for (const char *stem : {"platobne", "rozne", "objednavky", "dod_zmluvy"}) {
+            const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + tabulkaAgendy(QLatin1String(stem))
+                + QStringLiteral(" where hs='1105' and ucet=") + sql::quote(riadok.ucet);
+            double part = 0;
+            if (!SUMA(spojenie, statement, &part))
+                return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
+            d += part;
+        }
+    } else {
+        const QString statement = QStringLiteral("select sum(ro.suma_ro) from (")
+            + suctyCerpania(jeToInstalacia(QStringLiteral("Vislanka")), &riadok) + QStringLiteral(") ro");
+        if (!SUMA(spojenie, statement, &d))
+            return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
+    }
+    d = rt::round(d, 2);
+    v.cerpanie = d;
+
+    // What the four kinds of document commit on the line. The document being changed
+    // leaves its own kind's sum; its new amount counts instead.
+    const QString mesiac = QString::number(kontext.mesiac.toInt());
+    double zavazky = 0;
+    for (const DRUH &druh : druhy) {
+        const bool vlastny = agenda == QLatin1String(druh.stem);
+        QString statement = QLatin1String(druh.sucet) + QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") from ")
+            + tabulkaAgendy(QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
+        if (kontext.provizorium && druh.monthColumn)
+            statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
+        if (!doklad.tmst.isEmpty() && vlastny)
+            statement += QStringLiteral(" and tmst <> ") + sql::quote(doklad.tmst);
+        double sum = 0;
+        if (!SUMA(spojenie, statement, &sum))
+            return zlyhanie(popisChyby(druh, doklad.agenda), statement);
+        zavazky += sum;
+        v.*druh.field = vlastny ? rt::round(sum + n, 2) : sum;
+    }
+
     // What stays available, to the cent: 0 itself passes.
     const double a = rt::round(b - (d + zavazky + n), 2);
     v.kDispozicii = a;
@@ -235,15 +226,4 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
         v.varovanie = doklad.zvysuje ? QStringLiteral("Položka je prekročená; prekročenie sa len oznamuje - doklad je zapísaný.")
                                      : QStringLiteral("Položka zostáva prekročená; zápis ju nezaťažuje viac ako doteraz.");
     return v;
-}
-
-std::optional<double> zatazenieRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext)
-{
-    VerdiktRozpoctu v;
-    double d = 0, zavazky = 0;
-    if (const std::optional<QString> chyba = zratajRiadok(riadok, {QString(), QString(), 0.0}, spojenie, kontext, &v, &d, &zavazky)) {
-        OZT(chyba->section(u'\n', 0, 0), chyba->section(u'\n', 1));
-        return std::nullopt;
-    }
-    return rt::round(d + zavazky, 2);
 }

@@ -116,13 +116,11 @@ struct VerdiktRozpoctu {
 VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie,
                              const KontextPenazi &kontext, bool prepocitat = true);
 
-// What the line carries as the rows say now: its drawing and what the four kinds of document
-// commit on it (centre 1105: what its documents on the account have paid, and what they
-// commit), to the cent, in the provisional budget the month's documents; nothing after a
-// failure (its boxes shown). The routine of money writes compares it before and after a write.
-std::optional<double> zatazenieRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext);
-
 // The paid and remaining sums of every kind's documents on the line worked out again through
 // the context's recomputation of documents, on the connection inside the caller's transaction;
 // false after a reported failure (a missing recomputation refuses with a message).
 bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext);
+
+// The column of the agenda's documents that the provisional budget compares with the working
+// month ("MesiacPlnenia", ...); empty for a kind the check counts in every month.
+QString stlpecMesiaca(const QString &agenda);

@@ -6,15 +6,18 @@
 //
 //   opens the transaction on the write connection;
 //   works out what the document committed before the write, on which line, from the
-//     accounting rows (a document that exists before it);
+//     accounting rows (a document that exists before it), and, where the lines are weighed,
+//     what it and the documents sharing a payment with it by its number added to their lines;
 //   makes the write, which names the row it wrote;
 //   finds that row (a write that reached no row is not saved);
 //   finds every line the write can change: the document's line, the line it left, and the
 //     lines of the documents that share a payment with it by its number as it was and as it
 //     is (their shares follow the write);
-//   works out what each of those lines carries (drawing and commitments) after the write and
-//     before it, from the rows (never from globals or the budget work table): the "before" in
-//     a savepoint of the transaction with the document put back as it stood, undone after;
+//   works out what each of those lines carries (drawing and commitments) after the write, from
+//     the rows (never from globals or the budget work table), and before it: the same less
+//     what the documents the write can move add to it now, plus what they added before the
+//     write (a document sharing a payment by the new number only: as the rows stand without
+//     the written document, in a savepoint undone after);
 //   runs the budget check of each line as it is, knowing whether the write raised what that
 //     line carries: a write that leaves any line it raised below 0 is refused (centre 1105 and
 //     the office's setting only warn, line by line); a write that raises no line passes. The
