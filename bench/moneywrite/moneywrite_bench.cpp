@@ -1,7 +1,8 @@
 // The money write, the one routine every write that commits money goes through, on the
 // generated year with accounting control on: a new order, a change of an order's amount and
-// a correction, each on a budget line of about 200 orders and on a line of many (20,000 at
-// 100,000 orders, a fifth of the year on a smaller one). What is timed is the write from its
+// a correction, each on a budget line of about 200 orders, on one of 1,000 (an eighth of a
+// smaller year) and on a line of many (20,000 at 100,000 orders, a fifth of the year on a
+// smaller one). What is timed is the write from its
 // start to its commit, which is the time it holds the office's write lock (the routine's
 // first statement is a write), wall beside the processor's; alternately with it the same
 // write's statements, recorded from one of its runs, on the engine's C interface, the write
@@ -48,7 +49,7 @@ struct Line {
     int documents = 0;
     QString key; // an order of the line: the one changed and corrected, and the one a new order copies
 };
-Line smallLine, largeLine;
+Line smallLine, mediumLine, largeLine;
 
 QString orders()
 {
@@ -83,8 +84,11 @@ qint64 number(const QString &statement)
 // The line made to hold `count` orders: its orders past the first `count` moved to `spare`,
 // or orders of other lines (not of `keep`) moved onto it, the postings of its orders'
 // invoices with them.
-bool shape(Line &line, int count, const RiadokRozpoctu &spare, const RiadokRozpoctu &keep)
+bool shape(Line &line, int count, const RiadokRozpoctu &spare, const QList<const Line *> &keep)
 {
+    QString kept;
+    for (const Line *k : keep)
+        kept += QStringLiteral(" and not (") + k->riadok.podmienka() + u')';
     const QString on = line.riadok.podmienka();
     const qint64 now = number(QStringLiteral("select count(*) from ") + orders() + QStringLiteral(" where") + on);
     if (now < 0)
@@ -97,8 +101,8 @@ bool shape(Line &line, int count, const RiadokRozpoctu &spare, const RiadokRozpo
     if (now < count
         && !run(QStringLiteral("update ") + orders() + QStringLiteral(" set ") + codes(line.riadok, QStringLiteral(", "))
                 + QStringLiteral(" where tmst in (select top ") + QString::number(count - now) + QStringLiteral(" tmst from ")
-                + orders() + QStringLiteral(" where hs not in ('1105','9999') and not (") + on + QStringLiteral(") and not (")
-                + keep.podmienka() + QStringLiteral(") order by tmst)")))
+                + orders() + QStringLiteral(" where hs not in ('1105','9999') and not (") + on + u')' + kept
+                + QStringLiteral(" order by tmst)")))
         return false;
     // The postings of the line's orders' invoices lie on the line, as the accounting system
     // books an order's payments on its budget line.
@@ -117,18 +121,18 @@ bool shape(Line &line, int count, const RiadokRozpoctu &spare, const RiadokRozpo
     return G_WRITE_CONNECTION->commit();
 }
 
-// The two lines of the most orders outside centre 1105 and the non-budget line, shaped to
-// about 200 orders and to many; the third gets what they give up.
+// The three lines of the most orders outside centre 1105 and the non-budget line, shaped to
+// about 200 orders, to 1,000 and to many; the fourth gets what they give up.
 bool shapeLines()
 {
-    sql::Select top(*G_WRITE_CONNECTION, QStringLiteral("select top 3 pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,pocet=count(*) from ")
+    sql::Select top(*G_WRITE_CONNECTION, QStringLiteral("select top 4 pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,pocet=count(*) from ")
                                              + orders()
                                              + QStringLiteral(" where hs not in ('1105','9999') group by pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu"
                                                               " order by count(*) desc"));
-    if (!top.execute() || top.recCount() < 3)
+    if (!top.execute() || top.recCount() < 4)
         return false;
-    RiadokRozpoctu lines[3];
-    for (int i = 0; i < 3; ++i) {
+    RiadokRozpoctu lines[4];
+    for (int i = 0; i < 4; ++i) {
         top.goTo(i + 1);
         QString *const c[] = {&lines[i].pol, &lines[i].od, &lines[i].sk,    &lines[i].tr,   &lines[i].pt,
                               &lines[i].hs,  &lines[i].ucet, &lines[i].zdroj, &lines[i].kodeu};
@@ -139,9 +143,11 @@ bool shapeLines()
     G_WRITE_CONNECTION->commit();
     const int n = office.summary.orders;
     smallLine.riadok = lines[0];
-    largeLine.riadok = lines[1];
-    return shape(smallLine, std::min(200, n / 10), lines[2], largeLine.riadok)
-           && shape(largeLine, std::min(20000, n / 5), lines[2], smallLine.riadok);
+    mediumLine.riadok = lines[1];
+    largeLine.riadok = lines[2];
+    return shape(smallLine, std::min(200, n / 10), lines[3], {&mediumLine, &largeLine})
+           && shape(mediumLine, std::min(1000, n / 8), lines[3], {&smallLine, &largeLine})
+           && shape(largeLine, std::min(20000, n / 5), lines[3], {&smallLine, &mediumLine});
 }
 
 enum class Op { New, Change, Correction };
@@ -207,7 +213,7 @@ void fail(benchmark::State &state, const char *what)
 
 void counters(benchmark::State &state, const Line &line)
 {
-    state.counters["orders"] = office.summary.orders;
+    bench::officeCounters(state, office.summary);
     state.counters["line_orders"] = line.documents;
     state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
     state.SetLabel(bench::controlLabel());
@@ -343,6 +349,9 @@ void anotherStationsWait(benchmark::State &state, const Line &line)
 void BM_NewOrderOnALineOf200(benchmark::State &state) { besideItsStatements(state, Op::New, smallLine); }
 void BM_ChangeOnALineOf200(benchmark::State &state) { besideItsStatements(state, Op::Change, smallLine); }
 void BM_CorrectionOnALineOf200(benchmark::State &state) { besideItsStatements(state, Op::Correction, smallLine); }
+void BM_NewOrderOnALineOf1000(benchmark::State &state) { besideItsStatements(state, Op::New, mediumLine); }
+void BM_ChangeOnALineOf1000(benchmark::State &state) { besideItsStatements(state, Op::Change, mediumLine); }
+void BM_CorrectionOnALineOf1000(benchmark::State &state) { besideItsStatements(state, Op::Correction, mediumLine); }
 void BM_NewOrderOnALargeLine(benchmark::State &state) { besideItsStatements(state, Op::New, largeLine); }
 void BM_ChangeOnALargeLine(benchmark::State &state) { besideItsStatements(state, Op::Change, largeLine); }
 void BM_CorrectionOnALargeLine(benchmark::State &state) { besideItsStatements(state, Op::Correction, largeLine); }
@@ -355,14 +364,17 @@ void BM_AnotherStationsWaitWhileChangesGoBackToBackOnALargeLine(benchmark::State
     anotherStationsWait(state, largeLine);
 }
 
-BENCHMARK(BM_NewOrderOnALineOf200)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ChangeOnALineOf200)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CorrectionOnALineOf200)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_NewOrderOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ChangeOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CorrectionOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AnotherStationsWaitWhileChangesGoBackToBackOnALineOf200)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_AnotherStationsWaitWhileChangesGoBackToBackOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_NewOrderOnALineOf200)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_ChangeOnALineOf200)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_CorrectionOnALineOf200)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_NewOrderOnALineOf1000)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_ChangeOnALineOf1000)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_CorrectionOnALineOf1000)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_NewOrderOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_ChangeOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_CorrectionOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_AnotherStationsWaitWhileChangesGoBackToBackOnALineOf200)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(8));
+BENCHMARK(BM_AnotherStationsWaitWhileChangesGoBackToBackOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(8));
 
 bool prepare()
 {

@@ -28,7 +28,7 @@ void failed(benchmark::State &state)
 
 void counters(benchmark::State &state, std::size_t statements)
 {
-    state.counters["orders"] = office.summary.orders;
+    bench::officeCounters(state, office.summary);
     state.counters["invoices"] = office.summary.invoices;
     state.counters["statements"] = double(statements);
     state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
@@ -236,11 +236,11 @@ void BM_OrdersSumsWrittenForSQLiteByHand(benchmark::State &state)
 
 BENCHMARK(BM_FullRunFirstInTheProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrdersSumsWrittenForSQLiteByHand)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OrdersSumsWrittenForSQLiteByHand)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 BENCHMARK(BM_Recompute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeAfterAPayment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeNothingChanged)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRunBesideItsStatementsOnTheEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullRunBesideItsStatementsOnTheEngine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 } // namespace
 

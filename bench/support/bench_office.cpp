@@ -40,9 +40,30 @@ int orders(int fallback)
     return ok && n > 0 ? n : fallback;
 }
 
+int sharedPayments()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("OBJEDNAVKY_BENCH_SHARED_PAYMENTS", &ok);
+    return ok && n > 0 ? n : 0;
+}
+
+void officeCounters(benchmark::State &state, const yeargen::Summary &summary)
+{
+    state.counters["orders"] = summary.orders;
+    state.counters["shared_payments"] = summary.sharedPayments();
+}
+
+int iterations(int fallback)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("OBJEDNAVKY_BENCH_ITERATIONS", &ok);
+    return ok && n > 0 ? n : fallback;
+}
+
 namespace {
 
-// The counts of a generated year kept beside a kept office.
+// The counts of a generated year kept beside a kept office: its orders, budget lines,
+// suppliers, invoices, postings, the shared payments asked for and those made of each kind.
 const char *summaryFile = "bench_summary.txt";
 
 } // namespace
@@ -84,6 +105,15 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
         office.summary.suppliers = n.value(2).toInt();
         office.summary.invoices = n.value(3).toInt();
         office.summary.postings = n.value(4).toInt();
+        office.summary.contractAndOrder = n.value(6).toInt();
+        office.summary.listsOfOrders = n.value(7).toInt();
+        office.summary.sharedNumbers = n.value(8).toInt();
+        // A kept office made with other shared payments would be measured as this one.
+        if (n.value(5).toInt() != sharedPayments()) {
+            std::fprintf(stderr, "the kept office %s has %d shared payments asked for, not %d\n", qPrintable(kept),
+                         n.value(5).toInt(), sharedPayments());
+            return false;
+        }
     } else {
         if (!officedata::createDemoOffice(office.folder, names, &error)) {
             std::fprintf(stderr, "demo office: %s\n", qPrintable(error));
@@ -92,6 +122,7 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
         yeargen::Options options;
         options.orders = orders;
         options.year = names.year.toInt();
+        options.sharedPayments = sharedPayments();
         if (!yeargen::generate(office.folder, options, &office.summary, &error)) {
             std::fprintf(stderr, "yeargen: %s\n", qPrintable(error));
             return false;
@@ -99,7 +130,10 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
         if (!kept.isEmpty()) {
             const yeargen::Summary &y = office.summary;
             if (!QDir().mkpath(kept) || !copyOffice(office.folder, kept) || !keptSummary.open(QIODevice::WriteOnly)
-                || keptSummary.write(QStringLiteral("%1 %2 %3 %4 %5").arg(y.orders).arg(y.budgetLines).arg(y.suppliers).arg(y.invoices).arg(y.postings).toUtf8()) < 0) {
+                || keptSummary.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                                          .arg(y.orders).arg(y.budgetLines).arg(y.suppliers).arg(y.invoices).arg(y.postings)
+                                          .arg(options.sharedPayments).arg(y.contractAndOrder).arg(y.listsOfOrders).arg(y.sharedNumbers)
+                                          .toUtf8()) < 0) {
                 std::fprintf(stderr, "the office could not be kept\n");
                 return false;
             }

@@ -4,8 +4,9 @@
 // scale, the program started on it as its privileged user, the statements an operation
 // sends recorded to be run bare, the peak memory, and the benchmark binary's main().
 //
-// The number of generated orders is OBJEDNAVKY_BENCH_ORDERS (default 10,000); CI runs every
-// benchmark once on a small office so that a benchmark that no longer runs fails CI.
+// The number of generated orders is OBJEDNAVKY_BENCH_ORDERS (default 10,000), of its paid
+// invoices shared by several documents OBJEDNAVKY_BENCH_SHARED_PAYMENTS (default none); CI
+// runs every benchmark once on a small office so that a benchmark that no longer runs fails CI.
 
 #include "core/Start.h"
 #include "platform/gui/testing.h"
@@ -30,6 +31,15 @@ class W_ZAKL;
 namespace bench {
 
 int orders(int fallback = 10000);
+// The generated year's shared payments (yeargen's Options::sharedPayments):
+// OBJEDNAVKY_BENCH_SHARED_PAYMENTS, none by default. With the same number of orders, an
+// office with them and one without differ only in those payments.
+int sharedPayments();
+// What a generated year has (its orders and shared payments), as counters of the case.
+void officeCounters(benchmark::State &state, const yeargen::Summary &summary);
+// A case's number of iterations: OBJEDNAVKY_BENCH_ITERATIONS where set (to bound a run whose
+// every iteration is long), else `fallback`.
+int iterations(int fallback);
 
 struct Office {
     std::unique_ptr<QTemporaryDir> dir;

@@ -63,9 +63,10 @@ bool prepoctyJe(const KontextPenazi &kontext)
 }
 
 bool prepocitajDokladySpolocnychPlatieb(const KontextPenazi &kontext, const QString &agenda, const QString &cislo,
-                                        const QString &kluc)
+                                        const QString &kluc, QList<std::pair<QString, QString>> *doklady)
 {
     if (!prepocetSpolocnychJe(kontext))
         return false;
-    return !kontext.kontrolaUcto || kontext.prepocty.spolocnych(kontext, agenda, cislo, kluc);
+    QList<std::pair<QString, QString>> ziadne;
+    return !kontext.kontrolaUcto || kontext.prepocty.spolocnych(kontext, agenda, cislo, kluc, doklady ? doklady : &ziadne);
 }

@@ -8,6 +8,7 @@
 // to the budget check (budget/KontrolaVRozpocte.h) and to the recomputation
 // (reconciliation/Kontroly.h), which read these inputs from it and from nowhere else.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +34,10 @@ struct PrepoctyPenazi {
     // (worked out with its line), worked out again inside the caller's transaction once a write
     // changed or deleted such a document: their shares follow it in that write, on other lines
     // too. False after a reported failure.
-    std::function<bool(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc)>
+    // The documents it worked out go into the last (their agenda and a condition selecting them,
+    // terms beginning " and "), so that the write weighs their lines too.
+    std::function<bool(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc,
+                       QList<std::pair<QString, QString>> *doklady)>
         spolocnych;
 };
 
@@ -47,9 +51,8 @@ using FakturyViacerych = std::vector<std::pair<QString, QString>>;
 // its first statement to its end, and neither its own write nor its recomputations write an
 // invoice. So the first step that needs the invoices naming several documents by a column reads
 // them (a pass over the year's invoices) and every later step of the same write takes that
-// read. It is made at the start of the write or run and goes with it. A later write or run of
-// the process takes these reads again only while the invoices' table stands exactly as it stood
-// when they were made (reconciliation/Kontroly.cpp, the kept reads): else it reads anew.
+// read. It is made at the start of the write or run and goes with it: no later write or run
+// takes it, each reads the invoices as they are (no kept copy decides money).
 struct CitaniaZapisu {
     // By the orders' column (objed), by the contracts' (zmluva).
     std::optional<FakturyViacerych> fakturyViacerych[2];
@@ -59,9 +62,6 @@ struct CitaniaZapisu {
     // Whether an invoice of the year names one number in each column (an order's or another
     // document's and a contract's), so that it may pay documents through both.
     std::optional<bool> obaStlpceVyplnene;
-    // How the invoices' table stood in the write or run (sql::Connection::tableState, read
-    // once, before any of the reads above; empty where the engine cannot tell).
-    std::optional<QString> stavFaktur;
 };
 
 struct KontextPenazi {
@@ -116,5 +116,6 @@ bool prepoctyJe(const KontextPenazi &kontext);
 // the one of the key `kluc`) worked out again through the context's hook, under accounting
 // control. False after a reported failure; a missing hook refuses the write with a message, as a
 // missing recomputation of documents does.
+// The documents worked out are added to `doklady` where given (agenda, condition).
 bool prepocitajDokladySpolocnychPlatieb(const KontextPenazi &kontext, const QString &agenda, const QString &cislo,
-                                        const QString &kluc);
+                                        const QString &kluc, QList<std::pair<QString, QString>> *doklady = nullptr);

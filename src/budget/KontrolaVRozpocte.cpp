@@ -84,6 +84,14 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, c
     return true;
 }
 
+QString stlpecMesiaca(const QString &agenda)
+{
+    for (const DRUH &druh : druhy)
+        if (agenda.trimmed().compare(QLatin1String(druh.stem), Qt::CaseInsensitive) == 0)
+            return druh.monthColumn ? QLatin1String(druh.monthColumn) : QString();
+    return QString();
+}
+
 RiadokRozpoctu RiadokRozpoctu::vybrany()
 {
     return {G_SELECTED_POL, G_SELECTED_OD,   G_SELECTED_SK,    G_SELECTED_TR,   G_SELECTED_PT,

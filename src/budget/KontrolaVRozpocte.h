@@ -30,6 +30,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace sql {
 class Connection;
@@ -84,6 +85,22 @@ struct VerdiktRozpoctu {
     // What the dialog says of a write that passes although the line is overdrawn or no longer
     // in the budget (empty: nothing to warn of).
     QString varovanie;
+
+    // The other lines the write changes (the line a document left, the lines of the documents
+    // sharing a payment with it), each checked as its own: named, with what stays available
+    // there where the user may see that line's figures, whether the write raised what it
+    // carries, and whether it refuses the write. A refusal of any of them refuses the write
+    // (zakaz above, with inaPolozka).
+    struct InaPolozka {
+        QString riadok;                      // the nine codes as a clerk reads them
+        std::optional<double> kDispozicii;   // none: outside the user's lines, or not reached
+        bool zvysuje = false;
+        bool prekrocena = false;
+        bool zakaz = false;
+    };
+    std::vector<InaPolozka> ine;
+    // The write is refused for another line than the document's own.
+    bool inaPolozka = false;
 };
 
 // The check of the document on the line, read on the connection. A failed query never counts
@@ -103,3 +120,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
 // the context's recomputation of documents, on the connection inside the caller's transaction;
 // false after a reported failure (a missing recomputation refuses with a message).
 bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext);
+
+// The column of the agenda's documents that the provisional budget compares with the working
+// month ("MesiacPlnenia", ...); empty for a kind the check counts in every month.
+QString stlpecMesiaca(const QString &agenda);

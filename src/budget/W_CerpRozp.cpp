@@ -3,6 +3,7 @@
 #include "core/Funkcie.h"
 #include "core/UTILITY.h"
 #include "platform/gui/images.h"
+#include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 
 #include <QPainter>
@@ -66,7 +67,43 @@ const ControlSpec W_CERPROZP::controls[] = {
     // What a refusal means for the document, in one sentence under the figures.
     {119, "TXTZAMIETNUTE", FixedText, "", {10, 175, 200, 10}, Centered | Hidden,
      {.textColor = cervena, .font = male}},
+    // The other lines the write changes, one a line (shown below the figures where there are any).
+    {120, "TXTINEPOLOZKY", FixedText, "", {10, 188, 200, 40}, Hidden, {.font = male}},
 };
+
+namespace {
+
+// An amount as the dialog's figures show it: two decimals, a decimal comma.
+QString suma(double x)
+{
+    return rt::numberToText(x, 0, 2).replace(u'.', u',');
+}
+
+// The dialog's height: with the other lines below the figures where there are any.
+QSize velkost(const VerdiktRozpoctu *verdikt)
+{
+    return {220, verdikt && !verdikt->ine.empty() ? 232 : 190};
+}
+
+} // namespace
+
+QString inePolozky(const VerdiktRozpoctu &verdikt)
+{
+    QStringList out;
+    for (const VerdiktRozpoctu::InaPolozka &p : verdikt.ine) {
+        QString r = QStringLiteral("Položka ") + p.riadok;
+        r += p.kDispozicii ? QStringLiteral(": k dispozícii ") + suma(*p.kDispozicii) : QStringLiteral(" (mimo vašich položiek)");
+        if (p.zakaz)
+            r += QStringLiteral(" - zápis ju zaťažuje nad rozpočet.");
+        else if (p.prekrocena)
+            r += p.zvysuje ? QStringLiteral(" - je prekročená; prekročenie sa len oznamuje.")
+                           : QStringLiteral(" - zostáva prekročená; zápis ju nezaťažuje viac ako doteraz.");
+        else
+            r += p.zvysuje ? QStringLiteral(" - zápis ju zaťažuje viac.") : QStringLiteral(" - zápis ju zaťažuje menej.");
+        out << r;
+    }
+    return out.join(u'\n');
+}
 
 W_CERPROZP::W_CERPROZP(QWidget *owner, const QVariant &tmst, gui::DataServer *server, const QVariant &amount)
     : DialogWindow(owner, QStringLiteral("W_CERPROZP"), {220, 190}, {"MS Shell Dlg", 8, false})
@@ -78,7 +115,7 @@ W_CERPROZP::W_CERPROZP(QWidget *owner, const QVariant &tmst, gui::DataServer *se
 }
 
 W_CERPROZP::W_CERPROZP(QWidget *owner, const VerdiktRozpoctu &verdikt)
-    : DialogWindow(owner, QStringLiteral("W_CERPROZP"), {220, 190}, {"MS Shell Dlg", 8, false})
+    : DialogWindow(owner, QStringLiteral("W_CERPROZP"), velkost(&verdikt), {"MS Shell Dlg", 8, false})
 {
     vytvor();
     ukaz(verdikt);
@@ -146,6 +183,7 @@ void W_CERPROZP::ukaz(const VerdiktRozpoctu &verdikt)
     Control &zamietnute = (*this)["TXTZAMIETNUTE"];
     if (verdikt.zakaz) {
         zamietnute.setCaption(verdikt.zlyhala      ? QStringLiteral("Doklad nebol zapísaný, lebo rozpočet sa nepodarilo overiť.")
+                              : verdikt.inaPolozka ? QStringLiteral("Doklad nebol zapísaný, lebo zaťažuje inú položku nad jej rozpočet.")
                               : verdikt.prekrocene ? QStringLiteral("Doklad nebol zapísaný, lebo prekračuje rozpočet položky.")
                                                    : QStringLiteral("Doklad nebol zapísaný."));
         zamietnute.show();
@@ -156,6 +194,9 @@ void W_CERPROZP::ukaz(const VerdiktRozpoctu &verdikt)
     } else {
         zamietnute.hide();
     }
+    Control &ine = (*this)["TXTINEPOLOZKY"];
+    ine.setCaption(inePolozky(verdikt));
+    ine.setVisible(!verdikt.ine.empty());
     if (!verdikt.kDispozicii)
         return;
     Control &text = (*this)["TXTKDISPOZ"];
@@ -174,7 +215,8 @@ void ukazKontroluVRozpocte(QWidget *owner, const std::optional<VerdiktRozpoctu> 
         return;
     // A line the accounting system no longer holds has no figures to show: the warning alone.
     if (!verdikt->rozpocet && !verdikt->zakaz && !verdikt->varovanie.isEmpty()) {
-        OZT(QStringLiteral("Kontrola v rozpočte"), verdikt->varovanie);
+        OZT(QStringLiteral("Kontrola v rozpočte"),
+            verdikt->ine.empty() ? verdikt->varovanie : verdikt->varovanie + u'\n' + inePolozky(*verdikt));
         return;
     }
     W_CERPROZP dialog(owner, *verdikt);

@@ -74,6 +74,10 @@ private:
     std::optional<bool> zakaz_;
 };
 
+// The other lines a verdict names (VerdiktRozpoctu::ine), one a line: each line's codes, what
+// stays available there (only where the user may see the line) and what the write does to it.
+QString inePolozky(const VerdiktRozpoctu &verdikt);
+
 // Shows the verdict of a save's check in the dialog owned by `owner`, modally, once the save's
 // transaction has ended; nothing when the check did not run.
 void ukazKontroluVRozpocte(QWidget *owner, const std::optional<VerdiktRozpoctu> &verdikt);

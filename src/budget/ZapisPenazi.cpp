@@ -1,6 +1,8 @@
 #include "budget/ZapisPenazi.h"
 
+#include "budget/RozpocetRiadku.h"
 #include "budget/W_CerpRozp.h"
+#include "budget/ZavazkyRozpoctu.h"
 #include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
@@ -11,6 +13,8 @@
 #include "platform/sql/sql.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMap>
 #include <QPointer>
 
 #include <algorithm>
@@ -68,6 +72,289 @@ bool mimoRozpoctu(const QString &agenda, const RiadokRozpoctu &r)
     return agenda == u"objednavky" && r.hs.trimmed() == u"9999" && r.pol.trimmed() == u"999999";
 }
 
+// Whether the write's row is there; else the box that says nothing was stored.
+bool zapisal(const std::optional<StavDokladuNaRiadku> &po)
+{
+    if (po)
+        return true;
+    OZT(QStringLiteral("Chyba pri zápise"),
+        QStringLiteral("Zápis nezapísal žiadny doklad (medzitým ho vymazal iný používateľ) - nič nebolo uložené."));
+    return false;
+}
+
+// What a document adds to what the lines carry, as the rows say at a moment of the write: its
+// line, what it commits there (what remains of it, never less than nothing), whether the
+// provisional budget counts it (its month), and what it was paid, which a document of centre
+// 1105 adds to the drawing of the centre's lines of its account.
+struct PodielDokladu {
+    RiadokRozpoctu riadok;
+    double zavazok = 0;
+    bool vMesiaci = true;
+    double zaplatene = 0;
+};
+// By the document's agenda and key.
+using PodielyDokladov = QHash<std::pair<QString, QString>, PodielDokladu>;
+
+// The documents of the agenda the condition selects (terms beginning " and "), read on the
+// write connection as they stand in the transaction, into `out`; false after a failed select
+// (shown).
+bool precitajPodiely(const KontextPenazi &k, const QString &agenda, const QString &podmienka, PodielyDokladov *out)
+{
+    const QString mesiac = stlpecMesiaca(agenda);
+    const QString vMesiaci = k.provizorium && !mesiac.isEmpty()
+        ? QStringLiteral("case when ") + mesiac + u'=' + QString::number(k.mesiac.toInt()) + QStringLiteral(" then 1 else 0 end")
+        : QStringLiteral("1");
+    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select tmst,pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,") + zavazokDokladu()
+                                             + QStringLiteral(",isnull(uhrfakt,0),") + vMesiaci + QStringLiteral(" from ") + tabulkaAgendy(agenda)
+                                             + QStringLiteral(" where 1=1") + podmienka);
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false))
+        return false;
+    if (sel.recCount() > 0)
+        for (sel.first(); !sel.eof(); sel.next()) {
+            PodielDokladu d;
+            QString *const kody[] = {&d.riadok.pol, &d.riadok.od,   &d.riadok.sk,    &d.riadok.tr,   &d.riadok.pt,
+                                     &d.riadok.hs,  &d.riadok.ucet, &d.riadok.zdroj, &d.riadok.kodeu};
+            for (int i = 0; i < 9; ++i)
+                *kody[i] = sel.value(i + 2).toString();
+            d.zavazok = rt::round(sel.value(11).toDouble(), 2);
+            d.zaplatene = sel.value(12).toDouble();
+            d.vMesiaci = sel.value(13).toInt() != 0;
+            out->insert({agenda, sel.value(1).toString()}, d);
+        }
+    sel.close();
+    return true;
+}
+
+// What the document adds to what the line carries (its drawing and commitments): what it commits, where it
+// stands on the line and the provisional budget counts it, and in centre 1105 what it was paid,
+// where it is of the centre and of the line's account.
+double podielNaRiadku(const PodielDokladu &d, const RiadokRozpoctu &r)
+{
+    double c = 0;
+    if (d.vMesiaci && tenIstyRiadok(d.riadok, r))
+        c += d.zavazok;
+    if (r.centrum1105() && d.riadok.centrum1105() && d.riadok.ucet.trimmed().compare(r.ucet.trimmed(), Qt::CaseInsensitive) == 0)
+        c += d.zaplatene;
+    return c;
+}
+
+// The documents whose figures a write can move, as they stood before it: the document itself
+// (as it stood) and the documents sharing a payment with it by its number as it stood, each
+// worked out from the rows inside the write's transaction before the write.
+struct PredZapisom {
+    std::optional<StavDokladuNaRiadku> doklad;
+    // The documents sharing a payment (agenda, a condition selecting them).
+    QList<std::pair<QString, QString>> spolocne;
+    PodielyDokladov podiely;
+};
+
+// What the document and the documents sharing a payment with it add to the lines before the
+// write (the document has been worked out and read into `pred->doklad`): the sharing documents
+// worked out again, then each read. False after a reported failure.
+bool vazPredZapisom(const KontextPenazi &k, const QString &agenda, const QString &kluc, PredZapisom *pred)
+{
+    if (!pred->doklad)
+        return true;
+    if (!prepocitajDokladySpolocnychPlatieb(k, agenda, pred->doklad->cislo, kluc, &pred->spolocne))
+        return false;
+    if (!precitajPodiely(k, agenda, QStringLiteral(" and tmst=") + sql::quote(kluc), &pred->podiely))
+        return false;
+    for (const auto &[druh, podmienka] : std::as_const(pred->spolocne))
+        if (!precitajPodiely(k, druh, podmienka, &pred->podiely))
+            return false;
+    return true;
+}
+
+// The documents that share a payment with the written one by its new number only (a new
+// document, a renamed one) did not share it before the write: what they added to their lines
+// then is worked out as the rows stand without the document, in a savepoint of the write's
+// transaction undone after. (By its number as it stood they shared nothing with it, so the
+// document left out is the document as it stood for them.) False after a reported failure.
+bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QString &kluc, const QList<std::pair<QString, QString>> &doklady,
+                       PodielyDokladov *out)
+{
+    const QString bod = QStringLiteral("pred_zapisom");
+    if (!G_SHELL->STMTEXEC(QStringLiteral("save transaction ") + bod))
+        return false;
+    bool ok = G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulkaAgendy(agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
+    for (const auto &[druh, podmienka] : doklady)
+        ok = ok && k.prepocty.dokladov(k, druh, podmienka) && precitajPodiely(k, druh, podmienka, out);
+    return G_SHELL->STMTEXEC(QStringLiteral("rollback transaction ") + bod) && ok;
+}
+
+// The check of every line the write can change: the document's line, the line it left and
+// the lines of the documents sharing a payment with it by its number as it was and as it is.
+// What each line carries after the write is worked out from the rows (its documents worked out
+// again); what it carried before differs from that only by what the documents the write can
+// move added to it, which were worked out before the write (pred) or, for a document sharing a
+// payment by the new number only, without the document. Each line is then checked as its own,
+// knowing whether the write raised what it carries. The document's own line gives the verdict
+// the dialog shows; the others are named in it. A line outside the user's restriction is read
+// without it and named without figures. False after a reported failure (nothing is stored then).
+bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agenda, const PredZapisom &pred,
+               std::optional<StavDokladuNaRiadku> *po, VerdiktZapisu *v, bool *zakaz)
+{
+    const QString kluc = v->kluc;
+    // The documents sharing a payment with it now, worked out again: those of its number as it
+    // was, and where the number is another (or the document new), those of the new one.
+    QList<std::pair<QString, QString>> spolocne = pred.spolocne;
+    for (const auto &[druh, podmienka] : std::as_const(pred.spolocne))
+        if (!k.prepocty.dokladov(k, druh, podmienka))
+            return false;
+    QList<std::pair<QString, QString>> nove;
+    if (!pred.doklad || pred.doklad->cislo.compare((*po)->cislo, Qt::CaseInsensitive) != 0) {
+        if (!prepocitajDokladySpolocnychPlatieb(k, agenda, (*po)->cislo, kluc, &nove))
+            return false;
+        spolocne += nove;
+    }
+    const QString vlastny = QStringLiteral(" and tmst=") + sql::quote(kluc);
+    PodielyDokladov potom;
+    for (const auto &[druh, podmienka] : std::as_const(spolocne))
+        if (!precitajPodiely(k, druh, podmienka, &potom))
+            return false;
+    // Those that shared nothing with it before: their figures without it.
+    PodielyDokladov predtym = pred.podiely;
+    QMap<QString, QStringList> chybaju;
+    for (auto it = potom.cbegin(); it != potom.cend(); ++it)
+        if (!(it.key().first == agenda && it.key().second == kluc) && !predtym.contains(it.key()))
+            chybaju[it.key().first] << sql::quote(it.key().second);
+    if (!chybaju.isEmpty()) {
+        QList<std::pair<QString, QString>> bezDokladu;
+        for (auto it = chybaju.begin(); it != chybaju.end(); ++it) {
+            it->sort();
+            bezDokladu.append({it.key(), QStringLiteral(" and tmst in (") + it->join(u',') + u')'});
+        }
+        if (!podielyBezDokladu(k, agenda, kluc, bezDokladu, &predtym))
+            return false;
+    }
+
+    // The lines: the document's, the one it left, those of the documents sharing a payment
+    // with it, each once; the orders' non-budget line takes no check.
+    QList<RiadokRozpoctu> riadky;
+    const auto pridaj = [&riadky](const RiadokRozpoctu &r) {
+        if (r.hs.trimmed() == u"9999" && r.pol.trimmed() == u"999999")
+            return;
+        if (std::none_of(riadky.cbegin(), riadky.cend(), [&r](const RiadokRozpoctu &x) { return tenIstyRiadok(x, r); }))
+            riadky.append(r);
+    };
+    pridaj((*po)->riadok);
+    if (pred.doklad)
+        pridaj(pred.doklad->riadok);
+    for (const PodielDokladu &d : std::as_const(potom))
+        pridaj(d.riadok);
+
+    // After the write: each line's documents worked out again (the check counts them as they
+    // are), and what the documents the write can move add to each line now.
+    for (const RiadokRozpoctu &r : std::as_const(riadky))
+        if (!prepocitajRiadok(r, *G_WRITE_CONNECTION, k))
+            return false;
+    if (!precitajDoklad(agenda, kluc, po) || !zapisal(*po))
+        return false;
+    v->zavazok = (*po)->zavazok;
+    potom.clear();
+    if (!precitajPodiely(k, agenda, vlastny, &potom))
+        return false;
+    for (const auto &[druh, podmienka] : std::as_const(spolocne))
+        if (!precitajPodiely(k, druh, podmienka, &potom))
+            return false;
+
+    // The other lines are read without the user's restriction: the write changes them whoever
+    // makes it.
+    KontextPenazi bezObmedzenia = k;
+    bezObmedzenia.zoznamObmedzenia.clear();
+    bezObmedzenia.obmedzenie.clear();
+    std::optional<VerdiktRozpoctu> vlastnyVerdikt;
+    std::vector<VerdiktRozpoctu::InaPolozka> ine;
+    bool zakazIna = false;
+    for (qsizetype i = 0; i < riadky.size(); ++i) {
+        const RiadokRozpoctu &r = riadky[i];
+        // What the line carries before and after differs only by what those documents add to
+        // it: the write raised it where they add more now.
+        double predR = 0, potomR = 0;
+        for (const PodielDokladu &d : std::as_const(potom))
+            potomR += podielNaRiadku(d, r);
+        for (const PodielDokladu &d : std::as_const(predtym))
+            predR += podielNaRiadku(d, r);
+        predR = rt::round(predR, 2);
+        potomR = rt::round(potomR, 2);
+        const bool zvysuje = potomR > predR;
+        if (tenIstyRiadok(r, (*po)->riadok) && !mimoRozpoctu(agenda, r)) {
+            // A document that stood before counts as written: its stored commitment left out,
+            // what it commits now in its place (the same figure).
+            const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), 0.0, zvysuje}
+                                                               : KontrolovanyDoklad{agenda, kluc, (*po)->zavazok, zvysuje};
+            vlastnyVerdikt = overRozpocet(r, doklad, *G_WRITE_CONNECTION, k, false);
+            continue;
+        }
+        const VerdiktRozpoctu ina = overRozpocet(r, {agenda, QString(), 0.0, zvysuje}, *G_WRITE_CONNECTION, bezObmedzenia, false);
+        VerdiktRozpoctu::InaPolozka p;
+        p.riadok = r.text();
+        p.zvysuje = zvysuje;
+        p.prekrocena = ina.prekrocene || (!ina.rozpocet && !ina.varovanie.isEmpty());
+        p.zakaz = ina.zakaz;
+        zakazIna = zakazIna || ina.zakaz;
+        // Figures only of a line the user may see.
+        if (ina.kDispozicii && !k.zoznamObmedzenia.trimmed().isEmpty()) {
+            const RozpocetRiadku svoj = rozpocetRiadku(r, *G_WRITE_CONNECTION, k);
+            if (svoj.stav == RozpocetRiadku::Chyba)
+                return false;
+            if (svoj.stav == RozpocetRiadku::Drzany)
+                p.kDispozicii = ina.kDispozicii;
+        } else {
+            p.kDispozicii = ina.kDispozicii;
+        }
+        // A line the write left as it was is not named unless it is over.
+        if (potomR != predR || p.prekrocena || p.zakaz)
+            ine.push_back(p);
+    }
+    if (!vlastnyVerdikt && !ine.empty())
+        vlastnyVerdikt = VerdiktRozpoctu{};
+    if (vlastnyVerdikt) {
+        vlastnyVerdikt->ine = std::move(ine);
+        if (zakazIna) {
+            vlastnyVerdikt->inaPolozka = !vlastnyVerdikt->zakaz;
+            vlastnyVerdikt->zakaz = true;
+        }
+    }
+    *zakaz = vlastnyVerdikt && vlastnyVerdikt->zakaz;
+    v->rozpocet = vlastnyVerdikt;
+    return true;
+}
+
+// The write without the system's check of every line (no accounting control, the check not
+// asked for, or a check put in place): the document and its line worked out, the line it left
+// and the documents sharing a payment with it, and the check put in place on its own line.
+bool zapisBezVazenia(const ZapisPenazi &z, const KontextPenazi &k, const QString &agenda, const std::optional<StavDokladuNaRiadku> &pred,
+                     std::optional<StavDokladuNaRiadku> *po, VerdiktZapisu *v, bool *zakaz)
+{
+    const bool kontroluje = z.kontrola && k.kontrolaUcto && !mimoRozpoctu(agenda, (*po)->riadok);
+    if (!(kontroluje ? prepocitajRiadok((*po)->riadok, *G_WRITE_CONNECTION, k) : prepocitajDokladZapisu(k, agenda, v->kluc))
+        || !precitajDoklad(agenda, v->kluc, po))
+        return false;
+    if (!zapisal(*po))
+        return false;
+    v->zavazok = (*po)->zavazok;
+    if (pred && !tenIstyRiadok(pred->riadok, (*po)->riadok) && !mimoRozpoctu(agenda, pred->riadok)
+        && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION, k))
+        return false;
+    QStringList cisla{(*po)->cislo};
+    if (pred && pred->cislo.compare((*po)->cislo, Qt::CaseInsensitive) != 0)
+        cisla << pred->cislo;
+    for (const QString &c : std::as_const(cisla))
+        if (!prepocitajDokladySpolocnychPlatieb(k, agenda, c, v->kluc))
+            return false;
+    if (kontroluje && z.inaKontrola) {
+        const double predtym = pred && tenIstyRiadok(pred->riadok, (*po)->riadok) ? pred->zavazok : 0.0;
+        const bool zvysuje = (*po)->zavazok > predtym;
+        const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), 0.0, zvysuje}
+                                                           : KontrolovanyDoklad{agenda, v->kluc, (*po)->zavazok, zvysuje};
+        // A check that failed refuses as a refusal does: nothing is enough budget unread.
+        *zakaz = z.inaKontrola((*po)->riadok, doklad, &v->rozpocet);
+    }
+    return true;
+}
+
 } // namespace
 
 VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
@@ -83,8 +370,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
         return v;
     // The write's steps share one read of the invoices naming several documents, made by the
     // first that needs it: none of them writes an invoice, and the write holds the lock from
-    // its first statement. It goes with the write; the next one takes it only where the
-    // invoices' table stands as it stood for it, else reads them again.
+    // its first statement.
     KontextPenazi k = kontext;
     k.citania = std::make_shared<CitaniaZapisu>();
     k.citania->obaStlpce = k.kontrolaUcto;
@@ -96,11 +382,24 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // The map is back after the commit or the rollback.
     const sql::WithoutMemoryMap bezMapy(*G_WRITE_CONNECTION);
     Transakcia t;
+    // The system's check weighs every line the write changes, each before the write and after
+    // it, from the rows; a check put in place gets the document's own line as before.
+    const bool vazi = z.kontrola && k.kontrolaUcto && !z.inaKontrola;
     // What the document committed, and where, before the write: worked out from the rows, so
-    // that whether the write raises what its line commits is decided on what is true now.
-    std::optional<StavDokladuNaRiadku> pred;
-    if (!z.kluc.isEmpty() && (!prepocitajDokladZapisu(k, agenda, z.kluc) || !precitajDoklad(agenda, z.kluc, &pred)))
-        return v;
+    // that whether the write raises what its lines carry is decided on what is true now. Where
+    // the lines are weighed, what the documents sharing a payment with it add to their lines is
+    // worked out too, before the write.
+    PredZapisom pred;
+    if (!z.kluc.isEmpty()) {
+        // Its recomputation takes the agenda's write lock first (waiting, with the wait window,
+        // for another workstation's write), before anything of the write is read.
+        if (!prepocitajDokladZapisu(k, agenda, z.kluc))
+            return v;
+        if (!precitajDoklad(agenda, z.kluc, &pred.doklad))
+            return v;
+        if (vazi && !vazPredZapisom(k, agenda, z.kluc, &pred))
+            return v;
+    }
 
     v.kluc = z.zapis();
     if (v.kluc.isEmpty())
@@ -110,61 +409,19 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     std::optional<StavDokladuNaRiadku> po;
     if (!precitajDoklad(agenda, v.kluc, &po))
         return v;
-    if (!po) {
-        OZT(QStringLiteral("Chyba pri zápise"),
-            QStringLiteral("Zápis nezapísal žiadny doklad (medzitým ho vymazal iný používateľ) - nič nebolo uložené."));
+    if (!zapisal(po))
+        return v;
+    bool zakaz = false;
+    if (vazi) {
+        if (!vazRiadky(z, k, agenda, pred, &po, &v, &zakaz))
+            return v;
+    } else if (!zapisBezVazenia(z, k, agenda, pred.doklad, &po, &v, &zakaz)) {
         return v;
     }
-    // What it commits now, worked out from the rows: with the documents of its line where the
-    // system's check counts that line (once, for both), else the document alone.
-    const bool kontroluje = z.kontrola && k.kontrolaUcto && !mimoRozpoctu(agenda, po->riadok);
-    const bool riadokPrepocitany = kontroluje && !z.inaKontrola;
-    if (!(riadokPrepocitany ? prepocitajRiadok(po->riadok, *G_WRITE_CONNECTION, k) : prepocitajDokladZapisu(k, agenda, v.kluc))
-        || !precitajDoklad(agenda, v.kluc, &po))
+    if (zakaz) {
+        t.ROLLBACK();
+        v.stav = VerdiktZapisu::Zamietnuty;
         return v;
-    if (!po) {
-        OZT(QStringLiteral("Chyba pri zápise"),
-            QStringLiteral("Zápis nezapísal žiadny doklad (medzitým ho vymazal iný používateľ) - nič nebolo uložené."));
-        return v;
-    }
-    v.zavazok = po->zavazok;
-
-    // The line the document left: its documents' sums follow the write too.
-    if (pred && !tenIstyRiadok(pred->riadok, po->riadok) && !mimoRozpoctu(agenda, pred->riadok)
-        && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION, k))
-        return v;
-    // The documents that share a payment with it, by its number as it was and as it is, on
-    // other lines too: their shares follow its amount in this write (a missing recomputation
-    // refuses the write).
-    QStringList cisla{po->cislo};
-    if (pred && pred->cislo.compare(po->cislo, Qt::CaseInsensitive) != 0)
-        cisla << pred->cislo;
-    for (const QString &c : std::as_const(cisla))
-        if (!prepocitajDokladySpolocnychPlatieb(k, agenda, c, v.kluc))
-            return v;
-
-    if (kontroluje) {
-        // The write raises what the line commits when the document commits more on it than
-        // before (all of it, for a document new on the line).
-        const double predtym = pred && tenIstyRiadok(pred->riadok, po->riadok) ? pred->zavazok : 0.0;
-        const bool zvysuje = po->zavazok > predtym;
-        // A document that stood before counts as written: its stored commitment left out,
-        // what it commits now in its place (the same figure, told to a check put in place).
-        const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), 0.0, zvysuje}
-                                                           : KontrolovanyDoklad{agenda, v.kluc, po->zavazok, zvysuje};
-        bool zakaz = false;
-        if (z.inaKontrola) {
-            zakaz = z.inaKontrola(po->riadok, doklad, &v.rozpocet);
-        } else {
-            v.rozpocet = overRozpocet(po->riadok, doklad, *G_WRITE_CONNECTION, k, false);
-            zakaz = v.rozpocet->zakaz;
-        }
-        // A check that failed refuses as a refusal does: nothing is enough budget unread.
-        if (zakaz) {
-            t.ROLLBACK();
-            v.stav = VerdiktZapisu::Zamietnuty;
-            return v;
-        }
     }
     if (!t.COMMIT()) {
         v.rozpocet.reset();

@@ -6,13 +6,23 @@
 //
 //   opens the transaction on the write connection;
 //   works out what the document committed before the write, on which line, from the
-//     accounting rows (a document that exists before it);
+//     accounting rows (a document that exists before it), and, where the lines are weighed,
+//     what it and the documents sharing a payment with it by its number added to their lines;
 //   makes the write, which names the row it wrote;
 //   finds that row (a write that reached no row is not saved);
-//   works out what the written document and every document of its line, as it was and as it
-//     is, commit now, from the rows (never from globals or the budget work table);
-//   runs the budget check of the line as it is, knowing whether the write raises what the
-//     line commits;
+//   finds every line the write can change: the document's line, the line it left, and the
+//     lines of the documents that share a payment with it by its number as it was and as it
+//     is (their shares follow the write);
+//   works out what each of those lines carries (drawing and commitments) after the write, from
+//     the rows (never from globals or the budget work table), and before it: the same less
+//     what the documents the write can move add to it now, plus what they added before the
+//     write (a document sharing a payment by the new number only: as the rows stand without
+//     the written document, in a savepoint undone after);
+//   runs the budget check of each line as it is, knowing whether the write raised what that
+//     line carries: a write that leaves any line it raised below 0 is refused (centre 1105 and
+//     the office's setting only warn, line by line); a write that raises no line passes. The
+//     document's own line gives the dialog's figures; the others are named in it, a line
+//     outside the user's restriction read without it and named without figures;
 //   commits, or rolls everything back after a refusal or any failed or timed-out step;
 //
 // and answers with one verdict that is exactly what is stored. Windows show the verdict and

@@ -453,71 +453,10 @@ QString nazvaViacerych(const QString &stlpec)
     return QStringLiteral("charindex(',',") + stlpec + QStringLiteral(")>0");
 }
 
-// The reads a write or a run makes once of the year's invoices (CitaniaZapisu), kept from one
-// write or run of the process to the next with how the invoices' table stood when they were
-// made and what they were read from (the database, the table, the year, the pairing columns).
-// A write or run takes them only where the table stands now exactly as it stood then: its
-// state read in the write or run, under its lock, before any read of the invoices, so that a
-// read kept is never older than its state, and a row of the invoices written since, by any
-// workstation or program (this process's work rolled back too), makes every later one read
-// anew. An engine that cannot tell how the table stands keeps nothing.
-struct UchovaneCitania {
-    QString stav;
-    QString zdroj;
-    CitaniaZapisu citania;
-};
-
-UchovaneCitania &uchovaneCitania()
-{
-    static UchovaneCitania u;
-    return u;
-}
-
-QString zdrojCitani()
-{
-    return G_WRITE_CONNECTION->settings().dataSource + u'|' + PREDPISY() + u'|' + podmienkaRokuPredpisu() + u'|' + parovaciStlpec()
-           + u'|' + parovaciStlpec(true);
-}
-
-// The invoices' state in the write or run, read once in it; where the kept reads were made at
-// that very state, they become its own.
-void prevezmiUchovane(CitaniaZapisu &c)
-{
-    if (c.stavFaktur)
-        return;
-    c.stavFaktur = G_WRITE_CONNECTION->tableState(PREDPISY());
-    const UchovaneCitania &u = uchovaneCitania();
-    if (c.stavFaktur->isEmpty() || u.stav != *c.stavFaktur || u.zdroj != zdrojCitani())
-        return;
-    for (int i = 0; i < 2; ++i)
-        if (!c.fakturyViacerych[i])
-            c.fakturyViacerych[i] = u.citania.fakturyViacerych[i];
-    if (!c.obaStlpceVyplnene)
-        c.obaStlpceVyplnene = u.citania.obaStlpceVyplnene;
-}
-
-// What the write or run has read of the invoices, kept at its state for the next.
-void uchovaj(const CitaniaZapisu &c)
-{
-    if (!c.stavFaktur || c.stavFaktur->isEmpty())
-        return;
-    UchovaneCitania &u = uchovaneCitania();
-    const QString zdroj = zdrojCitani();
-    if (u.stav != *c.stavFaktur || u.zdroj != zdroj)
-        u = UchovaneCitania{*c.stavFaktur, zdroj, {}};
-    for (int i = 0; i < 2; ++i)
-        if (c.fakturyViacerych[i])
-            u.citania.fakturyViacerych[i] = c.fakturyViacerych[i];
-    if (c.obaStlpceVyplnene)
-        u.citania.obaStlpceVyplnene = c.obaStlpceVyplnene;
-}
-
 // Whether an invoice of the year fills both columns, read once in the write or the run (its
 // reads `citania`; none: read now). Nothing after a failed read (reported).
 std::optional<bool> obaStlpceVyplnene(const std::shared_ptr<CitaniaZapisu> &citania)
 {
-    if (citania)
-        prevezmiUchovane(*citania);
     if (citania && citania->obaStlpceVyplnene)
         return citania->obaStlpceVyplnene;
     sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + PREDPISY() + QStringLiteral(" pr where ")
@@ -525,10 +464,8 @@ std::optional<bool> obaStlpceVyplnene(const std::shared_ptr<CitaniaZapisu> &cita
     if (!citaj(q) || q.recCount() == 0)
         return std::nullopt;
     const bool su = q.value(1).toLongLong() > 0;
-    if (citania) {
+    if (citania)
         citania->obaStlpceVyplnene = su;
-        uchovaj(*citania);
-    }
     return su;
 }
 
@@ -863,19 +800,14 @@ std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QS
 std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy)
 {
     // Read once in a write or a run (its context's reads), as the invoices stand under its
-    // lock; a read an earlier write or run made is taken only where the invoices stand as they
-    // stood for it (the kept reads above).
+    // lock; never taken from an earlier write or run: each reads the invoices as they are.
     const std::shared_ptr<CitaniaZapisu> citania = g_vstupyBehu ? g_vstupyBehu->citania : nullptr;
-    if (citania)
-        prevezmiUchovane(*citania);
     if (citania && citania->fakturyViacerych[zmluvy])
         return citania->fakturyViacerych[zmluvy];
     if (!citania || !citania->obaStlpce) {
         std::optional<FakturyViacerych> faktury = fakturyViacerych(parovaciStlpec(zmluvy), QString());
-        if (citania && faktury) {
+        if (citania && faktury)
             citania->fakturyViacerych[zmluvy] = faktury;
-            uchovaj(*citania);
-        }
         return faktury;
     }
     // Both columns in one pass: the invoices naming several documents by either, each column
@@ -894,7 +826,6 @@ std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy)
                     faktury[i].emplace_back(q.value(1).toString(), zoznam);
     for (int i = 0; i < 2; ++i)
         citania->fakturyViacerych[i] = std::move(faktury[i]);
-    uchovaj(*citania);
     return citania->fakturyViacerych[zmluvy];
 }
 
@@ -1343,6 +1274,16 @@ QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
            + QStringLiteral(" IN ") + vyber(ro + QStringLiteral(" where ") + stav + kluc);
 }
 
+// A voucher's budget line as one text (centre 1105 as its centre alone: it takes postings of any
+// line), so that the vouchers sharing a source are those of one line.
+QString klucDokladu(const QString &d)
+{
+    QStringList kody;
+    for (const char *k : {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"})
+        kody << QStringLiteral("isnull(RTrim(") + d + u'.' + QLatin1String(k) + QStringLiteral("),'')");
+    return QStringLiteral("case when ") + d + QStringLiteral(".hs='1105' then '1105' else ") + kody.join(QStringLiteral("+'|'+")) + QStringLiteral(" end");
+}
+
 bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v)
 {
     const VstupySedenia vstupySedenia;
@@ -1476,23 +1417,46 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                 return false;
             pary = *s;
         }
+        // A cash-desk journal line of a paid invoice of the year pays through that invoice (its
+        // postings are the invoice's), never also through the cash desk.
+        const QString pr = QStringLiteral("pr");
+        const auto mimoFaktury = [&](const QString &riadok) -> QString {
+            return QStringLiteral(" and not exists (select 1 from ") + PREDPISY() + u' ' + pr + QStringLiteral(" where ") + stlpecNa(riadokFaktury, pr)
+                   + u'=' + riadok + u'.' + stlpecZ(riadokFaktury) + QStringLiteral(" and pr.uhradene<>0 and Right(pr.dat_pln,4)=")
+                   + sql::quote(G_YEAR) + u')';
+        };
         const auto sumaRiadku = [&](const QString &riadok) -> QString {
             const QString suma = riadok + QStringLiteral(".suma");
             return pary ? bezRucnePary(suma, rucneParovaneRiadku(riadok)) : suma;
+        };
+        // What a cash-desk journal line pays a voucher: each of its postings once, those counted
+        // (in the states the drawing counts) that no hand pair names, on the voucher's own budget
+        // line (in centre 1105 on any line), so that a line split over two budget lines pays
+        // each voucher its own line's part. `riadok` the journal line, `doklad` the voucher.
+        const QString rp = QStringLiteral("rp");
+        const auto postingyRiadku = [&](const QString &riadok, const QString &doklad) -> QString {
+            return spojene(rozpisRiadku, rp, riadok) + QStringLiteral(" and ") + zapocitanyRozpis(rp) + QStringLiteral(" and not ")
+                   + rucneParovany(rp) + QStringLiteral(" and (") + doklad + QStringLiteral(".hs='1105' or ") + rovnakyKluc(doklad, rp) + u')';
+        };
+        const auto zaplateneRiadkom = [&](const QString &riadok, const QString &doklad) -> QString {
+            if (stara)
+                return QStringLiteral("round(") + sumaRiadku(riadok) + QStringLiteral(",2)");
+            return QStringLiteral("(select isnull(round(sum(round(rp.sumaro,2)),2),0) from ") + ro + u' ' + rp + QStringLiteral(" where ")
+                   + postingyRiadku(riadok, doklad) + u')';
         };
         QString podiely;
         if (delit) {
             const QString d = QStringLiteral("d");
             podiely = QStringLiteral(" (select tmst_pd as tmst_v, sum(podiel_pd) as uhr_v from ")
                       + podielyPlatieb(QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(QStringLiteral("platobne")))
-                                           + QStringLiteral(" as agenda_pd, round(") + sumaRiadku(QStringLiteral("dc")) + QStringLiteral(",2) as suma_pd, ") + sumaNaPodiel(d)
-                                           + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
+                                           + QStringLiteral(" as agenda_pd, ") + zaplateneRiadkom(QStringLiteral("dc"), d) + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d)
+                                           + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + klucDokladu(d) + QStringLiteral(" as kluc_pd, ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
                                            + tabulkaAgendy(QStringLiteral("platobne")) + QStringLiteral(" d, ") + dc
                                            + QStringLiteral(" dc where Len(d.cislo)>0 and ") + cisloPokladne(QStringLiteral("dc"))
-                                           + QStringLiteral("=LTrim(RTrim(d.cislo)) and ((d.hs<>'1105' and ")
+                                           + QStringLiteral("=LTrim(RTrim(d.cislo))") + mimoFaktury(QStringLiteral("dc")) + QStringLiteral(" and ((d.hs<>'1105' and ")
                                            + nazvany(rozpisRiadku, ro + QStringLiteral(" where ") + rovnakyKluc(d, QString()), QStringLiteral("dc.IDdc"))
                                            + QStringLiteral(") or (d.hs='1105' and ") + nazvany(rozpisRiadku, ro, QStringLiteral("dc.IDdc")) + QStringLiteral("))"),
-                                       {QStringLiteral("iddc_pd")}, {QStringLiteral("poradie_pd")})
+                                       {QStringLiteral("iddc_pd"), QStringLiteral("kluc_pd")}, {QStringLiteral("poradie_pd")})
                       + QStringLiteral(" w group by tmst_pd) x");
         }
         // The addition to the vouchers of `kde` (the terms after "where"): the journal lines of
@@ -1501,10 +1465,13 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
             if (delit)
                 return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+x.uhr_v from") + podiely
                        + QStringLiteral(" where ") + v + QStringLiteral(".tmst=x.tmst_v and ") + kde;
-            return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(")
-                   + (pary ? sumaRiadku(QStringLiteral("pk")) : QStringLiteral("suma")) + QStringLiteral("),2) from ") + dc
-                   + (pary ? QStringLiteral(" pk") : QString()) + QStringLiteral(" where ") + nazvany(rozpisRiadku, riadky) + pokladna
-                   + QStringLiteral("),0) where ") + kde;
+            if (stara)
+                return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(")
+                       + (pary ? sumaRiadku(QStringLiteral("pk")) : QStringLiteral("pk.suma")) + QStringLiteral("),2) from ") + dc
+                       + QStringLiteral(" pk where ") + nazvany(rozpisRiadku, riadky) + pokladna + QStringLiteral("),0) where ") + kde;
+            return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(round(rp.sumaro,2)),2) from ")
+                   + dc + QStringLiteral(" pk, ") + ro + u' ' + rp + QStringLiteral(" where ") + nazvany(rozpisRiadku, riadky) + pokladna
+                   + mimoFaktury(QStringLiteral("pk")) + QStringLiteral(" and ") + postingyRiadku(QStringLiteral("pk"), v) + QStringLiteral("),0) where ") + kde;
         };
         const QString cisloDokladu = QStringLiteral("LTrim(RTrim(") + v + QStringLiteral(".cislo))");
         if (!vykonaj(pridaj(rozpisyDokladu, QStringLiteral("hs<>'1105' and ")
@@ -1636,10 +1603,11 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     const QString spolu = QStringLiteral("(select f.idvl_m as idvl_s, round(sum(ro.sumaro),2) as suma_s from ") + faktura
                           + QStringLiteral(" group by f.idvl_m) s");
     const QString klucRo = stlpceKlucaRozpisu(QStringLiteral("ro"));
-    // Of them a counted posting a hand pair names pays through its hand pairs alone (rucneParovany).
+    // Of them only a counted posting pays (in the states the drawing counts), and one a hand pair
+    // names pays through its hand pairs alone (rucneParovany).
     const QString naKluci = QStringLiteral("(select f.idvl_m as idvl_k, ") + klucRo
-                            + QStringLiteral(", sum(case when ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ") + rucneParovany(QStringLiteral("ro"))
-                            + QStringLiteral(" then 0 else ro.sumaro end) as suma_k from ") + faktura
+                            + QStringLiteral(", sum(case when ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and not ") + rucneParovany(QStringLiteral("ro"))
+                            + QStringLiteral(" then ro.sumaro else 0 end) as suma_k from ") + faktura
                             + QStringLiteral(" group by f.idvl_m, ") + klucRo + QStringLiteral(") k");
     // The documents each invoice reaches: of a number it names, on the budget line of one of its
     // postings. The invoice's total is shared among all of them, and its postings on a line
@@ -1766,7 +1734,8 @@ bool prepocitajAgenduBezObmedzenia(const KontextPenazi &kontext, const QString &
     return prepocitajAgendu(agenda, tail);
 }
 
-bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc)
+bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc,
+                              QList<std::pair<QString, QString>> *dosiahnute)
 {
     const QString c = cislo.trimmed();
     if (c.isEmpty() || !kontext.kontrolaUcto)
@@ -1865,5 +1834,7 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
     for (const auto &[nazov, podmienka] : std::as_const(doklady))
         if (!prepocitajAgenduBezObmedzenia(k, nazov, podmienka))
             return false;
+    if (dosiahnute)
+        *dosiahnute += doklady;
     return true;
 }

@@ -76,9 +76,8 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail);
 
 // The year's paid invoices naming several documents by their order column (objed) or their
 // contract column (`zmluvy`), in the order of their ids: read once in a money write or a run
-// (the context's reads, KontextPenazi::citania; an earlier write's or run's taken where the
-// invoices' table stands as it stood for it), else at each call. Nothing after a failed read
-// (reported).
+// (the context's reads, KontextPenazi::citania; never an earlier write's or run's), else at
+// each call. Nothing after a failed read (reported).
 std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy);
 
 // The document numbers an invoice's pairing column names ("3, 5" gives 3 and 5): each
@@ -106,4 +105,6 @@ bool prepocitajAgenduBezObmedzenia(const KontextPenazi &kontext, const QString &
 // of the agenda (PrepoctyPenazi::spolocnych), but the write's own document of the key `kluc`,
 // worked out again as prepocitajAgenduBezObmedzenia works them out, uncommitted. Nothing where
 // no other document shares a payment with them.
-bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc);
+// The documents worked out go into `doklady` (agenda, condition).
+bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc,
+                              QList<std::pair<QString, QString>> *doklady);

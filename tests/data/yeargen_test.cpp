@@ -99,6 +99,113 @@ TEST_F(YearGenerator, TheSameSeedGivesTheSameYear)
     }
 }
 
+// Rows of a select on a connection to the office, each row's columns joined by '|'.
+QStringList rows(const sql::ConnectionSettings &settings, const QString &select)
+{
+    sql::Connection connection(settings);
+    EXPECT_TRUE(connection.connect());
+    sql::Select s(connection, select);
+    EXPECT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+    QStringList out;
+    if (s.recCount() > 0)
+        for (s.first(); !s.eof(); s.next()) {
+            QStringList columns;
+            for (int i = 1; i <= s.fieldCount(); ++i)
+                columns << s.value(i).toString().trimmed();
+            out << columns.join(u'|');
+        }
+    return out;
+}
+
+// Shared payments: each kind made as many times as the summary says, each payment reaching
+// the documents it says (of its own partner), and the office otherwise the very office made
+// without them from the same seed.
+TEST_F(YearGenerator, SharedPaymentsOfEachKindInAnOtherwiseEqualYear)
+{
+    const struct {
+        int asked, contractAndOrder, lists, numbers;
+    } cases[] = {{1, 1, 0, 0}, {50, 17, 17, 16}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath("plain");
+    yeargen::Options options;
+    options.orders = 200;
+    options.year = year().toInt();
+    yeargen::Summary without;
+    QString error;
+    ASSERT_TRUE(yeargen::generate(plain, options, &without, &error)) << error.toStdString();
+    EXPECT_EQ(without.sharedPayments(), 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.asked);
+        const QString shared = dir.filePath(QString::number(c.asked));
+        options.sharedPayments = c.asked;
+        yeargen::Summary withShares;
+        ASSERT_TRUE(yeargen::generate(shared, options, &withShares, &error)) << error.toStdString();
+        EXPECT_EQ(withShares.contractAndOrder, c.contractAndOrder);
+        EXPECT_EQ(withShares.listsOfOrders, c.lists);
+        EXPECT_EQ(withShares.sharedNumbers, c.numbers);
+
+        const sql::ConnectionSettings sys = officedata::systemSettings(shared), acc = officedata::accountingSettings(shared);
+        const QString o = orders(), z = "dod_zmluvy" + suffix(), r = "rozne" + suffix();
+        const auto number = [&](const sql::ConnectionSettings &on, const QString &select) {
+            return rows(on, select).value(0).toInt();
+        };
+        // Invoices naming an order and a contract: the contract is the partner's, on the
+        // order's line, and the order names it too; every contract is one of theirs.
+        const QStringList both = rows(acc, "select objed, zmluva, ico from predpisy where zmluva<>'' and objed<>''");
+        EXPECT_EQ(both.size(), c.contractAndOrder);
+        EXPECT_EQ(number(sys, "select count(*) from " + z), c.contractAndOrder);
+        for (const QString &invoice : both) {
+            const QStringList f = invoice.split(u'|');
+            EXPECT_EQ(number(sys, "select count(*) from " + o + " d join " + z + " k on k.cislo=d.zmluva and k.rodcis=d.rodcis"
+                                  " and k.pol=d.pol and k.hs=d.hs and k.od=d.od and k.zdroj=d.zdroj where d.cislo=" + f[0]
+                                  + " and d.zmluva='" + f[1] + "' and d.rodcis='" + f[2] + "'"),
+                      1) << invoice.toStdString();
+        }
+        // Invoices naming a list: two orders, both the partner's; no other invoice names one.
+        const QStringList lists = rows(acc, "select objed, ico from predpisy where objed like '%,%'");
+        EXPECT_EQ(lists.size(), c.lists);
+        for (const QString &invoice : lists) {
+            const QStringList f = invoice.split(u'|');
+            const QStringList numbers = f[0].split(u',');
+            ASSERT_EQ(numbers.size(), 2) << invoice.toStdString();
+            EXPECT_NE(numbers[0], numbers[1]);
+            EXPECT_EQ(number(sys, "select count(*) from " + o + " where cislo in (" + f[0] + ") and rodcis='" + f[1] + "'"), 2)
+                << invoice.toStdString();
+        }
+        // Miscellaneous documents: each of a paid order's number and partner, on its line.
+        const QStringList misc = rows(sys, "select cislo, rodcis, pol, hs from " + r);
+        EXPECT_EQ(misc.size(), c.numbers);
+        for (const QString &document : misc) {
+            const QStringList f = document.split(u'|');
+            EXPECT_EQ(number(sys, "select count(*) from " + o + " where cislo=" + f[0] + " and rodcis='" + f[1] + "' and pol='" + f[2]
+                                  + "' and hs='" + f[3] + "' and uhrfakt<>0"),
+                      1) << document.toStdString();
+            EXPECT_EQ(number(acc, "select count(*) from predpisy where objed='" + f[0] + "' and ico='" + f[1] + "' and uhradene<>0"), 1);
+        }
+
+        // The rest is the plain year's: the same orders (their contract aside), invoices (their
+        // document columns aside), postings and budget; the documents changed are the payments'.
+        const sql::ConnectionSettings plainSys = officedata::systemSettings(plain), plainAcc = officedata::accountingSettings(plain);
+        const QString orderColumns = "select cislo, tmst, rodcis, p_dan, uhrfakt, zvysp_dan, pol, hs, od, zdroj from " + o + " order by cislo";
+        EXPECT_EQ(rows(sys, orderColumns), rows(plainSys, orderColumns));
+        const QString invoiceColumns = "select idvl, ico, sk_tot, uhradene, stavuhr from predpisy order by idvl";
+        EXPECT_EQ(rows(acc, invoiceColumns), rows(plainAcc, invoiceColumns));
+        for (const QString &select : QStringList{"select IDPOLro, sumaro, EKro, HSro, STAVro from trans_ro" + year() + " order by IDPOLro",
+                                      QStringLiteral("select pol, hs, ru, cerp_rs from rozp2004 order by pol, hs, od, zdroj")})
+            EXPECT_EQ(rows(acc, select), rows(plainAcc, select));
+        const QStringList invoices = rows(acc, "select objed, zmluva from predpisy order by idvl");
+        const QStringList plainInvoices = rows(plainAcc, "select objed, zmluva from predpisy order by idvl");
+        ASSERT_EQ(invoices.size(), plainInvoices.size());
+        int changed = 0;
+        for (int i = 0; i < invoices.size(); ++i)
+            changed += invoices[i] != plainInvoices[i];
+        EXPECT_EQ(changed, c.contractAndOrder + c.lists);
+        EXPECT_EQ(number(sys, "select count(*) from " + o + " where zmluva<>''"), c.contractAndOrder);
+        EXPECT_EQ(number(plainSys, "select count(*) from " + o + " where zmluva<>''"), 0);
+    }
+}
+
 class YearGeneratorOnDemo : public DemoOfficeFixture {};
 
 TEST_F(YearGeneratorOnDemo, AddsAfterWhatTheOfficeHolds)

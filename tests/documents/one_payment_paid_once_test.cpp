@@ -224,15 +224,6 @@ protected:
                + sql::quote(cislo) + QStringLiteral(", 1, '');\n");
     }
 
-    // The agenda's recomputation as the register's command makes it.
-    static bool prepocitaj(const QString &druh)
-    {
-        if (druh == u"objednavky")
-            return NASTAVZVYSOKOBJEDNAVKY();
-        if (druh == u"dod_zmluvy")
-            return NASTAVZVYSOKZMLUVY();
-        return druh == u"rozne" ? NASTAVZVYSOKROZNE() : NASTAVZVYSOKPLATOBNE();
-    }
     // The case's kinds of documents (one, or two).
     static bool prepocitajDruhy(const QString &prvy, const QString &druhy) { return prepocitaj(prvy) && (druhy == prvy || prepocitaj(druhy)); }
 
@@ -635,15 +626,15 @@ TEST_F(OnePaymentPaidOnce, InCentre1105AHandPairedPostingPaysThroughItsHandPairs
 }
 
 // A money write reads the invoices naming several documents once, as they stand at the write,
-// and takes a read an earlier write made only while no invoice was written since: an invoice
-// naming the first order and a number of no document, renamed by the accounting system between
-// two changes of the second order to name both, pays the second its share in the second change;
-// a third change, no invoice written, reads nothing and pays the same; a rename of the invoice
-// that this process made and rolled back after a recomputation read it leaves the next change
-// reading the invoices again, and one by another process back to the first list pays the second
-// nothing in the next. Each change's statements are recorded: the invoices naming several
-// documents by each pairing column are read in one statement of the write, or none; after each
-// change every order's paid and remaining sums are the raw rows'.
+// and never takes a read an earlier write made: an invoice naming the first order and a number
+// of no document, renamed by the accounting system between two changes of the second order to
+// name both, pays the second its share in the second change; a third change, no invoice
+// written, reads them again and pays the same; a rename of the invoice that this process made
+// and rolled back after a recomputation read it leaves the next change paying as the invoice
+// stands, and one by another process back to the first list pays the second nothing in the
+// next. Each change's statements are recorded: the invoices naming several documents by each
+// pairing column are read in one statement of the write; after each change every order's paid
+// and remaining sums are the raw rows'.
 TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAsTheyStandAtIt)
 {
     const QString druh = QStringLiteral("objednavky");
@@ -691,7 +682,7 @@ TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAs
         }
     };
 
-    const std::pair<int, int> raz{1, 1}, ziadne{0, 0};
+    const std::pair<int, int> raz{1, 1};
     const auto premenuj = [&](const QString &zoznam) -> QString {
         return QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed=") + sql::quote(zoznam)
                + QStringLiteral(" where idvl='XP1'");
@@ -701,7 +692,7 @@ TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAs
     inyProcesMusi(premenuj(cislo(druh, 1) + u',' + cislo(druh, 2)) + QStringLiteral(";\n"));
     EXPECT_EQ(zmen(DRUHY - 100), raz);
     akoZRiadkov(ZAPLATENE - PRVY);
-    EXPECT_EQ(zmen(DRUHY - 150), ziadne);
+    EXPECT_EQ(zmen(DRUHY - 150), raz);
     akoZRiadkov(ZAPLATENE - PRVY);
 
     // This process renames the invoice back, recomputes the second order in that transaction

@@ -397,25 +397,40 @@ protected:
             for (auto sh = shares.cbegin(); sh != shares.cend(); ++sh)
                 paid[sh.key()] += sh.value();
         }
-        // Cash-desk payments of vouchers: each journal line shared among the vouchers of its
-        // number with a posting of it on their line, as entered.
+        // Cash-desk payments of vouchers: each journal line's counted postings that no hand pair
+        // names, those on a line shared among the vouchers of its number on that line, as
+        // entered. A line of a paid invoice of the year pays through the invoice alone.
         if (agenda == QLatin1String("platobne")) {
             for (const Row &l : dc) {
-                std::vector<const Row *> reached;
+                bool zFaktury = false;
+                for (const Row &i : inv)
+                    zFaktury = zFaktury || (thisYear(i) && n(i, "uhradene") != 0 && eq(s(i, "idvl"), s(l, "idpar")));
+                if (zFaktury)
+                    continue;
+                QHash<QString, std::vector<const Row *>> reached;
+                QHash<QString, double> onLine;
                 for (const Row *d : entered) {
                     if (rtrim(s(*d, "cislo")).isEmpty() || rtrim(s(*d, "hs")) == QLatin1String("1105")
                         || !eq(QStringLiteral("P") + s(l, "varsymdc").trimmed(), s(*d, "cislo").trimmed()))
                         continue;
                     bool onKey = false;
+                    double sum = 0;
                     for (const Row &p : ro)
-                        onKey = onKey || (eq(s(p, "idpolro"), s(l, "iddc")) && eq(postKey(p), docKey(*d)));
-                    if (onKey)
-                        reached.push_back(d);
+                        if (eq(s(p, "idpolro"), s(l, "iddc")) && eq(postKey(p), docKey(*d))) {
+                            onKey = true;
+                            if (counted(p) && !handPaired(p))
+                                sum += n(p, "sumaro");
+                        }
+                    if (onKey) {
+                        reached[rtrim(docKey(*d)).toUpper()].push_back(d);
+                        onLine[rtrim(docKey(*d)).toUpper()] = sum;
+                    }
                 }
-                for (auto sh = share(reached, cent(n(l, "suma"))); const auto &[k, v] : sh.asKeyValueRange())
-                    for (const Row *d : reached)
-                        if (s(*d, "tmst") == k && inBudget(docKey(*d)))
-                            paid[k] += v;
+                for (auto it = reached.cbegin(); it != reached.cend(); ++it)
+                    for (auto sh = share(it.value(), cent(onLine.value(it.key()))); const auto &[k, v] : sh.asKeyValueRange())
+                        for (const Row *d : it.value())
+                            if (s(*d, "tmst") == k && inBudget(docKey(*d)))
+                                paid[k] += v;
             }
         }
         // Paid invoices naming several documents: each named document on one of the
@@ -452,7 +467,7 @@ protected:
                     for (const Row &p : ps)
                         if (eq(postKey(p), docKey(*d))) {
                             on = true;
-                            if (!handPaired(p))
+                            if (!handPaired(p) && counted(p))
                                 sum += n(p, "sumaro");
                         }
                     if (!on)
@@ -1874,8 +1889,9 @@ void RecomputationTest::eachKindOfRowWritten(const QString &user)
              PoslednyBeh::Ciastocny},
             {"an order's correction", QStringLiteral("update ") + o + QStringLiteral(" set korekcia=12 where cislo=1;\n"), PoslednyBeh::Ciastocny},
             // An invoice naming orders 3 and 7, its posting on order 3's line in a state that does
-            // not count: under a restriction it counts by its counted posting on order 5's line
-            // while order 5 keeps that line, which the change of order 5's line below ends.
+            // not count (it pays nothing): under a restriction it counts by its counted posting on
+            // order 5's line while order 5 keeps that line, which the change of order 5's line
+            // below ends.
             {"an invoice naming several orders counted by another order's line",
              QStringLiteral("insert into ") + predpisy
                  + QStringLiteral(" (idvl, evc, dat_pln, ico, sk_tot, uhradene, stavuhr, objed) values ('X10','EX10','15.03.") + y()

@@ -61,6 +61,16 @@ protected:
         DocumentFormFixture::TearDown();
     }
 
+    // The agenda's recomputation as the register's command makes it.
+    static bool prepocitaj(const QString &druh)
+    {
+        if (druh == u"objednavky")
+            return NASTAVZVYSOKOBJEDNAVKY();
+        if (druh == u"dod_zmluvy")
+            return NASTAVZVYSOKZMLUVY();
+        return druh == u"rozne" ? NASTAVZVYSOKROZNE() : NASTAVZVYSOKPLATOBNE();
+    }
+
     static QString acc(const QString &table) { return accountingDatabase() + QStringLiteral(".dbo.") + table; }
     QString tabulka(const QString &druh) const { return druh + (druh == u"objednavky" ? suffix() : year()); }
     static QString cisloDokladu(const QString &druh)
@@ -72,6 +82,12 @@ protected:
     // and number where given.
     void ulozDoklad(const QString &druh, double suma, double zaplatene, const QString &kluc = klucZaznamu,
                     const QString &cislo = QString())
+    {
+        ASSERT_TRUE(exec(novyDoklad(druh, suma, zaplatene, kluc, cislo)));
+    }
+    // The insert of such a document.
+    QString novyDoklad(const QString &druh, double suma, double zaplatene, const QString &kluc = klucZaznamu,
+                       const QString &cislo = QString()) const
     {
         QString stlpce = QStringLiteral("tmst, rodcis, priezvisko, predmet, datvystav, p_dan, pozn, od, sk, tr, pt, pol, hs,"
                                         " cmbRozp, UhrFakt, SumaFakt, zvysp_dan, cislo, ucet, zdroj, korekcia, kodeu, ico_rc");
@@ -88,7 +104,7 @@ protected:
             stlpce += QStringLiteral(", ulica, pscmesto, PlatnDo, zvys_splatne, prav");
             hodnoty += QStringLiteral(", 'Hlavná 45', '040 01 Košice', '31.12.2026', 3, '.F.'");
         }
-        ASSERT_TRUE(exec(QStringLiteral("insert into ") + tabulka(druh) + u'(' + stlpce + QStringLiteral(") values (") + hodnoty + u')'));
+        return QStringLiteral("insert into ") + tabulka(druh) + u'(' + stlpce + QStringLiteral(") values (") + hodnoty + u')';
     }
 
     // An order on the line, in the orders' table or among the deleted ones: one item line of
@@ -192,12 +208,13 @@ protected:
     // documents it reaches (platby::podiely), so that no posting pays more than its amount:
     // - the counted postings on the line of the paid invoices naming one number pay the
     //   documents of that number and partner, in the order they were entered;
-    // - the postings on the line of a paid invoice naming several numbers pay the documents of
-    //   those numbers, in the order the invoice names them, then as entered;
+    // - the counted postings on the line of a paid invoice naming several numbers pay the
+    //   documents of those numbers, in the order the invoice names them, then as entered;
     // - a counted posting a hand pair names pays the documents of the pairs' numbers, in the
     //   order of the numbers, then as entered, and through no invoice (the hand pair wins);
     // - a voucher's cash-desk journal line with a posting on the line pays the vouchers of its
-    //   number, as entered;
+    //   number, as entered, unless it is a line of a paid invoice of the year (it then pays
+    //   through the invoice alone);
     // - in centre 1105 a document is paid its invoices' total (paid or not) where the others are
     //   paid their postings on their line, its hand pairs' postings and cash-desk lines on any
     //   line.
@@ -341,10 +358,10 @@ protected:
                                               + QStringLiteral(" fa where Right(fa.dat_pln,4)=") + sql::quote(year()) + QStringLiteral(" and fa.") + stlpec
                                               + QStringLiteral(" not like '%,%'") + bezObochStlpcov))
                 rozdel(kde, {r.value(0).toString()}, r.value(1).toString(), bezParov(r.value(2).toDouble(), r.value(3).toDouble()), vsetky, v1105);
-            // Invoices naming several: all their postings on the line.
+            // Invoices naming several: their counted postings on the line.
             for (const QVariantList &r : rows(QStringLiteral("select fa.") + stlpec + QStringLiteral(", ro.HSro, sum(ro.sumaro)") + rozpisy + rucne
-                                              + bezObochStlpcov + QStringLiteral(" and fa.stavuhr='U' and fa.") + stlpec + QStringLiteral(" like '%,%' group by fa.idvl, fa.")
-                                              + stlpec + QStringLiteral(", ro.HSro")))
+                                              + bezObochStlpcov + QStringLiteral(" and fa.stavuhr='U' and ro.STAVro in ('N','V','U') and fa.") + stlpec
+                                              + QStringLiteral(" like '%,%' group by fa.idvl, fa.") + stlpec + QStringLiteral(", ro.HSro")))
                 rozdel(kde, cislaFaktury(r.value(0).toString()), std::nullopt, r.value(2).toDouble(), naRiadku(r.value(1).toString().trimmed(), false),
                        vsetky);
         }
@@ -364,23 +381,30 @@ protected:
             rozdel({0, 1, 2, 3}, cisla, std::nullopt, r.value(3).toDouble(), naRiadku(r.value(4).toString().trimmed(), true), vsetky);
         }
         // The cash desk's journal lines with a posting on the line pay the vouchers of their
-        // number ("P" and the variable symbol), as entered: less their counted postings a hand
-        // pair names. A voucher of centre 1105 takes a line of a posting on any line, where the
-        // year has a posting of the centre.
+        // number ("P" and the variable symbol), as entered: each voucher what the line's counted
+        // postings that no hand pair names came to on its centre (a line split over two
+        // centres pays each its part). A voucher of centre 1105 takes all of them, where the
+        // year has a posting of the centre. A line of a paid invoice of the year pays through
+        // the invoice alone.
         QStringList strediskaRoka;
         for (const QVariantList &h : rows(QStringLiteral("select distinct HSro from ") + acc(QStringLiteral("trans_ro") + year())))
             strediskaRoka << h.value(0).toString().trimmed();
-        for (const QVariantList &r : rows(QStringLiteral("select pk.IDdc, pk.varsymdc, pk.suma, ")
-                                          + parovane(QStringLiteral("dc.IDdc=pk.IDdc")) + QStringLiteral(" from ") + acc(QStringLiteral("trans_dc") + year())
-                                          + QStringLiteral(" pk where len(ltrim(pk.varsymdc))>0 and exists (select * from ")
+        for (const QVariantList &r : rows(QStringLiteral("select pk.IDdc, pk.varsymdc from ") + acc(QStringLiteral("trans_dc") + year())
+                                          + QStringLiteral(" pk where len(ltrim(pk.varsymdc))>0 and not exists (select * from ") + acc(QStringLiteral("predpisy"))
+                                          + QStringLiteral(" f where f.idvl=pk.IDPAR and f.uhradene<>0 and Right(f.dat_pln,4)=") + sql::quote(year())
+                                          + QStringLiteral(") and exists (select * from ")
                                           + acc(QStringLiteral("trans_ro") + year())
                                           + QStringLiteral(" ro where ro.IDPOLro=pk.IDdc and ro.EKro='637999')"))) {
-            QStringList strediska;
-            for (const QVariantList &h : rows(QStringLiteral("select distinct HSro from ") + acc(QStringLiteral("trans_ro") + year())
-                                              + QStringLiteral(" where IDPOLro=") + sql::quote(r.value(0).toString())))
-                strediska << h.value(0).toString().trimmed();
-            rozdel({3}, {QStringLiteral("P") + r.value(1).toString().trimmed()}, std::nullopt, bezParov(r.value(2).toDouble(), r.value(3).toDouble()),
-                   [&](const Doklad &d) { return d.centrum1105() ? strediskaRoka.contains(d.hs) : strediska.contains(d.hs); }, vsetky);
+            const QString cislo = QStringLiteral("P") + r.value(1).toString().trimmed();
+            double spolu = 0;
+            for (const QVariantList &h : rows(QStringLiteral("select ro.HSro, sum(ro.sumaro) from ") + acc(QStringLiteral("trans_ro") + year())
+                                              + QStringLiteral(" ro where ro.IDPOLro=") + sql::quote(r.value(0).toString())
+                                              + QStringLiteral(" and ro.EKro='637999'") + rucne + QStringLiteral(" and ro.STAVro in ('N','V','U') group by ro.HSro"))) {
+                const QString hs = h.value(0).toString().trimmed();
+                spolu += h.value(1).toDouble();
+                rozdel({3}, {cislo}, std::nullopt, h.value(1).toDouble(), [&](const Doklad &d) { return !d.centrum1105() && d.hs == hs; }, vsetky);
+            }
+            rozdel({3}, {cislo}, std::nullopt, spolu, [&](const Doklad &d) { return d.centrum1105() && strediskaRoka.contains(d.hs); }, vsetky);
         }
         QHash<QString, double> out;
         for (const Doklad &d : doklady)

@@ -23,7 +23,7 @@ inline void ponechajZvyskyRozpoctu()
 inline PrepoctyPenazi prepoctyAkoUlozene()
 {
     return {[](const KontextPenazi &, const QString &, const QString &) { return true; },
-            [](const KontextPenazi &, const QString &, const QString &, const QString &) { return true; }};
+            [](const KontextPenazi &, const QString &, const QString &, const QString &, QList<std::pair<QString, QString>> *) { return true; }};
 }
 
 // While it lives, the budget check and the money writes count the sums as the test stored them

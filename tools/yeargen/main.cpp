@@ -1,7 +1,8 @@
-// yeargen [--orders N] [--year Y] [--seed S] FOLDER
+// yeargen [--orders N] [--year Y] [--seed S] [--shared-payments K] FOLDER
 // Fills the office in FOLDER (created when missing) with a year of N orders (10,000 by
 // default), their budget lines, suppliers, invoices and postings, for measuring the program
-// at a real office's scale. The same arguments give the same data.
+// at a real office's scale; with K of the paid invoices made to reach several documents
+// (yeargen.h says how). The same arguments give the same data, and the same year with any K.
 
 #include "yeargen.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    const QString usage = QStringLiteral("usage: yeargen [--orders N] [--year Y] [--seed S] FOLDER");
+    const QString usage = QStringLiteral("usage: yeargen [--orders N] [--year Y] [--seed S] [--shared-payments K] FOLDER");
     yeargen::Options options;
     QString folder;
     const QStringList args = app.arguments().mid(1);
@@ -26,11 +27,13 @@ int main(int argc, char **argv)
             options.year = args[++i].toInt(&ok);
         else if (a == u"--seed" && i + 1 < args.size())
             options.seed = args[++i].toUInt(&ok);
+        else if (a == u"--shared-payments" && i + 1 < args.size())
+            options.sharedPayments = args[++i].toInt(&ok);
         else if (!a.startsWith(u"--") && folder.isEmpty())
             folder = a;
         else
             ok = false;
-        if (!ok || options.orders < 0 || (options.year != 0 && (options.year < 2009 || options.year > 9999))) {
+        if (!ok || options.orders < 0 || options.sharedPayments < 0 || (options.year != 0 && (options.year < 2009 || options.year > 9999))) {
             err << usage << Qt::endl;
             return 2;
         }
@@ -49,6 +52,11 @@ int main(int argc, char **argv)
     }
     QTextStream(stdout) << summary.orders << " orders, " << summary.budgetLines << " budget lines, "
                         << summary.suppliers << " suppliers, " << summary.invoices << " invoices, "
-                        << summary.postings << " postings in " << timer.elapsed() << " ms" << Qt::endl;
+                        << summary.postings << " postings";
+    if (options.sharedPayments > 0)
+        QTextStream(stdout) << ", " << summary.sharedPayments() << " shared payments (" << summary.contractAndOrder
+                            << " naming an order and its contract, " << summary.listsOfOrders << " naming a list of orders, "
+                            << summary.sharedNumbers << " an order's number shared by a miscellaneous document)";
+    QTextStream(stdout) << " in " << timer.elapsed() << " ms" << Qt::endl;
     return 0;
 }

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <QSet>
+
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 namespace yeargen {
@@ -189,6 +192,51 @@ private:
     QMap<QString, QStringList> pending_;
 };
 
+// The insert of a row of a per-year table by its columns' names: a described column the
+// generator sets no value for stays empty, as in an office's rows stored before the column
+// was added (a column added while the program runs takes the value it is described with).
+QString insertRow(const QString &table, const QString &base, const TvarTabulky &shape, HodnotyRiadku row)
+{
+    for (const Stlpec &c : stlpceTabulky(base, shape))
+        if (!row.hodnota(c.meno))
+            row.nastav(c.meno, c.bezHodnoty.isEmpty() ? QStringLiteral("NULL") : c.bezHodnoty);
+    return vlozRiadok(table, base, shape, row);
+}
+
+// A paid invoice of an order, as generated: what a shared payment is made from.
+struct PaidInvoice {
+    int number = 0;   // the order's
+    int supplier = 0; // index into the suppliers
+    int line = 0;     // index into the budget lines
+    double total = 0; // the order's amount
+    QDate issued;
+    QString idvl;
+};
+
+// A document's row key for a moment of the day `issued` (hour, and a count for the rest).
+QString rowKey(const QDate &issued, int hour, int i)
+{
+    return issued.toString(QStringLiteral("dd ")) + monthName(issued.month()) + issued.toString(QStringLiteral(" yyyy "))
+           + QStringLiteral("%1:%2:%3:%4")
+                 .arg(hour + i / 3600000, 2, 10, QChar(u'0'))
+                 .arg(i / 60000 % 60, 2, 10, QChar(u'0'))
+                 .arg(i / 1000 % 60, 2, 10, QChar(u'0'))
+                 .arg(i % 1000, 3, 10, QChar(u'0'));
+}
+
+// The budget codes and partner of a document of the line, by the supplier.
+void setLineAndPartner(HodnotyRiadku &row, const Line &l, const Supplier &s)
+{
+    const std::pair<const char *, QString> values[] = {
+        {"rodcis", q(QString::number(s.id))}, {"priezvisko", q(s.name)}, {"od", q(l.od)}, {"sk", q(l.sk)}, {"tr", q(l.tr)},
+        {"pt", q(l.pt)}, {"pol", q(l.pol)}, {"hs", q(l.hs)}, {"cmbRozp", q(l.popis.leftJustified(40))}, {"ucet", q(l.ucet)},
+        {"zdroj", q(l.zdroj)}, {"kodeu", q(l.kodeu)}, {"ico_rc", q(s.ico)}, {"korekcia", QStringLiteral("0")},
+        {"cfaktury", q(QString())}, {"StavObehu", q(QString())}, {"pozn", q(QString())},
+    };
+    for (const auto &[column, value] : values)
+        row.nastav(QLatin1String(column), value);
+}
+
 bool open(sql::Connection &c, QString *error)
 {
     if (!c.connect()) {
@@ -342,21 +390,18 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
     // The orders, their invoices and the postings of the paid ones.
     const QString orders = QStringLiteral("objednavky") + names.suffix;
     const TvarTabulky shape = officedata::scriptShape(names);
-    const QList<Stlpec> orderColumns = stlpceTabulky(QStringLiteral("objednavky"), shape);
     QStringList orderRows;
     orderRows.reserve(n);
+    QList<PaidInvoice> paidInvoices;
+    QList<QList<int>> ordersOfSupplier(supplierCount);
     for (int i = 0; i < n; ++i) {
-        Line &l = lines[dice.between(0, lineCount - 1)];
-        const Supplier &s = suppliers[dice.between(0, supplierCount - 1)];
+        const int lineIndex = dice.between(0, lineCount - 1);
+        const int supplierIndex = dice.between(0, supplierCount - 1);
+        Line &l = lines[lineIndex];
+        const Supplier &s = suppliers[supplierIndex];
         const QDate issued = first.addDays(dice.between(0, lastDay - 1));
         const int number = firstOrder + i;
-        const QString tmst = issued.toString(QStringLiteral("dd ")) + monthName(issued.month())
-                             + issued.toString(QStringLiteral(" yyyy "))
-                             + QStringLiteral("%1:%2:%3:%4")
-                                   .arg(18 + i / 3600000, 2, 10, QChar(u'0'))
-                                   .arg(i / 60000 % 60, 2, 10, QChar(u'0'))
-                                   .arg(i / 1000 % 60, 2, 10, QChar(u'0'))
-                                   .arg(i % 1000, 3, 10, QChar(u'0'));
+        const QString tmst = rowKey(issued, 18, i);
         const QString date = issued.toString(QStringLiteral("dd.MM.yyyy"));
 
         QList<Item> items;
@@ -402,6 +447,7 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
             if (isPaid) {
                 addPosting(l, paid, due, idvl, s, items[0].text);
                 ++done.postings;
+                paidInvoices << PaidInvoice{number, supplierIndex, lineIndex, total, issued, idvl};
             }
         }
 
@@ -422,13 +468,8 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
         };
         for (const auto &[column, value] : values)
             row.nastav(QLatin1String(column), value);
-        // A described column the generator knows nothing of stays empty, as in an office's
-        // rows stored before the column was added (a column added while the program runs
-        // takes the value it is described with).
-        for (const Stlpec &c : orderColumns)
-            if (!row.hodnota(c.meno))
-                row.nastav(c.meno, c.bezHodnoty.isEmpty() ? QStringLiteral("NULL") : c.bezHodnoty);
-        orderRows << vlozRiadok(orders, QStringLiteral("objednavky"), shape, row);
+        orderRows << insertRow(orders, QStringLiteral("objednavky"), shape, row);
+        ordersOfSupplier[supplierIndex] << number;
         ++done.orders;
         if (!acc.error().isEmpty())
             break;
@@ -463,6 +504,98 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
         acc(QStringLiteral("INSERT INTO stred (rok, hs, nazstr) VALUES (") + q(Y) + u',' + q(hs) + u','
             + q(QStringLiteral("Stredisko ") + hs) + u')');
 
+    // Shared payments, from a draw of their own: the year above is the same with them or
+    // without. Paid invoices taken in a shuffled order, each made a shared payment of the
+    // next kind where it can be (an order no earlier one named; for a list, another order of
+    // the partner that none named either).
+    acc.flush();
+    QStringList invoiceChanges, systemRows;
+    {
+        Dice shares(options.seed ^ 0x5a17u);
+        QList<int> order(paidInvoices.size());
+        std::iota(order.begin(), order.end(), 0);
+        for (int k = int(order.size()) - 1; k > 0; --k)
+            std::swap(order[k], order[shares.between(0, k)]);
+        QSet<int> named;
+        const QString contracts = QStringLiteral("dod_zmluvy") + names.suffix;
+        const QString miscellaneous = QStringLiteral("rozne") + names.suffix;
+        for (int c : std::as_const(order)) {
+            const int made = done.sharedPayments();
+            if (made >= options.sharedPayments)
+                break;
+            const PaidInvoice &p = paidInvoices[c];
+            if (named.contains(p.number))
+                continue;
+            const Line &l = lines[p.line];
+            const Supplier &s = suppliers[p.supplier];
+            const QString number = QString::number(p.number);
+            switch (made % 3) {
+            case 0: { // the order's contract named too
+                const QString contract = QStringLiteral("Z") + number + u'/' + Y;
+                const double amount = std::round(p.total * shares.between(150, 400)) / 100;
+                HodnotyRiadku row;
+                setLineAndPartner(row, l, s);
+                const std::pair<const char *, QString> values[] = {
+                    {"tmst", q(rowKey(p.issued, 19, done.contractAndOrder))}, {"ulica", q(s.street)},
+                    {"pscmesto", q(s.psc + u' ' + s.town)}, {"ks", q(QString())}, {"prav", q(s.legal ? ".T." : ".F.")},
+                    {"cislo", q(contract)}, {"DatVystav", q(p.issued.toString(QStringLiteral("dd.MM.yyyy")))},
+                    {"predmet", q(QStringLiteral("Rámcová zmluva"))}, {"PlatnDo", q(QStringLiteral("31.12.") + Y)},
+                    {"p_dan", n2(amount)}, {"SumaFakt", n2(0)}, {"UhrFakt", n2(0)}, {"zvysp_dan", n2(amount)},
+                    {"splkalendar", q(QString())}, {"zvys_splatne", QStringLiteral("0")}, {"pocetsplatok", QStringLiteral("0")},
+                    {"chksplatky", q(".F.")},
+                };
+                for (const auto &[column, value] : values)
+                    row.nastav(QLatin1String(column), value);
+                for (int k = 1; k <= 12; ++k) {
+                    row.nastav(QStringLiteral("spl") + QString::number(k), n2(0));
+                    row.nastav(QStringLiteral("splzvys") + QString::number(k), n2(0));
+                    row.nastav(QStringLiteral("datspl") + QString::number(k), q(QString()));
+                }
+                systemRows << insertRow(contracts, QStringLiteral("dod_zmluvy"), shape, row)
+                           << QStringLiteral("update ") + orders + QStringLiteral(" set zmluva=") + q(contract)
+                                  + QStringLiteral(" where cislo=") + number;
+                invoiceChanges << QStringLiteral("update predpisy set zmluva=") + q(contract) + QStringLiteral(" where idvl=") + q(p.idvl);
+                ++done.contractAndOrder;
+                break;
+            }
+            case 1: { // a list of two orders of the partner
+                QList<int> others;
+                for (int o : std::as_const(ordersOfSupplier[p.supplier]))
+                    if (o != p.number && !named.contains(o))
+                        others << o;
+                if (others.isEmpty())
+                    continue;
+                const int other = shares.pick(others);
+                named << other;
+                invoiceChanges << QStringLiteral("update predpisy set objed=") + q(number + u',' + QString::number(other))
+                                      + QStringLiteral(" where idvl=") + q(p.idvl);
+                ++done.listsOfOrders;
+                break;
+            }
+            default: { // a miscellaneous document of the order's number and partner
+                const double amount = std::round(p.total * shares.between(10, 60)) / 100;
+                HodnotyRiadku row;
+                setLineAndPartner(row, l, s);
+                const std::pair<const char *, QString> values[] = {
+                    {"tmst", q(rowKey(p.issued, 20, done.sharedNumbers))}, {"cislo", q(number)},
+                    {"datvystav", q(p.issued.toString(QStringLiteral("dd.MM.yyyy")))},
+                    {"predmet", q(QStringLiteral("Doplatok k objednávke ") + number)}, {"p_dan", n2(amount)},
+                    {"UhrFakt", n2(0)}, {"SumaFakt", n2(0)}, {"zvysp_dan", n2(amount)},
+                };
+                for (const auto &[column, value] : values)
+                    row.nastav(QLatin1String(column), value);
+                systemRows << insertRow(miscellaneous, QStringLiteral("rozne"), shape, row);
+                ++done.sharedNumbers;
+                break;
+            }
+            }
+            named << p.number;
+        }
+    }
+    for (const QString &change : std::as_const(invoiceChanges))
+        if (!acc(change))
+            break;
+
     // One writer at a time: a transaction of the system's connection also locks the
     // attached accounting database, so the accounting rows are committed first.
     acc.flush();
@@ -474,6 +607,11 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
     }
     accounting.disconnect();
     for (const QString &row : std::as_const(orderRows))
+        if (!sys(row))
+            break;
+    // The shared payments' documents after the orders, whose contract they name.
+    sys.flush();
+    for (const QString &row : std::as_const(systemRows))
         if (!sys(row))
             break;
     sys.flush();

@@ -4,6 +4,18 @@
 // their budget lines, suppliers, invoices and postings, generated pseudo-randomly from a
 // fixed seed (the same arguments give the same data) and written in one transaction per
 // database through the SQL layer.
+//
+// Shared payments, when asked for: paid invoices that reach more than one document, made
+// from the same year's paid invoices after it is generated, so that an office with them and
+// one without (the same seed and orders) differ only in those payments. They are of three
+// kinds, taken in turn (the first one of the first kind):
+// - an invoice naming its order and the contract the order was placed under (its `objed`
+//   and its `zmluva` filled; the contract, a new one of the invoice's partner on the order's
+//   budget line, also named by the order's `zmluva`);
+// - an invoice naming a list of two orders of its partner in `objed` ("9301,9302"): its own
+//   order and another of the partner that no other shared payment names;
+// - a miscellaneous document sharing its order's number and partner (a new one, on the
+//   order's budget line), which the order's invoice reaches with the order.
 
 #include "officedata.h"
 
@@ -15,6 +27,7 @@ struct Options {
     int orders = 10000;
     int year = 0;          // 0: today's year
     quint32 seed = 20091;  // the same seed gives the same year
+    int sharedPayments = 0; // paid invoices made to reach several documents (see above)
 };
 
 struct Summary {
@@ -23,6 +36,14 @@ struct Summary {
     int suppliers = 0;
     int invoices = 0;
     int postings = 0;
+    // The shared payments made, by kind: invoices naming an order and its contract, invoices
+    // naming a list of orders, miscellaneous documents sharing an order's number and partner
+    // (one contract or miscellaneous document added for each of its kind). Fewer than asked
+    // where the year has too few paid invoices (or partners with two orders) for them.
+    int contractAndOrder = 0;
+    int listsOfOrders = 0;
+    int sharedNumbers = 0;
+    int sharedPayments() const { return contractAndOrder + listsOfOrders + sharedNumbers; }
 };
 
 // Fills the office in the folder: creates the folder, the INI files and the databases

@@ -543,6 +543,35 @@ TEST_P(BothEngines, ReadAndWriteConnectionsCommitAndRollback)
     EXPECT_EQ(countRows(read, QStringLiteral("v")), 2);
 }
 
+// A savepoint of the server's transaction (SAVE TRAN name) and a ROLLBACK TRAN naming it undo
+// what came after it and keep the transaction: what came before it is committed with the rest.
+TEST_P(BothEngines, RollbackToASavepointKeepsTheTransaction)
+{
+    if (QLatin1String(GetParam().name) == u"odbc")
+        GTEST_SKIP() << "the SQLite ODBC driver without the program's rewriting speaks no T-SQL";
+    sql::Connection write(settings());
+    ASSERT_TRUE(write.connect());
+    run(write, QStringLiteral("CREATE TABLE sv (i int)"));
+    ASSERT_TRUE(write.setAutoCommit(false));
+    for (int round = 0; round < 2; ++round) {
+        run(write, QStringLiteral("INSERT INTO sv VALUES (1)"));
+        run(write, QStringLiteral("save transaction pred_zapisom"));
+        run(write, QStringLiteral("INSERT INTO sv VALUES (2)"));
+        run(write, QStringLiteral("DELETE FROM sv WHERE i = 1"));
+        EXPECT_EQ(countRows(write, QStringLiteral("sv")), 1);
+        run(write, QStringLiteral("rollback transaction pred_zapisom"));
+        EXPECT_EQ(countRows(write, QStringLiteral("sv")), round + 1);
+        ASSERT_TRUE(write.commit()) << write.lastError().text().toStdString();
+    }
+    sql::Connection read(settings());
+    ASSERT_TRUE(read.connect());
+    sql::Select s(read, QStringLiteral("SELECT count(*), min(i), max(i) FROM sv"));
+    ASSERT_TRUE(s.execute());
+    EXPECT_EQ(s.value(1).toInt(), 2);
+    EXPECT_EQ(s.value(2).toInt(), 1);
+    EXPECT_EQ(s.value(3).toInt(), 1);
+}
+
 TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)
 {
     // The SQLite ODBC driver on its own waits for a lock as long as its Timeout= says,

@@ -162,6 +162,34 @@ private:
     sqlite3 *bridged_ = nullptr;
     std::unique_ptr<sqlite::Dialect> dialect_;
     QString tempKey_;
+    // The savepoints of the transaction (SAVE TRAN names, the latest last) on the driver of the
+    // tests, which speaks SQLite's SAVEPOINT: SQLite's savepoint tsql_save_<index>.
+    QStringList savepoints_;
+
+    // The text the driver of the tests runs for a step: the server's SAVE TRAN name as a
+    // savepoint of the transaction, and a ROLLBACK TRAN naming one as a return to it that keeps
+    // the transaction, as on the server; every other step as translated.
+    QString bridgedText(const sqlite::Translated &piece) const
+    {
+        if (piece.kind != sqlite::Translated::Transaction)
+            return piece.sql;
+        if (piece.sql == u"SAVE")
+            return QStringLiteral("SAVEPOINT tsql_save_") + QString::number(savepoints_.size());
+        if (piece.sql == u"ROLLBACK" && !piece.name.isEmpty() && savepoints_.contains(piece.name))
+            return QStringLiteral("ROLLBACK TO tsql_save_") + QString::number(savepoints_.lastIndexOf(piece.name));
+        return piece.sql;
+    }
+    void savepointDone(const sqlite::Translated &piece)
+    {
+        if (piece.kind != sqlite::Translated::Transaction)
+            return;
+        if (piece.sql == u"SAVE")
+            savepoints_ << piece.name;
+        else if (piece.sql == u"ROLLBACK" && !piece.name.isEmpty() && savepoints_.contains(piece.name))
+            savepoints_.resize(savepoints_.lastIndexOf(piece.name) + 1);
+        else if (piece.sql != u"BEGIN")
+            savepoints_.clear();
+    }
 };
 
 bool OdbcConnection::bridge(const ConnectionSettings &settings, const QString &connectString, ErrorInfo &error)
@@ -338,6 +366,7 @@ bool OdbcConnection::setAutoCommit(bool on, ErrorInfo &error)
 
 bool OdbcConnection::endTran(SQLSMALLINT kind, ErrorInfo &error)
 {
+    savepoints_.clear();
     if (autoCommit_)
         return true;
     if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, kind))) {
@@ -737,7 +766,7 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
             error.statement = statement;
             return false;
         }
-        if (!run(piece.sql, statement, result, error)) {
+        if (!run(bridgedText(piece), statement, result, error)) {
             if (error.sqlState != u"HYT00") {
                 // The driver's text is SQLite's; SQL Server's state and message, as the
                 // embedded engine gives them.
@@ -757,6 +786,7 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
             error.statement = statement;
             return false;
         }
+        savepointDone(piece);
         // The driver begins its transaction at the first statement, a read too, and keeps
         // that read's snapshot: a later write of the transaction, once another workstation
         // has written, fails at once instead of waiting for the lock as on the server, where

@@ -1,0 +1,153 @@
+// Each counted posting is credited once, over every route that reaches a document, and to its
+// documents it reaches; a posting in a state the drawing does not count credits
+// nothing. Each case's figures are worked out by hand from that rule (per posting: to whom, how
+// much) and written down; the documents' paid sums after a recomputation through the program
+// and after a money write must be those figures.
+
+#include "budget/ZapisPenazi.h"
+#include "core/Shell.h"
+#include "support/posting_rows.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+using namespace moneyline;
+
+const QString K1 = QStringLiteral("01 Mar 2026 09:00:00:000"), K2 = QStringLiteral("02 Mar 2026 09:00:00:000");
+
+struct Doklad {
+    const char *druh;
+    QString kluc;
+    const char *cislo;
+    double suma;
+    const char *hs;
+    QString ico;
+    // What the rule pays it.
+    double zaplatene;
+};
+
+struct Pripad {
+    const char *nazov;
+    std::vector<Doklad> doklady;
+    std::function<QString(PostingRowsFixture &)> platby;
+};
+
+std::vector<Pripad> pripady()
+{
+    using F = PostingRowsFixture;
+    const QString A = DODAVATEL_ICO;
+    return {
+        // The journal line of the invoice naming P91 is also the cash desk's line of symbol 91:
+        // its one posting of 1,000 pays the voucher 1,000, not 2,000.
+        {"a cash-desk line that also settles an invoice naming the voucher",
+         {{"platobne", K1, "P91", 2000, "0100", A, 1000}},
+         [](F &f) -> QString { return f.faktura("XP1", "P91", 1000) + f.pokladna("DP1", "91", 1000, "XP1"); }},
+        // An invoice naming both orders: its posting of 600 in state U pays the first 500 and the
+        // second 100; its posting of 400 in state X pays nobody.
+        {"an uncounted posting of an invoice naming several orders",
+         {{"objednavky", K1, "9301", 500, "0100", A, 500}, {"objednavky", K2, "9302", 500, "0100", A, 100}},
+         [](F &f) -> QString {
+             return f.faktura("XP1", "9301,9302", 1000) + f.riadok("DP1", "XP1", 600) + f.riadok("DP2", "XP1", 400, "0100", "X");
+         }},
+        // The cash desk's line of symbol 91 whose one posting is in state X pays nobody.
+        {"an uncounted posting of a cash-desk line",
+         {{"platobne", K1, "P91", 1000, "0100", A, 0}},
+         [](F &f) -> QString { return f.pokladna("DP1", "91", 1000, QString(), "X"); }},
+        // The cash desk's line of symbol 91 of 1,000 split 300 on centre 0100 and 700 on centre
+        // 0200: the voucher of centre 0100 is paid its 300.
+        {"a cash-desk line split over two budget lines",
+         {{"platobne", K1, "P91", 1000, "0100", A, 300}},
+         [](F &f) -> QString { return f.pokladna("DP1", "91", 300) + f.dalsiRozpis("DP1", 2, 700, "0200"); }},
+    };
+}
+
+class EachPostingCreditedOnce : public PostingRowsFixture {
+protected:
+    // The document of the key written with the amount through the routine of money writes: its
+    // recomputation inside the write, as a form's save makes it.
+    VerdiktZapisu zmen(const QString &druh, const QString &kluc, double suma)
+    {
+        ZapisPenazi z;
+        z.agenda = druh;
+        z.kluc = kluc;
+        z.coSaCaka = QStringLiteral("Zápis");
+        z.zapis = [&]() -> QString {
+            return G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
+                                     + QStringLiteral(" where tmst=") + sql::quote(kluc))
+                       ? kluc
+                       : QString();
+        };
+        return zapisPenazi(z, kontextPenazi(druh));
+    }
+};
+
+TEST_F(EachPostingCreditedOnce, EachPostingCreditedOnceOverAllRoutes)
+{
+    for (const Pripad &c : pripady()) {
+        SCOPED_TRACE(c.nazov);
+        for (const Doklad &d : c.doklady)
+            ulozDokladNa(QLatin1String(d.druh), d.kluc, QLatin1String(d.cislo), d.suma, QLatin1String(d.hs), d.ico);
+        inyProcesMusi(c.platby(*this));
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        // The clerk's whole run of each kind, then a money write of each document.
+        for (const Doklad &d : c.doklady)
+            ASSERT_TRUE(prepocitaj(QLatin1String(d.druh))) << boxy();
+        for (const Doklad &d : c.doklady)
+            EXPECT_NEAR(col(QLatin1String(d.druh), QStringLiteral("UhrFakt"), d.kluc).toDouble(), d.zaplatene, 0.001) << d.cislo;
+        for (const Doklad &d : c.doklady) {
+            EXPECT_NE(zmen(QLatin1String(d.druh), d.kluc, d.suma).stav, VerdiktZapisu::Neulozeny) << boxy();
+            for (const Doklad &e : c.doklady)
+                EXPECT_NEAR(col(QLatin1String(e.druh), QStringLiteral("UhrFakt"), e.kluc).toDouble(), e.zaplatene, 0.001)
+                    << "after the write of " << d.cislo << ": " << e.cislo;
+        }
+        // The tests' raw-rows figures follow the same rule.
+        for (const Doklad &d : c.doklady)
+            EXPECT_NEAR(zaplateneDokladov(QLatin1String(d.druh)).value(d.kluc), d.zaplatene, 0.001) << d.cislo;
+        vycistiRiadky();
+    }
+}
+
+// A write of the accounting system that fires no trigger (an incremental write of the invoice's
+// bytes) between two money writes: the second reads the invoices as they are. An invoice naming
+// both orders ("9301,9302"), not yet paid (its state N), is marked paid (U) in its bytes: the
+// second write pays the first order its 300 and the second what is left of the posting.
+TEST_F(EachPostingCreditedOnce, EachPostingCreditedOnceAfterAWriteThatFiresNoTrigger)
+{
+    const QString druh = QStringLiteral("objednavky");
+    ulozDokladNa(druh, K1, QStringLiteral("9301"), 300, QStringLiteral("0100"));
+    ulozDokladNa(druh, K2, QStringLiteral("9302"), 500, QStringLiteral("0100"));
+    inyProcesMusi(faktura(QStringLiteral("XP1"), QStringLiteral("9301,9302"), 400) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), 400)
+                  + QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set stavuhr='N' where idvl='XP1';\n"));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    EXPECT_TRUE(zmen(druh, K2, 490).ulozeny()) << boxy();
+    EXPECT_NEAR(col(druh, QStringLiteral("UhrFakt"), K1).toDouble(), 0, 0.001);
+    EXPECT_NEAR(col(druh, QStringLiteral("UhrFakt"), K2).toDouble(), 0, 0.001);
+
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(filePath(QStringLiteral("uctovnictvo.db")).toUtf8().constData(), &h), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        // The invoice's row (its columns' collation is the engine's own: the ids are compared here).
+        ASSERT_EQ(sqlite3_prepare_v2(h, "select rowid, idvl from predpisy", -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_int64 rowid = -1;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))).trimmed() == u"XP1")
+                rowid = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        ASSERT_GE(rowid, 0);
+        sqlite3_blob *blob = nullptr;
+        ASSERT_EQ(sqlite3_blob_open(h, "main", "predpisy", "stavuhr", rowid, 1, &blob), SQLITE_OK) << sqlite3_errmsg(h);
+        EXPECT_EQ(sqlite3_blob_write(blob, "U", 1, 0), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_blob_close(blob);
+        sqlite3_close(h);
+    }
+    ASSERT_EQ(value(QStringLiteral("select stavuhr from ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" where idvl='XP1'")).toString(),
+              QStringLiteral("U"));
+    EXPECT_TRUE(zmen(druh, K2, 480).ulozeny()) << boxy();
+    EXPECT_NEAR(col(druh, QStringLiteral("UhrFakt"), K1).toDouble(), 300, 0.001);
+    EXPECT_NEAR(col(druh, QStringLiteral("UhrFakt"), K2).toDouble(), 100, 0.001);
+    EXPECT_NEAR(col(druh, QStringLiteral("zvysp_dan"), K2).toDouble(), 380, 0.001);
+}
+
+} // namespace

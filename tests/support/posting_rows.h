@@ -1,0 +1,90 @@
+#pragma once
+
+// The accounting rows of the money path's tests as another process writes them: journal lines
+// and their postings by centre and state, paid invoices of a partner naming numbers in either
+// pairing column, hand pairs and cash-desk lines; and documents on the test's budget item.
+
+#include "support/money_line_fixture.h"
+
+namespace moneyline {
+
+class PostingRowsFixture : public MoneyLineFixture {
+public:
+    // A journal line `id` of the invoice `idvl` (none: a line of no invoice) and its posting of
+    // the centre `hs`, under the header "H" + id, line 1.
+    QString riadok(const QString &id, const QString &idvl, double suma, const QString &hs = QStringLiteral("0100"),
+                   const QString &stav = QStringLiteral("U")) const
+    {
+        const QString s = sql::number(suma, 2);
+        return QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma) values (")
+               + sql::quote(id) + QStringLiteral(", 'H") + id + QStringLiteral("', ") + sql::quote(idvl) + QStringLiteral(", ") + s
+               + QStringLiteral(");\ninsert into ") + acc(QStringLiteral("trans_ro") + year())
+               + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro) values (") + sql::quote(id)
+               + QStringLiteral(", 'H") + id + QStringLiteral("', 1, '637999', '01116', ") + sql::quote(hs) + QStringLiteral(", '501000', '41', '1.1', ")
+               + s + QStringLiteral(", ") + sql::quote(stav) + QStringLiteral(");\n");
+    }
+    // A further posting of the journal line `id` (line number `porro`) of the centre `hs`.
+    QString dalsiRozpis(const QString &id, int porro, double suma, const QString &hs, const QString &stav = QStringLiteral("U")) const
+    {
+        return QStringLiteral("insert into ") + acc(QStringLiteral("trans_ro") + year())
+               + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro) values (") + sql::quote(id)
+               + QStringLiteral(", 'H") + id + QStringLiteral("', ") + QString::number(porro) + QStringLiteral(", '637999', '01116', ") + sql::quote(hs)
+               + QStringLiteral(", '501000', '41', '1.1', ") + sql::number(suma, 2) + QStringLiteral(", ") + sql::quote(stav) + QStringLiteral(");\n");
+    }
+    // A paid invoice of the partner naming `objed` (and `zmluva`).
+    QString faktura(const QString &idvl, const QString &objed, double suma, const QString &zmluva = QString(),
+                    const QString &ico = DODAVATEL_ICO) const
+    {
+        return QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
+               + QStringLiteral(" (idvl, evc, dat_pln, ico, podnik, sk_tot, uhradene, stavuhr, objed, zmluva) values (") + sql::quote(idvl)
+               + QStringLiteral(", 'E1', '15.03.") + year() + QStringLiteral("', ") + sql::quote(ico) + QStringLiteral(", 'Kancelária Plus s.r.o.', ")
+               + sql::number(suma, 2) + u',' + sql::number(suma, 2) + QStringLiteral(", 'U', ") + sql::quote(objed) + u',' + sql::quote(zmluva)
+               + QStringLiteral(");\n");
+    }
+    // A hand pair of the posting of the journal line `id` with the number.
+    QString par(const QString &id, const QString &cislo) const
+    {
+        return QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc_fk")) + QStringLiteral(" (id, objed, porro, idpolro) values ('H") + id
+               + QStringLiteral("', ") + sql::quote(cislo) + QStringLiteral(", 1, '');\n");
+    }
+    // The cash desk's journal line of the variable symbol.
+    QString pokladna(const QString &id, const QString &varsym, double suma, const QString &idvl = QString(),
+                     const QString &stav = QStringLiteral("U")) const
+    {
+        return riadok(id, idvl, suma, QStringLiteral("0100"), stav) + QStringLiteral("update ") + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" set varsymdc=")
+               + sql::quote(varsym) + QStringLiteral(" where IDdc=") + sql::quote(id) + QStringLiteral(";\n");
+    }
+    QString t(const QString &druh) const { return tabulka(druh); }
+    QString novy(const QString &druh, double suma, const QString &kluc, const QString &cislo) const
+    {
+        return novyDoklad(druh, suma, 0, kluc, cislo);
+    }
+    // A document of the kind on the item, of the centre and partner.
+    void ulozDokladNa(const QString &druh, const QString &kluc, const QString &cislo, double suma, const QString &hs,
+                      const QString &ico = DODAVATEL_ICO)
+    {
+        if (druh == u"objednavky")
+            ulozObjednavku(tabulka(druh), kluc, cislo.toInt(), suma);
+        else
+            ulozDoklad(druh, suma, 0, kluc, cislo);
+        ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set rodcis=") + sql::quote(ico) + QStringLiteral(", hs=")
+                         + sql::quote(hs) + QStringLiteral(" where tmst=") + sql::quote(kluc)));
+    }
+    // The documents on the item and the accounting rows taken away.
+    void vycistiRiadky()
+    {
+        zavriFormulare();
+        for (const char *d : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
+            ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(QLatin1String(d)) + QStringLiteral(" where pol='637999'")));
+            ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(QLatin1String(d)) + QStringLiteral("_delete where pol='637999'")));
+        }
+        QString s;
+        for (const char *tab : {"predpisy", "trans_dc_fk"})
+            s += QStringLiteral("delete from ") + acc(QLatin1String(tab)) + QStringLiteral(";\n");
+        for (const char *tab : {"trans_dc", "trans_ro"})
+            s += QStringLiteral("delete from ") + acc(QLatin1String(tab) + year()) + QStringLiteral(";\n");
+        inyProcesMusi(s);
+    }
+};
+
+} // namespace moneyline
