@@ -291,29 +291,33 @@ bool W_ADRESAR_POD::KONTROLA()
     const bool fyzicka = (*this)[QStringLiteral("CHB_FYZICKA")].isChecked();
     const bool pravnicka = (*this)[QStringLiteral("CHB_PRAVNICKA")].isChecked();
     auto e = [this](const char *name) { return prazdne(TEXT(QLatin1String(name))); };
-    const char *chyba = nullptr;
-    if (fyzicka && e("MENO"))
-        chyba = "Nie je zadané meno, opakujte operáciu ...";
-    else if (fyzicka && e("PRIEZVISKO"))
-        chyba = "Nie je zadané priezvisko, opakujte operáciu ...";
-    else if (pravnicka && e("NAZFIR1"))
-        chyba = "Firma - nie je zadaný názov, opakujte operáciu ...";
-    else if (pravnicka && e("ICO_ORG"))
-        chyba = "Nie je zadané ičo, opakujte operáciu ...";
-    else if (e("CISLO_OR") && e("CISLO_SU") && e("ULICA_BC"))
-        chyba = "Nie je zadaná ulica, opakujte operáciu ...";
-    else if (e("CISLO_OR") && e("CISLO_SU") && !e("ULICA_BC"))
-        chyba = "Nie je zadané orientačné číslo, opakujte operáciu ...";
-    else if (!e("CISLO_OR") && e("ULICA_BC"))
-        chyba = "Nie je zadaná ulica, opakujte operáciu ...";
-    else if (e("PSC"))
-        chyba = "Nie je zadané PSČ, opakujte operáciu ...";
-    else if (e("MESTO"))
-        chyba = "Nie je zadané mesto, opakujte operáciu ...";
-    if (!chyba)
-        return true;
-    ukazBox(this, QStringLiteral("Adresár"), QString::fromUtf8(chyba), TypBoxu::Upozornenie);
-    return false;
+    // In their order; each with the field it asks for.
+    const struct {
+        bool plati;
+        const char *pole;
+        const char *text;
+    } kontroly[] = {
+        {fyzicka && e("MENO"), "MENO", "Nie je zadané meno, opakujte operáciu ..."},
+        {fyzicka && e("PRIEZVISKO"), "PRIEZVISKO", "Nie je zadané priezvisko, opakujte operáciu ..."},
+        {pravnicka && e("NAZFIR1"), "NAZFIR1", "Firma - nie je zadaný názov, opakujte operáciu ..."},
+        {pravnicka && e("ICO_ORG"), "ICO_ORG", "Nie je zadané ičo, opakujte operáciu ..."},
+        {e("CISLO_OR") && e("CISLO_SU") && e("ULICA_BC"), "ULICA_BC", "Nie je zadaná ulica, opakujte operáciu ..."},
+        {e("CISLO_OR") && e("CISLO_SU") && !e("ULICA_BC"), "CISLO_OR",
+         "Nie je zadané orientačné číslo, opakujte operáciu ..."},
+        {!e("CISLO_OR") && e("ULICA_BC"), "ULICA_BC", "Nie je zadaná ulica, opakujte operáciu ..."},
+        {e("PSC"), "PSC", "Nie je zadané PSČ, opakujte operáciu ..."},
+        {e("MESTO"), "MESTO", "Nie je zadané mesto, opakujte operáciu ..."},
+    };
+    for (const auto &k : kontroly) {
+        if (!k.plati)
+            continue;
+        ukazBox(this, QStringLiteral("Adresár"), QString::fromUtf8(k.text), TypBoxu::Upozornenie);
+        // The keys go to the field the warning asks for (it holds nothing to keep): what the
+        // clerk types next lands there, and no other field's text is typed into or over.
+        (*this)[QLatin1String(k.pole)].setFocus();
+        return false;
+    }
+    return true;
 }
 
 QString chybaIco(const QString &text)

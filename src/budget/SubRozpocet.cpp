@@ -175,8 +175,23 @@ bool SERVIS_VYTVOR_POMTLACROZPOCET(bool notice)
         if (!STMT(QStringLiteral("drop table dbo.PomTlacRozpocet"), false))
             return false;
     }
-    if (!STMT(QStringLiteral("create table dbo.PomTlacRozpocet (") + stlpcePomrozpocet() + u')')) {
+    if (!vytvorPomTlacRozpocet())
+        return false;
+    if (notice)
+        OZT(QStringLiteral("Oznam"), QStringLiteral("Pomocná tabuľka pre tlač rozpočtu je vytvorená."));
+    return true;
+}
+
+bool vytvorPomTlacRozpocet(bool mozeUzByt)
+{
+    if (!STMT(QStringLiteral("create table dbo.PomTlacRozpocet (") + stlpcePomrozpocet() + u')', !mozeUzByt)) {
+        const sql::ErrorInfo chyba = G_SHELL ? G_SHELL->poslednaChyba() : sql::ErrorInfo();
         ROLLBACK();
+        // Another workstation starting at the same time made it a moment ago, and grants it.
+        if (mozeUzByt && jeUzVytvorene(chyba))
+            return true;
+        if (mozeUzByt)
+            SHOWERROR(chyba);
         return false;
     }
     if (!COMMIT())
@@ -185,11 +200,7 @@ bool SERVIS_VYTVOR_POMTLACROZPOCET(bool notice)
         ROLLBACK();
         return false;
     }
-    if (!COMMIT())
-        return false;
-    if (notice)
-        OZT(QStringLiteral("Oznam"), QStringLiteral("Pomocná tabuľka pre tlač rozpočtu je vytvorená."));
-    return true;
+    return COMMIT();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -248,7 +259,7 @@ void registrujRozpocet()
     r.AKTUALIZUJPOMROZPOCET = [] { AKTUALIZUJPOMROZPOCET(); };
     r.ROZPOCETCERPANIE = [] { return ROZPOCETCERPANIE(); };
     // Start-up prepares the report table without a word to the clerk.
-    r.SERVIS_VYTVOR_POMTLACROZPOCET = [] { SERVIS_VYTVOR_POMTLACROZPOCET(false); };
+    r.SERVIS_VYTVOR_POMTLACROZPOCET = [] { vytvorPomTlacRozpocet(true); };
     // The service menu runs the two commands without an argument: the work table's with
     // its notice.
     r.prikazyTlacidiel.insert(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"), [] { SERVIS_VYTVOR_POMROZPOCET(true); });

@@ -47,9 +47,12 @@ bool pomrozpocetExistuje();
 
 // SHELLOKNO:SERVIS_VYTVOR_POMTLACROZPOCET. Creates dbo.PomTlacRozpocet (asking first
 // whether to drop and create an existing one) and grants it to PUBLIC. True when created.
-// With notice (the service menu's command) the creation ends with the box "Oznam"; the
-// first start prepares the table silently.
+// With notice (the service menu's command) the creation ends with the box "Oznam".
 bool SERVIS_VYTVOR_POMTLACROZPOCET(bool notice = true);
+// Creates dbo.PomTlacRozpocet and grants it to PUBLIC, asking nothing; true when created.
+// The first start, which makes it where it is missing, passes `mozeUzByt`: a table another
+// workstation starting at the same time made meanwhile is then taken as it is.
+bool vytvorPomTlacRozpocet(bool mozeUzByt = false);
 
 // SHELLOKNO:NAPLNPOPIS (od, sk, tr, pt, pol, hs, ucet, zdroj, kodeu): the description of a
 // budget line, from the work table with accounting control on, else from the accounting

@@ -1,6 +1,7 @@
 #include "core/CakanieNaDatabazu.h"
 
 #include "core/Funkcie.h"
+#include "core/UTILITY.h"
 #include "platform/gui/window.h"
 #include "platform/sql/sql.h"
 #include "platform/sql/time_limit.h"
@@ -24,21 +25,6 @@ const gui::ControlSpec ovladace[] = {
 CakanieNaDatabazu *g_aktualne = nullptr;
 // A wait lets the program show its window: nothing else of the program runs meanwhile.
 bool g_vCakani = false;
-
-// The window the clerk works in for the work's window: its top-level window, or, while that
-// is not shown yet (a page being built before its window places it), the first shown one of
-// its owners; the active window when none is.
-QWidget *oknoVlastnika(QWidget *vlastnik)
-{
-    for (QWidget *w = vlastnik; w; ) {
-        QWidget *okno = w->window();
-        if (okno->isVisible())
-            return okno;
-        auto *gw = qobject_cast<gui::Window *>(okno);
-        w = gw ? gw->owner() : nullptr;
-    }
-    return QApplication::activeWindow();
-}
 
 } // namespace
 
@@ -178,7 +164,7 @@ bool CakanieNaDatabazu::cakaj(int cakal)
         return true;
     auto *okno = static_cast<Okno *>(okno_.data());
     if (!okno) {
-        QWidget *vlastnik = oknoVlastnika(vlastnik_);
+        QWidget *vlastnik = oknoPrace(vlastnik_);
         okno = new Okno(vlastnik, [this] {
             zastavene_ = true;
             if (g_aktualne) {
@@ -189,10 +175,7 @@ bool CakanieNaDatabazu::cakaj(int cakal)
         });
         okno_ = okno;
         // Over the window the clerk works in, not in a corner of the screen.
-        if (vlastnik) {
-            const QRect nad = vlastnik->frameGeometry();
-            okno->move(nad.center() - QPoint(okno->width() / 2, okno->height() / 2));
-        }
+        postavDoStredu(okno, vlastnik);
     }
     // What waits: the innermost work that lives.
     const CakanieNaDatabazu *co = g_aktualne ? g_aktualne : this;

@@ -87,6 +87,14 @@ bool jeDuplicita(const sql::ErrorInfo &error)
 
 bool jeCakanie(const sql::ErrorInfo &error) { return error.sqlState == u"HYT00"; }
 
+bool jeUzVytvorene(const sql::ErrorInfo &error)
+{
+    // 2714: a table (an object) of the name, 2705: a column of the table, 1913: an index of
+    // the table.
+    return error.sqlState == u"42S01" || error.sqlState == u"42S21" || error.sqlState == u"42S11"
+           || error.nativeError == 2714 || error.nativeError == 2705 || error.nativeError == 1913;
+}
+
 void SHOWERROR(const QString &subsystem, const QString &methodSelf, const QString &funcSym,
                const QString &callFuncSym, const QString &description)
 {

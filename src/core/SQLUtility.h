@@ -73,6 +73,9 @@ bool povedaneZastavenie(const sql::ErrorInfo &error);
 bool jeDuplicita(const sql::ErrorInfo &error);
 // True for the error of a statement that waited in vain for another workstation's lock.
 bool jeCakanie(const sql::ErrorInfo &error);
+// True for the error of a statement that makes a table, a column or an index whose name is
+// taken: another workstation made it first.
+bool jeUzVytvorene(const sql::ErrorInfo &error);
 // Shows any other error object with the labels the system uses.
 void SHOWERROR(const QString &subsystem, const QString &methodSelf, const QString &funcSym,
                const QString &callFuncSym, const QString &description);

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,13 @@ bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
     if (!chyba_)
         chyba_ = std::make_unique<sql::ErrorInfo>();
     return vykonajNaSpojeni(G_WRITE_CONNECTION, statement, showErrors, chyba_.get());
+}
+
+void SHELLOKNO::ukazNaCelejObrazovke()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
 }
 
 const sql::ErrorInfo &SHELLOKNO::poslednaChyba() const

@@ -120,6 +120,8 @@ public:
 
     // The year's orders table probes: cfaktury, chkbezDPH, decimals of the order columns.
     void zistiStlpceObjednavok();
+    // Shows the shell over the whole screen, also where no window manager maximises it.
+    void ukazNaCelejObrazovke();
 
     // The main menu's ids.
     enum : int {

@@ -16,9 +16,7 @@
 #include "platform/sql/sql.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -368,9 +366,6 @@ bool APP::spustenie()
 
     nastavCaption();
     NAPLNPROTOKOL(QStringLiteral("Start Objednávky"));
-    // The whole screen, also where no window manager maximises it.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        shell_->setGeometry(screen->availableGeometry());
-    shell_->showMaximized();
+    shell_->ukazNaCelejObrazovke();
     return true;
 }

@@ -17,18 +17,99 @@
 
 namespace {
 
-// A statement on the maintenance connection; its error is shown, the statement goes to the
-// SQL trace.
-bool servisStmt(sql::Connection &connection, const QString &statement)
+// Why a step of the upgrade failed, in words: the database's own text follows it in the box,
+// for the administrator.
+QString slovamiPreco(const sql::ErrorInfo &chyba)
 {
-    monitorStmt(QStringLiteral("StmtExec"), statement);
-    sql::Statement stmt(connection, statement);
-    if (!stmt.execute()) {
-        SHOWERROR(stmt.errorInfo());
-        OZT(QStringLiteral("Úprava databázy - chyba"), QStringLiteral("Databázu sa nepodarilo upraviť."));
+    if (jeUzVytvorene(chyba))
+        return QStringLiteral("to, čo mal urobiť, už v databáze je pod tým istým menom");
+    if (chyba.sqlState == u"42S02" || chyba.nativeError == 208)
+        return QStringLiteral("tabuľka, s ktorou pracuje, v databáze nie je");
+    if (chyba.sqlState == u"42S22" || chyba.nativeError == 207)
+        return QStringLiteral("stĺpec, s ktorým pracuje, v tabuľke nie je");
+    // 229, 262, 1088: a right the login of the upgrade lacks.
+    if (chyba.nativeError == 229 || chyba.nativeError == 262 || chyba.nativeError == 1088)
+        return QStringLiteral("prihlásenie, ktorým program databázu upravuje, na to nemá právo");
+    return QStringLiteral("databáza príkaz odmietla");
+}
+
+// The box of a step of the upgrade that failed: what the step was to do and why it failed, in
+// words, the database's text below. A statement that did not run to its end (a wait for
+// another workstation stopped or run out, the time limit) is told as every such one is.
+void ukazChybuUpravy(const QString &krok, const sql::ErrorInfo &chyba)
+{
+    if (jeCakanie(chyba)) {
+        SHOWERROR(chyba);
+        return;
+    }
+    OZT(QStringLiteral("Úprava databázy - chyba"),
+        krok + QStringLiteral(" sa nepodarilo, pretože ") + slovamiPreco(chyba)
+            + QStringLiteral(".\nNič z tohto kroku sa neuložilo. Program pokračuje a úprava sa zopakuje pri jeho "
+                             "ďalšom spustení.\n\nText databázy: ")
+            + chyba.text());
+}
+
+// The statements of one change of the schema, in one transaction of the maintenance
+// connection. The first that fails keeps its error and what it was to do, for the box.
+class Uprava
+{
+public:
+    explicit Uprava(sql::Connection &spojenie) : spojenie_(spojenie) {}
+
+    // One statement, in the SQL trace; false when it failed.
+    bool prikaz(const QString &krok, const QString &statement)
+    {
+        monitorStmt(QStringLiteral("StmtExec"), statement);
+        sql::Statement stmt(spojenie_, statement);
+        zmenene_ = true;
+        if (stmt.execute())
+            return true;
+        krok_ = krok;
+        chyba_ = stmt.errorInfo();
         return false;
     }
-    return true;
+    // The change committed (nothing to commit when no statement ran); false when the commit
+    // failed.
+    bool uloz()
+    {
+        if (!zmenene_ || spojenie_.commit())
+            return true;
+        krok_ = QStringLiteral("Uložiť úpravu databázy");
+        chyba_ = spojenie_.lastError();
+        return false;
+    }
+    const QString &krok() const { return krok_; }
+    const sql::ErrorInfo &chyba() const { return chyba_; }
+
+private:
+    sql::Connection &spojenie_;
+    bool zmenene_ = false;
+    QString krok_;
+    sql::ErrorInfo chyba_;
+};
+
+// Makes a change of the schema and commits it: `zmena` looks at what is missing and makes it
+// through the Uprava (its statements stop at the first that fails, returning false). Several
+// workstations start at the same time, most of all on a year's first day: when another one
+// made something of it first (a statement failed on a table, a column or an index whose name
+// is taken now), the change is rolled back and made again from what is missing then. Each
+// such round follows another workstation's commit of the same change, so few are needed.
+// False after any other failure, rolled back and shown (a read of what is missing that failed
+// has shown its own box).
+bool zmenaSchemy(sql::Connection &spojenie, const std::function<bool(Uprava &)> &zmena)
+{
+    constexpr int kola = 10;
+    for (int kolo = 1;; ++kolo) {
+        Uprava uprava(spojenie);
+        if (zmena(uprava) && uprava.uloz())
+            return true;
+        spojenie.rollback();
+        if (!jeUzVytvorene(uprava.chyba()) || kolo == kola) {
+            if (uprava.chyba().isError())
+                ukazChybuUpravy(uprava.krok(), uprava.chyba());
+            return false;
+        }
+    }
 }
 
 // Columns of the settings row that start-up reads; a missing one is added.
@@ -101,50 +182,49 @@ struct Tabulka {
 };
 
 // Makes each missing table from its model (columns in the model's order, no rows), one
-// commit per table; false after the first failure, rolled back.
+// commit per table with its indexes and grant, so that a table another workstation made is
+// whole; false after the first failure, rolled back and shown.
 bool vytvorTabulky(sql::Connection &connection, const QList<Tabulka> &tables)
 {
     for (const Tabulka &t : tables) {
-        if (!DBEXISTUJE(connection, t.from) || DBEXISTUJE(connection, t.to))
-            continue;
-        // The new table is made from the old one, so its columns keep their order from
-        // year to year; the copied row goes again. An office that keeps fifteen lines gets
-        // its orders tables in the fifteen-line shape when the old year had ten.
-        QString columns = QStringLiteral("*");
-        if (kladiePatnastRiadkov() && t.from.startsWith(QStringLiteral("objednavky"), Qt::CaseInsensitive)
-            && !t.from.endsWith(QStringLiteral("_1"))) {
-            sql::Select probe(connection, QStringLiteral("select top 1 * from ") + t.from);
-            if (probe.execute() && probe.fieldPos(QStringLiteral("mnozstvospolu")) == 0) {
-                QStringList names;
-                for (int i = 1; i <= probe.fieldCount(); ++i)
-                    names << probe.fieldName(i);
-                columns = stlpceObjednavok15(names);
+        const bool ok = zmenaSchemy(connection, [&](Uprava &u) {
+            if (!DBEXISTUJE(connection, t.from) || DBEXISTUJE(connection, t.to))
+                return true;
+            // The new table is made from the old one, so its columns keep their order from
+            // year to year; the copied row goes again. An office that keeps fifteen lines
+            // gets its orders tables in the fifteen-line shape when the old year had ten.
+            QString columns = QStringLiteral("*");
+            if (kladiePatnastRiadkov() && t.from.startsWith(QStringLiteral("objednavky"), Qt::CaseInsensitive)
+                && !t.from.endsWith(QStringLiteral("_1"))) {
+                sql::Select probe(connection, QStringLiteral("select top 1 * from ") + t.from);
+                if (probe.execute() && probe.fieldPos(QStringLiteral("mnozstvospolu")) == 0) {
+                    QStringList names;
+                    for (int i = 1; i <= probe.fieldCount(); ++i)
+                        names << probe.fieldName(i);
+                    columns = stlpceObjednavok15(names);
+                }
+                probe.close();
             }
-            probe.close();
-        }
-        bool ok = servisStmt(connection, QStringLiteral("select top 1 ") + columns + QStringLiteral(" into dbo.") + t.to
-                                             + QStringLiteral(" from ") + t.from)
-                  && servisStmt(connection, QStringLiteral("delete from ") + t.to);
-        if (ok && t.indexes) {
-            for (const char *column : indexyObjednavok) {
-                const QString c = QString::fromLatin1(column);
-                ok = servisStmt(connection, QStringLiteral("CREATE INDEX [") + t.to + u'_' + c.toLower()
-                                                + QStringLiteral("] ON ") + t.to + QStringLiteral("([") + c
-                                                + QStringLiteral("])"));
-                if (!ok)
-                    break;
+            const QString nova = QStringLiteral("Vytvoriť tabuľku ") + t.to + QStringLiteral(" z tabuľky ") + t.from;
+            if (!u.prikaz(nova, QStringLiteral("select top 1 ") + columns + QStringLiteral(" into dbo.") + t.to
+                                    + QStringLiteral(" from ") + t.from)
+                || !u.prikaz(nova, QStringLiteral("delete from ") + t.to))
+                return false;
+            if (t.indexes) {
+                for (const char *column : indexyObjednavok) {
+                    const QString c = QString::fromLatin1(column);
+                    const QString index = t.to + u'_' + c.toLower();
+                    if (!u.prikaz(QStringLiteral("Vytvoriť index ") + index + QStringLiteral(" tabuľky ") + t.to,
+                                  QStringLiteral("CREATE INDEX [") + index + QStringLiteral("] ON ") + t.to
+                                      + QStringLiteral("([") + c + QStringLiteral("])")))
+                        return false;
+                }
             }
-        }
-        if (ok)
-            ok = servisStmt(connection, QStringLiteral("GRANT ALL ON ") + t.to + QStringLiteral(" TO PUBLIC"));
-        if (!ok) {
-            connection.rollback();
+            return u.prikaz(QStringLiteral("Sprístupniť tabuľku ") + t.to + QStringLiteral(" všetkým používateľom"),
+                            QStringLiteral("GRANT ALL ON ") + t.to + QStringLiteral(" TO PUBLIC"));
+        });
+        if (!ok)
             return false;
-        }
-        if (!connection.commit()) {
-            SHOWERROR(connection.lastError());
-            return false;
-        }
     }
     return true;
 }
@@ -211,7 +291,7 @@ TvarTabulky tvarTabulky(const sql::Select &probe, const QString &popis, const QS
 // A ten-line orders table turned into a fifteen-line one keeps its orders as they were:
 // the ten-line table's mnozstvo11 is the total quantity, which the fifteen-line table keeps
 // in mnozstvospolu, its mnozstvo11 being line 11's; the new lines are empty.
-bool prevedNaPatnastRiadkov(sql::Connection &connection, const QString &table)
+bool prevedNaPatnastRiadkov(Uprava &u, const QString &table)
 {
     QString set = QStringLiteral("mnozstvospolu=mnozstvo11, mnozstvo11=0");
     for (int i = 11; i <= 15; ++i) {
@@ -221,7 +301,8 @@ bool prevedNaPatnastRiadkov(sql::Connection &connection, const QString &table)
         if (i > 11)
             set += QStringLiteral(", mnozstvo") + n + QStringLiteral("=0");
     }
-    return servisStmt(connection, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set);
+    return u.prikaz(QStringLiteral("Previesť objednávky tabuľky ") + table + QStringLiteral(" na pätnásť riadkov"),
+                    QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set);
 }
 
 // The column definitions the description gives the table's shape and the table lacks, as
@@ -298,6 +379,10 @@ bool ukazUpravu(const QString &tabulka, const QString &krok)
 {
     if (!G_WAIT_WINDOW)
         return false;
+    // The first start after an upgrade shows its steps over the program's window, not over
+    // an empty screen: the shell comes up as it will stay.
+    if (G_SHELL && !G_SHELL->isVisible())
+        G_SHELL->ukazNaCelejObrazovke();
     g_upravaUkazana = true;
     G_WAIT_WINDOW->INFO(QString(QStringLiteral("Úprava tabuľky ") + tabulka), krok);
     G_WAIT_WINDOW->repaint();
@@ -307,49 +392,37 @@ bool ukazUpravu(const QString &tabulka, const QString &krok)
 
 // Adds to the table (and to its _delete table, so that a row still moves whole) each column
 // the description gives its shape and the table lacks, at the end, as NULL for the rows it
-// holds; one commit. False after an error (shown), rolled back.
+// holds; one commit, so that the orders are turned to fifteen lines once, by the workstation
+// that adds their columns. False after an error (shown), rolled back.
 bool doplnStlpce(sql::Connection &connection, const TabulkaRoka &tabulka, const QString &year)
 {
-    bool ok = true;
-    const std::optional<TvarTabulky> tvar = tvarExistujucej(connection, tabulka, year, &ok);
-    if (!tvar)
-        return ok;
-    bool zmena = false;
-    for (const QString &t : sDeleteTabulkou(connection, tabulka)) {
-        const std::optional<QStringList> chybajuce = chybajuceStlpce(connection, tabulka.popis, *tvar, t);
-        if (!chybajuce) {
-            ok = false;
-            break;
+    return zmenaSchemy(connection, [&](Uprava &u) {
+        bool ok = true;
+        const std::optional<TvarTabulky> tvar = tvarExistujucej(connection, tabulka, year, &ok);
+        if (!tvar)
+            return ok;
+        for (const QString &t : sDeleteTabulkou(connection, tabulka)) {
+            const std::optional<QStringList> chybajuce = chybajuceStlpce(connection, tabulka.popis, *tvar, t);
+            if (!chybajuce)
+                return false;
+            for (qsizetype i = 0; i < chybajuce->size(); ++i) {
+                const QString &c = chybajuce->at(i);
+                const QString stlpec = c.section(u' ', 0, 0);
+                ukazUpravu(t, QStringLiteral("Pridáva sa stĺpec %1 (%2 z %3)").arg(stlpec).arg(i + 1).arg(chybajuce->size()));
+                if (!u.prikaz(QStringLiteral("Pridať stĺpec ") + stlpec + QStringLiteral(" do tabuľky ") + t,
+                              QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD ") + c))
+                    return false;
+            }
+            if (tvar->patnastRiadkov
+                && std::any_of(chybajuce->cbegin(), chybajuce->cend(),
+                               [](const QString &c) { return c.startsWith(u"mnozstvospolu "); })) {
+                ukazUpravu(t, QStringLiteral("Objednávky sa prevádzajú na pätnásť riadkov"));
+                if (!prevedNaPatnastRiadkov(u, t))
+                    return false;
+            }
         }
-        for (qsizetype i = 0; i < chybajuce->size(); ++i) {
-            const QString &c = chybajuce->at(i);
-            ukazUpravu(t, QStringLiteral("Pridáva sa stĺpec %1 (%2 z %3)")
-                              .arg(c.section(u' ', 0, 0))
-                              .arg(i + 1)
-                              .arg(chybajuce->size()));
-            ok = servisStmt(connection, QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD ") + c);
-            if (!ok)
-                break;
-            zmena = true;
-        }
-        if (ok && tvar->patnastRiadkov
-            && std::any_of(chybajuce->cbegin(), chybajuce->cend(),
-                           [](const QString &c) { return c.startsWith(u"mnozstvospolu "); })) {
-            ukazUpravu(t, QStringLiteral("Objednávky sa prevádzajú na pätnásť riadkov"));
-            ok = prevedNaPatnastRiadkov(connection, t);
-        }
-        if (!ok)
-            break;
-    }
-    if (!ok) {
-        connection.rollback();
-        return false;
-    }
-    if (zmena && !connection.commit()) {
-        SHOWERROR(connection.lastError());
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace
@@ -415,28 +488,29 @@ QString stlpceIndexu(const QStringList &columns)
     return u'(' + bracketed.join(u',') + u')';
 }
 
-// Makes an index, committed; one that is there already (from an earlier start or from the
-// table's script) is left as it is. False after an error: shown, unless `vysvetli` (called
-// after the rollback) explains it in a box of its own and returns true.
-bool vytvorIndex(sql::Connection &connection, const QString &statement,
+// Makes an index, committed; one that is there already (from an earlier start, from the
+// table's script or from another workstation starting at the same time) is left as it is.
+// False after an error: shown with what the step was to do (`krok`), unless `vysvetli`
+// (called after the rollback) explains it in a box of its own and returns true.
+bool vytvorIndex(sql::Connection &connection, const QString &krok, const QString &statement,
                  const std::function<bool()> &vysvetli = {})
 {
+    monitorStmt(QStringLiteral("StmtExec"), statement);
     sql::Statement create(connection, statement);
     if (create.execute()) {
         if (connection.commit())
             return true;
-        SHOWERROR(connection.lastError());
+        const sql::ErrorInfo chyba = connection.lastError();
+        connection.rollback();
+        ukazChybuUpravy(krok, chyba);
         return false;
     }
     connection.rollback();
-    if (create.errorInfo().sqlState == u"42S11")
+    if (jeUzVytvorene(create.errorInfo()))
         return true;
     if (vysvetli && vysvetli())
         return false;
-    SHOWERROR(create.errorInfo());
-    monitorStmt(QStringLiteral("Úprava databázy - chyba"), create.statement());
-    OZT(QStringLiteral("Úprava databázy - chyba"),
-        QStringLiteral("Kontrolu jedinečnosti údajov sa v databáze nepodarilo zriadiť."));
+    ukazChybuUpravy(krok, create.errorInfo());
     return false;
 }
 
@@ -513,7 +587,9 @@ bool doplnJedinecneIndexy(sql::Connection &connection, const QString &year)
                     QStringLiteral("\n\nKým sa opakované záznamy neopravia, databáza ich opakovanie nevylúči."));
             return true;
         };
-        if (!vytvorIndex(connection, create, opakovane))
+        if (!vytvorIndex(connection,
+                         QStringLiteral("Zriadiť kontrolu jedinečnosti ") + list + QStringLiteral(" v tabuľke ") + full,
+                         create, opakovane))
             ok = false;
     }
     return ok;
@@ -555,7 +631,8 @@ bool doplnIndexy(sql::Connection &connection, const QString &year)
             + stlpceIndexu(columns);
         if (i.pridane)
             create += QStringLiteral(" INCLUDE ") + stlpceIndexu(QString::fromLatin1(i.pridane).split(u','));
-        if (!vytvorIndex(connection, create))
+        if (!vytvorIndex(connection, QStringLiteral("Vytvoriť index ") + columns.join(u',') + QStringLiteral(" tabuľky ") + table,
+                         create))
             ok = false;
     }
     // The embedded office's journal lines by their invoice, as the accounting database's year
@@ -564,7 +641,8 @@ bool doplnIndexy(sql::Connection &connection, const QString &year)
     // gets the index here; on a server the accounting system keeps its own tables' indexes.
     const QString riadky = QStringLiteral("trans_dc") + year;
     if (connection.engineName() == u"sqlite" && DBEXISTUJE(connection, riadky, G_ACCOUNTING_DATABASE)
-        && !vytvorIndex(connection, QStringLiteral("CREATE INDEX [") + riadky + QStringLiteral("_idpar] ON ") + G_ACCOUNTING_DATABASE
+        && !vytvorIndex(connection, QStringLiteral("Vytvoriť index IDPAR,IDdc tabuľky ") + riadky,
+                        QStringLiteral("CREATE INDEX [") + riadky + QStringLiteral("_idpar] ON ") + G_ACCOUNTING_DATABASE
                                         + QStringLiteral(".dbo.") + riadky + stlpceIndexu({QStringLiteral("IDPAR"), QStringLiteral("IDdc")})))
         ok = false;
     return ok;
@@ -575,41 +653,32 @@ bool doplnStrukturuTabuliek(sql::Connection &connection)
     bool ok = true;
 
     // The settings row gets the columns that newer versions read.
-    {
+    ok = zmenaSchemy(connection, [&](Uprava &u) {
         sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from nastavenia"));
-        if (select.execute()) {
-            for (const StlpecNastaveni &c : stlpceNastaveni) {
-                if (select.fieldPos(QString::fromLatin1(c.name)) > 0)
-                    continue;
-                if (!servisStmt(connection, QStringLiteral("alter table nastavenia add ") + QString::fromLatin1(c.name)
-                                                 + u' ' + QString::fromLatin1(c.type) + QStringLiteral(" NULL"))) {
-                    connection.rollback();
-                    ok = false;
-                    break;
-                }
-            }
-            if (ok && !connection.commit()) {
-                SHOWERROR(connection.lastError());
-                ok = false;
-            }
+        if (!select.execute())
+            return true;
+        for (const StlpecNastaveni &c : stlpceNastaveni) {
+            const QString name = QString::fromLatin1(c.name);
+            if (select.fieldPos(name) == 0
+                && !u.prikaz(QStringLiteral("Pridať stĺpec ") + name + QStringLiteral(" do tabuľky nastavenia"),
+                             QStringLiteral("alter table nastavenia add ") + name + u' ' + QString::fromLatin1(c.type)
+                                 + QStringLiteral(" NULL")))
+                return false;
         }
-    }
+        return true;
+    });
 
     // The orders being published, shared by the workstations (its unique index follows with
     // the others). The orders tables themselves keep their columns.
-    if (ok && !DBEXISTUJE(connection, QStringLiteral("ObjZverejnenie"))) {
-        if (servisStmt(connection, QStringLiteral("CREATE TABLE ObjZverejnenie (\n")
-                                       + ddlStlpcov(QStringLiteral("ObjZverejnenie"), {}) + QStringLiteral("\n)"))
-            && servisStmt(connection, QStringLiteral("GRANT ALL ON ObjZverejnenie TO PUBLIC"))) {
-            if (!connection.commit()) {
-                SHOWERROR(connection.lastError());
-                ok = false;
-            }
-        } else {
-            connection.rollback();
-            ok = false;
-        }
-    }
+    if (ok)
+        ok = zmenaSchemy(connection, [&](Uprava &u) {
+            if (DBEXISTUJE(connection, QStringLiteral("ObjZverejnenie")))
+                return true;
+            const QString krok = QStringLiteral("Vytvoriť tabuľku ObjZverejnenie");
+            return u.prikaz(krok, QStringLiteral("CREATE TABLE ObjZverejnenie (\n") + ddlStlpcov(QStringLiteral("ObjZverejnenie"), {})
+                                      + QStringLiteral("\n)"))
+                   && u.prikaz(krok, QStringLiteral("GRANT ALL ON ObjZverejnenie TO PUBLIC"));
+        });
 
     // The next year's tables are made from this year's; the first start in a year whose
     // tables are still missing makes them from the previous year's first.

@@ -12,7 +12,10 @@
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -192,6 +195,31 @@ QString text1OrTime(const QVariant &value)
 
 } // namespace
 
+QWidget *oknoPrace(QWidget *vlastnik)
+{
+    for (QWidget *w = vlastnik; w;) {
+        QWidget *okno = w->window();
+        if (okno->isVisible())
+            return okno;
+        auto *gw = qobject_cast<gui::Window *>(okno);
+        w = gw ? gw->owner() : nullptr;
+    }
+    return QApplication::activeWindow();
+}
+
+void postavDoStredu(QWidget *okno, QWidget *nad)
+{
+    QRect plocha;
+    if (nad && nad->isVisible())
+        plocha = nad->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        plocha = screen->availableGeometry();
+    if (plocha.isEmpty())
+        return;
+    const QSize rozmer = okno->frameGeometry().size();
+    okno->move(plocha.center() - QPoint(rozmer.width() / 2, rozmer.height() / 2));
+}
+
 const gui::ControlSpec INFOZNAM::controls[] = {
     {100, "HORNY", gui::MultiLineEdit, "", {5, 5, 150, 36}, gui::ReadOnly | gui::NoTabStop},
     {101, "DOLNY", gui::FixedText, "", {5, 45, 150, 10}, gui::Centered},
@@ -238,6 +266,14 @@ HODINYOKNO *HODINYOKNO::INFO(const QVariant &text1, const QVariant &text2)
 {
     (*this)[QStringLiteral("RIADOK1")].setCaption(text1OrTime(text1));
     (*this)[QStringLiteral("RIADOK2")].setCaption(text1OrTime(text2));
+    // Over the window the clerk sees as the work begins; the next steps of the same work
+    // leave it where it stands (the clerk may have moved it).
+    if (!isVisible()) {
+        QWidget *nad = QApplication::activeWindow();
+        if (!nad || nad == this || !nad->isVisible())
+            nad = oknoPrace(owner());
+        postavDoStredu(this, nad);
+    }
     showActive();
     return this;
 }

@@ -63,6 +63,18 @@ bool otazkaBox(QWidget *owner, const QString &caption, const QString &text, bool
 void schranka(const QString &text);
 
 // ---------------------------------------------------------------------------------------
+// Where the small windows of a work stand
+
+// The window the clerk works in, for a small window of a work of `vlastnik` (a wait, a
+// notice): the owner's top-level window, or, while that is not shown yet (a page being built
+// before its window places it), the first shown one of its owners; the active window when
+// none is.
+QWidget *oknoPrace(QWidget *vlastnik);
+// Puts the small window in the middle of the window `nad`, not in a corner of the screen; in
+// the middle of the screen while no window of the program is shown (none given).
+void postavDoStredu(QWidget *okno, QWidget *nad);
+
+// ---------------------------------------------------------------------------------------
 // The notice window "Čakaj - pracujem" (G_NOTICE_WINDOW), modeless.
 class INFOZNAM : public gui::Window
 {

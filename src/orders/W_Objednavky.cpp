@@ -621,7 +621,10 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
     CHKTEXTOVA(textova);
     PREPNIOBJEDNAVKU(textova ? QStringLiteral("TEXTOVA") : QString());
     TEXTOVACAST(str("textovacast").trimmed());
-    NAPLNUPRAVYSUMY(tmst_);
+    // The list of the order's total changes: a copy is a new order, whose total was never
+    // changed; the source's changes are not the copy's.
+    if (!kopia)
+        NAPLNUPRAVYSUMY(tmst_);
     if (rok() >= 2011) {
         ICO_RC(G_ADDRESS_BOOK ? str("ico_rc").trimmed() : str("rodcis").trimmed());
         if (!kopia) {

@@ -190,6 +190,54 @@ TEST_F(DialogTest, ChecksStopTheSaveInTheirOrder)
     EXPECT_EQ(adr(14, "ULICA").toString(), QStringLiteral("Dlhá 7"));
 }
 
+// A save refused for a missing part of the address puts the keys into the field the warning
+// asks for: what the clerk types next lands there, and the field the keys were in keeps its
+// text ("12" typed after "Nie je zadané orientačné číslo" is the number, not "Lipova12").
+TEST_F(DialogTest, AfterAWarningTheKeysGoWhereItPoints)
+{
+    otvor();
+    struct Pripad {
+        std::vector<std::pair<const char *, const char *>> napisane; // in this order; the keys stay in the last
+        const char *sprava;
+        const char *pole; // the field the clerk's next keys land in
+        const char *dalej;
+    };
+    const std::vector<Pripad> pripady = {
+        {{{"ULICA_BC", "Lipova"}}, "Nie je zadané orientačné číslo, opakujte operáciu ...", "CISLO_OR", "12"},
+        {{{"CISLO_OR", "12"}}, "Nie je zadaná ulica, opakujte operáciu ...", "ULICA_BC", "Lipova"},
+        {{{"ULICA_BC", "Lipova"}, {"CISLO_OR", "12"}, {"PSC", "01001"}}, "Nie je zadané mesto, opakujte operáciu ...",
+         "MESTO", "Zilina"},
+    };
+    for (const Pripad &p : pripady) {
+        presenter_->clear();
+        presenter_->onDialog([&](gui::DialogWindow &d) {
+            auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+            type(w[QStringLiteral("MENO")], QStringLiteral("Eva"));
+            type(w[QStringLiteral("PRIEZVISKO")], QStringLiteral("Mala"));
+            QMap<QString, QString> pred;
+            for (const auto &[pole, text] : p.napisane) {
+                type(w[QLatin1String(pole)], QString::fromUtf8(text));
+                pred.insert(QLatin1String(pole), w[QLatin1String(pole)].text());
+            }
+            // "Uložiť" by its key, the keys staying where they were.
+            w.dispatch(QStringLiteral("BTN_OK"));
+            ASSERT_EQ(presenter_->boxes().size(), 1u);
+            EXPECT_EQ(posledny(), QString::fromUtf8(p.sprava));
+            EXPECT_TRUE(w[QLatin1String(p.pole)].hasFocus()) << p.pole;
+            for (QChar ch : QString::fromUtf8(p.dalej))
+                gui::testing::pressKeyInFocus(ch.isDigit() ? Qt::Key(Qt::Key_0 + ch.digitValue())
+                                                           : Qt::Key(Qt::Key_A + (ch.toUpper().unicode() - u'A')));
+            EXPECT_EQ(w[QLatin1String(p.pole)].text().trimmed().toLower(), QString::fromUtf8(p.dalej).toLower()) << p.pole;
+            for (auto it = pred.cbegin(); it != pred.cend(); ++it)
+                EXPECT_EQ(w[it.key()].text(), it.value()) << it.key().toStdString();
+            w.FILEEXIT();
+        });
+        click((*picker_)[QStringLiteral("BTNNOVY")]);
+        EXPECT_EQ(presenter_->dialogsRun(), 1);
+        EXPECT_EQ(count(t("ADRESAR")), 12);
+    }
+}
+
 // An IČO another partner has, or one whose check digit is wrong, is warned of before the save;
 // "Nie" (the default) goes back to the form with what was typed, "Áno" saves all the same.
 TEST_F(DialogTest, AnIcoAnotherPartnerHasOrAWrongCheckDigitIsWarnedOfAndMayBeSavedAnyway)

@@ -402,4 +402,36 @@ TEST_F(SchemaUpgradeTest, ALongUpgradeAtStartShowsItsProgress)
                                              << G_WAIT_WINDOW->line1().toStdString();
 }
 
+// The first start after an office is switched over to fifteen item lines shows the steps of
+// its upgrade over the program's window (not over an empty screen), in its middle.
+TEST_F(SchemaUpgradeTest, TheUpgradeAtStartShowsOverTheProgramsWindow)
+{
+    ASSERT_TRUE(exec(QStringLiteral("update nastavenia set Verzia='Harvino'")));
+    // Each moment the wait window shows: whether the program's window was shown beneath it,
+    // and whether the wait window's middle stood off that window's (by more than the few
+    // points its frame may take).
+    int moments = 0;
+    int overNothing = 0;
+    int offCentre = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!G_WAIT_WINDOW || !G_WAIT_WINDOW->isVisible() || !G_SHELL)
+            return;
+        ++moments;
+        if (!G_SHELL->isVisible())
+            ++overNothing;
+        else if ((G_WAIT_WINDOW->frameGeometry().center() - G_SHELL->frameGeometry().center()).manhattanLength() > 10)
+            ++offCentre;
+    });
+    watch.start();
+    gui::testing::TestPresenter presenter;
+    APP app;
+    ASSERT_TRUE(app.spustenie()) << boxes(presenter);
+    watch.stop();
+    ASSERT_GT(moments, 0);
+    EXPECT_EQ(overNothing, 0) << "of " << moments;
+    EXPECT_EQ(offCentre, 0) << "of " << moments;
+}
+
 } // namespace

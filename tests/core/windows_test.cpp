@@ -82,6 +82,30 @@ TEST_F(WindowsTest, NoticeAndWaitWindows)
     progress->ENDWINDOW();
 }
 
+// The wait window of a long work comes up in the middle of the window the clerk sees: the
+// program's window, or the dialog the clerk works in over it.
+TEST_F(WindowsTest, TheWaitWindowStandsInTheMiddleOfTheWindowTheClerkSees)
+{
+    shell_->setGeometry(300, 200, 900, 700);
+    shell_->show();
+    gui::Window dialog(shell_.get(), QStringLiteral("DIALOG"), {200, 120}, {}, gui::Placement::TopLevel);
+    dialog.move(40, 420);
+    const struct {
+        const char *okno;
+        QWidget *widget;
+    } pripady[] = {{"the program's window", shell_.get()}, {"a dialog over it", &dialog}};
+    for (const auto &p : pripady) {
+        p.widget->show();
+        activate(p.widget);
+        HODINYOKNO wait(shell_.get());
+        wait.INFO(QStringLiteral("Čakaj pracujem"));
+        ASSERT_TRUE(wait.isVisible());
+        const QPoint odchylka = wait.frameGeometry().center() - p.widget->frameGeometry().center();
+        EXPECT_LE(odchylka.manhattanLength(), 10) << p.okno << ": " << odchylka.x() << "," << odchylka.y();
+        wait.HIDE();
+    }
+}
+
 TEST_F(WindowsTest, TextDialogOkAndReturn)
 {
     presenter_.onDialog([](gui::DialogWindow &d) {

@@ -111,7 +111,8 @@ TEST_F(NeverStale, ALowerCorrectionOverTheLineIsRefusedAndOneThatFitsIsStored)
         });
     korekciaZRegistra(reg());
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(kept, QStringLiteral("0"));
+    // The amount typed stays, shown in the field's format.
+    EXPECT_EQ(kept, QStringLiteral("0.00"));
     // 500.00 drawn and 1,000.00 committed leave -300.00; with 300.00 paid, exactly 0.00.
     EXPECT_EQ(kDispozicii, (std::vector<double>{-300.00, 0.00}));
     EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("korekcia"), klucZaznamu).toDouble(), 300.00);

@@ -241,13 +241,19 @@ TEST_F(Order15Test, ChangeKeepsTheLinesRecordsTheTotalChangeAndCopyMakesANewOrde
     const QString key = col(QStringLiteral("tmst"), w).toString();
     EXPECT_DOUBLE_EQ(povodnaSuma(key).toDouble(), 250.0);
 
-    // Opened again the history lists the former total; a copy becomes order 2.
+    // Opened again the history lists the former total; a copy becomes order 2, a new order
+    // with no change of its total.
+    f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(c(f, QStringLiteral("UPRAVYSUMYVIEW")).cellText(0, QStringLiteral("POVSUMA")),
+              QStringLiteral("        250.00"));
+    f->runCommand(26623);
+    ASSERT_TRUE(f->jeZatvoreny());
     f = openRow(1, true);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->CISLO().toInt(), 2);
     EXPECT_EQ(f->VYSTAVOVATEL().toString(), QStringLiteral("Mária Kováčová"));
-    EXPECT_EQ(c(f, QStringLiteral("UPRAVYSUMYVIEW")).cellText(0, QStringLiteral("POVSUMA")),
-              QStringLiteral("        250.00"));
+    EXPECT_EQ(c(f, QStringLiteral("UPRAVYSUMYVIEW")).rowCount(), 0);
     f->runCommand(26624);
     ASSERT_TRUE(f->jeZatvoreny());
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 2);

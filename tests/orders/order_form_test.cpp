@@ -666,7 +666,7 @@ TEST_F(OrderFormTest, AUnitPriceTypedWithADecimalCommaIsStoredAsTyped)
     riadokPolozky(f, 1, QStringLiteral("Spisové obaly"), QStringLiteral("2"), QStringLiteral("ks"), QStringLiteral("12,50"));
     riadokPolozky(f, 2, QStringLiteral("Kancelársky papier"), QStringLiteral("1"), QStringLiteral("bal"),
                   QStringLiteral("1 250,50"));
-    EXPECT_EQ(c(f, QStringLiteral("JCENA1")).text(), QStringLiteral("12,50"));
+    EXPECT_EQ(c(f, QStringLiteral("JCENA1")).text(), QStringLiteral("12.50"));
     EXPECT_EQ(c(f, QStringLiteral("SPOLU1")).text(), QStringLiteral("25.00"));
     EXPECT_EQ(c(f, QStringLiteral("P_DAN")).text(), QStringLiteral("1,275.50"));
     // The demo office keeps quantities with two decimals: "2,5" is two and a half, not 25.

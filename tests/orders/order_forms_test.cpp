@@ -63,6 +63,59 @@ TYPED_TEST(OrderForms, TheBudgetCheckRefusesAnOverdraftAndTheNewRowIsGone)
                      10.0);
 }
 
+// A unit price typed and left shows as the form shows every price, with its two decimals:
+// what stands in the field is what is stored.
+TYPED_TEST(OrderForms, ATypedPriceShowsWithItsDecimalsOnceLeft)
+{
+    const struct {
+        const char *napisane;
+        const char *zobrazene;
+        double ulozene;
+    } pripady[] = {{"11", "11.00", 11.0}, {"12,5", "12.50", 12.5}, {"1 250,5", "1,250.50", 1250.5}, {"0.3", "0.30", 0.3}};
+    TypeParam *f = this->openNew();
+    ASSERT_NE(f, nullptr);
+    this->vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
+    int n = 0;
+    for (const auto &p : pripady) {
+        ++n;
+        this->riadokPolozky(f, n, QStringLiteral("Položka %1").arg(n), QStringLiteral("1"), QStringLiteral("ks"),
+                            QString::fromUtf8(p.napisane));
+        EXPECT_EQ(this->c(f, QStringLiteral("JCENA%1").arg(n)).text(), QString::fromUtf8(p.zobrazene)) << p.napisane;
+    }
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    ASSERT_EQ(this->refreshes.size(), 1u);
+    const QString w = QStringLiteral("tmst=") + sql::quote(this->refreshes[0].toString());
+    n = 0;
+    for (const auto &p : pripady) {
+        ++n;
+        EXPECT_DOUBLE_EQ(this->col(QStringLiteral("jcena%1").arg(n), w).toDouble(), p.ulozene) << p.napisane;
+    }
+}
+
+// The list "Zmeny sumy objednávky" holds the changes of the open order's own total: a change
+// lists the order's, a copy (a new order, whose total was never changed) none.
+TYPED_TEST(OrderForms, TheTotalsChangesListedAreTheOpenOrdersOwn)
+{
+    const QString key = this->col(QStringLiteral("tmst"), QStringLiteral("cislo=1")).toString();
+    ASSERT_TRUE(this->exec(QStringLiteral("insert into ObjUpravySumy") + this->suffix() + QStringLiteral(" values (")
+                           + sql::quote(key) + QStringLiteral(",120.00,'03.02.") + this->year() + QStringLiteral("')")));
+    const struct {
+        bool kopia;
+        int riadky;
+    } pripady[] = {{false, 1}, {true, 0}};
+    for (const auto &p : pripady) {
+        TypeParam *f = this->openRow(1, p.kopia);
+        ASSERT_NE(f, nullptr);
+        const gui::Control &zmeny = this->c(f, QStringLiteral("UPRAVYSUMYVIEW"));
+        EXPECT_EQ(zmeny.rowCount(), p.riadky) << (p.kopia ? "copy" : "change");
+        if (p.riadky > 0)
+            EXPECT_EQ(zmeny.cellText(0, QStringLiteral("POVSUMA")), QStringLiteral("        120.00"));
+        f->runCommand(26623);
+        ASSERT_TRUE(f->jeZatvoreny());
+    }
+}
+
 TYPED_TEST(OrderForms, AChangeOfAnOrderWhoseLineLeftTheBudgetKeepsItsStoredDescription)
 {
     using O = Objednavka<TypeParam>;

@@ -11,7 +11,6 @@
 #include "reconciliation/Kontroly.h"
 #include "support/station.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,23 +24,12 @@ int main(int argc, char **argv)
         const QString office = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_OFFICE");
         ASSERT_FALSE(office.isEmpty()) << "OBJEDNAVKY_PREPOCET_OFFICE names no office";
         // A workstation of its own: its working folder holds its INI files, the data source is
-        // the office's database.
+        // the office's database. OBJEDNAVKY_PREPOCET_USER: the user started (password: the code
+        // in lower case), else the one the office's uziv.ini names.
         QTemporaryDir station;
-        ASSERT_TRUE(station.isValid());
-        // OBJEDNAVKY_PREPOCET_USER: the user started (password: the code in lower case), else
-        // the one the office's uziv.ini names.
-        if (const QString user = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_USER"); !user.isEmpty()) {
-            QFile uziv(station.filePath(QStringLiteral("uziv.ini")));
-            ASSERT_TRUE(uziv.open(QIODevice::WriteOnly));
-            uziv.write((user.leftJustified(20, u' ') + user.toLower()).toUtf8() + "\r\n");
-        } else {
-            ASSERT_TRUE(QFile::copy(QDir(office).filePath(QStringLiteral("uziv.ini")), station.filePath(QStringLiteral("uziv.ini"))));
-        }
-        QFile ini(station.filePath(QStringLiteral("PARAMEUR.INI")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[GENERAL]\r\nDSN=" + QDir(office).filePath(QStringLiteral("objednavky.db")).toUtf8() + "\r\nUCTZDROJ=uctovnictvo\r\n");
-        ini.close();
-        QDir::setCurrent(station.path());
+        stanica::pracovnyPriecinok(station, office, qEnvironmentVariable("OBJEDNAVKY_PREPOCET_USER"));
+        if (::testing::Test::HasFatalFailure())
+            return;
         registrujSubsystemy();
         gui::testing::TestPresenter presenter;
         APP app;

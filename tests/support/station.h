@@ -6,6 +6,9 @@
 // ends with 1, which the starting test checks.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,27 @@ inline int spusti(int argc, char **argv, const std::function<void()> &cast)
     ::testing::InitGoogleTest(&argc, argv);
     cast();
     return ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed() ? 1 : 0;
+}
+
+// A workstation of its own on the office in the folder `office`: its working folder `station`
+// holds its INI files (the office's uziv.ini, or one of `user` whose password is the code in
+// lower case) and names the office's database as its data source; the folder becomes the
+// current one.
+inline void pracovnyPriecinok(const QTemporaryDir &station, const QString &office, const QString &user = QString())
+{
+    ASSERT_TRUE(station.isValid());
+    if (!user.isEmpty()) {
+        QFile uziv(station.filePath(QStringLiteral("uziv.ini")));
+        ASSERT_TRUE(uziv.open(QIODevice::WriteOnly));
+        uziv.write((user.leftJustified(20, u' ') + user.toLower()).toUtf8() + "\r\n");
+    } else {
+        ASSERT_TRUE(QFile::copy(QDir(office).filePath(QStringLiteral("uziv.ini")), station.filePath(QStringLiteral("uziv.ini"))));
+    }
+    QFile ini(station.filePath(QStringLiteral("PARAMEUR.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[GENERAL]\r\nDSN=" + QDir(office).filePath(QStringLiteral("objednavky.db")).toUtf8() + "\r\nUCTZDROJ=uctovnictvo\r\n");
+    ini.close();
+    QDir::setCurrent(station.path());
 }
 
 // The part of a station that works in a test fixture's office: the fixture is set up (a

@@ -690,6 +690,13 @@ void Window::onFocusChanged(QWidget *old, QWidget *now)
         if (changed) {
             oc->setModified(false);
             dispatch(QStringLiteral("PREVALIDATE"), e);
+            // A number typed and left within the window shows as the field shows every
+            // number, in its format ("11" as "11.00"): what stands in the field is what the
+            // window reads and stores. A field left empty stays empty.
+            QString typed = oc->text();
+            typed.remove(u' ').remove(u'.').remove(u',');
+            if (checked && oc->fieldSpec().isNumeric() && !typed.isEmpty() && oc->validationError().isEmpty())
+                oc->setValue(oc->value());
         }
         e.value = oc->value();
         e.gotFocus = false;

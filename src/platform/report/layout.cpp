@@ -360,13 +360,17 @@ void Layout::measure(const Definition &d)
     smallHeight_ = QFontMetricsF(smallFont_).height() * 1.3;
 
     // Column widths in characters of the report font (its digits' width), one character
-    // apart; a report wider than the paper is narrowed to fit.
+    // apart, each at least as wide as its caption, which is never cut; a report wider than
+    // the paper is narrowed to fit.
     const double charWidth = QFontMetricsF(boldFont_).horizontalAdvance(QString(10, u'0')) / 10.0;
     widths_.clear();
     int chars = 0;
     for (const Column &c : d.columns) {
-        widths_ << c.width;
-        chars += c.width;
+        int width = c.width;
+        for (const QString &line : c.caption.split(u'\n'))
+            width = qMax(width, int(line.size()));
+        widths_ << width;
+        chars += width;
     }
     chars += int(d.columns.size()) - 1;
     double scale = 1.0;
@@ -375,9 +379,9 @@ void Layout::measure(const Definition &d)
     // A report narrower than the paper spans it: the text columns take the room left over,
     // so the title, the rules and the amounts reach the right margin.
     int textChars = 0;
-    for (const Column &c : d.columns)
-        if (c.align == Align::Left)
-            textChars += c.width;
+    for (int i = 0; i < widths_.size(); ++i)
+        if (d.columns[i].align == Align::Left)
+            textChars += widths_[i];
     const double spare = qMax(0.0, body_.width() - chars * charWidth * scale);
     columnX_.clear();
     columnW_.clear();

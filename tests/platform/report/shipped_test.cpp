@@ -150,6 +150,23 @@ TEST_F(ShippedReports, OrderNumbersAndAmountsAtTheirWidthPrintedOnThePage)
     EXPECT_TRUE(totals.first().endsWith(QStringLiteral("999,999,999.99 999,999,999.99"))) << text(totals.first());
 }
 
+// Every caption of the orders list stands whole above its column, also where the column is
+// narrower than its caption ("Položka" over the six characters of an item code).
+TEST_F(ShippedReports, EveryCaptionOfTheOrdersListStandsWhole)
+{
+    ASSERT_TRUE(exec(QStringLiteral("select * into qj.objednavky_rpt from objednavky") + suffix()
+                     + QStringLiteral(" where cislo > 0 order by cislo")));
+    report::Report r;
+    runOrdersList(r);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList headers = linesOfKind(r, report::BandKind::ColumnHeader);
+    ASSERT_FALSE(headers.isEmpty());
+    for (const char *caption : {"Číslo", "Vystavená", "Dodávateľ", "IČO", "Predmet", "HS", "Položka", "Suma s DPH",
+                                "Fakturované"})
+        EXPECT_TRUE(QString(u' ' + headers.first() + u' ').contains(u' ' + QString::fromUtf8(caption) + u' '))
+            << caption << " in " << text(headers.first());
+}
+
 // An IČO or a birth number (the supplier's code kept as text) stands whole in the orders list,
 // never broken over two lines, whatever the list's other columns hold.
 TEST_F(ShippedReports, CodesGivenAsTextStandWholeInTheOrdersList)
