@@ -1312,6 +1312,9 @@ TEST_F(TsqlTest, TsqlConversions)
         {"'0'", "bit", "0"},
         {"2", "bit", "1"},
         {"'abc'", "bit", "error 245"},
+        {"'TRUE'", "bit", "1"},
+        {"'false'", "bit", "0"},
+        {"'1.5'", "bit", "error 245"},
     };
     const auto value = [this](const QString &statement) {
         sql::Select s(c, statement);
@@ -1333,11 +1336,14 @@ TEST_F(TsqlTest, TsqlConversions)
         EXPECT_EQ(value(QStringLiteral("select convert(%1, %2%3) as v").arg(type, source, style)).toStdString(),
                   std::string(k.expected))
             << "CONVERT(" << k.target << ", " << k.source << ")";
-        // A text put into a column of the type converts alike.
-        if (!source.startsWith(u'\'') || !style.isEmpty() || type.startsWith(u"varchar"))
+        // A value put into a column of the type converts alike (implicitly): a text by an
+        // INSERT's VALUES, any other value by INSERT ... SELECT.
+        if (!style.isEmpty() || type.startsWith(u"varchar"))
             continue;
         run(QStringLiteral("create table conv (k int, v %1)").arg(type));
-        sql::Statement insert(c, QStringLiteral("insert into conv values (1, %1)").arg(source));
+        sql::Statement insert(c, (source.startsWith(u'\'') ? QStringLiteral("insert into conv values (1, %1)")
+                                                           : QStringLiteral("insert into conv select 1, %1"))
+                                     .arg(source));
         const QString stored = insert.execute() ? value(QStringLiteral("select v from conv"))
                                                 : QStringLiteral("error %1").arg(insert.errorInfo().nativeError);
         EXPECT_EQ(stored.toStdString(), std::string(k.expected)) << "INSERT of " << k.source << " into " << k.target;

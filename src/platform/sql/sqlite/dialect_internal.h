@@ -359,6 +359,9 @@ public:
     // `dates` where given (dateColumns).
     void typedStatement(Seq &seq, QHash<QString, QString> *dates) const;
     void typedExpressions(Seq &seq, const Scope *parent) const;
+    // The items of INSERT ... SELECT (the SELECT at `select`) put into columns of the declared
+    // `types` (by the items' order): converted as the server converts them (valueForColumn).
+    void valuesForColumns(Seq &seq, qsizetype select, const QStringList &types) const;
     // The columns of a select (one, no UNION) that give dates, by their names.
     QHash<QString, QString> dateColumns(const Seq &query, const Scope *parent) const;
 
@@ -402,6 +405,13 @@ bool combinesSelects(const Seq &query);
 void textValueToNumber(Seq &seq, qsizetype at, const QString &kind);
 // The items of a select's list.
 QList<Seq> selectListItems(const Seq &query);
+// The items of the select list after the SELECT at `select`, each as the nodes of its value
+// (an alias left out), and in *end where the list ends; none where the list begins with TOP.
+QList<std::pair<qsizetype, qsizetype>> selectItemValues(const Seq &seq, qsizetype select, qsizetype *end);
+// A value row[from, to) (no column in it) put into a column of the declared type: converted
+// as the server converts it implicitly where the engine's storing would not (money into a
+// whole number, a number into a date, a text into a bit).
+void valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared);
 // The name of a select list's item, its alias taken off the item; empty when it has none.
 QString itemName(Seq &item);
 
@@ -487,7 +497,10 @@ struct Dialect::Impl {
     bool selectInto(dialect::Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error);
     bool selectIntoTable(const dialect::Node &target, const QString &select, const QStringList &converted, QList<Translated> &out,
                          ErrorInfo &error);
-    void insert(dialect::Seq &seq) const;
+    // Rewrites an INSERT; `identityUse` receives the identity table it writes and how it gives
+    // the identity its value. False where the server refuses the statement (the error in
+    // `identityUse`).
+    bool insert(dialect::Seq &seq, Translated &identityUse) const;
 
     // A text's statements translated (dialect.cpp).
     bool translateAnew(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached);
