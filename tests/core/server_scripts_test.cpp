@@ -395,6 +395,8 @@ const Script scripts[] = {
      "delete from t1 where id = 1\ndelete from t2 where id in (select a.id from t1 a join zmeny b on b.suma where a.id = 1)",
      all, "An expression of non-boolean type specified in a context where a condition is expected, near 'where'.", all,
      "An expression of non-boolean type specified in a context where a condition is expected, near 'where'."},
+    {"a parameter marker", "delete from t1 where id = 1\ndelete from t2 where id = ?", all, "Incorrect syntax near '?'.",
+     all, "Incorrect syntax near '?'."},
     {"a variable never declared", "delete from t1 where id = 1\nupdate t2 set id = @novy where id = 2", all,
      "Must declare the scalar variable \"@novy\".", all, "Must declare the scalar variable \"@novy\"."},
     {"an INSERT of more values than the table has columns",
@@ -486,6 +488,37 @@ const Script scripts[] = {
      "begin tran\ninsert into nr (a) values (1)\nrollback\ninsert into nr (a) values (2)\n"
      "insert into t2 select id + 10 from nr",
      "t1:1,2,3 t2:1,2,3,12", "", "t1:1,2,3 t2:1,2,3,12", ""},
+
+    // A grouped query's column outside GROUP BY and every aggregate is found while the batch
+    // is compiled.
+    {"a column outside GROUP BY", "delete from t1 where id = 1\ninsert into t2 select id from zmeny group by kod", all,
+     "Column 'zmeny.id' is invalid in the select list because it is not contained in either an aggregate function or "
+     "the GROUP BY clause.",
+     all,
+     "Column 'zmeny.id' is invalid in the select list because it is not contained in either an aggregate function or "
+     "the GROUP BY clause."},
+    {"a column in HAVING outside GROUP BY",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select max(id) from zmeny z group by kod having z.suma > 1)",
+     all,
+     "Column 'z.suma' is invalid in the HAVING clause because it is not contained in either an aggregate function or "
+     "the GROUP BY clause.",
+     all,
+     "Column 'z.suma' is invalid in the HAVING clause because it is not contained in either an aggregate function or "
+     "the GROUP BY clause."},
+
+    // A subquery's value and a common table expression's column are typed as the server types
+    // them: a text compared with their number converts to it, their money put into an int rounds.
+    {"a text compared with a subquery's number",
+     "delete from t1 where id = 1\ndelete from t2 where (select max(id) from t1) = 'x'\ndelete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
+    {"a subquery's money put into an int", "update t2 set id = (select cena from zmeny where id = 1) + 10 where id = 3",
+     "t1:1,2,3 t2:1,2,15", "", "t1:1,2,3 t2:1,2,15", ""},
+    {"a common table expression's text compared with a number",
+     "delete from t1 where id = 1\n"
+     "with c (x) as (select kod + 'a' from zmeny) delete from t2 where exists (select 1 from c where x > 5)",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value '1101a' to data type int.", all,
+     "Conversion failed when converting the varchar value '1101a' to data type int."},
 
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,

@@ -1185,6 +1185,45 @@ TEST_F(TsqlTest, TryConvertGivesTheWholeNumberOrNullWhereConvertFails)
     EXPECT_VALUES(cases);
 }
 
+// A grouped query selects, has and orders by its own tables' columns only as GROUP BY names
+// them or inside an aggregate (the server's 8120, 8121, 8127, found before it runs); what the
+// server runs runs: grouped expressions, aliases, outer columns in a subquery, windows.
+TEST_F(TsqlTest, AGroupedQuerysColumnsAreGroupedOrAggregated)
+{
+    run(QStringLiteral("create table gr (kod varchar(10), i int, d datetime)"));
+    run(QStringLiteral("insert into gr values ('a', 1, '2026-01-15')"));
+    run(QStringLiteral("insert into gr values ('a', 2, '2025-03-01')"));
+    run(QStringLiteral("insert into gr values ('b', 5, '2026-07-01')"));
+    const ValueCase cases[] = {
+        {"select kod, count(*) from gr group by kod order by kod", "a"},
+        {"select top 1 kod, sum(i) as s from gr group by kod order by s desc", "b"},
+        {"select s = sum(i) from gr", "8"},
+        {"select n = count(*), kod from gr g group by g.kod order by n desc", "2"},
+        {"select year(d) as y, count(*) from gr group by year(d) order by y", "2025"},
+        {"select cast(year(d) as varchar(4)) + 'r' from gr group by year(d) order by 1", "2025r"},
+        {"select upper(kod) from gr group by upper(kod) having max(i) > 2", "B"},
+        {"select (select count(*) from gr h where h.kod = gr.kod) from gr group by kod order by 1 desc", "2"},
+        {"select x.kod from (select kod from gr) x group by x.kod order by x.kod desc", "b"},
+        {"select i, count(*) over () from gr order by i", "1"},
+        {"select kod, i, count(*) from gr group by kod",
+         "ERROR: Column 'gr.i' is invalid in the select list because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+        {"select max(i), kod from gr",
+         "ERROR: Column 'gr.kod' is invalid in the select list because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+        {"select g.kod from gr g group by g.kod having g.i > 1",
+         "ERROR: Column 'g.i' is invalid in the HAVING clause because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+        {"select kod from gr group by kod order by i",
+         "ERROR: Column \"gr.i\" is invalid in the ORDER BY clause because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+        {"select count(*) from gr where i in (select i from gr group by kod)",
+         "ERROR: Column 'gr.i' is invalid in the select list because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+    };
+    EXPECT_VALUES(cases);
+}
+
 TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
 {
     run(QStringLiteral("create table nt (i int, n numeric(10,2), f float, s smallint, b bigint, t varchar(10), c char(4), v varchar(10))"));

@@ -534,6 +534,13 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
     if (word(0, "delete"))
         deleteWithJoinedTarget(seq);
     tables.resolveNames(seq);
+    if (word(0, "select") || word(0, "insert") || word(0, "update") || word(0, "delete") || word(0, "with")) {
+        types.newStatement();
+        if (ErrorInfo e; types.ungroupedColumn(seq, &e)) {
+            out << errorPiece("42000", e.nativeError, e.message);
+            return true;
+        }
+    }
     if (word(0, "truncate") && word(1, "table") && seq.size() == 3) {
         QString table;
         const QString schema = catalog.schemaOf(seq.at(2), &table);

@@ -1,7 +1,7 @@
 // The T-SQL dialect: errors the server finds while it compiles a statement, so before any
-// statement of its batch runs: a variable never declared (137), a condition that is no true or
-// false (4145), an aggregate in WHERE (147), a column given two values (264), ORDER BY items a
-// SELECT DISTINCT does not select (145).
+// statement of its batch runs: a variable never declared (137), a parameter marker with no
+// value (102), a condition that is no true or false (4145), an aggregate in WHERE (147), a
+// column given two values (264), ORDER BY items a SELECT DISTINCT does not select (145).
 // SQLite would run each of them some way of its own (a variable as NULL, a number as a
 // condition, the last of two values) or find it only when its statement is reached.
 
@@ -310,6 +310,10 @@ Found variables(const Seq &seq)
                 return f;
         } else if (n.kind == K::Word && n.text.startsWith(u'@') && !n.text.startsWith(QStringLiteral("@@"))) {
             return Found{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(n.text)};
+        } else if (isOp(n, "?")) {
+            // A parameter marker: no statement is given values for it (the engine would take
+            // it for NULL); in a batch it is the server's syntax error.
+            return Found{102, QStringLiteral("Incorrect syntax near '?'.")};
         }
     }
     return {};

@@ -341,11 +341,13 @@ private:
 // --- types (dialect_types.cpp, dialect_typed_expressions.cpp, dialect_dates.cpp) ---------------
 
 // The tables a level of a statement names, with their columns' declared types.
+class StatementTypes;
 struct Scope {
     QHash<QString, QHash<QString, QString>> byQualifier; // table or alias -> column -> type
     QHash<QString, QString> unqualified;                 // column -> type, when one table has it
     QHash<QString, QString> derived;                     // the same for the derived tables' columns
     const Scope *parent = nullptr;
+    const StatementTypes *types = nullptr;               // what typed the scope (its subqueries too)
 };
 
 // The declared types of the statement's columns, and what depends on them.
@@ -364,6 +366,12 @@ public:
     void valuesForColumns(Seq &seq, qsizetype select, const QStringList &types) const;
     // The columns of a select (one, no UNION) that give dates, by their names.
     QHash<QString, QString> dateColumns(const Seq &query, const Scope *parent) const;
+    // The type a subquery used as a value gives (its one column's), as far as the statement
+    // tells it; empty where it does not.
+    QString subqueryKind(const Seq &query, const Scope *parent) const;
+    // The server's 8120, 8121 or 8127 (dialect_grouping.cpp): a column of a grouped query's own
+    // tables outside its aggregates and GROUP BY; true, with the error, where there is one.
+    bool ungroupedColumn(const Seq &seq, ErrorInfo *error) const;
 
 private:
     struct DateColumns;
@@ -388,6 +396,10 @@ private:
     // again); nullptr for no table. *name is the table's name.
     mutable QHash<QString, std::optional<QHash<QString, QString>>> statementTables;
     mutable QHash<QString, QString> statementTableNames;
+    // The statement's common table expressions (WITH name [(columns)] AS (query)): the columns
+    // whose type their query tells, by the expression's name in lower case.
+    mutable QHash<QString, QHash<QString, QString>> statementCtes;
+    void commonTableExpressions(const Seq &seq) const;
 };
 
 // What the statement tells of its values' types, beside the scope's columns: a number kind
