@@ -452,8 +452,9 @@ const Script scripts[] = {
      "Conversion failed when converting the varchar value 'ano' to data type bit."},
 
     // Money put into an int column rounds (4.50 is 5), through INSERT ... SELECT and UPDATE.
-    {"money into an int by INSERT ... SELECT", "insert into t2 select cena from zmeny where id = 1",
-     "t1:1,2,3 t2:1,2,3,5", "", "t1:1,2,3 t2:1,2,3,5", ""},
+    {"money into an int by INSERT ... SELECT",
+     "insert into t2 select cena from zmeny where id = 1 union all select cena + 10 from zmeny where id = 1",
+     "t1:1,2,3 t2:1,2,3,5,15", "", "t1:1,2,3 t2:1,2,3,5,15", ""},
     {"money into an int by UPDATE",
      "update zmeny set suma = cena where id = 1\ninsert into t2 select suma + 10 from zmeny where id = 1",
      "t1:1,2,3 t2:1,2,3,15", "", "t1:1,2,3 t2:1,2,3,15", ""},

@@ -734,13 +734,23 @@ bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &decla
 
 void StatementTypes::valuesForColumns(Seq &seq, qsizetype select, const QStringList &types) const
 {
-    if (combinesSelects(seq.mid(select)))
-        return; // each select of the union would need its own scope
-    const Scope scope = scopeOf(seq, nullptr);
-    const auto items = selectItemValues(seq, select, nullptr);
-    // From the last item back, so that the nodes before stay where they are.
-    for (qsizetype c = qMin(items.size(), types.size()) - 1; c >= 0; --c)
-        valueForColumn(seq, items.at(c).first, items.at(c).second, types.at(c), scope);
+    // Each select of a UNION, EXCEPT or INTERSECT with the scope of its own tables; from the
+    // last one back, and in each from the last item back, so that the nodes before stay where
+    // they are.
+    QList<qsizetype> selects{select};
+    for (qsizetype k = select + 1; k + 1 < seq.size(); ++k)
+        if ((is(seq.at(k), "union") || is(seq.at(k), "except") || is(seq.at(k), "intersect")))
+            selects << (is(seq.at(k + 1), "all") ? k + 2 : k + 1);
+    for (qsizetype n = selects.size() - 1; n >= 0; --n) {
+        const qsizetype at = selects.at(n);
+        if (at >= seq.size() || !is(seq.at(at), "select"))
+            return;
+        const qsizetype end = n + 1 < selects.size() ? selects.at(n + 1) : seq.size();
+        const Scope scope = scopeOf(seq.mid(at, end - at), nullptr);
+        const auto items = selectItemValues(seq, at, nullptr);
+        for (qsizetype c = qMin(items.size(), types.size()) - 1; c >= 0; --c)
+            valueForColumn(seq, items.at(c).first, items.at(c).second, types.at(c), scope);
+    }
 }
 
 void valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared)

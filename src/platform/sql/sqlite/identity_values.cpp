@@ -35,17 +35,21 @@ void IdentityValues::inserted(void *self, int op, const char *database, const ch
     if (op != SQLITE_INSERT || !database || !table)
         return;
     auto *v = static_cast<IdentityValues *>(self);
-    if (!v->last_ || v->lastTable_ != table || v->lastDatabase_ != database) {
-        v->lastDatabase_ = database;
-        v->lastTable_ = table;
-        v->last_ = &v->taken_.try_emplace(key(QString::fromUtf8(database), QString::fromUtf8(table)), rowid).first->second;
-    }
-    *v->last_ = std::max(*v->last_, rowid);
+    for (Recent &r : v->recent_)
+        if (r.taken && r.table == table && r.database == database) {
+            *r.taken = std::max(*r.taken, rowid);
+            return;
+        }
+    Recent &r = v->recent_[v->nextRecent_++ % v->recent_.size()];
+    r.database = database;
+    r.table = table;
+    r.taken = &v->taken_.try_emplace(key(QString::fromUtf8(database), QString::fromUtf8(table)), rowid).first->second;
+    *r.taken = std::max(*r.taken, rowid);
 }
 
 void IdentityValues::forget(const char *database, const char *table)
 {
-    last_ = nullptr;
+    recent_ = {};
     if (!database)
         return;
     if (table) {

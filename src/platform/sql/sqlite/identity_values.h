@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <array>
 #include <string>
 #include <unordered_map>
 
@@ -50,10 +51,15 @@ private:
 
     // "schema.table" in lower case -> the highest value the table gave the connection.
     std::unordered_map<std::string, long long> taken_;
-    // The table of the last row inserted, and its entry, so that a statement inserting many
-    // rows into one table finds its entry without a look-up for each.
-    std::string lastDatabase_, lastTable_;
-    long long *last_ = nullptr;
+    // The tables of the last rows inserted, and their entries, so that a statement inserting
+    // many rows (into its table and, by triggers, into a log or two) finds each row's entry
+    // without a look-up.
+    struct Recent {
+        std::string database, table;
+        long long *taken = nullptr;
+    };
+    std::array<Recent, 4> recent_;
+    size_t nextRecent_ = 0;
     bool lost_ = false;
 };
 
