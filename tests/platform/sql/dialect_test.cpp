@@ -1205,6 +1205,7 @@ TEST_F(TsqlTest, AGroupedQuerysColumnsAreGroupedOrAggregated)
         {"select (select count(*) from gr h where h.kod = gr.kod) from gr group by kod order by 1 desc", "2"},
         {"select x.kod from (select kod from gr) x group by x.kod order by x.kod desc", "b"},
         {"select i, count(*) over () from gr order by i", "1"},
+        {"with c as (select kod, i from gr) select kod, sum(i) from c group by kod order by kod", "a"},
         {"select kod, i, count(*) from gr group by kod",
          "ERROR: Column 'gr.i' is invalid in the select list because it is not contained in either an aggregate "
          "function or the GROUP BY clause."},
@@ -1216,6 +1217,9 @@ TEST_F(TsqlTest, AGroupedQuerysColumnsAreGroupedOrAggregated)
          "function or the GROUP BY clause."},
         {"select kod from gr group by kod order by i",
          "ERROR: Column \"gr.i\" is invalid in the ORDER BY clause because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+        {"with c (k, n) as (select kod, i from gr) select k, n, count(*) from c group by k",
+         "ERROR: Column 'c.n' is invalid in the select list because it is not contained in either an aggregate "
          "function or the GROUP BY clause."},
         {"select count(*) from gr where i in (select i from gr group by kod)",
          "ERROR: Column 'gr.i' is invalid in the select list because it is not contained in either an aggregate "

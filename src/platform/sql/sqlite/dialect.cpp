@@ -535,7 +535,7 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         deleteWithJoinedTarget(seq);
     tables.resolveNames(seq);
     if (word(0, "select") || word(0, "insert") || word(0, "update") || word(0, "delete") || word(0, "with")) {
-        types.newStatement();
+        types.newStatement(seq);
         if (ErrorInfo e; types.ungroupedColumn(seq, &e)) {
             out << errorPiece("42000", e.nativeError, e.message);
             return true;

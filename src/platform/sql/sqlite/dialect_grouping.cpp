@@ -248,6 +248,12 @@ bool StatementTypes::ungroupedColumn(const Seq &seq, ErrorInfo *error) const
                 const QHash<QString, QString> derived = derivedColumns(k.kids, nullptr);
                 for (auto it = derived.cbegin(); it != derived.cend(); ++it)
                     t.columns.insert(it.key());
+            } else if (const auto cte = statementCtes.constFind(lowered(lastPart(k)));
+                       cte != statementCtes.constEnd() && (k.kind != K::Name || k.parts.size() == 1)) {
+                // A common table expression: the columns its query types.
+                for (auto it = cte->cbegin(); it != cte->cend(); ++it)
+                    t.columns.insert(it.key());
+                t.exposed = lastPart(k);
             } else {
                 QString name;
                 const QHash<QString, QString> *cols = tableColumns(k, &name);

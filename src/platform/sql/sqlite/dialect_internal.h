@@ -355,8 +355,14 @@ class StatementTypes {
 public:
     explicit StatementTypes(const Catalog &catalog) : catalog(catalog) {}
 
-    // Forgets what the catalog said before this statement.
+    // Forgets what the catalog said before this statement; with the statement, takes its
+    // common table expressions' columns.
     void newStatement() const;
+    void newStatement(const Seq &seq) const
+    {
+        newStatement();
+        commonTableExpressions(seq);
+    }
     // A new statement's typedExpressions, with the columns of its result that give dates in
     // `dates` where given (dateColumns).
     void typedStatement(Seq &seq, QHash<QString, QString> *dates) const;

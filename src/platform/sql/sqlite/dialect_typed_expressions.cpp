@@ -37,8 +37,7 @@ void StatementTypes::typedExpressions(Seq &seq, const Scope *parent) const
 
 void StatementTypes::typedStatement(Seq &seq, QHash<QString, QString> *dates) const
 {
-    newStatement();
-    commonTableExpressions(seq);
+    newStatement(seq);
     // The statement's own level is scoped once for its date columns and its types.
     std::optional<Scope> own;
     const auto scope = [&]() -> const Scope & {
