@@ -1314,6 +1314,8 @@ TEST_F(TsqlTest, TsqlConversions)
         {"cast(4.5 as money)", "int", "5"},
         {"cast(-4.5 as money)", "int", "-5"},
         {"cast(4.4999 as money)", "int", "4"},
+        {"$4.50", "int", "5"},
+        {"-$.5", "int", "-1"},
         {"2147483648", "int", "error 8115"},
         // varchar to decimal and float
         {"'12.345'", "numeric(10,2)", "12.35"},
@@ -1338,6 +1340,7 @@ TEST_F(TsqlTest, TsqlConversions)
         {"cast(4.2 as money)", "varchar(10)", "4.20"},
         {"cast(1234.5 as money)", "varchar(20), 1", "1,234.50"},
         {"cast(4.2 as money)", "varchar(20), 2", "4.2000"},
+        {"$1234.5", "varchar(20), 1", "1,234.50"},
         {"12", "varchar(10)", "12"},
         // varchar to datetime: month first
         {"'2026-12-31'", "datetime", "2026-12-31 00:00:00.000"},
