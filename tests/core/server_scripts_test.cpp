@@ -45,20 +45,23 @@ protected:
     std::unique_ptr<APP> app_;
 };
 
-// t1 and t2 are what the scripts change; zmeny is a log whose typed columns they select by.
+// t1 and t2 are what the scripts change; zmeny is a log whose typed columns they select by;
+// nr numbers its rows by an identity.
 const QString tables = QStringLiteral("create table t1 (id int primary key)\n"
                                       "create table t2 (id int primary key)\n"
                                       "create table zmeny (id int primary key, kedy datetime, cena money, "
-                                      "kod varchar(10), suma int)\n");
+                                      "kod varchar(10), suma int, hotovo bit)\n"
+                                      "create table nr (id int identity, a int not null)\n");
 const QString rows = QStringLiteral("delete from t1\ndelete from t2\n"
                                     "insert into t1 values (1)\ninsert into t1 "
                                     "values (2)\ninsert into t1 values (3)\n"
                                     "insert into t2 values (1)\ninsert into t2 "
                                     "values (2)\ninsert into t2 values (3)\n"
                                     "delete from zmeny\n"
-                                    "insert into zmeny values (1, '2025-12-01', 4.50, '1101', 5)\n"
-                                    "insert into zmeny values (2, '2026-01-15', 85, '1102', 0)\n"
-                                    "insert into zmeny values (3, '2026-11-20 10:00', 100, '1103', 7)\n");
+                                    "insert into zmeny values (1, '2025-12-01', 4.50, '1101', 5, 1)\n"
+                                    "insert into zmeny values (2, '2026-01-15', 85, '1102', 0, 0)\n"
+                                    "insert into zmeny values (3, '2026-11-20 10:00', 100, '1103', 7, 0)\n"
+                                    "truncate table nr\n");
 
 // "t1:1,2,3 t2:1,2,3"
 QString kept(sql::Connection &c)
@@ -95,6 +98,10 @@ constexpr const char *several = "Subquery returned more than 1 value. This is no
                                 "=, !=, <, <= , >, >= or when the subquery is used as an expression.";
 constexpr const char *outOfRangeDate =
     "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.";
+constexpr const char *noDate = "Conversion failed when converting date and/or time from character string.";
+constexpr const char *noIdentity =
+    "Explicit value must be specified for identity column in table 'nr' either when IDENTITY_INSERT is set to ON or "
+    "when a replication user is inserting into a NOT FOR REPLICATION identity column.";
 constexpr const char *noMoney = "Cannot convert a char value to money. The char value has incorrect syntax.";
 constexpr const char *twice =
     "The column name 'id' is specified more than once in the SET clause or column list of an INSERT. A column "
@@ -388,6 +395,11 @@ const Script scripts[] = {
      "delete from t1 where id = 1\ndelete from t2 where id in (select a.id from t1 a join zmeny b on b.suma where a.id = 1)",
      all, "An expression of non-boolean type specified in a context where a condition is expected, near 'where'.", all,
      "An expression of non-boolean type specified in a context where a condition is expected, near 'where'."},
+    {"a parameter marker", "delete from t1 where id = 1\ndelete from t2 where id = ?", all, "Incorrect syntax near '?'.",
+     all, "Incorrect syntax near '?'."},
+    {"a pseudocolumn", "delete from t1 where id = 1\ndelete from t2 where id = $identity", all,
+     "The embedded engine does not run $identity as the server does: nothing of the batch was run.", all,
+     "The embedded engine does not run $identity as the server does: nothing of the batch was run."},
     {"a variable never declared", "delete from t1 where id = 1\nupdate t2 set id = @novy where id = 2", all,
      "Must declare the scalar variable \"@novy\".", all, "Must declare the scalar variable \"@novy\"."},
     {"an INSERT of more values than the table has columns",
@@ -424,6 +436,93 @@ const Script scripts[] = {
     {"a column named twice in CREATE TABLE", "delete from t1 where id = 1\ncreate table t9 (a int, A int)", all,
      "Column names in each table must be unique. Column name 'A' in table 't9' is specified more than once.", all,
      "Column names in each table must be unique. Column name 'A' in table 't9' is specified more than once."},
+
+    // A datetime compared with a text column or expression, and a bit with any text, convert
+    // the text to the column's type: one that is no date (241) or no bit (245) ends the batch.
+    {"a datetime compared with a text column that holds no date",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where kedy <= kod)\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", noDate, all, noDate},
+    {"a datetime compared with a text expression that is a date",
+     "delete from t2 where id in (select id from zmeny where kedy >= ltrim(' 01/01/2026'))", "t1:1,2,3 t2:1", "",
+     "t1:1,2,3 t2:1", ""},
+    {"a bit compared with a text of a bit", "delete from t2 where id in (select id from zmeny where hotovo = 'true')",
+     "t1:1,2,3 t2:2,3", "", "t1:1,2,3 t2:2,3", ""},
+    {"a bit compared with a text that is no bit",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where hotovo = 'ano')\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'ano' to data type bit.", all,
+     "Conversion failed when converting the varchar value 'ano' to data type bit."},
+
+    // Money put into an int column rounds (4.50 is 5), through INSERT ... SELECT and UPDATE.
+    {"money into an int by INSERT ... SELECT",
+     "insert into t2 select cena from zmeny where id = 1 union all select cena + 10 from zmeny where id = 1",
+     "t1:1,2,3 t2:1,2,3,5,15", "", "t1:1,2,3 t2:1,2,3,5,15", ""},
+    {"money into an int by UPDATE",
+     "update zmeny set suma = cena where id = 1\ninsert into t2 select suma + 10 from zmeny where id = 1",
+     "t1:1,2,3 t2:1,2,3,15", "", "t1:1,2,3 t2:1,2,3,15", ""},
+
+    // An identity takes a value of the script's only under IDENTITY_INSERT ON, and then must;
+    // a value an insert took is not given again though the insert failed or was rolled back.
+    {"an identity value without IDENTITY_INSERT",
+     "insert into nr (id, a) values (5, 1)\ninsert into t2 select count(*) + 10 from nr", "t1:1,2,3 t2:1,2,3,10",
+     "Cannot insert explicit value for identity column in table 'nr' when IDENTITY_INSERT is set to OFF.", all,
+     "Cannot insert explicit value for identity column in table 'nr' when IDENTITY_INSERT is set to OFF."},
+    {"IDENTITY_INSERT ON and OFF",
+     "set identity_insert nr on\ninsert into nr (id, a) values (5, 1)\nset identity_insert nr off\n"
+     "insert into nr (a) values (2)\ninsert into t2 select id + 10 from nr",
+     "t1:1,2,3 t2:1,2,3,15,16", "", "t1:1,2,3 t2:1,2,3,15,16", ""},
+    {"IDENTITY_INSERT ON and no identity value",
+     "set identity_insert nr on\ninsert into nr (a) values (2)\nset identity_insert nr off\n"
+     "insert into t2 select count(*) + 10 from nr",
+     "t1:1,2,3 t2:1,2,3,10", noIdentity, all, noIdentity},
+    {"a value for every column, the identity's too",
+     "delete from t1 where id = 1\ninsert into nr values (5, 1)\ndelete from t1 where id = 2", "t1:3 t2:1,2,3",
+     "An explicit value for the identity column in table 'nr' can only be specified when a column list is used and "
+     "IDENTITY_INSERT is ON.",
+     all,
+     "An explicit value for the identity column in table 'nr' can only be specified when a column list is used and "
+     "IDENTITY_INSERT is ON."},
+    {"a failed insert leaves its identity value unused",
+     "insert into nr (a) values (1)\ninsert into nr (a) values (null)\ninsert into nr (a) values (2)\n"
+     "insert into t2 select id + 10 from nr",
+     "t1:1,2,3 t2:1,2,3,11,13", "Cannot insert the value NULL into column 'a', table 'nr'; column does not allow nulls. INSERT fails.",
+     all, "Cannot insert the value NULL into column 'a', table 'nr'; column does not allow nulls. INSERT fails."},
+    {"a rolled back insert leaves its identity value unused",
+     "begin tran\ninsert into nr (a) values (1)\nrollback\ninsert into nr (a) values (2)\n"
+     "insert into t2 select id + 10 from nr",
+     "t1:1,2,3 t2:1,2,3,12", "", "t1:1,2,3 t2:1,2,3,12", ""},
+
+    // A grouped query's column outside GROUP BY and every aggregate is found while the batch
+    // is compiled.
+    {"a column outside GROUP BY", "delete from t1 where id = 1\ninsert into t2 select id from zmeny group by kod", all,
+     "Column 'zmeny.id' is invalid in the select list because it is not contained in either an aggregate function or "
+     "the GROUP BY clause.",
+     all,
+     "Column 'zmeny.id' is invalid in the select list because it is not contained in either an aggregate function or "
+     "the GROUP BY clause."},
+    {"a column in HAVING outside GROUP BY",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select max(id) from zmeny z group by kod having z.suma > 1)",
+     all,
+     "Column 'z.suma' is invalid in the HAVING clause because it is not contained in either an aggregate function or "
+     "the GROUP BY clause.",
+     all,
+     "Column 'z.suma' is invalid in the HAVING clause because it is not contained in either an aggregate function or "
+     "the GROUP BY clause."},
+
+    // A subquery's value and a common table expression's column are typed as the server types
+    // them: a text compared with their number converts to it, their money put into an int rounds.
+    {"a text compared with a subquery's number",
+     "delete from t1 where id = 1\ndelete from t2 where (select max(id) from t1) = 'x'\ndelete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
+    {"a subquery's money put into an int", "update t2 set id = (select cena from zmeny where id = 1) + 10 where id = 3",
+     "t1:1,2,3 t2:1,2,15", "", "t1:1,2,3 t2:1,2,15", ""},
+    {"a common table expression's text compared with a number",
+     "delete from t1 where id = 1\n"
+     "with c (x) as (select kod + 'a' from zmeny) delete from t2 where exists (select 1 from c where x > 5)",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value '1101a' to data type int.", all,
+     "Conversion failed when converting the varchar value '1101a' to data type int."},
 
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,

@@ -1185,6 +1185,49 @@ TEST_F(TsqlTest, TryConvertGivesTheWholeNumberOrNullWhereConvertFails)
     EXPECT_VALUES(cases);
 }
 
+// A grouped query selects, has and orders by its own tables' columns only as GROUP BY names
+// them or inside an aggregate (the server's 8120, 8121, 8127, found before it runs); what the
+// server runs runs: grouped expressions, aliases, outer columns in a subquery, windows.
+TEST_F(TsqlTest, AGroupedQuerysColumnsAreGroupedOrAggregated)
+{
+    run(QStringLiteral("create table gr (kod varchar(10), i int, d datetime)"));
+    run(QStringLiteral("insert into gr values ('a', 1, '2026-01-15')"));
+    run(QStringLiteral("insert into gr values ('a', 2, '2025-03-01')"));
+    run(QStringLiteral("insert into gr values ('b', 5, '2026-07-01')"));
+    const ValueCase cases[] = {
+        {"select kod, count(*) from gr group by kod order by kod", "a"},
+        {"select top 1 kod, sum(i) as s from gr group by kod order by s desc", "b"},
+        {"select s = sum(i) from gr", "8"},
+        {"select n = count(*), kod from gr g group by g.kod order by n desc", "2"},
+        {"select year(d) as y, count(*) from gr group by year(d) order by y", "2025"},
+        {"select cast(year(d) as varchar(4)) + 'r' from gr group by year(d) order by 1", "2025r"},
+        {"select upper(kod) from gr group by upper(kod) having max(i) > 2", "B"},
+        {"select (select count(*) from gr h where h.kod = gr.kod) from gr group by kod order by 1 desc", "2"},
+        {"select x.kod from (select kod from gr) x group by x.kod order by x.kod desc", "b"},
+        {"select i, count(*) over () from gr order by i", "1"},
+        {"with c as (select kod, i from gr) select kod, sum(i) from c group by kod order by kod", "a"},
+        {"select kod, i, count(*) from gr group by kod",
+         "ERROR: Column 'gr.i' is invalid in the select list because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+        {"select max(i), kod from gr",
+         "ERROR: Column 'gr.kod' is invalid in the select list because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+        {"select g.kod from gr g group by g.kod having g.i > 1",
+         "ERROR: Column 'g.i' is invalid in the HAVING clause because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+        {"select kod from gr group by kod order by i",
+         "ERROR: Column \"gr.i\" is invalid in the ORDER BY clause because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+        {"with c (k, n) as (select kod, i from gr) select k, n, count(*) from c group by k",
+         "ERROR: Column 'c.n' is invalid in the select list because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+        {"select count(*) from gr where i in (select i from gr group by kod)",
+         "ERROR: Column 'gr.i' is invalid in the select list because it is not contained in either an aggregate "
+         "function or the GROUP BY clause."},
+    };
+    EXPECT_VALUES(cases);
+}
+
 TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
 {
     run(QStringLiteral("create table nt (i int, n numeric(10,2), f float, s smallint, b bigint, t varchar(10), c char(4), v varchar(10))"));
@@ -1271,6 +1314,8 @@ TEST_F(TsqlTest, TsqlConversions)
         {"cast(4.5 as money)", "int", "5"},
         {"cast(-4.5 as money)", "int", "-5"},
         {"cast(4.4999 as money)", "int", "4"},
+        {"$4.50", "int", "5"},
+        {"-$.5", "int", "-1"},
         {"2147483648", "int", "error 8115"},
         // varchar to decimal and float
         {"'12.345'", "numeric(10,2)", "12.35"},
@@ -1295,6 +1340,7 @@ TEST_F(TsqlTest, TsqlConversions)
         {"cast(4.2 as money)", "varchar(10)", "4.20"},
         {"cast(1234.5 as money)", "varchar(20), 1", "1,234.50"},
         {"cast(4.2 as money)", "varchar(20), 2", "4.2000"},
+        {"$1234.5", "varchar(20), 1", "1,234.50"},
         {"12", "varchar(10)", "12"},
         // varchar to datetime: month first
         {"'2026-12-31'", "datetime", "2026-12-31 00:00:00.000"},
@@ -1312,6 +1358,9 @@ TEST_F(TsqlTest, TsqlConversions)
         {"'0'", "bit", "0"},
         {"2", "bit", "1"},
         {"'abc'", "bit", "error 245"},
+        {"'TRUE'", "bit", "1"},
+        {"'false'", "bit", "0"},
+        {"'1.5'", "bit", "error 245"},
     };
     const auto value = [this](const QString &statement) {
         sql::Select s(c, statement);
@@ -1333,11 +1382,14 @@ TEST_F(TsqlTest, TsqlConversions)
         EXPECT_EQ(value(QStringLiteral("select convert(%1, %2%3) as v").arg(type, source, style)).toStdString(),
                   std::string(k.expected))
             << "CONVERT(" << k.target << ", " << k.source << ")";
-        // A text put into a column of the type converts alike.
-        if (!source.startsWith(u'\'') || !style.isEmpty() || type.startsWith(u"varchar"))
+        // A value put into a column of the type converts alike (implicitly): a text by an
+        // INSERT's VALUES, any other value by INSERT ... SELECT.
+        if (!style.isEmpty() || type.startsWith(u"varchar"))
             continue;
         run(QStringLiteral("create table conv (k int, v %1)").arg(type));
-        sql::Statement insert(c, QStringLiteral("insert into conv values (1, %1)").arg(source));
+        sql::Statement insert(c, (source.startsWith(u'\'') ? QStringLiteral("insert into conv values (1, %1)")
+                                                           : QStringLiteral("insert into conv select 1, %1"))
+                                     .arg(source));
         const QString stored = insert.execute() ? value(QStringLiteral("select v from conv"))
                                                 : QStringLiteral("error %1").arg(insert.errorInfo().nativeError);
         EXPECT_EQ(stored.toStdString(), std::string(k.expected)) << "INSERT of " << k.source << " into " << k.target;

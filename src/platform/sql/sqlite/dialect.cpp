@@ -191,6 +191,34 @@ Translated permissionStatement(const Seq &seq, const Catalog &catalog, const Tab
                           .arg(verb));
 }
 
+// SET IDENTITY_INSERT t ON | OFF: the setting is the connection's and is taken when the step
+// runs (an INSERT that names an identity column is refused while it is not ON for its table).
+// A table that is not there, or has no identity, fails the statement as on the server.
+Translated identityInsert(const Node &name, bool on, const Catalog &catalog, const TableNames &tables)
+{
+    QString table;
+    const QString schema = catalog.schemaOf(tables.tableName(name), &table);
+    Translated t;
+    if (schema.isEmpty()) {
+        t = errorPiece("42S02", 1088,
+                       QStringLiteral("Cannot find the object \"%1\" because it does not exist or you do not have "
+                                      "permissions.")
+                           .arg(table));
+    } else if (Catalog::identityColumn(catalog.columns(schema, table)).isEmpty()) {
+        t = errorPiece("42000", 8106,
+                       QStringLiteral("Table '%1' does not have the identity property. Cannot perform SET operation.")
+                           .arg(table));
+    } else {
+        t = donePiece();
+        t.identityInsert = on ? 1 : 0;
+        t.identityTable = schema.toLower() + u'.' + table.toLower();
+        t.identityName = (schema == u"main" ? catalog.context.mainName : schema) + QStringLiteral(".dbo.") + table;
+        return t;
+    }
+    t.endsBatch = false;
+    return t;
+}
+
 // Cuts the text's tokens into statements as the server reads them (tsql_statements.h): a ';'
 // is put where a statement begins without one. False, with the batch's error in `out`, when
 // the server would refuse the batch before running any of it.
@@ -426,6 +454,10 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         out << useStatement(seq, catalog);
         return true;
     }
+    if (word(0, "set") && word(1, "identity_insert") && seq.size() == 4 && (word(3, "on") || word(3, "off"))) {
+        out << identityInsert(seq.at(2), word(3, "on"), catalog, tables);
+        return true;
+    }
     if (word(0, "set")) {
         if (const QString option = unheldOption(seq); !option.isEmpty())
             out << errorPiece("0A000", 0,
@@ -502,6 +534,13 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
     if (word(0, "delete"))
         deleteWithJoinedTarget(seq);
     tables.resolveNames(seq);
+    if (word(0, "select") || word(0, "insert") || word(0, "update") || word(0, "delete") || word(0, "with")) {
+        types.newStatement(seq);
+        if (ErrorInfo e; types.ungroupedColumn(seq, &e)) {
+            out << errorPiece("42000", e.nativeError, e.message);
+            return true;
+        }
+    }
     if (word(0, "truncate") && word(1, "table") && seq.size() == 3) {
         QString table;
         const QString schema = catalog.schemaOf(seq.at(2), &table);
@@ -561,8 +600,11 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
     }
     if (word(0, "delete") && seq.size() >= 2 && !word(1, "from"))
         seq.insert(1, Node::word(QStringLiteral("FROM")));
-    if (word(0, "insert"))
-        insert(seq);
+    Translated identityUse;
+    if (word(0, "insert") && !insert(seq, identityUse)) {
+        out << identityUse;
+        return true;
+    }
     if (word(0, "select")) {
         for (qsizetype i = 1; i + 1 < seq.size(); ++i) {
             if (is(seq.at(i), "from"))
@@ -575,6 +617,9 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
     expressions(seq, word(0, "select") ? &dates : nullptr);
     Translated t = sqlPiece(emit(seq));
     t.dateColumns = dates;
+    t.identityTable = identityUse.identityTable;
+    t.identityName = identityUse.identityName;
+    t.identityValue = identityUse.identityValue;
     out << t;
     return true;
 }

@@ -35,7 +35,16 @@ struct Translated {
     int implicitTransactions = -1;             // Done: SET IMPLICIT_TRANSACTIONS ON (1) or OFF (0)
     QString useDatabase;                       // Done: USE made this database current ("main": the connection's own)
     bool message = false;                      // Sql: PRINT's text, its one value a message, not a result
+    // Done: SET IDENTITY_INSERT of the table (its database and name in lower case, "db.table")
+    // ON (1) or OFF (0); Sql: the identity table the INSERT writes, with how it gives the
+    // identity column its value.
+    enum class IdentityValue { None, Explicit, Generated };
+    int identityInsert = -1;
+    QString identityTable;
+    QString identityName;                      // the table as the statement wrote it
+    IdentityValue identityValue = IdentityValue::None;
     ErrorInfo error;                           // Error
+    bool endsBatch = true;                     // Error: it ends the batch (else only its statement fails)
     std::function<bool(ErrorInfo &)> after;    // Sql: run after the text succeeded
     std::function<void()> failed;              // Sql: run after the text failed, its error taken
     // Sql: the result's columns that give dates though they are no table's column (SQLite

@@ -1,7 +1,7 @@
 // The T-SQL dialect: errors the server finds while it compiles a statement, so before any
-// statement of its batch runs: a variable never declared (137), a condition that is no true or
-// false (4145), an aggregate in WHERE (147), a column given two values (264), ORDER BY items a
-// SELECT DISTINCT does not select (145).
+// statement of its batch runs: a variable never declared (137), a parameter marker with no
+// value (102), a condition that is no true or false (4145), an aggregate in WHERE (147), a
+// column given two values (264), ORDER BY items a SELECT DISTINCT does not select (145).
 // SQLite would run each of them some way of its own (a variable as NULL, a number as a
 // condition, the last of two values) or find it only when its statement is reached.
 
@@ -310,6 +310,16 @@ Found variables(const Seq &seq)
                 return f;
         } else if (n.kind == K::Word && n.text.startsWith(u'@') && !n.text.startsWith(QStringLiteral("@@"))) {
             return Found{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(n.text)};
+        } else if (n.kind == K::Word && n.text.startsWith(u'$')) {
+            // A pseudocolumn ($IDENTITY, $ROWGUID) or no name at all; the engine would take it
+            // for a parameter of its own, never given a value. (A money literal is read before.)
+            return Found{-1, QStringLiteral("The embedded engine does not run %1 as the server does: nothing of the "
+                                            "batch was run.")
+                                 .arg(n.text)};
+        } else if (isOp(n, "?")) {
+            // A parameter marker: no statement is given values for it (the engine would take
+            // it for NULL); in a batch it is the server's syntax error.
+            return Found{102, QStringLiteral("Incorrect syntax near '?'.")};
         }
     }
     return {};
@@ -344,7 +354,8 @@ bool serverCompileError(const Seq &seq, Translated *error)
         f = columnsTwice(seq);
     if (!f)
         return false;
-    *error = errorPiece("42000", f.native, f.message);
+    // The engine's own refusal (0A000) where the server would run the statement.
+    *error = f.native < 0 ? errorPiece("0A000", 0, f.message) : errorPiece("42000", f.native, f.message);
     return true;
 }
 

@@ -423,29 +423,72 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
     return false;
 }
 
-void Dialect::Impl::insert(Seq &seq) const
+namespace {
+
+// How many values the first row of an INSERT's VALUES, or its SELECT's list, gives (-1: not
+// told, a * among them).
+qsizetype valuesGiven(const Seq &seq, qsizetype values)
+{
+    if (values < 0)
+        return -1;
+    if (values + 1 < seq.size() && is(seq.at(values), "values") && seq.at(values + 1).kind == K::Group)
+        return splitTop(seq.at(values + 1).kids, ",").size();
+    if (values >= seq.size() || !is(seq.at(values), "select"))
+        return -1;
+    const QList<Seq> items = selectListItems(seq.mid(values));
+    for (const Seq &item : items)
+        if (!item.isEmpty() && (isOp(item.last(), "*") || (item.last().kind == K::Name && item.last().parts.last() == u"*")))
+            return -1;
+    return items.size();
+}
+
+} // namespace
+
+bool Dialect::Impl::insert(Seq &seq, Translated &identityUse) const
 {
     // INSERT [INTO] t [(columns)] VALUES|SELECT ...: positional values skip an identity.
     if (seq.size() < 3)
-        return;
+        return true;
     if (!is(seq.at(1), "into"))
         seq.insert(1, Node::word(QStringLiteral("INTO")));
     if (seq.size() < 4)
-        return;
+        return true;
     const Node &target = seq.at(2);
     QString table;
     const QString schema = catalog.schemaOf(target, &table);
     if (schema.isEmpty())
-        return;
+        return true;
     const QList<Column> cols = catalog.columns(schema, table);
     const Node &next = seq.at(3);
+    // An identity takes its value from the table unless the column list names it (which
+    // IDENTITY_INSERT must allow when the statement runs).
+    const QString identity = Catalog::identityColumn(cols);
+    if (!identity.isEmpty()) {
+        identityUse.identityTable = schema.toLower() + u'.' + table.toLower();
+        identityUse.identityName = table;
+        identityUse.identityValue = Translated::IdentityValue::Generated;
+    }
     // The columns the values go to, in their order: the list's, else the table's but an identity.
     QStringList targets;
     if (next.kind == K::Group && !(next.kids.size() && is(next.kids.at(0), "select"))) {
-        for (const Seq &item : splitTop(next.kids, ","))
+        for (const Seq &item : splitTop(next.kids, ",")) {
             targets << (item.size() == 1 ? (item.at(0).kind == K::Name ? lastPart(item.at(0)) : item.at(0).text) : QString());
+            if (!identity.isEmpty() && targets.last().compare(identity, Qt::CaseInsensitive) == 0)
+                identityUse.identityValue = Translated::IdentityValue::Explicit;
+        }
     } else {
-        const QString identity = Catalog::identityColumn(cols);
+        // A value for every column, the identity's too, is one the server takes only by a
+        // column list (8101).
+        if (!identity.isEmpty() && valuesGiven(seq, is(seq.at(3), "default") ? -1 : 3) == cols.size()) {
+            identityUse.kind = Translated::Error;
+            identityUse.endsBatch = false;
+            identityUse.error.sqlState = QStringLiteral("42000");
+            identityUse.error.nativeError = 8101;
+            identityUse.error.message = QStringLiteral("An explicit value for the identity column in table '%1' can only be "
+                                                       "specified when a column list is used and IDENTITY_INSERT is ON.")
+                                            .arg(table);
+            return false;
+        }
         Node list{K::Group, {}, {}, {}, {}};
         for (const Column &c : cols) {
             if (c.name == identity)
@@ -459,20 +502,24 @@ void Dialect::Impl::insert(Seq &seq) const
             seq.insert(3, list);
     }
     // A text literal among the VALUES for a column of a number type converts as the server
-    // converts it ('2026.7' into an int is its error 245, not 2026).
+    // converts it ('2026.7' into an int is its error 245, not 2026), and so does money put
+    // into a whole-number column (rounded).
     const qsizetype values = seq.at(3).kind == K::Group ? 4 : 3;
-    if (values + 1 >= seq.size() || !is(seq.at(values), "values"))
-        return;
-    QStringList kinds;
+    if (values + 1 >= seq.size() || !(is(seq.at(values), "values") || is(seq.at(values), "select")))
+        return true;
+    QStringList kinds, declared;
     for (const QString &name : targets) {
-        QString kind;
+        QString type;
         for (const Column &c : cols)
             if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-                kind = numberKind(c.type);
-        kinds << kind;
+                type = c.type;
+        kinds << numberKind(type);
+        declared << type;
     }
-    if (std::all_of(kinds.cbegin(), kinds.cend(), [](const QString &k) { return k.isEmpty(); }))
-        return;
+    if (is(seq.at(values), "select")) {
+        types.valuesForColumns(seq, values, declared);
+        return true;
+    }
     for (qsizetype r = values + 1; r < seq.size(); ++r) {
         if (seq.at(r).kind != K::Group)
             continue;
@@ -488,9 +535,17 @@ void Dialect::Impl::insert(Seq &seq) const
                 textValueToNumber(row, i, kinds.at(column));
                 if (i + 1 < row.size() && row.at(i + 1).kind == K::Group)
                     ++i; // the conversion's arguments
+            } else if (column < declared.size() && (i == 0 || isOp(row.at(i - 1), ","))) {
+                qsizetype to = i;
+                while (to < row.size() && !isOp(row.at(to), ","))
+                    ++to;
+                valueForColumn(row, i, to, declared.at(column));
+                while (i + 1 < row.size() && !isOp(row.at(i + 1), ","))
+                    ++i; // the rest of the value
             }
         }
     }
+    return true;
 }
 
 bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error)

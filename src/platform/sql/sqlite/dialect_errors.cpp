@@ -183,6 +183,9 @@ bool compileError(const ErrorInfo &error)
     case 207: // an invalid column name
     case 209: // an ambiguous column name
     case 4104: // a multi-part identifier that cannot be bound
+    case 8120: // a column outside GROUP BY and every aggregate, in the select list
+    case 8121: // ... in HAVING
+    case 8127: // ... in ORDER BY
     case 8623: // no query plan
         return true;
     default:

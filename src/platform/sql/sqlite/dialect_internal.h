@@ -341,11 +341,13 @@ private:
 // --- types (dialect_types.cpp, dialect_typed_expressions.cpp, dialect_dates.cpp) ---------------
 
 // The tables a level of a statement names, with their columns' declared types.
+class StatementTypes;
 struct Scope {
     QHash<QString, QHash<QString, QString>> byQualifier; // table or alias -> column -> type
     QHash<QString, QString> unqualified;                 // column -> type, when one table has it
     QHash<QString, QString> derived;                     // the same for the derived tables' columns
     const Scope *parent = nullptr;
+    const StatementTypes *types = nullptr;               // what typed the scope (its subqueries too)
 };
 
 // The declared types of the statement's columns, and what depends on them.
@@ -353,14 +355,29 @@ class StatementTypes {
 public:
     explicit StatementTypes(const Catalog &catalog) : catalog(catalog) {}
 
-    // Forgets what the catalog said before this statement.
+    // Forgets what the catalog said before this statement; with the statement, takes its
+    // common table expressions' columns.
     void newStatement() const;
+    void newStatement(const Seq &seq) const
+    {
+        newStatement();
+        commonTableExpressions(seq);
+    }
     // A new statement's typedExpressions, with the columns of its result that give dates in
     // `dates` where given (dateColumns).
     void typedStatement(Seq &seq, QHash<QString, QString> *dates) const;
     void typedExpressions(Seq &seq, const Scope *parent) const;
+    // The items of INSERT ... SELECT (the SELECT at `select`) put into columns of the declared
+    // `types` (by the items' order): converted as the server converts them (valueForColumn).
+    void valuesForColumns(Seq &seq, qsizetype select, const QStringList &types) const;
     // The columns of a select (one, no UNION) that give dates, by their names.
     QHash<QString, QString> dateColumns(const Seq &query, const Scope *parent) const;
+    // The type a subquery used as a value gives (its one column's), as far as the statement
+    // tells it; empty where it does not.
+    QString subqueryKind(const Seq &query, const Scope *parent) const;
+    // The server's 8120, 8121 or 8127 (dialect_grouping.cpp): a column of a grouped query's own
+    // tables outside its aggregates and GROUP BY; true, with the error, where there is one.
+    bool ungroupedColumn(const Seq &seq, ErrorInfo *error) const;
 
 private:
     struct DateColumns;
@@ -385,6 +402,10 @@ private:
     // again); nullptr for no table. *name is the table's name.
     mutable QHash<QString, std::optional<QHash<QString, QString>>> statementTables;
     mutable QHash<QString, QString> statementTableNames;
+    // The statement's common table expressions (WITH name [(columns)] AS (query)): the columns
+    // whose type their query tells, by the expression's name in lower case.
+    mutable QHash<QString, QHash<QString, QString>> statementCtes;
+    void commonTableExpressions(const Seq &seq) const;
 };
 
 // What the statement tells of its values' types, beside the scope's columns: a number kind
@@ -402,6 +423,13 @@ bool combinesSelects(const Seq &query);
 void textValueToNumber(Seq &seq, qsizetype at, const QString &kind);
 // The items of a select's list.
 QList<Seq> selectListItems(const Seq &query);
+// The items of the select list after the SELECT at `select`, each as the nodes of its value
+// (an alias left out), and in *end where the list ends; none where the list begins with TOP.
+QList<std::pair<qsizetype, qsizetype>> selectItemValues(const Seq &seq, qsizetype select, qsizetype *end);
+// A value row[from, to) (no column in it) put into a column of the declared type: converted
+// as the server converts it implicitly where the engine's storing would not (money into a
+// whole number, a number into a date, a text into a bit).
+void valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared);
 // The name of a select list's item, its alias taken off the item; empty when it has none.
 QString itemName(Seq &item);
 
@@ -487,7 +515,10 @@ struct Dialect::Impl {
     bool selectInto(dialect::Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error);
     bool selectIntoTable(const dialect::Node &target, const QString &select, const QStringList &converted, QList<Translated> &out,
                          ErrorInfo &error);
-    void insert(dialect::Seq &seq) const;
+    // Rewrites an INSERT; `identityUse` receives the identity table it writes and how it gives
+    // the identity its value. False where the server refuses the statement (the error in
+    // `identityUse`).
+    bool insert(dialect::Seq &seq, Translated &identityUse) const;
 
     // A text's statements translated (dialect.cpp).
     bool translateAnew(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached);

@@ -4,6 +4,7 @@
 
 #include "platform/sql/tsql_tokens.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -22,6 +23,32 @@ const QString &oneCharacterOp(char c)
         return all;
     }();
     return texts[size_t(uchar(c))];
+}
+
+// A money literal ($12, $12.50, $.5: the reader gives "$12" and ".50") as CAST(12.50 AS money),
+// which the engine would otherwise take for a parameter of its own, never given a value.
+void moneyLiterals(Seq &flat)
+{
+    for (qsizetype i = 0; i < flat.size(); ++i) {
+        const Node &n = flat.at(i);
+        if (n.kind != K::Word || !n.text.startsWith(u'$')
+            || !std::all_of(n.text.cbegin() + 1, n.text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        QString number = n.text.mid(1);
+        qsizetype end = i + 1;
+        if (end < flat.size() && flat.at(end).kind == K::Number && flat.at(end).text.startsWith(u'.'))
+            number += flat.at(end++).text;
+        if (number.isEmpty() || number == u"." || number.contains(u'e') || number.contains(u'E'))
+            continue;
+        if (number.startsWith(u'.'))
+            number.prepend(u'0');
+        const Seq cast{Node::word(QStringLiteral("cast")), Node::op(QStringLiteral("(")), Node{K::Number, number, {}, {}, {}},
+                       Node::word(QStringLiteral("as")), Node::word(QStringLiteral("money")), Node::op(QStringLiteral(")"))};
+        flat.remove(i, end - i);
+        for (qsizetype k = 0; k < cast.size(); ++k)
+            flat.insert(i + k, cast.at(k));
+        i += cast.size() - 1;
+    }
 }
 
 } // namespace
@@ -85,6 +112,7 @@ Tokens tokenize(const QString &s)
     }, &out.errorAt);
     out.ok = error == TsqlError::None;
     out.openComment = error == TsqlError::OpenComment;
+    moneyLiterals(out.flat);
     return out;
 }
 

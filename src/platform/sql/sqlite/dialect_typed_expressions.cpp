@@ -19,6 +19,7 @@ void trimmedComparisons(Seq &seq, const Scope &scope);
 void wholeNumberAggregates(Seq &seq, const Scope &scope);
 void textsAmongNumbers(Seq &seq, const Scope &scope);
 void moneyConversions(Seq &seq, const Scope &scope);
+bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &declared, const Scope &scope);
 
 } // namespace
 
@@ -36,7 +37,7 @@ void StatementTypes::typedExpressions(Seq &seq, const Scope *parent) const
 
 void StatementTypes::typedStatement(Seq &seq, QHash<QString, QString> *dates) const
 {
-    newStatement();
+    newStatement(seq);
     // The statement's own level is scoped once for its date columns and its types.
     std::optional<Scope> own;
     const auto scope = [&]() -> const Scope & {
@@ -478,6 +479,8 @@ void StatementTypes::numbersComparedWithTexts(Seq &seq, const Scope &scope) cons
                 if (left.what == Comparand::Number && left.to - left.from == 1
                     && (value.what == Comparand::TextLiteral || value.what == Comparand::TextColumn))
                     convertText(seq, value, left.kind);
+                else if (left.to - left.from == 1)
+                    valueForColumn(seq, value.from, value.to, columnType(seq.at(left.from), scope), scope);
                 continue;
             }
             if (compares) {
@@ -523,6 +526,36 @@ void StatementTypes::numbersComparedWithTexts(Seq &seq, const Scope &scope) cons
                 k += grown;
         }
     }
+}
+
+// The items of the select list after the SELECT at `select`, each as the nodes of its value
+// (an alias left out), and in *end where the list ends; none where the list begins with TOP.
+QList<std::pair<qsizetype, qsizetype>> selectItemValues(const Seq &seq, qsizetype select, qsizetype *end)
+{
+    QList<std::pair<qsizetype, qsizetype>> list;
+    qsizetype from = select + 1;
+    if (from < seq.size() && (is(seq.at(from), "distinct") || is(seq.at(from), "all")))
+        ++from;
+    if (from + 1 < seq.size() && is(seq.at(from), "top"))
+        return list;
+    qsizetype start = from, i = from;
+    for (; i <= seq.size(); ++i) {
+        if (i == seq.size() || endsSelectList(seq.at(i)) || isOp(seq.at(i), ",")) {
+            qsizetype to = i;
+            const Seq item = seq.mid(start, to - start);
+            if (item.size() >= 3 && is(item.at(item.size() - 2), "as"))
+                to -= 2;
+            else if (hasAlias(item))
+                to -= 1;
+            list << std::pair{start, to};
+            start = i + 1;
+            if (i == seq.size() || !isOp(seq.at(i), ","))
+                break;
+        }
+    }
+    if (end)
+        *end = i;
+    return list;
 }
 
 namespace {
@@ -589,29 +622,12 @@ void textsAmongNumbers(Seq &seq, const Scope &scope)
     for (qsizetype k = 0; k < seq.size(); ++k) {
         if (!is(seq.at(k), "select"))
             continue;
-        qsizetype from = k + 1;
-        if (from < seq.size() && (is(seq.at(from), "distinct") || is(seq.at(from), "all")))
-            ++from;
-        if (from + 1 < seq.size() && is(seq.at(from), "top"))
+        qsizetype end = k + 1;
+        const auto list = selectItemValues(seq, k, &end);
+        if (list.isEmpty())
             return; // TOP n (PERCENT) ...: left as it is
-        QList<std::pair<qsizetype, qsizetype>> list;
-        qsizetype start = from, i = from;
-        for (; i <= seq.size(); ++i) {
-            if (i == seq.size() || endsSelectList(seq.at(i)) || isOp(seq.at(i), ",")) {
-                qsizetype to = i;
-                const Seq item = seq.mid(start, to - start);
-                if (item.size() >= 3 && is(item.at(item.size() - 2), "as"))
-                    to -= 2;
-                else if (hasAlias(item))
-                    to -= 1;
-                list << std::pair{start, to};
-                start = i + 1;
-                if (i == seq.size() || !isOp(seq.at(i), ","))
-                    break;
-            }
-        }
         items << list;
-        k = i;
+        k = end;
     }
     if (items.size() < 2)
         return;
@@ -676,6 +692,71 @@ void moneyConversions(Seq &seq, const Scope &scope)
 
 } // namespace
 
+namespace {
+
+bool isWholeKind(const QString &kind)
+{
+    return kind == u"int" || kind == u"smallint" || kind == u"tinyint" || kind == u"bigint";
+}
+
+// A value put into a column of the declared type converts as the server converts it
+// implicitly, where the engine's own storing would do otherwise: money into a whole number
+// rounds half away from zero (4.50 is 5; the engine would cut it), a number into a date is
+// that many days after 1900-01-01 (the engine would read it as a text), a text into a bit is
+// TRUE, FALSE or a whole number, else error 245 (the engine would take '1.5' as a number).
+// seq[from, to) is the value; true where it became its conversion.
+bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &declared, const Scope &scope)
+{
+    if (to <= from || (to - from == 1 && is(seq.at(from), "null")))
+        return false;
+    const QString column = serverType(declared);
+    const QString value = expressionKind(seq, from, to, scope);
+    QString type;
+    if (isWholeKind(numberKind(declared)) && (value == u"money" || value == u"smallmoney"))
+        type = numberKind(declared) + QStringLiteral(" from_money");
+    else if ((column == u"datetime" || column == u"smalldatetime" || column == u"date") && kindRank(value) >= 0)
+        type = column;
+    else if (column == u"bit" && value == u"text")
+        type = column;
+    if (type.isEmpty())
+        return false;
+    Node args{K::Group, {}, {}, {}, {}};
+    args.kids << Node::string(type) << Node::op(QStringLiteral(","))
+              << (to - from == 1 ? seq.at(from) : Node{K::Group, {}, seq.mid(from, to - from), {}, {}});
+    seq.remove(from, to - from);
+    seq.insert(from, Node::word(QStringLiteral("tsql_convert")));
+    seq.insert(from + 1, args);
+    return true;
+}
+
+} // namespace
+
+void StatementTypes::valuesForColumns(Seq &seq, qsizetype select, const QStringList &types) const
+{
+    // Each select of a UNION, EXCEPT or INTERSECT with the scope of its own tables; from the
+    // last one back, and in each from the last item back, so that the nodes before stay where
+    // they are.
+    QList<qsizetype> selects{select};
+    for (qsizetype k = select + 1; k + 1 < seq.size(); ++k)
+        if ((is(seq.at(k), "union") || is(seq.at(k), "except") || is(seq.at(k), "intersect")))
+            selects << (is(seq.at(k + 1), "all") ? k + 2 : k + 1);
+    for (qsizetype n = selects.size() - 1; n >= 0; --n) {
+        const qsizetype at = selects.at(n);
+        if (at >= seq.size() || !is(seq.at(at), "select"))
+            return;
+        const qsizetype end = n + 1 < selects.size() ? selects.at(n + 1) : seq.size();
+        const Scope scope = scopeOf(seq.mid(at, end - at), nullptr);
+        const auto items = selectItemValues(seq, at, nullptr);
+        for (qsizetype c = qMin(items.size(), types.size()) - 1; c >= 0; --c)
+            valueForColumn(seq, items.at(c).first, items.at(c).second, types.at(c), scope);
+    }
+}
+
+void valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared)
+{
+    valueForColumn(row, from, to, declared, Scope());
+}
+
 // A text literal an INSERT's VALUES puts into a column of a number type (kind): the number
 // it converts to, or tsql_number(kind, 'text'), which fails as the server's conversion does.
 void textValueToNumber(Seq &seq, qsizetype at, const QString &kind)
@@ -684,64 +765,75 @@ void textValueToNumber(Seq &seq, qsizetype at, const QString &kind)
         convertText(seq, Comparand{at, at + 1, Comparand::TextLiteral, {}}, kind);
 }
 
-// A datetime, smalldatetime or date column compared with a text literal: the server converts
-// the text to the column's type (the date type's precedence), and fails where it is no date
-// (241) or none in the type's range (242), in the session's date format (mdy). A literal that
-// converts stays as written (the column's collation compares it as time); one that does not
-// becomes its conversion, which fails with the server's error when the statement runs.
+// A datetime, smalldatetime, date or bit column compared with a text: the server converts the
+// text to the column's type (the type's precedence over every text), and fails where it is
+// no date (241) or none in the type's range (242), in the session's date format (mdy), or no
+// bit (245). A text literal that converts to a date stays as written (the column's collation
+// compares it as time); any other text (a literal that is no date, a text column, a text
+// expression, any text compared with a bit) becomes its conversion, which fails with the
+// server's error where the statement reaches it, row by row.
 void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
 {
-    const auto dateColumn = [&](qsizetype at) -> QString {
+    const auto typedColumn = [&](qsizetype at) -> QString {
         if (at < 0 || at >= seq.size() || (at + 1 < seq.size() && seq.at(at + 1).kind == K::Group))
             return QString();
         const QString t = serverType(columnType(seq.at(at), scope));
-        return t == u"datetime" || t == u"smalldatetime" || t == u"date" ? t : QString();
+        return t == u"datetime" || t == u"smalldatetime" || t == u"date" || t == u"bit" ? t : QString();
     };
-    const auto convert = [&](qsizetype at, const QString &type) {
-        if (at < 0 || at >= seq.size() || seq.at(at).kind != K::String)
-            return;
-        bool ok = false;
-        parseDateTime(literalText(seq.at(at)), 0, &ok);
-        if (ok)
-            return;
-        const Node call{K::Group, {}, Seq{Node::string(type), Node::op(QStringLiteral(",")), seq.at(at)}, {}, {}};
-        seq[at] = Node::word(QStringLiteral("tsql_convert"));
-        seq.insert(at + 1, call);
+    // The text in[from, to) converted to the type; how many nodes `in` grew by.
+    const auto convert = [&](Seq &in, qsizetype from, qsizetype to, const QString &type) -> qsizetype {
+        if (to <= from || from < 0 || to > in.size())
+            return 0;
+        if (to - from == 1 && in.at(from).kind == K::String) {
+            if (type != u"bit") {
+                bool ok = false;
+                parseDateTime(literalText(in.at(from)), 0, &ok);
+                if (ok)
+                    return 0;
+            }
+        } else if (expressionKind(in, from, to, scope) != u"text") {
+            return 0;
+        }
+        const Node value = to - from == 1 ? in.at(from) : Node{K::Group, {}, in.mid(from, to - from), {}, {}};
+        const Node call{K::Group, {}, Seq{Node::string(type), Node::op(QStringLiteral(",")), value}, {}, {}};
+        in.remove(from, to - from);
+        in.insert(from, Node::word(QStringLiteral("tsql_convert")));
+        in.insert(from + 1, call);
+        return 2 - (to - from);
     };
     for (qsizetype k = 0; k < seq.size(); ++k) {
         const Node &op = seq.at(k);
         if (isComparison(op) || isOp(op, "!<") || isOp(op, "!>")) {
             if (isAssignment(seq, k, k - 1))
                 continue;
-            if (const QString t = dateColumn(k - 1); !t.isEmpty() && (k + 2 >= seq.size() || !isBinary(seq.at(k + 2))))
-                convert(k + 1, t);
-            else if (const QString t = dateColumn(k + 1); !t.isEmpty() && k >= 2 && !isBinary(seq.at(k - 2)))
-                convert(k - 1, t);
-            else if (const QString t = dateColumn(k + 1); !t.isEmpty() && k == 1)
-                convert(k - 1, t);
+            const qsizetype leftFrom = comparandStart(seq, k), rightTo = comparandEnd(seq, k + 1);
+            if (const QString t = typedColumn(k - 1); !t.isEmpty() && leftFrom == k - 1)
+                convert(seq, k + 1, rightTo, t);
+            else if (const QString t = typedColumn(k + 1); !t.isEmpty() && rightTo == k + 2)
+                k += convert(seq, leftFrom, k, t);
         } else if (is(op, "between")) {
             const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
-            const QString t = dateColumn(column);
-            if (t.isEmpty() || k + 3 >= seq.size() || !is(seq.at(k + 2), "and"))
+            const QString t = typedColumn(column);
+            if (t.isEmpty() || comparandStart(seq, column + 1) != column)
                 continue;
-            convert(k + 3, t);
-            convert(k + 1, t);
+            qsizetype low = k + 1;
+            while (low < seq.size() && !is(seq.at(low), "and") && !isStopWord(seq.at(low)))
+                ++low;
+            if (low >= seq.size() || !is(seq.at(low), "and"))
+                continue;
+            convert(seq, low + 1, comparandEnd(seq, low + 1), t);
+            convert(seq, k + 1, low, t);
         } else if (is(op, "in") && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group) {
             const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
-            const QString t = dateColumn(column);
+            const QString t = typedColumn(column);
             Seq &list = seq[k + 1].kids;
             if (t.isEmpty() || list.isEmpty() || is(list.at(0), "select"))
                 continue;
-            for (qsizetype i = list.size() - 1; i >= 0; --i)
-                if (list.at(i).kind == K::String && (i + 1 == list.size() || isOp(list.at(i + 1), ","))
-                    && (i == 0 || isOp(list.at(i - 1), ","))) {
-                    bool ok = false;
-                    parseDateTime(literalText(list.at(i)), 0, &ok);
-                    if (!ok) {
-                        const Node call{K::Group, {}, Seq{Node::string(t), Node::op(QStringLiteral(",")), list.at(i)}, {}, {}};
-                        list[i] = Node::word(QStringLiteral("tsql_convert"));
-                        list.insert(i + 1, call);
-                    }
+            qsizetype to = list.size();
+            for (qsizetype i = list.size() - 1; i >= -1; --i)
+                if (i < 0 || isOp(list.at(i), ",")) {
+                    convert(list, i + 1, to, t);
+                    to = i;
                 }
         }
     }

@@ -17,6 +17,65 @@ void StatementTypes::newStatement() const
 {
     statementTables.clear();
     statementTableNames.clear();
+    statementCtes.clear();
+}
+
+// WITH name [(columns)] AS (query), ...: each expression's columns whose type its query tells,
+// by the names the column list gives them (by position) or the query's own.
+void StatementTypes::commonTableExpressions(const Seq &seq) const
+{
+    if (seq.isEmpty() || !is(seq.at(0), "with"))
+        return;
+    qsizetype i = 1;
+    while (i + 2 < seq.size() && (seq.at(i).kind == K::Word || seq.at(i).kind == K::Quoted || seq.at(i).kind == K::Name)) {
+        const QString name = lowered(lastPart(seq.at(i)));
+        ++i;
+        QStringList names;
+        if (seq.at(i).kind == K::Group) {
+            for (const Seq &item : splitTop(seq.at(i).kids, ","))
+                names << (item.size() == 1 ? lowered(lastPart(item.at(0))) : QString());
+            ++i;
+        }
+        if (i + 1 >= seq.size() || !is(seq.at(i), "as") || seq.at(i + 1).kind != K::Group)
+            return;
+        const Seq &query = seq.at(i + 1).kids;
+        QHash<QString, QString> columns;
+        if (!query.isEmpty() && is(query.at(0), "select") && !combinesSelects(query)) {
+            const Scope inner = scopeOf(query, nullptr);
+            const QList<Seq> items = selectListItems(query);
+            for (qsizetype c = 0; c < items.size(); ++c) {
+                Seq item = items.at(c);
+                const QString own = itemName(item);
+                const QString column = names.isEmpty() ? lowered(own) : names.value(c);
+                const QString kind = item.isEmpty() ? QString() : expressionKind(item, 0, item.size(), inner);
+                if (column.isEmpty())
+                    continue;
+                if (kind == u"text")
+                    columns.insert(column, QStringLiteral("derived text"));
+                else if (kindRank(kind) >= 0)
+                    columns.insert(column, kind);
+            }
+        }
+        statementCtes.insert(name, columns);
+        i += 2;
+        if (i >= seq.size() || !isOp(seq.at(i), ","))
+            return;
+        ++i;
+    }
+}
+
+QString StatementTypes::subqueryKind(const Seq &query, const Scope *parent) const
+{
+    if (query.isEmpty() || !is(query.at(0), "select") || combinesSelects(query))
+        return QString();
+    const QList<Seq> items = selectListItems(query);
+    if (items.size() != 1)
+        return QString();
+    Seq item = items.first();
+    itemName(item);
+    if (item.isEmpty())
+        return QString();
+    return expressionKind(item, 0, item.size(), scopeOf(query, parent));
 }
 
 namespace {
@@ -118,6 +177,7 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
 {
     Scope scope;
     scope.parent = parent;
+    scope.types = this;
     bool inFrom = false;
     QSet<QString> ambiguous;
     for (qsizetype i = 0; i < seq.size(); ++i) {
@@ -138,6 +198,12 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
             // A derived table: the columns whose type its select list tells; its alias
             // hides an outer table's of the same name.
             addTable(scope, seq, i, derivedColumns(n.kids, parent), scope.derived, ambiguous);
+            continue;
+        }
+        if (const auto cte = statementCtes.constFind(lowered(lastPart(n)));
+            cte != statementCtes.constEnd() && (n.kind != K::Name || n.parts.size() == 1)) {
+            scope.byQualifier.insert(cte.key(), *cte);
+            addTable(scope, seq, i, *cte, scope.derived, ambiguous);
             continue;
         }
         QString name;
@@ -427,9 +493,11 @@ QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope
             term = caseKind(seq, i, end, scope);
             i = end + 1;
         } else if (n.kind == K::Group) {
+            // A subquery as a value: its one column's type.
             if (!n.kids.isEmpty() && is(n.kids.at(0), "select"))
-                return QString();
-            term = expressionKind(n.kids, 0, n.kids.size(), scope);
+                term = scope.types ? scope.types->subqueryKind(n.kids, &scope) : QString();
+            else
+                term = expressionKind(n.kids, 0, n.kids.size(), scope);
             ++i;
         } else if ((n.kind == K::Word || n.kind == K::Name) && i + 1 < to && seq.at(i + 1).kind == K::Group) {
             term = n.kind == K::Word ? callKind(n.text, seq.at(i + 1).kids, scope) : QString();

@@ -5,6 +5,7 @@
 #include "platform/sql/engine.h"
 #include "platform/sql/sqlite/change_stamps.h"
 #include "platform/sql/sqlite/dialect.h"
+#include "platform/sql/sqlite/identity_values.h"
 #include "platform/sql/sqlite/memory_map.h"
 #include "platform/sql/sqlite/types.h"
 #include "platform/sql/sqlite/write_turn.h"
@@ -378,6 +379,10 @@ private:
     bool timedOut_ = false;
     int timeLimitCause_ = 0; // lockWaitEnded or statementCancelled
     bool utf8_ = true; // the database keeps its texts as UTF-8 (its encoding, set when it was made)
+    // SET IDENTITY_INSERT: the one table ("db.table", lower case) whose identity column an
+    // INSERT may give a value, and its name as the server's messages give it.
+    QString identityInsert_, identityInsertName_;
+    IdentityValues identity_; // the values identity columns gave, kept outside transactions
     // The transactions the batches began (BEGIN TRAN) and not yet ended, as the server counts
     // them; doomed when an error ended them first (see execute()). SET XACT_ABORT ON makes any
     // error inside one end it.
@@ -455,6 +460,12 @@ int SqliteConnection::authorize(void *self, int action, const char *a1, const ch
     // when it runs.
     if (c->compiling_)
         return SQLITE_OK;
+    // A table dropped, or an identity restarted (TRUNCATE's change of the database's
+    // counters), gives its identity's values anew.
+    if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE)
+        c->identity_.forget(db, a1);
+    else if (action == SQLITE_DELETE && a1 && std::strcmp(a1, "sqlite_sequence") == 0)
+        c->identity_.forget(db, nullptr);
     switch (action) {
     case SQLITE_CREATE_INDEX:
     case SQLITE_CREATE_TABLE:
@@ -872,6 +883,7 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     // Always on: the begin of a transaction asks which databases a statement changes, and the
     // translation hears of every statement that may change a schema.
     sqlite3_set_authorizer(db_, &SqliteConnection::authorize, this);
+    identity_.install(db_);
     dialect_->keepCatalogs();
     return true;
 }
@@ -1281,8 +1293,9 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         return false;
     }
     // A batch the server would not compile runs none of its statements and changes no
-    // transaction, XACT_ABORT or not.
-    if (!pieces.isEmpty() && pieces.first().kind == Translated::Error) {
+    // transaction, XACT_ABORT or not. (A first statement that fails alone runs as the batch
+    // reaches it.)
+    if (!pieces.isEmpty() && pieces.first().kind == Translated::Error && pieces.first().endsBatch) {
         error = pieces.first().error;
         error.statement = statement;
         error.endsBatch = true;
@@ -1488,6 +1501,22 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
             xactAbort_ = piece.xactAbort == 1;
         if (piece.implicitTransactions >= 0)
             implicit_ = piece.implicitTransactions == 1;
+        if (piece.identityInsert == 1) {
+            if (!identityInsert_.isEmpty() && identityInsert_ != piece.identityTable) {
+                error.sqlState = QStringLiteral("42000");
+                error.nativeError = 8107;
+                error.message = QStringLiteral("IDENTITY_INSERT is already ON for table '%1'. Cannot perform SET operation "
+                                               "for table '%2'.")
+                                    .arg(identityInsertName_, piece.identityName.section(u'.', -1));
+                error.statement = statement;
+                return false;
+            }
+            identityInsert_ = piece.identityTable;
+            identityInsertName_ = piece.identityName;
+        } else if (piece.identityInsert == 0 && identityInsert_ == piece.identityTable) {
+            identityInsert_.clear();
+            identityInsertName_.clear();
+        }
         if (!piece.useDatabase.isEmpty()) {
             // The statements after it find their tables anew: the rest of its batch as the
             // server finds them.
@@ -1497,6 +1526,8 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
         return true;
     }
     if (piece.kind == Translated::Transaction) {
+        if (piece.sql == u"ROLLBACK")
+            identity_.rolledBack(); // to a savepoint too
         const bool ok = transaction(piece, error);
         endsBatch = error.endsBatch;
         error.statement = statement;
@@ -1505,8 +1536,37 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
     if (piece.kind == Translated::Error) {
         error = piece.error;
         error.statement = statement;
-        endsBatch = true;
+        endsBatch = piece.endsBatch;
         return false;
+    }
+    // An INSERT gives an identity column a value only while IDENTITY_INSERT is ON for its
+    // table, and then must.
+    const QString identitySchema = piece.identityTable.section(u'.', 0, 0);
+    if (piece.identityValue == Translated::IdentityValue::Explicit && identityInsert_ != piece.identityTable) {
+        error.sqlState = QStringLiteral("23000");
+        error.nativeError = 544;
+        error.message = QStringLiteral("Cannot insert explicit value for identity column in table '%1' when "
+                                       "IDENTITY_INSERT is set to OFF.")
+                            .arg(piece.identityName);
+        error.statement = statement;
+        return false;
+    }
+    if (piece.identityValue == Translated::IdentityValue::Generated) {
+        if (identityInsert_ == piece.identityTable) {
+            error.sqlState = QStringLiteral("23000");
+            error.nativeError = 545;
+            error.message = QStringLiteral("Explicit value must be specified for identity column in table '%1' either "
+                                           "when IDENTITY_INSERT is set to ON or when a replication user is inserting "
+                                           "into a NOT FOR REPLICATION identity column.")
+                                .arg(piece.identityName);
+            error.statement = statement;
+            return false;
+        }
+        if (!identity_.beforeInsert(db_, identitySchema, piece.identityName, error)) {
+            error.statement = statement;
+            endsBatch = error.sqlState == u"HYT00";
+            return false;
+        }
     }
     if (implicit_ && tranCount() == 0)
         implicitOpen_ = true;
@@ -1518,13 +1578,23 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
     // What the piece leaves behind when its text fails, once the failure is reported.
     struct OnFailure {
         const Translated &piece;
+        SqliteConnection &connection;
+        const ErrorInfo &error;
         bool ran = false;
         ~OnFailure()
         {
-            if (!ran && piece.failed)
+            if (ran)
+                return;
+            if (piece.failed)
                 piece.failed();
+            // The statement's rows are gone; the identity values it took are not, unless it
+            // never ran (its lock or its time ran out first).
+            connection.identity_.rolledBack();
+            if (piece.identityValue == Translated::IdentityValue::Generated && error.sqlState != u"HYT00"
+                && error.nativeError != 3930)
+                connection.identity_.insertFailed(connection.db_, piece.identityTable.section(u'.', 0, 0), piece.identityName);
         }
-    } onFailure{piece};
+    } onFailure{piece, *this, error};
     while (tail < end) {
         sqlite3_stmt *stmt = nullptr;
         const char *next = nullptr;
