@@ -1586,7 +1586,7 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
         return true;
     const QString menovane = QStringLiteral("#menovane");
     if (!vykonaj(QStringLiteral("select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_m, ") + parovaciStlpec(zmluvy)
-                 + QStringLiteral(" as cislo_m, 0 as poradie_m into ") + menovane + QStringLiteral(" from ") + PREDPISY()
+                 + QStringLiteral(" as cislo_m, 0 as poradie_m, ico as ico_m into ") + menovane + QStringLiteral(" from ") + PREDPISY()
                  + QStringLiteral(" where 1=0")))
         return false;
     // The work table goes whether the statements below went or not.
@@ -1595,6 +1595,11 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
         if (!vykonaj(QStringLiteral("insert into ") + menovane + QStringLiteral(" (idvl_m, cislo_m, poradie_m) values ")
                      + hodnoty.mid(k, 500).join(u',')))
             return zmaz(false);
+    // A list names documents of the invoice's own partner: its partner beside each number,
+    // found by the invoices' id.
+    if (!vykonaj(QStringLiteral("update ") + menovane + QStringLiteral(" set ico_m=LTrim(RTrim(pr.ico)) from ") + PREDPISY()
+                 + QStringLiteral(" pr where ") + stlpecNa(riadokFaktury, QStringLiteral("pr")) + u'=' + menovane + QStringLiteral(".idvl_m")))
+        return zmaz(false);
     // Each invoice's postings, all of them whatever their state and line: their total, and
     // their sums by budget key.
     const QString faktura = QStringLiteral("(select distinct idvl_m from ") + menovane + QStringLiteral(") f, ") + ro
@@ -1618,22 +1623,32 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
         kluc << QString::fromLatin1(k.rozpis);
     const QString d = QStringLiteral("d");
     // The documents of the other agendas an invoice's numbers name too share it (in the
-    // agendas' order, podielyPlatieb).
-    const auto dosiahnute = [&](const QString &suma) -> QString {
+    // agendas' order, podielyPlatieb), each of the invoice's partner. A document of the run
+    // takes a share up to what its own invoices (the run's earlier steps, `uz` its sum in the
+    // work table) left of its amount: a payment that reached it by its own number is not
+    // credited to it again through a list, and the list's other documents take the rest.
+    const auto dosiahnute = [&](const QString &suma, const QString &uz) -> QString {
         return dokladyAgend(ineAgendy(vstupyBehu().agenda, false), [&](const QString &agenda) -> QString {
+            const bool vBehu = agenda == vstupyBehu().agenda && !g_ciel.isEmpty();
+            const QString naPodiel = vBehu ? QStringLiteral("case when d.p_dan-isnull(w.") + uz + QStringLiteral(",0)>0 then d.p_dan-isnull(w.") + uz
+                                                 + QStringLiteral(",0) else 0 end")
+                                           : sumaNaPodiel(d);
             return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, ") + suma
-                   + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, k.")
+                   + QStringLiteral(" as suma_pd, ") + naPodiel + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, k.")
                    + kluc.join(QStringLiteral(", k.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
-                   + tabulkaAgendy(agenda) + QStringLiteral(" d, ") + menovane + QStringLiteral(" m, ") + naKluci + QStringLiteral(", ") + spolu
-                   + QStringLiteral(" where ")
+                   + tabulkaAgendy(agenda) + QStringLiteral(" d")
+                   + (vBehu ? QStringLiteral(" left join ") + g_ciel + QStringLiteral(" w on w.tmst=d.tmst") : QString()) + QStringLiteral(", ")
+                   + menovane + QStringLiteral(" m, ") + naKluci + QStringLiteral(", ") + spolu + QStringLiteral(" where ")
                    + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
                                                : cisloDokladuJe(agenda, QStringLiteral("m.cislo_m")))
-                   + QStringLiteral(" and k.idvl_k=m.idvl_m and s.idvl_s=m.idvl_m and ") + rovnakyKluc(d, QStringLiteral("k"));
+                   + QStringLiteral(" and RTrim(d.rodcis)=m.ico_m and k.idvl_k=m.idvl_m and s.idvl_s=m.idvl_m and ")
+                   + rovnakyKluc(d, QStringLiteral("k"));
         });
     };
     const QStringList poradie{QStringLiteral("poradie_m"), QStringLiteral("poradie_pd")};
-    const QString fakturovane = podielyPlatieb(dosiahnute(QStringLiteral("s.suma_s")), {QStringLiteral("idvl_m")}, poradie);
-    const QString zaplatene = podielyPlatieb(dosiahnute(QStringLiteral("k.suma_k")), QStringList{QStringLiteral("idvl_m")} + kluc, poradie);
+    const QString fakturovane = podielyPlatieb(dosiahnute(QStringLiteral("s.suma_s"), QStringLiteral("SumaFakt")), {QStringLiteral("idvl_m")}, poradie);
+    const QString zaplatene = podielyPlatieb(dosiahnute(QStringLiteral("k.suma_k"), QStringLiteral("UhrFakt")),
+                                             QStringList{QStringLiteral("idvl_m")} + kluc, poradie);
     return zmaz(vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=isnull(SumaFakt,0)+x.fa_v, UhrFakt=isnull(UhrFakt,0)+x.uhr_v")
                    + QStringLiteral(" from (select tmst_pd as tmst_v, sum(fa_v) as fa_v, sum(uhr_v) as uhr_v from (select tmst_pd, podiel_pd as fa_v,")
                    + QStringLiteral(" 0 as uhr_v from ") + fakturovane + QStringLiteral(" u union all select tmst_pd, 0, podiel_pd from ") + zaplatene

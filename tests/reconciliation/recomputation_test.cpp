@@ -189,7 +189,7 @@ protected:
 
     // A few more invoices and postings beside the demo's: a paid invoice of contract Z-1
     // paired with a leading blank, an unpaid invoice of order 5, an invoice of another year
-    // of order 1, an invoice of orders 3 and 5 together, a posting in a state that does not
+    // of order 1, an invoice of partner 4 naming its order 3 and another partner's order 5, a posting in a state that does not
     // count, a cash-desk payment of voucher P10, and a miscellaneous document whose
     // number and partner hold apostrophes.
     void scenario()
@@ -433,9 +433,8 @@ protected:
                                 paid[k] += v;
             }
         }
-        // Paid invoices naming several documents: each named document on one of the
-        // invoice's lines gains the invoice's postings; its own amount when the invoice has
-        // exactly one posting.
+        // Paid invoices naming several documents: each named document of the invoice's
+        // partner on one of the invoice's lines gains a share of the invoice's postings.
         const bool restriction = !G_ACTIVE_RESTRICTION.isEmpty();
         for (const Row &i : inv) {
             const QString list = zmluvy ? s(i, "zmluva") : s(i, "objed");
@@ -460,7 +459,8 @@ protected:
             QHash<QString, double> paidOnLine;
             for (const QString &number : cislaFaktury(list))
                 for (const Row *d : entered) {
-                    if (!eq(s(*d, "cislo").trimmed(), number))
+                    // Only the invoice's own partner's documents.
+                    if (!eq(s(*d, "cislo").trimmed(), number) || rtrim(s(*d, "rodcis")) != s(i, "ico").trimmed())
                         continue;
                     bool on = false;
                     double sum = 0;
@@ -669,10 +669,10 @@ TEST_F(RecomputationTest, SumsOfEveryAgendaEqualThoseOfTheRawInvoiceRows)
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 1480.0 - 2045.0);
     EXPECT_EQ(value(QStringLiteral("select cfaktury from ") + o + QStringLiteral(" where cislo=3")).toString(), QStringLiteral("0001/") + y());
     // The unpaid invoice of order 5 is invoiced, not paid; rounded to the cent. The
-    // invoice of orders 3 and 5 pays 120 on order 5's line; its total of 620 goes to order 3,
-    // named first, whose amount takes all of it.
+    // invoice of partner 4 naming orders 3 and 5 reaches order 3 alone (order 5 is another
+    // partner's): its 120 on order 5's line pays nobody, its total of 620 goes to order 3.
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), 250.56);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), 120.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), 0.0);
     // The invoice of another year does not count for order 1; the one of this year paid on
     // another line is invoiced, not paid.
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=1")), 70.0);
@@ -986,6 +986,9 @@ TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLi
     ASSERT_NO_FATAL_FAILURE(startUnderControl());
     const QString o = QStringLiteral("objednavky") + suffix();
     presenter_->clear();
+    // Orders 3 and 5 of one partner, whom the invoices below are of.
+    const QString partner = QStringLiteral("9");
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set rodcis=") + sql::quote(partner) + QStringLiteral(" where cislo in (3,5)"));
     const Row o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
     const double sf3 = stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3"));
@@ -995,13 +998,13 @@ TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLi
 
     // Postings of 600 on order 3's line and 400 on order 5's; the list written with blanks
     // and an empty element, which names no document.
-    invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), QStringLiteral("9"), 1000, 1000, QStringLiteral(" 3 ,, 5"), QString());
+    invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), partner, 1000, 1000, QStringLiteral(" 3 ,, 5"), QString());
     postingOn(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 600, o3, QStringLiteral("U"));
     postingOn(QStringLiteral("XD4b"), QStringLiteral("X4"), QString(), 400, o5, QStringLiteral("U"));
     // Not taken: unpaid, of another year, one number only.
-    invoice(QStringLiteral("X5"), QStringLiteral("15.03.") + y(), QStringLiteral("9"), 70, 0, QStringLiteral("3,5"), QString());
+    invoice(QStringLiteral("X5"), QStringLiteral("15.03.") + y(), partner, 70, 0, QStringLiteral("3,5"), QString());
     postingOn(QStringLiteral("XD5"), QStringLiteral("X5"), QString(), 70, o3, QStringLiteral("U"));
-    invoice(QStringLiteral("X6"), QStringLiteral("15.03.2001"), QStringLiteral("9"), 80, 80, QStringLiteral("3,5"), QString());
+    invoice(QStringLiteral("X6"), QStringLiteral("15.03.2001"), partner, 80, 80, QStringLiteral("3,5"), QString());
     exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set stavuhr='' where idvl='X5'"));
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
     // The invoice's total is shared in the order it names the orders: order 3 takes up to its
@@ -1069,7 +1072,8 @@ TEST_F(RecomputationTest, ARunOverEveryOrderCountsWhatIsAddedToAnOrderWhoseOwnSu
     } cases[] = {
         {"a paid invoice naming orders 4 and 6, paid on order 4's line", "4",
          [&] {
-             invoice(QStringLiteral("XM"), QStringLiteral("15.03.") + y(), QStringLiteral("99"), 40, 40, QStringLiteral("4,6"), QString());
+             invoice(QStringLiteral("XM"), QStringLiteral("15.03.") + y(), s(doc(QStringLiteral("cislo=4")), "rodcis").trimmed(), 40, 40,
+                     QStringLiteral("4,6"), QString());
              platby(QStringLiteral("XMa"), QStringLiteral("XM"), 40, QStringLiteral("4"));
          }},
         {"a posting paired with order 1 by hand", "1",
@@ -1212,7 +1216,7 @@ TEST_F(RecomputationTest, ALinesRecomputationCountsAnInvoiceNamingSeveralOrdersP
         expectStored(objednavky, expected(objednavky));
     }
     const double pred = stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4"));
-    invoice(QStringLiteral("XM"), QStringLiteral("15.03.") + y(), QStringLiteral("99"), 40, 40, QStringLiteral("4,6"), QString());
+    invoice(QStringLiteral("XM"), QStringLiteral("15.03.") + y(), s(d, "rodcis").trimmed(), 40, 40, QStringLiteral("4,6"), QString());
     postingOn(QStringLiteral("XMa"), QStringLiteral("XM"), QString(), 40, d, QStringLiteral("U"));
     ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(objednavky), objednavky, naRiadku)) << boxes();
     ASSERT_TRUE(G_WRITE_CONNECTION->commit());
