@@ -294,6 +294,25 @@ QString sumaNaPodiel(const QString &t)
     return QStringLiteral("case when ") + t + QStringLiteral(".p_dan>0 then ") + t + QStringLiteral(".p_dan else 0 end");
 }
 
+// A document's amount as a later step of the run shares a payment: for a document of the
+// run's agenda that the work table holds, what the run's earlier steps left of it (its amount
+// less `uz`, the sum they added to, never below zero), so that a payment that reached it by
+// one route is not credited to it again by the next and the source's other documents take
+// the rest; for another document, its amount (sumaNaPodiel). `spoj` joins the work table to d.
+struct ZvysokNaPodiel {
+    QString suma;
+    QString spoj;
+};
+
+ZvysokNaPodiel zvysokNaPodiel(const QString &agenda, const QString &uz)
+{
+    if (agenda != vstupyBehu().agenda || g_ciel.isEmpty())
+        return {sumaNaPodiel(QStringLiteral("d")), QString()};
+    const QString zvysok = QStringLiteral("d.p_dan-isnull(w.") + uz + QStringLiteral(",0)");
+    return {QStringLiteral("case when ") + zvysok + QStringLiteral(">0 then ") + zvysok + QStringLiteral(" else 0 end"),
+            QStringLiteral(" left join ") + g_ciel + QStringLiteral(" w on w.tmst=d.tmst")};
+}
+
 // One payment is credited once. What one source paid (an invoice's total, the postings of one
 // number, partner and budget line, one posting) is shared among the documents it reaches, in
 // their order: each takes up to its own amount of what the earlier ones left, and the last
@@ -1624,20 +1643,16 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     const QString d = QStringLiteral("d");
     // The documents of the other agendas an invoice's numbers name too share it (in the
     // agendas' order, podielyPlatieb), each of the invoice's partner. A document of the run
-    // takes a share up to what its own invoices (the run's earlier steps, `uz` its sum in the
-    // work table) left of its amount: a payment that reached it by its own number is not
-    // credited to it again through a list, and the list's other documents take the rest.
+    // takes a share up to what its own invoices left of its amount (zvysokNaPodiel, `uz` the
+    // sum): a payment that reached it by its own number is not credited to it again through a
+    // list, and the list's other documents take the rest.
     const auto dosiahnute = [&](const QString &suma, const QString &uz) -> QString {
         return dokladyAgend(ineAgendy(vstupyBehu().agenda, false), [&](const QString &agenda) -> QString {
-            const bool vBehu = agenda == vstupyBehu().agenda && !g_ciel.isEmpty();
-            const QString naPodiel = vBehu ? QStringLiteral("case when d.p_dan-isnull(w.") + uz + QStringLiteral(",0)>0 then d.p_dan-isnull(w.") + uz
-                                                 + QStringLiteral(",0) else 0 end")
-                                           : sumaNaPodiel(d);
+            const ZvysokNaPodiel z = zvysokNaPodiel(agenda, uz);
             return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, ") + suma
-                   + QStringLiteral(" as suma_pd, ") + naPodiel + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, k.")
+                   + QStringLiteral(" as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, k.")
                    + kluc.join(QStringLiteral(", k.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
-                   + tabulkaAgendy(agenda) + QStringLiteral(" d")
-                   + (vBehu ? QStringLiteral(" left join ") + g_ciel + QStringLiteral(" w on w.tmst=d.tmst") : QString()) + QStringLiteral(", ")
+                   + tabulkaAgendy(agenda) + QStringLiteral(" d") + z.spoj + QStringLiteral(", ")
                    + menovane + QStringLiteral(" m, ") + naKluci + QStringLiteral(", ") + spolu + QStringLiteral(" where ")
                    + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
                                                : cisloDokladuJe(agenda, QStringLiteral("m.cislo_m")))
@@ -1695,13 +1710,15 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
         skupina << QString::fromLatin1(k.rozpis);
     const QString d = QStringLiteral("d");
     // A hand pair's number names the documents of that number in every agenda: they share the
-    // posting in the agendas' order.
+    // posting in the agendas' order. A document of the run takes up to what the run's earlier
+    // steps (its invoices, the lists naming it) left of its amount (zvysokNaPodiel).
     const QString podiely = podielyPlatieb(dokladyAgend(ineAgendy(vstupyBehu().agenda, true), [&](const QString &agenda) -> QString {
+                                               const ZvysokNaPodiel z = zvysokNaPodiel(agenda, QStringLiteral("UhrFakt"));
                                                return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
-                                                      + QStringLiteral(" as agenda_pd, n.suma_r as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, n.")
+                                                      + QStringLiteral(" as agenda_pd, n.suma_r as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, n.")
                                                       + skupina.join(QStringLiteral(", n.")) + QStringLiteral(", n.cislo_r, ") + poradieZapisu(d)
-                                                      + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d, ") + sCislami
-                                                      + QStringLiteral(" where ")
+                                                      + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d") + z.spoj
+                                                      + QStringLiteral(", ") + sCislami + QStringLiteral(" where ")
                                                       + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r))")
                                                                                   : cisloDokladuJe(agenda, QStringLiteral("n.cislo_r")))
                                                       + QStringLiteral(" and (d.hs='1105' or ") + rovnakyKluc(d, QStringLiteral("n")) + u')';
