@@ -19,6 +19,8 @@
 #include "register/ZaklOknoDotaz.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -1561,6 +1563,94 @@ QStringList cislaFaktury(const QString &zoznam)
     return out;
 }
 
+// What the shares of a step give each document of the run's agenda, in cents.
+struct PodielDokladu {
+    qint64 fakturovane = 0;
+    qint64 zaplatene = 0;
+};
+using PodielyZdrojov = QHash<QString, PodielDokladu>;
+
+qint64 naCenty(const QVariant &v)
+{
+    return std::llround(v.toDouble() * 100.0);
+}
+
+// The sources of a statement's rows (agenda_pd, tmst_pd, idvl_m, poradie_m, poradie_pd, suma_pd,
+// p_pd, zdroj1, zdroj2: a row for each document a source reaches) shared one after another in
+// the order of zdroj1, zdroj2, each among its documents in their order (by agenda, the number's
+// place, the order of entry, the key): each takes up to what is left of what it may take (p_pd,
+// less what the earlier sources gave it) of what the earlier ones left, the last whatever is
+// left. The shares of the run's agenda's documents are added to `podiely` (its member `kam`).
+// False after a reported failure.
+bool rozdelZdroje(const QString &dotaz, PodielyZdrojov &podiely, qint64 PodielDokladu::*kam)
+{
+    sql::Select q(*G_WRITE_CONNECTION, dotaz);
+    if (!citaj(q))
+        return false;
+    struct Riadok {
+        int agenda;
+        QString kluc, faktura, poradieZapisu;
+        int miesto;
+        qint64 suma, moze;
+        QString zdroj1;
+        qint64 zdroj2;
+    };
+    std::vector<Riadok> riadky;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            riadky.push_back({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(5).toString(), q.value(4).toInt(),
+                              naCenty(q.value(6)), std::max<qint64>(naCenty(q.value(7)), 0), q.value(8).toString(), q.value(9).toLongLong()});
+    std::stable_sort(riadky.begin(), riadky.end(), [](const Riadok &a, const Riadok &b) {
+        return std::tie(a.zdroj1, a.zdroj2, a.faktura, a.agenda, a.miesto, a.poradieZapisu, a.kluc)
+               < std::tie(b.zdroj1, b.zdroj2, b.faktura, b.agenda, b.miesto, b.poradieZapisu, b.kluc);
+    });
+    const int agendaBehu = poradieAgendy(vstupyBehu().agenda);
+    // What each document may still take, by its agenda and key.
+    QHash<QString, qint64> zostava;
+    for (std::size_t i = 0; i < riadky.size();) {
+        std::size_t j = i;
+        while (j < riadky.size() && riadky[j].zdroj1 == riadky[i].zdroj1 && riadky[j].zdroj2 == riadky[i].zdroj2 && riadky[j].faktura == riadky[i].faktura)
+            ++j;
+        qint64 zvysok = riadky[i].suma;
+        for (std::size_t r = i; r < j; ++r) {
+            const Riadok &x = riadky[r];
+            const QString kto = QString::number(x.agenda) + u'|' + x.kluc;
+            const qint64 moze = zostava.contains(kto) ? zostava.value(kto) : x.moze;
+            const qint64 podiel = r + 1 == j ? zvysok : std::clamp<qint64>(zvysok, 0, moze);
+            zvysok -= podiel;
+            zostava[kto] = std::max<qint64>(moze - podiel, 0);
+            if (x.agenda == agendaBehu)
+                podiely[x.kluc].*kam += podiel;
+        }
+        i = j;
+    }
+    return true;
+}
+
+// The shares added to the sums of the documents of `t` that meet `podmienka` (terms after
+// "and"), through a work table of them; false after a reported failure.
+bool pripisPodiely(const PodielyZdrojov &podiely, const QString &t, const QString &podmienka)
+{
+    if (podiely.isEmpty())
+        return true;
+    const QString tabulka = QStringLiteral("#podiely_zdrojov");
+    if (!vykonaj(QStringLiteral("select tmst as tmst_v, SumaFakt as fa_v, UhrFakt as uhr_v into ") + tabulka + QStringLiteral(" from ") + t
+                 + QStringLiteral(" where 1=0")))
+        return false;
+    QStringList hodnoty;
+    for (auto it = podiely.cbegin(); it != podiely.cend(); ++it)
+        hodnoty << u'(' + sql::quote(it.key()) + u',' + sql::number(double(it->fakturovane) / 100.0, 2) + u','
+                       + sql::number(double(it->zaplatene) / 100.0, 2) + u')';
+    hodnoty.sort();
+    bool ok = true;
+    for (qsizetype k = 0; ok && k < hodnoty.size(); k += 500)
+        ok = vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (tmst_v, fa_v, uhr_v) values ") + hodnoty.mid(k, 500).join(u','));
+    ok = ok
+         && vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=isnull(SumaFakt,0)+x.fa_v, UhrFakt=isnull(UhrFakt,0)+x.uhr_v from ")
+                    + tabulka + QStringLiteral(" x where ") + t + QStringLiteral(".tmst=x.tmst_v") + podmienka);
+    return vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
+}
+
 bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
 {
     const VstupySedenia vstupySedenia;
@@ -1633,42 +1723,49 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
                             + QStringLiteral(", sum(case when ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and not ") + rucneParovany(QStringLiteral("ro"))
                             + QStringLiteral(" then ro.sumaro else 0 end) as suma_k from ") + faktura
                             + QStringLiteral(" group by f.idvl_m, ") + klucRo + QStringLiteral(") k");
+    // Each counted posting of the invoices that no hand pair names, one row: its journal line
+    // (id_k) and number (porro_k), its budget key and amount.
+    const QString rozpisyK = QStringLiteral("(select f.idvl_m as idvl_k, ") + stlpecZ(rozpisRiadku, QStringLiteral("ro"))
+                             + QStringLiteral(" as id_k, ro.porro as porro_k, ") + klucRo + QStringLiteral(", ro.sumaro as suma_k from ") + faktura
+                             + QStringLiteral(" and ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and not ")
+                             + rucneParovany(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null) k");
     // The documents each invoice reaches: of a number it names, on the budget line of one of its
-    // postings. The invoice's total is shared among all of them, and its postings on a line
-    // among those on that line (podielyPlatieb), in the order the invoice names their numbers
-    // and, for documents of one number, in the order they were entered.
+    // postings (`zdroj`, the postings as k), of the invoice's partner; those of the other agendas
+    // an invoice's numbers name too among them. Each row: the document's agenda place and key,
+    // the invoice, the number's place in its list, the order of entry, what its source paid
+    // (`suma`), what the document may take (zvysokNaPodiel, `uz` the sum it is taken from) and
+    // the columns `zdrojStlpce` that order the sources.
     QStringList kluc;
     for (const StlpecKluca &k : klucRozpisu)
         kluc << QString::fromLatin1(k.rozpis);
     const QString d = QStringLiteral("d");
-    // The documents of the other agendas an invoice's numbers name too share it (in the
-    // agendas' order, podielyPlatieb), each of the invoice's partner. A document of the run
-    // takes a share up to what its own invoices left of its amount (zvysokNaPodiel, `uz` the
-    // sum): a payment that reached it by its own number is not credited to it again through a
-    // list, and the list's other documents take the rest.
-    const auto dosiahnute = [&](const QString &suma, const QString &uz) -> QString {
-        return dokladyAgend(ineAgendy(vstupyBehu().agenda, false), [&](const QString &agenda) -> QString {
-            const ZvysokNaPodiel z = zvysokNaPodiel(agenda, uz);
-            return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, ") + suma
-                   + QStringLiteral(" as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, k.")
-                   + kluc.join(QStringLiteral(", k.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
-                   + tabulkaAgendy(agenda) + QStringLiteral(" d") + z.spoj + QStringLiteral(", ")
-                   + menovane + QStringLiteral(" m, ") + naKluci + QStringLiteral(", ") + spolu + QStringLiteral(" where ")
-                   + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
-                                               : cisloDokladuJe(agenda, QStringLiteral("m.cislo_m")))
-                   + QStringLiteral(" and RTrim(d.rodcis)=m.ico_m and k.idvl_k=m.idvl_m and s.idvl_s=m.idvl_m and ")
-                   + rovnakyKluc(d, QStringLiteral("k"));
-        });
+    const auto dosiahnute = [&](const QString &zdroj, const QString &suma, const QString &uz, const QString &zdrojStlpce) -> QString {
+        return QStringLiteral("select agenda_pd, tmst_pd, idvl_m, poradie_m, poradie_pd, suma_pd, p_pd, zdroj1, zdroj2 from (")
+               + dokladyAgend(ineAgendy(vstupyBehu().agenda, false), [&](const QString &agenda) -> QString {
+                     const ZvysokNaPodiel z = zvysokNaPodiel(agenda, uz);
+                     return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, ")
+                            + suma + QStringLiteral(" as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, ") + zdrojStlpce
+                            + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d")
+                            + z.spoj + QStringLiteral(", ") + menovane + QStringLiteral(" m, ") + zdroj + QStringLiteral(", ") + spolu
+                            + QStringLiteral(" where ")
+                            + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
+                                                             : cisloDokladuJe(agenda, QStringLiteral("m.cislo_m")))
+                            + QStringLiteral(" and RTrim(d.rodcis)=m.ico_m and k.idvl_k=m.idvl_m and s.idvl_s=m.idvl_m and ")
+                            + rovnakyKluc(d, QStringLiteral("k"));
+                 })
+               + QStringLiteral(") z");
     };
-    const QStringList poradie{QStringLiteral("poradie_m"), QStringLiteral("poradie_pd")};
-    const QString fakturovane = podielyPlatieb(dosiahnute(QStringLiteral("s.suma_s"), QStringLiteral("SumaFakt")), {QStringLiteral("idvl_m")}, poradie);
-    const QString zaplatene = podielyPlatieb(dosiahnute(QStringLiteral("k.suma_k"), QStringLiteral("UhrFakt")),
-                                             QStringList{QStringLiteral("idvl_m")} + kluc, poradie);
-    return zmaz(vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=isnull(SumaFakt,0)+x.fa_v, UhrFakt=isnull(UhrFakt,0)+x.uhr_v")
-                   + QStringLiteral(" from (select tmst_pd as tmst_v, sum(fa_v) as fa_v, sum(uhr_v) as uhr_v from (select tmst_pd, podiel_pd as fa_v,")
-                   + QStringLiteral(" 0 as uhr_v from ") + fakturovane + QStringLiteral(" u union all select tmst_pd, 0, podiel_pd from ") + zaplatene
-                   + QStringLiteral(" v) w group by tmst_pd) x where ") + t + QStringLiteral(".tmst=x.tmst_v and ")
-                   + riadokMedziRiadkami(riadkyBehu()) + tail));
+    // The invoices' totals are shared invoice by invoice, their postings posting by posting (by
+    // journal line and number), each among the documents it reaches (rozdelZdroje): a document
+    // two lists name takes from the second only what the first left of its amount.
+    PodielyZdrojov podiely;
+    if (!rozdelZdroje(dosiahnute(naKluci, QStringLiteral("s.suma_s"), QStringLiteral("SumaFakt"), QStringLiteral("k.idvl_k as zdroj1, 0 as zdroj2")),
+                      podiely, &PodielDokladu::fakturovane)
+        || !rozdelZdroje(dosiahnute(rozpisyK, QStringLiteral("k.suma_k"), QStringLiteral("UhrFakt"),
+                                    QStringLiteral("k.id_k as zdroj1, k.porro_k as zdroj2")),
+                         podiely, &PodielDokladu::zaplatene))
+        return zmaz(false);
+    return zmaz(pripisPodiely(podiely, t, QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + tail));
 }
 
 bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
