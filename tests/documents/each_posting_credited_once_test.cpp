@@ -1,6 +1,7 @@
-// Each counted posting is credited once, over every route that reaches a document, and to its
-// documents it reaches; a posting in a state the drawing does not count credits
-// nothing. Each case's figures are worked out by hand from that rule (per posting: to whom, how
+// Each counted posting is credited once, over every route that reaches a document, and only to
+// the documents it reaches (through an invoice: of the invoice's partner); a document already
+// paid in full by one payment leaves another's share to the next document; a posting in a state
+// the drawing does not count credits nothing. Each case's figures are worked out by hand from that rule (per posting: to whom, how
 // much) and written down; the documents' paid sums after a recomputation through the program
 // and after a money write must be those figures.
 

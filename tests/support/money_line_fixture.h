@@ -111,8 +111,13 @@ protected:
     // the amount.
     void ulozObjednavku(const QString &table, const QString &key, int cislo, double suma)
     {
+        ASSERT_TRUE(exec(novaObjednavka(table, key, cislo, suma)));
+    }
+    // The insert of such an order.
+    static QString novaObjednavka(const QString &table, const QString &key, int cislo, double suma)
+    {
         const QString s = sql::number(suma, 2);
-        ASSERT_TRUE(exec(QStringLiteral("insert into ") + table
+        return (QStringLiteral("insert into ") + table
                          + QStringLiteral(" (tmst, cislo, rodcis, priezvisko, ulica, pscmesto, prav, DatVystav, predmet1, mnozstvo1,"
                                           " mj1, jcena1, spolu1, mnozstvo11, p_dan, uhrfakt, sumafakt, zvysp_dan, korekcia, od, sk,"
                                           " tr, pt, pol, hs, ucet, zdroj, kodeu, cmbRozp, chktextova, MesiacPlnenia, chkzverejnit,"
@@ -122,7 +127,7 @@ protected:
                                           " 'Služby', 1, 'ks', ")
                          + s + u',' + s + QStringLiteral(", 1, ") + s + QStringLiteral(", 0, 0, ") + s
                          + QStringLiteral(", 0, '01', '1', '1', '6', '637999', '0100', '501000', '41', '1.1', 'Skúšobná položka',"
-                                          " '.F.', 3, '.F.', '46123457', 0)")));
+                                          " '.F.', 3, '.F.', '46123457', 0)"));
     }
 
     // The accounting system's payment of the document's invoice: the invoice, its journal
@@ -211,12 +216,12 @@ protected:
         platby::Kniha k;
         const auto t = [](const QVariant &v) { return v.toString().trimmed(); };
         for (int a = 0; a < 4; ++a)
-            for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu from ")
+            for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, isnull(korekcia,0) from ")
                                               + tabulka(QLatin1String(druhy[a]))))
                 k.doklady.push_back({a, r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
                                      t(r.value(4)) + u'|' + t(r.value(5)) + t(r.value(6)) + t(r.value(7)) + t(r.value(8)) + u'|' + t(r.value(9)) + u'|'
                                          + t(r.value(10)) + u'|' + t(r.value(11)) + u'|' + t(r.value(12)),
-                                     t(r.value(9)), r.value(3).toDouble()});
+                                     t(r.value(9)), r.value(3).toDouble(), r.value(13).toDouble()});
         for (const QVariantList &r : rows(QStringLiteral("select idvl, objed, zmluva, ico, sk_tot, uhradene, stavuhr, dat_pln from ") + acc(QStringLiteral("predpisy"))))
             if (t(r.value(7)).right(4) == year())
                 k.faktury.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toDouble(),

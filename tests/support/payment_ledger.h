@@ -22,17 +22,18 @@
 // - The documents a payment reaches share it in order: by agenda (orders, contracts,
 //   miscellaneous documents, vouchers), within one by the place the list names their number
 //   (a hand pair's numbers as sorted; an invoice reaching documents through both its columns
-//   names no places), then as entered. Each takes up to what is left unpaid of its own amount (what earlier
-//   payments credited it counts) of what the earlier ones left; the last takes whatever is left.
-//   So a posting credits exactly its amount, once, over every route together.
+//   names no places), then as entered. Each takes up to what is left unpaid of its own amount
+//   (what earlier payments credited it counts) of what the earlier ones left; the last takes
+//   whatever is left. So a posting credits exactly its amount, once, over every route together.
 // - Payments are taken in this order: the invoices' totals of centre 1105 first, then the
-//   postings of invoices naming one number, of invoices filling both columns, of invoices
-//   naming a list, of cash-desk lines, and those hand pairs name; within one kind by journal
-//   line and posting number.
+//   postings of invoices naming one number, of invoices reaching documents through both
+//   columns, of invoices naming a list, of cash-desk lines, and those hand pairs name; within
+//   one kind by journal line and posting number.
 // - A document of centre 1105 is paid its invoices' totals (paid or not), each total less its
 //   counted postings a hand pair names (those pay through their hand pairs): an invoice naming
 //   one number shares its total among the documents of that number and partner, one reaching
-//   documents through both columns among all of them; those of the centre take their shares.
+//   documents through both columns among all of them; those of the centre take their shares,
+//   the others leave theirs untaken (and the next total finds them given).
 
 #include "support/payment_shares.h"
 
@@ -57,6 +58,7 @@ struct Doklad {
     QString riadok;  // the budget line: pol|od+sk+tr+pt|hs|ucet|zdroj|kodeu, each part trimmed
     QString hs;
     double suma = 0;
+    double korekcia = 0; // counts as paid beside what the payments credit
 };
 
 struct Faktura {
@@ -143,8 +145,13 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
     const auto cislo = [&](int d) { return k.doklady[d].cislo.trimmed().toUpper(); };
     const auto je1105 = [&](int d) { return k.doklady[d].hs == u"1105"; };
 
+    // What the invoices' totals gave each document, whether it took its share or not: the
+    // totals are shared among all the documents of a number, those outside centre 1105 leaving
+    // theirs untaken, and each total finds what the earlier ones gave.
+    std::vector<double> zFaktur(k.doklady.size(), 0.0);
     // The documents `kandidati` (index, place in its list) share `suma` in order; each takes up
-    // to what is left unpaid of its amount, the last whatever is left. `berie`: who takes.
+    // to what is left unpaid of its amount (of a total: what the totals left of it), the last
+    // whatever is left. `berie`: who takes.
     const auto rozdel = [&](std::vector<std::pair<int, int>> kandidati, double suma, int zdroj, const QString &faktura,
                             const std::function<bool(int)> &berie) {
         std::sort(kandidati.begin(), kandidati.end(), [&](const auto &a, const auto &b) {
@@ -158,9 +165,11 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
         double zostava = suma;
         for (std::size_t i = 0; i < kandidati.size(); ++i) {
             const int d = kandidati[i].first;
-            const double nezaplatene = std::max(0.0, std::max(k.doklady[d].suma, 0.0) - out.zaplatene[d]);
+            const double nezaplatene = std::max(0.0, std::max(k.doklady[d].suma, 0.0) - (zdroj < 0 ? zFaktur[d] : out.zaplatene[d]));
             const double podiel = i + 1 == kandidati.size() ? zostava : std::clamp(zostava, 0.0, nezaplatene);
             zostava -= podiel;
+            if (zdroj < 0)
+                zFaktur[d] += podiel;
             if (berie(d)) {
                 out.zaplatene[d] += podiel;
                 out.pripisania.push_back({zdroj, faktura, d, podiel});
