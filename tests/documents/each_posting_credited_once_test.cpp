@@ -1,6 +1,7 @@
-// Each counted posting is credited once, over every route that reaches a document, and to its
-// documents it reaches; a posting in a state the drawing does not count credits
-// nothing. Each case's figures are worked out by hand from that rule (per posting: to whom, how
+// Each counted posting is credited once, over every route that reaches a document, and only to
+// the documents it reaches (through an invoice: of the invoice's partner); a document already
+// paid in full by one payment leaves another's share to the next document; a posting in a state
+// the drawing does not count credits nothing. Each case's figures are worked out by hand from that rule (per posting: to whom, how
 // much) and written down; the documents' paid sums after a recomputation through the program
 // and after a money write must be those figures.
 
@@ -14,7 +15,8 @@ namespace {
 
 using namespace moneyline;
 
-const QString K1 = QStringLiteral("01 Mar 2026 09:00:00:000"), K2 = QStringLiteral("02 Mar 2026 09:00:00:000");
+const QString K1 = QStringLiteral("01 Mar 2026 09:00:00:000"), K2 = QStringLiteral("02 Mar 2026 09:00:00:000"),
+              K3 = QStringLiteral("03 Mar 2026 09:00:00:000");
 
 struct Doklad {
     const char *druh;
@@ -36,7 +38,7 @@ struct Pripad {
 std::vector<Pripad> pripady()
 {
     using F = PostingRowsFixture;
-    const QString A = DODAVATEL_ICO;
+    const QString A = DODAVATEL_ICO, B = QStringLiteral("35111222");
     return {
         // The journal line of the invoice naming P91 is also the cash desk's line of symbol 91:
         // its one posting of 1,000 pays the voucher 1,000, not 2,000.
@@ -59,6 +61,19 @@ std::vector<Pripad> pripady()
         {"a cash-desk line split over two budget lines",
          {{"platobne", K1, "P91", 1000, "0100", A, 300}},
          [](F &f) -> QString { return f.pokladna("DP1", "91", 300) + f.dalsiRozpis("DP1", 2, 700, "0200"); }},
+        // Partner B's invoice naming "500,501" of 1,000: B's miscellaneous documents 500 and 501
+        // share it (600 to the first named, the rest to the second); partner A's order 500 is not
+        // B's and gets nothing.
+        {"another partner's list",
+         {{"objednavky", K1, "500", 1000, "0100", A, 0}, {"rozne", K2, "500", 600, "0100", B, 600}, {"rozne", K3, "501", 1000, "0100", B, 400}},
+         [B](F &f) -> QString { return f.faktura("XP1", "500,501", 1000, QString(), B) + f.riadok("DP1", "XP1", 1000); }},
+        // R-1 of 1,000 is paid 1,000 by its own invoice; the list "R-1,R-2" of 1,000 finds R-1
+        // paid in full and pays R-2 its 1,000.
+        {"a document reached by two routes, its own invoice and a list",
+         {{"rozne", K1, "R-1", 1000, "0100", A, 1000}, {"rozne", K2, "R-2", 1000, "0100", A, 1000}},
+         [](F &f) -> QString {
+             return f.faktura("XP1", "R-1", 1000) + f.riadok("DP1", "XP1", 1000) + f.faktura("XP2", "R-1,R-2", 1000) + f.riadok("DP2", "XP2", 1000);
+         }},
     };
 }
 

@@ -18,9 +18,6 @@ namespace {
 
 using namespace moneyline;
 
-// Three lines of one budget item, told apart by their centre: the office's "0100" and "0200",
-// and centre 1105, which only warns.
-const QStringList strediska{QStringLiteral("0100"), QStringLiteral("0200"), QStringLiteral("1105")};
 QString textRiadku(const QString &hs)
 {
     return QStringLiteral("637999 01 1 1 6 ") + hs + QStringLiteral(" 501000 41 1.1");
@@ -63,40 +60,6 @@ public:
     {
         for (const Doklad &d : c.doklady)
             ulozDokladNa(QLatin1String(d.druh), d.kluc, QLatin1String(d.cislo), d.suma, QLatin1String(d.hs));
-    }
-    void rozpocty(double r0100, double r0200)
-    {
-        ASSERT_TRUE(exec(QStringLiteral("update ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" set ru=") + sql::number(r0100, 2)
-                         + QStringLiteral(" where pol='637999' and hs='0100'")));
-        ASSERT_TRUE(exec(QStringLiteral("delete from ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" where pol='637999' and hs='0200'")));
-        ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year()).replace(QStringLiteral("'0100'"), QStringLiteral("'0200'"))
-                             .replace(QStringLiteral("1200.00"), sql::number(r0200, 2))));
-    }
-
-    // What each line carries, from the raw rows: its drawing (the postings of its centre; in
-    // centre 1105 what its documents were paid) and what its documents commit, each its amount
-    // less what the postings paid it and its correction, never below 0.
-    std::map<QString, double> naRiadkoch()
-    {
-        std::map<QString, double> out;
-        for (const QString &hs : strediska)
-            out[hs] = hs == u"1105" ? 0.0
-                                    : value(QStringLiteral("select isnull(sum(sumaro),0) from ") + acc(QStringLiteral("trans_ro") + year())
-                                            + QStringLiteral(" where EKro='637999' and STAVro in ('N','V','U') and HSro=") + sql::quote(hs))
-                                          .toDouble();
-        for (const char *d : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
-            const QString druh = QLatin1String(d);
-            const QHash<QString, double> zaplatene = zaplateneDokladov(druh);
-            for (const QVariantList &r : rows(QStringLiteral("select tmst, p_dan, isnull(korekcia,0), hs from ") + tabulka(druh)
-                                              + QStringLiteral(" where pol='637999'"))) {
-                const QString hs = r.value(3).toString().trimmed();
-                const double paid = zaplatene.value(r.value(0).toString());
-                out[hs] += std::max(0.0, r.value(1).toDouble() - paid - r.value(2).toDouble());
-                if (hs == u"1105")
-                    out[hs] += paid;
-            }
-        }
-        return out;
     }
 };
 

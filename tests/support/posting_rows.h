@@ -6,7 +6,13 @@
 
 #include "support/money_line_fixture.h"
 
+#include <map>
+
 namespace moneyline {
+
+// Three lines of one budget item, told apart by their centre: the office's "0100" and "0200",
+// and centre 1105, which only warns.
+inline const QStringList strediska{QStringLiteral("0100"), QStringLiteral("0200"), QStringLiteral("1105")};
 
 class PostingRowsFixture : public MoneyLineFixture {
 public:
@@ -70,6 +76,43 @@ public:
         ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set rodcis=") + sql::quote(ico) + QStringLiteral(", hs=")
                          + sql::quote(hs) + QStringLiteral(" where tmst=") + sql::quote(kluc)));
     }
+    // The budgets of the item's lines of the centres "0100" and "0200".
+    void rozpocty(double r0100, double r0200)
+    {
+        ASSERT_TRUE(exec(QStringLiteral("update ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" set ru=") + sql::number(r0100, 2)
+                         + QStringLiteral(" where pol='637999' and hs='0100'")));
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" where pol='637999' and hs='0200'")));
+        ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year()).replace(QStringLiteral("'0100'"), QStringLiteral("'0200'"))
+                             .replace(QStringLiteral("1200.00"), sql::number(r0200, 2))));
+    }
+
+    // What each line of the item carries, from the raw rows: its drawing (the counted postings of
+    // its centre; in centre 1105 what its documents were paid) and what its documents commit,
+    // each its amount less what the tests' ledger pays it and its correction, never below 0.
+    std::map<QString, double> naRiadkoch()
+    {
+        const platby::Kniha k = kniha();
+        return naRiadkoch(k, platby::rozuctuj(k));
+    }
+    static std::map<QString, double> naRiadkoch(const platby::Kniha &k, const platby::Rozuctovanie &r)
+    {
+        std::map<QString, double> out;
+        for (const QString &hs : strediska)
+            out[hs] = 0;
+        for (const platby::Rozpis &p : k.rozpisy)
+            if (p.zapocitany() && p.riadok.startsWith(QStringLiteral("637999|")) && p.hs != u"1105" && out.count(p.hs))
+                out[p.hs] += p.suma;
+        for (std::size_t i = 0; i < k.doklady.size(); ++i) {
+            const platby::Doklad &d = k.doklady[i];
+            if (!d.riadok.startsWith(QStringLiteral("637999|")) || !out.count(d.hs))
+                continue;
+            out[d.hs] += std::max(0.0, d.suma - r.zaplatene[i] - d.korekcia);
+            if (d.hs == u"1105")
+                out[d.hs] += r.zaplatene[i];
+        }
+        return out;
+    }
+
     // The documents on the item and the accounting rows taken away.
     void vycistiRiadky()
     {

@@ -1,0 +1,324 @@
+#pragma once
+
+// The tests' own ledger of payments: to whom each payment of the accounting system goes and how
+// much, worked out in C++ over rows read plainly from the tables (the documents of every agenda,
+// the year's invoices, journal lines, postings with their states and lines, hand pairs), posting
+// by posting, by the rule as a clerk states it:
+//
+// - A posting counts when its state is N, V or U; one in another state pays nobody.
+// - A counted posting pays the documents it reaches, each on the posting's own budget line:
+//   - through its invoice (its journal line's invoice of the year): the documents of the
+//     invoice's partner whose number the invoice names, orders, miscellaneous documents and
+//     vouchers by `objed`, contracts by `zmluva`, one number or a list of them ("9301,9302",
+//     each element trimmed), both columns together; a column naming one number counts once the
+//     invoice is paid (`uhradene`), a list once its state is "U". A document of centre 1105
+//     takes no posting of an invoice (it is paid the invoice's total, below) but through a list
+//     of an invoice that reaches documents through one column only;
+//   - through the cash desk: its journal line's variable symbol n reaches the vouchers "Pn" (on
+//     any line in centre 1105, where the year has a posting of that centre);
+//   - through hand pairs alone, where a hand pair names it: the documents of every agenda of the
+//     pairs' numbers (on any line in centre 1105).
+//   A posting reaching documents by several routes pays them all from its one amount.
+// - The documents a payment reaches share it in order: by agenda (orders, contracts,
+//   miscellaneous documents, vouchers), within one by the place the list names their number
+//   (a hand pair's numbers as sorted; an invoice reaching documents through both its columns
+//   names no places), then as entered. Each takes up to what is left unpaid of its own amount
+//   (what earlier payments credited it counts) of what the earlier ones left; the last takes
+//   whatever is left. So a posting credits exactly its amount, once, over every route together.
+// - Payments are taken in this order: the invoices' totals of centre 1105 first, then the
+//   postings of invoices naming one number, of invoices reaching documents through both
+//   columns, of invoices naming a list, of cash-desk lines, and those hand pairs name; within
+//   one kind by journal line and posting number.
+// - A document of centre 1105 is paid its invoices' totals (paid or not), each total less its
+//   counted postings a hand pair names (those pay through their hand pairs): an invoice naming
+//   one number shares its total among the documents of that number and partner, one reaching
+//   documents through both columns among all of them; those of the centre take their shares,
+//   the others leave theirs untaken (and the next total finds them given).
+
+#include "support/payment_shares.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace platby {
+
+enum Agenda { Objednavky = 0, Zmluvy = 1, Rozne = 2, Platobne = 3 };
+
+struct Doklad {
+    int agenda = Objednavky;
+    QString tmst;
+    QString cislo;   // as stored
+    QString partner; // rodcis as stored
+    QString riadok;  // the budget line: pol|od+sk+tr+pt|hs|ucet|zdroj|kodeu, each part trimmed
+    QString hs;
+    double suma = 0;
+    double korekcia = 0; // counts as paid beside what the payments credit
+};
+
+struct Faktura {
+    QString idvl, objed, zmluva, ico;
+    double spolu = 0;       // sk_tot
+    bool uhradena = false;  // uhradene<>0
+    bool stavU = false;     // stavuhr='U'
+};
+
+struct RiadokDennika {
+    QString id, faktura, varsym;
+};
+
+struct Rozpis {
+    QString riadokDennika; // IDPOLro
+    QString hlavicka;      // IDHLro
+    int porro = 0;
+    QString riadok; // EKro|FKro|HSro|ANAro|ZDROJro|PROGro, each trimmed
+    QString hs;
+    double suma = 0;
+    QString stav;
+    bool zapocitany() const { return stav == u"N" || stav == u"V" || stav == u"U"; }
+};
+
+struct Par {
+    QString hlavicka, cislo, idpolro;
+    int porro = 0;
+};
+
+struct Kniha {
+    std::vector<Doklad> doklady;
+    std::vector<Faktura> faktury; // of the year
+    std::vector<RiadokDennika> riadky;
+    std::vector<Rozpis> rozpisy;
+    std::vector<Par> pary;
+};
+
+// One payment's credit to one document.
+struct Pripisanie {
+    int zdroj = -1;   // the posting's index in rozpisy; -1 an invoice's total
+    QString faktura;  // the invoice of a total
+    int doklad = -1;  // index in doklady
+    double suma = 0;
+};
+
+struct Rozuctovanie {
+    std::vector<double> zaplatene; // for each document of doklady
+    std::vector<Pripisanie> pripisania;
+};
+
+inline QString rtrim(const QString &s)
+{
+    int n = int(s.size());
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+// The numbers a pairing column names, in its order: a list's elements each trimmed (an empty one
+// names nothing, one named twice is named once), or the one number (objed trimmed on the right
+// only: a leading blank matches no document; zmluva on both sides).
+struct Cisla {
+    QStringList cisla;
+    bool zoznam = false;
+};
+inline Cisla cislaStlpca(const QString &text, bool zmluva)
+{
+    Cisla c;
+    if (text.contains(u',')) {
+        c.zoznam = true;
+        for (const QString &e : text.split(u','))
+            if (const QString t = e.trimmed().toUpper(); !t.isEmpty() && !c.cisla.contains(t))
+                c.cisla << t;
+    } else if (const QString t = (zmluva ? text.trimmed() : rtrim(text)).toUpper(); !t.trimmed().isEmpty()) {
+        c.cisla << t;
+    }
+    return c;
+}
+
+inline Rozuctovanie rozuctuj(const Kniha &k)
+{
+    Rozuctovanie out;
+    out.zaplatene.assign(k.doklady.size(), 0.0);
+    const auto cislo = [&](int d) { return k.doklady[d].cislo.trimmed().toUpper(); };
+    const auto je1105 = [&](int d) { return k.doklady[d].hs == u"1105"; };
+
+    // What the invoices' totals gave each document, whether it took its share or not: the
+    // totals are shared among all the documents of a number, those outside centre 1105 leaving
+    // theirs untaken, and each total finds what the earlier ones gave.
+    std::vector<double> zFaktur(k.doklady.size(), 0.0);
+    // The documents `kandidati` (index, place in its list) share `suma` in order; each takes up
+    // to what is left unpaid of its amount (of a total: what the totals left of it), the last
+    // whatever is left. `berie`: who takes.
+    const auto rozdel = [&](std::vector<std::pair<int, int>> kandidati, double suma, int zdroj, const QString &faktura,
+                            const std::function<bool(int)> &berie) {
+        std::sort(kandidati.begin(), kandidati.end(), [&](const auto &a, const auto &b) {
+            const Doklad &x = k.doklady[a.first], &y = k.doklady[b.first];
+            if (x.agenda != y.agenda)
+                return x.agenda < y.agenda;
+            if (a.second != b.second)
+                return a.second < b.second;
+            return poradieZapisu(x.tmst) < poradieZapisu(y.tmst);
+        });
+        double zostava = suma;
+        for (std::size_t i = 0; i < kandidati.size(); ++i) {
+            const int d = kandidati[i].first;
+            const double nezaplatene = std::max(0.0, std::max(k.doklady[d].suma, 0.0) - (zdroj < 0 ? zFaktur[d] : out.zaplatene[d]));
+            const double podiel = i + 1 == kandidati.size() ? zostava : std::clamp(zostava, 0.0, nezaplatene);
+            zostava -= podiel;
+            if (zdroj < 0)
+                zFaktur[d] += podiel;
+            if (berie(d)) {
+                out.zaplatene[d] += podiel;
+                out.pripisania.push_back({zdroj, faktura, d, podiel});
+            }
+        }
+    };
+    // One candidate per document, at its first place.
+    const auto pridaj = [](std::vector<std::pair<int, int>> &v, int d, int miesto) {
+        for (auto &c : v)
+            if (c.first == d) {
+                c.second = std::min(c.second, miesto);
+                return;
+            }
+        v.push_back({d, miesto});
+    };
+    // The documents of the invoice's column (contracts by zmluva, the others by objed) of its
+    // partner, with their places in the column's list.
+    const auto zFaktury = [&](const Faktura &f, bool zmluva, const std::function<bool(int)> &aj, std::vector<std::pair<int, int>> &v) {
+        const Cisla c = cislaStlpca(zmluva ? f.zmluva : f.objed, zmluva);
+        for (int d = 0; d < int(k.doklady.size()); ++d) {
+            const Doklad &x = k.doklady[d];
+            if ((x.agenda == Zmluvy) != zmluva || rtrim(x.partner).toUpper() != f.ico.trimmed().toUpper() || !aj(d))
+                continue;
+            const int miesto = int(c.cisla.indexOf(c.zoznam ? cislo(d) : rtrim(x.cislo).toUpper()));
+            if (miesto >= 0)
+                pridaj(v, d, miesto);
+        }
+    };
+    // Whether the invoice reaches documents of its partner through both its columns (on any
+    // line): it is then shared by itself among all of them, by agenda, then as entered.
+    const auto obochStlpcov = [&](const Faktura &f) {
+        std::vector<std::pair<int, int>> objed, zmluva;
+        zFaktury(f, false, [](int) { return true; }, objed);
+        zFaktury(f, true, [](int) { return true; }, zmluva);
+        return !objed.empty() && !zmluva.empty();
+    };
+    const auto bezMiesta = [](std::vector<std::pair<int, int>> &v) {
+        for (auto &c : v)
+            c.second = 0;
+    };
+    const auto fakturaRiadku = [&](const QString &idDennika) -> const Faktura * {
+        for (const RiadokDennika &r : k.riadky)
+            if (r.id.trimmed() == idDennika.trimmed()) {
+                for (const Faktura &f : k.faktury)
+                    if (!r.faktura.trimmed().isEmpty() && f.idvl.trimmed() == r.faktura.trimmed())
+                        return &f;
+                return nullptr;
+            }
+        return nullptr;
+    };
+    const auto parovany = [&](const Rozpis &p) {
+        QStringList cisla;
+        for (const Par &r : k.pary)
+            if (r.hlavicka.trimmed() == p.hlavicka.trimmed() && r.porro == p.porro
+                && (r.idpolro.trimmed().isEmpty() || r.idpolro.trimmed() == p.riadokDennika.trimmed())
+                && !cisla.contains(r.cislo.trimmed().toUpper()))
+                cisla << r.cislo.trimmed().toUpper();
+        cisla.sort();
+        return cisla;
+    };
+    bool rok1105 = false;
+    for (const Rozpis &p : k.rozpisy)
+        rok1105 = rok1105 || p.hs == u"1105";
+
+    // The invoices' totals of centre 1105, each less its counted postings hand pairs name.
+    for (const Faktura &f : k.faktury) {
+        double parovane = 0;
+        for (const Rozpis &p : k.rozpisy)
+            if (p.zapocitany() && !parovany(p).isEmpty()) {
+                const Faktura *g = fakturaRiadku(p.riadokDennika);
+                if (g == &f)
+                    parovane += p.suma;
+            }
+        const double suma = std::clamp(f.spolu - parovane, std::min(0.0, f.spolu), std::max(0.0, f.spolu));
+        const auto vsetky = [](int) { return true; };
+        std::vector<std::pair<int, int>> objed, zmluva;
+        zFaktury(f, false, vsetky, objed);
+        zFaktury(f, true, vsetky, zmluva);
+        if (!objed.empty() && !zmluva.empty()) {
+            for (const auto &c : zmluva)
+                objed.push_back(c);
+            bezMiesta(objed);
+            rozdel(objed, suma, -1, f.idvl, je1105);
+            continue;
+        }
+        for (bool z : {false, true})
+            if (const Cisla c = cislaStlpca(z ? f.zmluva : f.objed, z); !c.zoznam && !c.cisla.isEmpty())
+                rozdel(z ? zmluva : objed, suma, -1, f.idvl, je1105);
+    }
+
+    // The counted postings, each with the documents it reaches and the kind of its widest route.
+    struct Platba {
+        int rozpis;
+        int druh; // 0 one number, 1 both columns, 2 a list, 3 the cash desk, 4 hand pairs
+        std::vector<std::pair<int, int>> doklady;
+    };
+    std::vector<Platba> platby;
+    for (int i = 0; i < int(k.rozpisy.size()); ++i) {
+        const Rozpis &p = k.rozpisy[i];
+        if (!p.zapocitany())
+            continue;
+        const auto naRiadku = [&](int d) { return k.doklady[d].riadok == p.riadok; };
+        Platba pl{i, 0, {}};
+        if (const QStringList cisla = parovany(p); !cisla.isEmpty()) {
+            pl.druh = 4;
+            for (int d = 0; d < int(k.doklady.size()); ++d)
+                if (const int m = int(cisla.indexOf(cislo(d))); m >= 0 && (naRiadku(d) || je1105(d)))
+                    pridaj(pl.doklady, d, m);
+            platby.push_back(pl);
+            continue;
+        }
+        if (const Faktura *f = fakturaRiadku(p.riadokDennika)) {
+            const Cisla objed = cislaStlpca(f->objed, false), zmluva = cislaStlpca(f->zmluva, true);
+            const bool oboch = obochStlpcov(*f);
+            for (bool z : {false, true}) {
+                const Cisla &c = z ? zmluva : objed;
+                if (c.cisla.isEmpty() || !(c.zoznam ? f->stavU : f->uhradena))
+                    continue;
+                // Centre 1105 takes a posting of an invoice only through a list.
+                const bool aj1105 = c.zoznam && !oboch;
+                zFaktury(*f, z, [&](int d) { return naRiadku(d) && (aj1105 || !je1105(d)); }, pl.doklady);
+            }
+            if (oboch)
+                bezMiesta(pl.doklady);
+            pl.druh = oboch ? 1 : (objed.zoznam || zmluva.zoznam) ? 2 : 0;
+        }
+        for (const RiadokDennika &r : k.riadky)
+            if (r.id.trimmed() == p.riadokDennika.trimmed() && !r.varsym.trimmed().isEmpty()) {
+                const QString c = QStringLiteral("P") + r.varsym.trimmed().toUpper();
+                if (pl.doklady.empty())
+                    pl.druh = 3;
+                for (int d = 0; d < int(k.doklady.size()); ++d)
+                    if (k.doklady[d].agenda == Platobne && cislo(d) == c && (je1105(d) ? rok1105 : naRiadku(d)))
+                        pridaj(pl.doklady, d, 0);
+            }
+        if (!pl.doklady.empty())
+            platby.push_back(pl);
+    }
+    std::stable_sort(platby.begin(), platby.end(), [&](const Platba &a, const Platba &b) {
+        if (a.druh != b.druh)
+            return a.druh < b.druh;
+        const Rozpis &x = k.rozpisy[a.rozpis], &y = k.rozpisy[b.rozpis];
+        if (x.riadokDennika.trimmed() != y.riadokDennika.trimmed())
+            return x.riadokDennika.trimmed() < y.riadokDennika.trimmed();
+        return x.porro < y.porro;
+    });
+    for (const Platba &pl : platby)
+        rozdel(pl.doklady, k.rozpisy[pl.rozpis].suma, pl.rozpis, QString(), [](int) { return true; });
+    return out;
+}
+
+} // namespace platby
