@@ -315,6 +315,98 @@ ZvysokNaPodiel zvysokNaPodiel(const QString &agenda, const QString &uz)
             QStringLiteral(" left join ") + g_ciel + QStringLiteral(" w on w.tmst=d.tmst")};
 }
 
+// What the shares of a step give each document of the run's agenda, in cents.
+struct PodielDokladu {
+    qint64 fakturovane = 0;
+    qint64 zaplatene = 0;
+};
+using PodielyZdrojov = QHash<QString, PodielDokladu>;
+
+qint64 naCenty(const QVariant &v)
+{
+    return std::llround(v.toDouble() * 100.0);
+}
+
+// The sources of a statement's rows (agenda_pd, tmst_pd, idvl_m, poradie_m, poradie_pd, suma_pd,
+// p_pd, zdroj1, zdroj2: a row for each document a source reaches; the source is told by zdroj1,
+// zdroj2 and idvl_m) shared one after another in the order of zdroj1, zdroj2, each among its
+// documents in their order (by agenda, the number's place poradie_m — a whole number, or with
+// `miestoTextom` a text —, the order of entry, the key): each takes up to what is left of what
+// it may take (p_pd, less what the earlier sources gave it) of what the earlier ones left, the
+// last whatever is left. The shares of the run's agenda's documents are added to `podiely` (its
+// member `kam`). False after a reported failure.
+bool rozdelZdroje(const QString &dotaz, PodielyZdrojov &podiely, qint64 PodielDokladu::*kam, bool miestoTextom = false)
+{
+    sql::Select q(*G_WRITE_CONNECTION, dotaz);
+    if (!citaj(q))
+        return false;
+    struct Riadok {
+        int agenda;
+        QString kluc, faktura, poradieZapisu;
+        QString miesto;
+        qint64 suma, moze;
+        QString zdroj1;
+        qint64 zdroj2;
+    };
+    std::vector<Riadok> riadky;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            riadky.push_back({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(5).toString(),
+                              miestoTextom ? q.value(4).toString() : QStringLiteral("%1").arg(q.value(4).toLongLong(), 12, 10, QLatin1Char('0')),
+                              naCenty(q.value(6)), std::max<qint64>(naCenty(q.value(7)), 0), q.value(8).toString(), q.value(9).toLongLong()});
+    std::stable_sort(riadky.begin(), riadky.end(), [](const Riadok &a, const Riadok &b) {
+        return std::tie(a.zdroj1, a.zdroj2, a.faktura, a.agenda, a.miesto, a.poradieZapisu, a.kluc)
+               < std::tie(b.zdroj1, b.zdroj2, b.faktura, b.agenda, b.miesto, b.poradieZapisu, b.kluc);
+    });
+    const int agendaBehu = poradieAgendy(vstupyBehu().agenda);
+    // What each document may still take, by its agenda and key.
+    QHash<QString, qint64> zostava;
+    for (std::size_t i = 0; i < riadky.size();) {
+        std::size_t j = i;
+        while (j < riadky.size() && riadky[j].zdroj1 == riadky[i].zdroj1 && riadky[j].zdroj2 == riadky[i].zdroj2 && riadky[j].faktura == riadky[i].faktura)
+            ++j;
+        qint64 zvysok = riadky[i].suma;
+        for (std::size_t r = i; r < j; ++r) {
+            const Riadok &x = riadky[r];
+            const QString kto = QString::number(x.agenda) + u'|' + x.kluc;
+            const qint64 moze = zostava.contains(kto) ? zostava.value(kto) : x.moze;
+            const qint64 podiel = r + 1 == j ? zvysok : std::clamp<qint64>(zvysok, 0, moze);
+            zvysok -= podiel;
+            zostava[kto] = std::max<qint64>(moze - podiel, 0);
+            if (x.agenda == agendaBehu)
+                podiely[x.kluc].*kam += podiel;
+        }
+        i = j;
+    }
+    return true;
+}
+
+// The shares added to the sums of the documents of `t` that meet `podmienka` (terms after
+// "and"), through a work table of them: the paid sums, and with `fakturovane` the invoiced
+// ones; false after a reported failure.
+bool pripisPodiely(const PodielyZdrojov &podiely, const QString &t, const QString &podmienka, bool fakturovane = true)
+{
+    if (podiely.isEmpty())
+        return true;
+    const QString tabulka = QStringLiteral("#podiely_zdrojov");
+    if (!vykonaj(QStringLiteral("select tmst as tmst_v, SumaFakt as fa_v, UhrFakt as uhr_v into ") + tabulka + QStringLiteral(" from ") + t
+                 + QStringLiteral(" where 1=0")))
+        return false;
+    QStringList hodnoty;
+    for (auto it = podiely.cbegin(); it != podiely.cend(); ++it)
+        hodnoty << u'(' + sql::quote(it.key()) + u',' + sql::number(double(it->fakturovane) / 100.0, 2) + u','
+                       + sql::number(double(it->zaplatene) / 100.0, 2) + u')';
+    hodnoty.sort();
+    bool ok = true;
+    for (qsizetype k = 0; ok && k < hodnoty.size(); k += 500)
+        ok = vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (tmst_v, fa_v, uhr_v) values ") + hodnoty.mid(k, 500).join(u','));
+    ok = ok
+         && vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ")
+                    + (fakturovane ? QStringLiteral("SumaFakt=isnull(SumaFakt,0)+x.fa_v, ") : QString()) + QStringLiteral("UhrFakt=isnull(UhrFakt,0)+x.uhr_v from ")
+                    + tabulka + QStringLiteral(" x where ") + t + QStringLiteral(".tmst=x.tmst_v") + podmienka);
+    return vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
+}
+
 // One payment is credited once. What one source paid (an invoice's total, the postings of one
 // number, partner and budget line, one posting) is shared among the documents it reaches, in
 // their order: each takes up to its own amount of what the earlier ones left, and the last
@@ -1465,45 +1557,48 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
             return QStringLiteral("(select isnull(round(sum(round(rp.sumaro,2)),2),0) from ") + ro + u' ' + rp + QStringLiteral(" where ")
                    + postingyRiadku(riadok, doklad) + u')';
         };
-        QString podiely;
+        // Vouchers sharing a number share each journal line's postings on their line, line by
+        // line (rozdelZdroje): each takes up to what the run's earlier steps and the earlier
+        // lines left of its amount (zvysokNaPodiel).
+        PodielyZdrojov podiely;
         if (delit) {
             const QString d = QStringLiteral("d");
-            podiely = QStringLiteral(" (select tmst_pd as tmst_v, sum(podiel_pd) as uhr_v from ")
-                      + podielyPlatieb(QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(QStringLiteral("platobne")))
-                                           + QStringLiteral(" as agenda_pd, ") + zaplateneRiadkom(QStringLiteral("dc"), d) + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d)
-                                           + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + klucDokladu(d) + QStringLiteral(" as kluc_pd, ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
-                                           + tabulkaAgendy(QStringLiteral("platobne")) + QStringLiteral(" d, ") + dc
-                                           + QStringLiteral(" dc where Len(d.cislo)>0 and ") + cisloPokladne(QStringLiteral("dc"))
-                                           + QStringLiteral("=LTrim(RTrim(d.cislo))") + mimoFaktury(QStringLiteral("dc")) + QStringLiteral(" and ((d.hs<>'1105' and ")
-                                           + nazvany(rozpisRiadku, ro + QStringLiteral(" where ") + rovnakyKluc(d, QString()), QStringLiteral("dc.IDdc"))
-                                           + QStringLiteral(") or (d.hs='1105' and ") + nazvany(rozpisRiadku, ro, QStringLiteral("dc.IDdc")) + QStringLiteral("))"),
-                                       {QStringLiteral("iddc_pd"), QStringLiteral("kluc_pd")}, {QStringLiteral("poradie_pd")})
-                      + QStringLiteral(" w group by tmst_pd) x");
+            const ZvysokNaPodiel z = zvysokNaPodiel(QStringLiteral("platobne"), QStringLiteral("UhrFakt"));
+            if (!rozdelZdroje(QStringLiteral("select agenda_pd, tmst_pd, kluc_pd as idvl_m, 0 as poradie_m, poradie_pd, suma_pd, p_pd, iddc_pd as zdroj1,")
+                                  + QStringLiteral(" 0 as zdroj2 from (select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(QStringLiteral("platobne")))
+                                  + QStringLiteral(" as agenda_pd, ") + zaplateneRiadkom(QStringLiteral("dc"), d) + QStringLiteral(" as suma_pd, ") + z.suma
+                                  + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + klucDokladu(d) + QStringLiteral(" as kluc_pd, ") + poradieZapisu(d)
+                                  + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(QStringLiteral("platobne")) + QStringLiteral(" d") + z.spoj
+                                  + QStringLiteral(", ") + dc + QStringLiteral(" dc where Len(d.cislo)>0 and ") + cisloPokladne(QStringLiteral("dc"))
+                                  + QStringLiteral("=LTrim(RTrim(d.cislo))") + mimoFaktury(QStringLiteral("dc")) + QStringLiteral(" and ((d.hs<>'1105' and ")
+                                  + nazvany(rozpisRiadku, ro + QStringLiteral(" where ") + rovnakyKluc(d, QString()), QStringLiteral("dc.IDdc"))
+                                  + QStringLiteral(") or (d.hs='1105' and ") + nazvany(rozpisRiadku, ro, QStringLiteral("dc.IDdc")) + QStringLiteral("))) z"),
+                              podiely, &PodielDokladu::zaplatene))
+                return false;
         }
         // The addition to the vouchers of `kde` (the terms after "where"): the journal lines of
         // `riadky` of the voucher's number, or its shares.
-        const auto pridaj = [&](const QString &riadky, const QString &kde) -> QString {
+        const auto pridaj = [&](const QString &riadky, const QString &kde) -> bool {
             if (delit)
-                return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+x.uhr_v from") + podiely
-                       + QStringLiteral(" where ") + v + QStringLiteral(".tmst=x.tmst_v and ") + kde;
+                return pripisPodiely(podiely, v, QStringLiteral(" and ") + kde, false);
             if (stara)
-                return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(")
+                return vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(")
                        + (pary ? sumaRiadku(QStringLiteral("pk")) : QStringLiteral("pk.suma")) + QStringLiteral("),2) from ") + dc
-                       + QStringLiteral(" pk where ") + nazvany(rozpisRiadku, riadky) + pokladna + QStringLiteral("),0) where ") + kde;
-            return QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(round(rp.sumaro,2)),2) from ")
+                       + QStringLiteral(" pk where ") + nazvany(rozpisRiadku, riadky) + pokladna + QStringLiteral("),0) where ") + kde);
+            return vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(round(rp.sumaro,2)),2) from ")
                    + dc + QStringLiteral(" pk, ") + ro + u' ' + rp + QStringLiteral(" where ") + nazvany(rozpisRiadku, riadky) + pokladna
-                   + mimoFaktury(QStringLiteral("pk")) + QStringLiteral(" and ") + postingyRiadku(QStringLiteral("pk"), v) + QStringLiteral("),0) where ") + kde;
+                   + mimoFaktury(QStringLiteral("pk")) + QStringLiteral(" and ") + postingyRiadku(QStringLiteral("pk"), v) + QStringLiteral("),0) where ") + kde);
         };
         const QString cisloDokladu = QStringLiteral("LTrim(RTrim(") + v + QStringLiteral(".cislo))");
-        if (!vykonaj(pridaj(rozpisyDokladu, QStringLiteral("hs<>'1105' and ")
+        if (!pridaj(rozpisyDokladu, QStringLiteral("hs<>'1105' and ")
                                                 + pokladnouNazvane(cisloDokladu, dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu))
                                                 + QStringLiteral(" ")
                                                 + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + QStringLiteral(" and Len(cislo)>0 ")
-                                                + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail)))
+                                                + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail))
             return false;
-        if (!vykonaj(pridaj(ro, QStringLiteral("hs='1105' and Len(cislo)>0 and ")
+        if (!pridaj(ro, QStringLiteral("hs='1105' and Len(cislo)>0 and ")
                                     + pokladnouNazvane(cisloDokladu, dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro)) + klauzulaObmedzenia(false)
-                                    + QStringLiteral(" and ") + obmedzenieNaRozpisoch(vstupyBehu().druhObmedzenia, ro) + tail)))
+                                    + QStringLiteral(" and ") + obmedzenieNaRozpisoch(vstupyBehu().druhObmedzenia, ro) + tail))
             return false;
     }
     return true;
@@ -1561,94 +1656,6 @@ QStringList cislaFaktury(const QString &zoznam)
         if (const QString t = c.trimmed(); !t.isEmpty() && !out.contains(t))
             out << t;
     return out;
-}
-
-// What the shares of a step give each document of the run's agenda, in cents.
-struct PodielDokladu {
-    qint64 fakturovane = 0;
-    qint64 zaplatene = 0;
-};
-using PodielyZdrojov = QHash<QString, PodielDokladu>;
-
-qint64 naCenty(const QVariant &v)
-{
-    return std::llround(v.toDouble() * 100.0);
-}
-
-// The sources of a statement's rows (agenda_pd, tmst_pd, idvl_m, poradie_m, poradie_pd, suma_pd,
-// p_pd, zdroj1, zdroj2: a row for each document a source reaches) shared one after another in
-// the order of zdroj1, zdroj2, each among its documents in their order (by agenda, the number's
-// place, the order of entry, the key): each takes up to what is left of what it may take (p_pd,
-// less what the earlier sources gave it) of what the earlier ones left, the last whatever is
-// left. The shares of the run's agenda's documents are added to `podiely` (its member `kam`).
-// False after a reported failure.
-bool rozdelZdroje(const QString &dotaz, PodielyZdrojov &podiely, qint64 PodielDokladu::*kam)
-{
-    sql::Select q(*G_WRITE_CONNECTION, dotaz);
-    if (!citaj(q))
-        return false;
-    struct Riadok {
-        int agenda;
-        QString kluc, faktura, poradieZapisu;
-        int miesto;
-        qint64 suma, moze;
-        QString zdroj1;
-        qint64 zdroj2;
-    };
-    std::vector<Riadok> riadky;
-    if (q.recCount() > 0)
-        for (q.first(); !q.eof(); q.next())
-            riadky.push_back({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(5).toString(), q.value(4).toInt(),
-                              naCenty(q.value(6)), std::max<qint64>(naCenty(q.value(7)), 0), q.value(8).toString(), q.value(9).toLongLong()});
-    std::stable_sort(riadky.begin(), riadky.end(), [](const Riadok &a, const Riadok &b) {
-        return std::tie(a.zdroj1, a.zdroj2, a.faktura, a.agenda, a.miesto, a.poradieZapisu, a.kluc)
-               < std::tie(b.zdroj1, b.zdroj2, b.faktura, b.agenda, b.miesto, b.poradieZapisu, b.kluc);
-    });
-    const int agendaBehu = poradieAgendy(vstupyBehu().agenda);
-    // What each document may still take, by its agenda and key.
-    QHash<QString, qint64> zostava;
-    for (std::size_t i = 0; i < riadky.size();) {
-        std::size_t j = i;
-        while (j < riadky.size() && riadky[j].zdroj1 == riadky[i].zdroj1 && riadky[j].zdroj2 == riadky[i].zdroj2 && riadky[j].faktura == riadky[i].faktura)
-            ++j;
-        qint64 zvysok = riadky[i].suma;
-        for (std::size_t r = i; r < j; ++r) {
-            const Riadok &x = riadky[r];
-            const QString kto = QString::number(x.agenda) + u'|' + x.kluc;
-            const qint64 moze = zostava.contains(kto) ? zostava.value(kto) : x.moze;
-            const qint64 podiel = r + 1 == j ? zvysok : std::clamp<qint64>(zvysok, 0, moze);
-            zvysok -= podiel;
-            zostava[kto] = std::max<qint64>(moze - podiel, 0);
-            if (x.agenda == agendaBehu)
-                podiely[x.kluc].*kam += podiel;
-        }
-        i = j;
-    }
-    return true;
-}
-
-// The shares added to the sums of the documents of `t` that meet `podmienka` (terms after
-// "and"), through a work table of them; false after a reported failure.
-bool pripisPodiely(const PodielyZdrojov &podiely, const QString &t, const QString &podmienka)
-{
-    if (podiely.isEmpty())
-        return true;
-    const QString tabulka = QStringLiteral("#podiely_zdrojov");
-    if (!vykonaj(QStringLiteral("select tmst as tmst_v, SumaFakt as fa_v, UhrFakt as uhr_v into ") + tabulka + QStringLiteral(" from ") + t
-                 + QStringLiteral(" where 1=0")))
-        return false;
-    QStringList hodnoty;
-    for (auto it = podiely.cbegin(); it != podiely.cend(); ++it)
-        hodnoty << u'(' + sql::quote(it.key()) + u',' + sql::number(double(it->fakturovane) / 100.0, 2) + u','
-                       + sql::number(double(it->zaplatene) / 100.0, 2) + u')';
-    hodnoty.sort();
-    bool ok = true;
-    for (qsizetype k = 0; ok && k < hodnoty.size(); k += 500)
-        ok = vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (tmst_v, fa_v, uhr_v) values ") + hodnoty.mid(k, 500).join(u','));
-    ok = ok
-         && vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=isnull(SumaFakt,0)+x.fa_v, UhrFakt=isnull(UhrFakt,0)+x.uhr_v from ")
-                    + tabulka + QStringLiteral(" x where ") + t + QStringLiteral(".tmst=x.tmst_v") + podmienka);
-    return vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
 }
 
 bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
@@ -1807,9 +1814,17 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
         skupina << QString::fromLatin1(k.rozpis);
     const QString d = QStringLiteral("d");
     // A hand pair's number names the documents of that number in every agenda: they share the
-    // posting in the agendas' order. A document of the run takes up to what the run's earlier
-    // steps (its invoices, the lists naming it) left of its amount (zvysokNaPodiel).
-    const QString podiely = podielyPlatieb(dokladyAgend(ineAgendy(vstupyBehu().agenda, true), [&](const QString &agenda) -> QString {
+    // posting in the agendas' order, then by the numbers' order. A document of the run takes up
+    // to what the run's earlier steps (its invoices, the lists naming it) and the earlier
+    // postings left of its amount (zvysokNaPodiel, rozdelZdroje); the postings are shared by
+    // journal line and number.
+    QStringList skupinaText;
+    for (const QString &c : skupina)
+        if (c.compare(QLatin1String("porro"), Qt::CaseInsensitive) != 0)
+            skupinaText << QStringLiteral("isnull(") + c + QStringLiteral(",'')");
+    const QString dotaz = QStringLiteral("select agenda_pd, tmst_pd, ") + skupinaText.join(QStringLiteral("+'|'+"))
+                          + QStringLiteral(" as idvl_m, cislo_r as poradie_m, poradie_pd, suma_pd, p_pd, ") + stlpecZ(rozpisRiadku)
+                          + QStringLiteral(" as zdroj1, porro as zdroj2 from (") + dokladyAgend(ineAgendy(vstupyBehu().agenda, true), [&](const QString &agenda) -> QString {
                                                const ZvysokNaPodiel z = zvysokNaPodiel(agenda, QStringLiteral("UhrFakt"));
                                                return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
                                                       + QStringLiteral(" as agenda_pd, n.suma_r as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, n.")
@@ -1819,11 +1834,10 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
                                                       + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r))")
                                                                                   : cisloDokladuJe(agenda, QStringLiteral("n.cislo_r")))
                                                       + QStringLiteral(" and (d.hs='1105' or ") + rovnakyKluc(d, QStringLiteral("n")) + u')';
-                                           }),
-                                           skupina, {QStringLiteral("cislo_r"), QStringLiteral("poradie_pd")});
-    return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+x.uhr_v from (select tmst_pd as tmst_v,")
-                   + QStringLiteral(" sum(podiel_pd) as uhr_v from ") + podiely + QStringLiteral(" w group by tmst_pd) x where ") + t
-                   + QStringLiteral(".tmst=x.tmst_v") + rozsah() + tail);
+                                           })
+                          + QStringLiteral(") z");
+    PodielyZdrojov podiely;
+    return rozdelZdroje(dotaz, podiely, &PodielDokladu::zaplatene, true) && pripisPodiely(podiely, t, rozsah() + tail, false);
 }
 
 bool NASTAVZVYSOKOBJEDNAVKY(const QString &tail)

@@ -27,8 +27,8 @@
 //   whatever is left. So a posting credits exactly its amount, once, over every route together.
 // - Payments are taken in this order: the invoices' totals of centre 1105 first, then the
 //   postings of invoices naming one number, of invoices reaching documents through both
-//   columns, of invoices naming a list, of cash-desk lines, and those hand pairs name; within
-//   one kind by journal line and posting number.
+//   columns, of invoices naming a list, those hand pairs name, then of cash-desk lines (a
+//   voucher's own step, after the others); within one kind by journal line and posting number.
 // - A document of centre 1105 is paid its invoices' totals (paid or not), each total less its
 //   counted postings a hand pair names (those pay through their hand pairs): an invoice naming
 //   one number shares its total among the documents of that number and partner, one reaching
@@ -263,7 +263,7 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
     // The counted postings, each with the documents it reaches and the kind of its widest route.
     struct Platba {
         int rozpis;
-        int druh; // 0 one number, 1 both columns, 2 a list, 3 the cash desk, 4 hand pairs
+        int druh; // 0 one number, 1 both columns, 2 a list, 3 hand pairs, 4 the cash desk
         std::vector<std::pair<int, int>> doklady;
     };
     std::vector<Platba> platby;
@@ -274,7 +274,7 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
         const auto naRiadku = [&](int d) { return k.doklady[d].riadok == p.riadok; };
         Platba pl{i, 0, {}};
         if (const QStringList cisla = parovany(p); !cisla.isEmpty()) {
-            pl.druh = 4;
+            pl.druh = 3;
             for (int d = 0; d < int(k.doklady.size()); ++d)
                 if (const int m = int(cisla.indexOf(cislo(d))); m >= 0 && (naRiadku(d) || je1105(d)))
                     pridaj(pl.doklady, d, m);
@@ -300,7 +300,7 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
             if (r.id.trimmed() == p.riadokDennika.trimmed() && !r.varsym.trimmed().isEmpty()) {
                 const QString c = QStringLiteral("P") + r.varsym.trimmed().toUpper();
                 if (pl.doklady.empty())
-                    pl.druh = 3;
+                    pl.druh = 4;
                 for (int d = 0; d < int(k.doklady.size()); ++d)
                     if (k.doklady[d].agenda == Platobne && cislo(d) == c && (je1105(d) ? rok1105 : naRiadku(d)))
                         pridaj(pl.doklady, d, 0);
