@@ -1250,6 +1250,18 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
         {"select count(*) from nt where i = -1", "0"},
         // An alias or an assignment is no comparison: the value stays as written.
         {"select i = 'abc' from nt where i = 1", "abc"},
+        // Where the statement writes neither side's type down: a derived table's or a common
+        // table expression's column out of * or a UNION, text with a number by +.
+        {"select count(*) from (select t from nt union all select '5') d where d.t > 9", "1"},
+        {"select count(*) from (select * from nt) d where d.t > 9", "1"},
+        {"select count(*) from (select a.* from nt a) d where t in (9, 10)", "2"},
+        {"with w as (select * from nt) select count(*) from w where w.t > 9", "1"},
+        {"with w (x) as (select t from nt where i > 0 union select t from nt where i = 0) select count(*) from w where x < 10",
+         "2"},
+        {"select count(*) from (select i from nt where i = 1 union all select t from nt where i = 2) d where d.i = ' 9'",
+         "1"},
+        {"select count(*) from nt where t + 1 = '11'", "1"},
+        {"select count(*) from nt where 1 + t > '9'", "2"},
     };
     EXPECT_VALUES(converted);
     run(QStringLiteral("update nt set t = 5, v = rtrim(c) where i = 1"));
@@ -1273,6 +1285,9 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
         {"select count(*) from nt where c = 7", "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
         {"select count(*) from nt a join nt b on b.c >= a.i", "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
         {"select count(*) from nt where t in (1, 'a')", "ERROR: Conversion failed when converting the varchar value 'a' to data type int."},
+        {"select count(*) from (select i from nt union all select c from nt) d where d.i > 0",
+         "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
+        {"select count(*) from nt where c + 1 > 0", "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
     };
     EXPECT_VALUES(failed);
     const sql::ErrorInfo e = error(QStringLiteral("select i from nt where i = 'abc'"));
@@ -1341,6 +1356,10 @@ TEST_F(TsqlTest, TsqlConversions)
         {"cast(1234.5 as money)", "varchar(20), 1", "1,234.50"},
         {"cast(4.2 as money)", "varchar(20), 2", "4.2000"},
         {"$1234.5", "varchar(20), 1", "1,234.50"},
+        {"€12.50", "varchar(10)", "12.50"},
+        {"£4.50", "int", "5"},
+        {"-¥.5", "int", "-1"},
+        {"€ 7", "numeric(10,2)", "7"},
         {"12", "varchar(10)", "12"},
         // varchar to datetime: month first
         {"'2026-12-31'", "datetime", "2026-12-31 00:00:00.000"},
@@ -1580,8 +1599,8 @@ TEST_F(TsqlTest, WindowAggregatesAsTheServerComputesThem)
         {"max(s) over (partition by g)", "z | z | D | D | D | D | x"},
         // In arithmetic, of its aggregate's type: money divides to four decimals.
         {"sum(m) over (partition by g) / 3", "3.6667 | 3.6667 | 2.2167 | 2.2167 | 2.2167 | 2.2167 | 3.3333"},
-        {"m - sum(m) over (partition by g order by k, m rows between unbounded preceding and current row)",
-         "0 | -5 | 0 | -1.1 | -1.15 | -3.35 | 0"},
+        {"m - sum(m) over (partition by g order by k, m rows between unbounded preceding and current row) + m",
+         "5 | 1 | 1.1 | -1.05 | 1.05 | -0.05 | 10"},
         // Refused as the server refuses them.
         {"sum(m) over (partition by g rows unbounded preceding)",
          "ERROR: Window frame with ROWS or RANGE must have an ORDER BY clause."},
@@ -2045,6 +2064,13 @@ TEST_F(TsqlTest, TheServersErrorsAndWholeTextsWhereTheEngineWouldAnswerOtherwise
         {"select len('x' + (cast('y' as varchar(max)) + replicate('z', 9000)))", QStringLiteral("8002")},
         {"alter table chg_states add x int", ownTable.arg(QStringLiteral("chg_states"))},
         {"alter table chg_counts rename to pocty", ownTable.arg(QStringLiteral("chg_counts"))},
+        // Names the server reads otherwise than the engine would: another engine's parameter, a
+        // variable of two @s never declared, a function of the server's the engine does not give.
+        {"select n from dni where n = :n", QStringLiteral("ERROR: Incorrect syntax near ':'.")},
+        {"select @@pocet", QStringLiteral("ERROR: Must declare the scalar variable \"@@pocet\".")},
+        {"select @@version",
+         QStringLiteral("ERROR: The embedded engine does not give @@version as the server does: nothing of the batch was run.")},
+        {"select count(*) from dni where n = @@ROWCOUNT", QStringLiteral("0")},
     };
     for (const auto &k : cases)
         EXPECT_EQ(one(QString::fromUtf8(k.statement)).toStdString(), k.expected.toStdString()) << k.statement;

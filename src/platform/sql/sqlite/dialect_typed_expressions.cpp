@@ -780,12 +780,22 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
         const QString t = serverType(columnType(seq.at(at), scope));
         return t == u"datetime" || t == u"smalldatetime" || t == u"date" || t == u"bit" ? t : QString();
     };
+    // An expression that computes a date (DATEADD, EOMONTH, a datetime plus days, CONVERT to
+    // datetime ...): its type. It has no column's collation that would read a text as a time,
+    // so a text compared with it converts even where it is a date of the format (the two then
+    // compare in the stored form).
+    const auto typedExpression = [&](qsizetype from, qsizetype to) -> QString {
+        if (to - from < 2 || from < 0 || to > seq.size())
+            return QString();
+        const QString t = dateOfExpression(seq, from, to, scope);
+        return t == u"datetime" || t == u"smalldatetime" || t == u"date" ? t : QString();
+    };
     // The text in[from, to) converted to the type; how many nodes `in` grew by.
-    const auto convert = [&](Seq &in, qsizetype from, qsizetype to, const QString &type) -> qsizetype {
+    const auto convert = [&](Seq &in, qsizetype from, qsizetype to, const QString &type, bool always = false) -> qsizetype {
         if (to <= from || from < 0 || to > in.size())
             return 0;
         if (to - from == 1 && in.at(from).kind == K::String) {
-            if (type != u"bit") {
+            if (type != u"bit" && !always) {
                 bool ok = false;
                 parseDateTime(literalText(in.at(from)), 0, &ok);
                 if (ok)
@@ -811,18 +821,25 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
                 convert(seq, k + 1, rightTo, t);
             else if (const QString t = typedColumn(k + 1); !t.isEmpty() && rightTo == k + 2)
                 k += convert(seq, leftFrom, k, t);
+            else if (const QString t = typedExpression(leftFrom, k); !t.isEmpty())
+                convert(seq, k + 1, rightTo, t, true);
+            else if (const QString t = typedExpression(k + 1, rightTo); !t.isEmpty())
+                k += convert(seq, leftFrom, k, t, true);
         } else if (is(op, "between")) {
             const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
-            const QString t = typedColumn(column);
-            if (t.isEmpty() || comparandStart(seq, column + 1) != column)
+            QString t = comparandStart(seq, column + 1) == column ? typedColumn(column) : QString();
+            const bool expression = t.isEmpty();
+            if (expression)
+                t = typedExpression(comparandStart(seq, column + 1), column + 1);
+            if (t.isEmpty())
                 continue;
             qsizetype low = k + 1;
             while (low < seq.size() && !is(seq.at(low), "and") && !isStopWord(seq.at(low)))
                 ++low;
             if (low >= seq.size() || !is(seq.at(low), "and"))
                 continue;
-            convert(seq, low + 1, comparandEnd(seq, low + 1), t);
-            convert(seq, k + 1, low, t);
+            convert(seq, low + 1, comparandEnd(seq, low + 1), t, expression);
+            convert(seq, k + 1, low, t, expression);
         } else if (is(op, "in") && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group) {
             const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
             const QString t = typedColumn(column);

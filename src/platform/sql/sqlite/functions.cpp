@@ -98,6 +98,7 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
         {"tsql_bigint_mul", 2, fnArithmetic, tag('*' | bigintOperator)},
         {"tsql_bigint_div", 2, fnArithmetic, tag('/' | bigintOperator)},
         {"tsql_bigint_mod", 2, fnArithmetic, tag('%' | bigintOperator)},
+        {"tsql_money_add", 2, fnArithmetic, tag('+' | moneyOperator)},
         {"tsql_money_sub", 2, fnArithmetic, tag('-' | moneyOperator)},
         {"tsql_money_mul", 2, fnArithmetic, tag('*' | moneyOperator)},
         {"tsql_money_div", 2, fnArithmetic, tag('/' | moneyOperator)},
