@@ -1599,6 +1599,8 @@ TEST_F(TsqlTest, WindowAggregatesAsTheServerComputesThem)
         {"max(s) over (partition by g)", "z | z | D | D | D | D | x"},
         // In arithmetic, of its aggregate's type: money divides to four decimals.
         {"sum(m) over (partition by g) / 3", "3.6667 | 3.6667 | 2.2167 | 2.2167 | 2.2167 | 2.2167 | 3.3333"},
+        {"case when m > 1 then sum(m) over (partition by g) / 3 * 3 else 0 end",
+         "11.0001 | 11.0001 | 6.6501 | 0 | 6.6501 | 6.6501 | 9.9999"},
         {"m - sum(m) over (partition by g order by k, m rows between unbounded preceding and current row) + m",
          "5 | 1 | 1.1 | -1.05 | 1.05 | -0.05 | 10"},
         // Refused as the server refuses them.

@@ -7,6 +7,7 @@
 #include "platform/sql/sqlite/functions.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace sql::sqlite::dialect {
 
@@ -154,8 +155,8 @@ void isnullOfColumns(Seq &seq, const Scope &scope)
 // as a bigint when an operand is one (a bigint column, CAST/CONVERT to bigint, COUNT_BIG,
 // DATEDIFF_BIG, arithmetic of those), so that CAST(i AS bigint) * 2 is no int's overflow.
 // Each such operator, with the operands it has in the operators' order (*, / and % first,
-// then + and - from the left), is marked for plus(). An operation of int operands stays
-// typed by value.
+// then + and - from the left), is marked for plus(), the operations inside a CASE's
+// conditions and results as well. An operation of int operands stays typed by value.
 void bigintArithmetic(Seq &seq, const Scope &scope)
 {
     // The end of the term at p (its signs, a CASE ... END too), or -1.
@@ -180,35 +181,52 @@ void bigintArithmetic(Seq &seq, const Scope &scope)
             seq[op].money = true;
         return kind;
     };
-    for (qsizetype i = 0; i < seq.size(); ++i) {
-        qsizetype end = termEnd(i);
-        if (end < 0)
-            continue;
-        // A term no operator follows is typed by no operation.
-        if (end >= seq.size() || !isBinary(seq.at(end))) {
-            i = end - 1;
-            continue;
-        }
-        QString sum, product = expressionKind(seq, i, end, scope);
-        qsizetype pendingAdd = -1; // the + or - whose right side is the product being made
-        while (end < seq.size() && isBinary(seq.at(end))) {
-            const qsizetype op = end, next = termEnd(op + 1);
-            if (next < 0)
-                break;
-            const QString term = expressionKind(seq, op + 1, next, scope);
-            if (isMultiplicative(seq.at(op))) {
-                product = operation(op, product, term);
-            } else {
-                sum = pendingAdd < 0 ? product : operation(pendingAdd, sum, product);
-                pendingAdd = op;
-                product = term;
+    // The operations of the terms from `from` to `to`; then those inside each CASE among them.
+    std::function<void(qsizetype, qsizetype)> scan = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const qsizetype start = i;
+            qsizetype end = termEnd(i);
+            if (end < 0)
+                continue;
+            const auto inside = [&]() {
+                for (qsizetype k = start; k < end && k < seq.size(); ++k)
+                    if (is(seq.at(k), "case")) {
+                        const qsizetype e = caseEnd(seq, k, seq.size());
+                        if (e < 0)
+                            return;
+                        scan(k + 1, e);
+                        k = e;
+                    }
+            };
+            // A term no operator follows is typed by no operation.
+            if (end >= seq.size() || !isBinary(seq.at(end))) {
+                inside();
+                i = end - 1;
+                continue;
             }
-            end = next;
+            QString sum, product = expressionKind(seq, i, end, scope);
+            qsizetype pendingAdd = -1; // the + or - whose right side is the product being made
+            while (end < seq.size() && isBinary(seq.at(end))) {
+                const qsizetype op = end, next = termEnd(op + 1);
+                if (next < 0)
+                    break;
+                const QString term = expressionKind(seq, op + 1, next, scope);
+                if (isMultiplicative(seq.at(op))) {
+                    product = operation(op, product, term);
+                } else {
+                    sum = pendingAdd < 0 ? product : operation(pendingAdd, sum, product);
+                    pendingAdd = op;
+                    product = term;
+                }
+                end = next;
+            }
+            if (pendingAdd >= 0)
+                operation(pendingAdd, sum, product);
+            inside();
+            i = end - 1;
         }
-        if (pendingAdd >= 0)
-            operation(pendingAdd, sum, product);
-        i = end - 1;
-    }
+    };
+    scan(0, seq.size());
 }
 
 // A type whose texts have no bound of 8000 characters (text and ntext take no +).
