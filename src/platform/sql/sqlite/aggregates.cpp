@@ -91,7 +91,7 @@ bool wholeFits(sqlite3_context *ctx, const Total &t)
         overflowError(ctx, "bigint");
         return false;
     }
-    if (sqlite3_user_data(ctx) && !fitsInt(qlonglong(t.whole))) {
+    if (sqlite3_user_data(ctx) == &intTotal && !fitsInt(qlonglong(t.whole))) {
         overflowError(ctx, "int");
         return false;
     }
@@ -153,7 +153,8 @@ void sumFinal(sqlite3_context *ctx)
 }
 
 // AVG as SQL Server averages: over whole numbers the result is a whole number (the sum
-// divided as whole numbers), over decimals a decimal. The sum is the one SUM would give:
+// divided as whole numbers), over decimals a decimal, over money money (four decimals:
+// tsql_avg_money, which the rewriter calls for a money column or expression). The sum is the one SUM would give:
 // tsql_avg_int's, for a column of an int type, overflows beyond int's range.
 void avgStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -173,9 +174,13 @@ void avgValue(sqlite3_context *ctx)
     if (!t || t->count == 0)
         return sqlite3_result_null(ctx);
     if (t->real) {
-        const double average = (t->inexact ? t->sum : double(t->units) / double(tens[8])) / double(t->count);
+        double average = (t->inexact ? t->sum : double(t->units) / double(tens[8])) / double(t->count);
+        if (sqlite3_user_data(ctx) == &moneyAverage)
+            average = rt::round(average, 4);
         if (!approximateOverflow(ctx, average, QStringLiteral("float")))
             sqlite3_result_double(ctx, average);
+    } else if (sqlite3_user_data(ctx) == &moneyAverage) {
+        sqlite3_result_double(ctx, rt::round(double(t->whole) / double(t->count), 4)); // money held as whole numbers
     } else if (wholeFits(ctx, *t))
         sqlite3_result_int64(ctx, qlonglong(t->whole / t->count));
 }

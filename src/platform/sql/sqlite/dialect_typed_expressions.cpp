@@ -26,7 +26,7 @@ bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &decla
 
 // What depends on the declared types of the columns a statement compares and adds up:
 // RTRIM(column) in a comparison, a number compared with a text, SUM and AVG of an int
-// column. Runs after the select lists are rewritten, so that alias = expr is no
+// column, AVG of money. Runs after the select lists are rewritten, so that alias = expr is no
 // comparison any more.
 void StatementTypes::typedExpressions(Seq &seq, const Scope *parent) const
 {
@@ -445,6 +445,8 @@ void wholeNumberAggregates(Seq &seq, const Scope &scope)
         const QString kind = expressionKind(args, at, args.size(), scope);
         if (kind == u"int" || kind == u"smallint" || kind == u"tinyint")
             f.text = is(f, "sum") ? QStringLiteral("tsql_sum_int") : QStringLiteral("tsql_avg_int");
+        else if ((kind == u"money" || kind == u"smallmoney") && is(f, "avg"))
+            f.text = QStringLiteral("tsql_avg_money"); // money, four decimals
     }
 }
 

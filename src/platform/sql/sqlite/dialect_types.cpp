@@ -563,7 +563,8 @@ QString callKind(const QString &function, const Seq &args, const Scope &scope)
     }
     // SUM and AVG: the whole numbers as an int (a bigint's as a bigint), money as money, a
     // decimal as a decimal, a float as a float.
-    if ((f == u"sum" || f == u"avg" || f == u"tsql_sum_int" || f == u"tsql_avg_int") && parts.size() == 1
+    if ((f == u"sum" || f == u"avg" || f == u"tsql_sum_int" || f == u"tsql_avg_int" || f == u"tsql_avg_money")
+        && parts.size() == 1
         && !parts.at(0).isEmpty()) {
         const Seq &p = parts.at(0);
         const qsizetype at = is(p.at(0), "distinct") || is(p.at(0), "all") ? 1 : 0;
