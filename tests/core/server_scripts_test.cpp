@@ -340,6 +340,13 @@ const Script scripts[] = {
     {"a datetime BETWEEN texts that are no dates of the format",
      "delete from t2 where id in (select id from zmeny where kedy between '01.06.2026' and '30.06.2026')", all,
      outOfRangeDate, all, outOfRangeDate},
+    {"a date DATEADD computes compared with a text that is no date of the format",
+     "begin tran\ndelete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where dateadd(day, 1, kedy) <= '31.12.2025')\ncommit tran",
+     all, outOfRangeDate, all, outOfRangeDate},
+    {"a datetime plus days compared with a date of the format",
+     "delete from t2 where id in (select id from zmeny where kedy + 1 between '01/02/2026' and '11/21/2026')",
+     "t1:1,2,3 t2:1,3", "", "t1:1,2,3 t2:1,3", ""},
     {"a datetime compared with a date of the format",
      "delete from t2 where id in (select id from zmeny where kedy between '01/01/2026' and '11/20/2026')",
      "t1:1,2,3 t2:1,3", "", "t1:1,2,3 t2:1,3", ""},
@@ -523,6 +530,42 @@ const Script scripts[] = {
      "with c (x) as (select kod + 'a' from zmeny) delete from t2 where exists (select 1 from c where x > 5)",
      "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value '1101a' to data type int.", all,
      "Conversion failed when converting the varchar value '1101a' to data type int."},
+
+    // Money through a derived table's * or a UNION keeps four decimals after each operation
+    // (85 / 3 * 3 is 84.9999), a text with a number by + converts to the number.
+    {"money through a derived table's *",
+     "delete from t2 where id * 10000 = (select x.cena / 3 * 3 * 10000 - 819999 from (select * from zmeny) x where x.id = 2)",
+     "t1:1,2,3 t2:1,2", "", "t1:1,2,3 t2:1,2", ""},
+    {"money through a UNION",
+     "delete from t2 where id * 10000 in (select c / 3 * 3 * 10000 - 819999 from (select cena as c from zmeny where id = 2 "
+     "union all select 1) u)",
+     "t1:1,2,3 t2:1,2", "", "t1:1,2,3 t2:1,2", ""},
+    {"a text column with a number by +", "delete from t1 where id in (select id from zmeny where kod + 1 = '1103')",
+     "t1:1,3 t2:1,2,3", "", "t1:1,3 t2:1,2,3", ""},
+
+    // A window's running total as the server adds it; a frame the server refuses is found while
+    // the batch is compiled.
+    {"a running total before each row",
+     "delete from t2 where id in (select id from (select id, sum(cena) over (order by id rows between unbounded "
+     "preceding and 1 preceding) as pred from zmeny) z where pred = 4.5)",
+     "t1:1,2,3 t2:1,3", "", "t1:1,2,3 t2:1,3", ""},
+    {"a window's frame without ORDER BY",
+     "delete from t1 where id = 1\nselect sum(cena) over (partition by kod rows unbounded preceding) from zmeny", all,
+     "Window frame with ROWS or RANGE must have an ORDER BY clause.", all,
+     "Window frame with ROWS or RANGE must have an ORDER BY clause."},
+    {"a RANGE frame of a number of rows",
+     "delete from t1 where id = 1\n"
+     "select sum(cena) over (order by id range between 1 preceding and current row) from zmeny",
+     all, "RANGE is only supported with UNBOUNDED and CURRENT ROW window frame delimiters.", all,
+     "RANGE is only supported with UNBOUNDED and CURRENT ROW window frame delimiters."},
+
+    // Names and literals the server reads otherwise than the engine would.
+    {"another engine's named parameter", "delete from t1 where id = 1\ndelete from t2 where id = :id", all,
+     "Incorrect syntax near ':'.", all, "Incorrect syntax near ':'."},
+    {"a variable of two @s never declared", "delete from t1 where id = 1\nupdate t2 set id = @@pocet where id = 3", all,
+     "Must declare the scalar variable \"@@pocet\".", all, "Must declare the scalar variable \"@@pocet\"."},
+    {"a money literal in euro put into an int", "update t2 set id = €4.50 where id = 3", "t1:1,2,3 t2:1,2,5", "",
+     "t1:1,2,3 t2:1,2,5", ""},
 
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,

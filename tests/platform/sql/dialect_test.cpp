@@ -1250,6 +1250,18 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
         {"select count(*) from nt where i = -1", "0"},
         // An alias or an assignment is no comparison: the value stays as written.
         {"select i = 'abc' from nt where i = 1", "abc"},
+        // Where the statement writes neither side's type down: a derived table's or a common
+        // table expression's column out of * or a UNION, text with a number by +.
+        {"select count(*) from (select t from nt union all select '5') d where d.t > 9", "1"},
+        {"select count(*) from (select * from nt) d where d.t > 9", "1"},
+        {"select count(*) from (select a.* from nt a) d where t in (9, 10)", "2"},
+        {"with w as (select * from nt) select count(*) from w where w.t > 9", "1"},
+        {"with w (x) as (select t from nt where i > 0 union select t from nt where i = 0) select count(*) from w where x < 10",
+         "2"},
+        {"select count(*) from (select i from nt where i = 1 union all select t from nt where i = 2) d where d.i = ' 9'",
+         "1"},
+        {"select count(*) from nt where t + 1 = '11'", "1"},
+        {"select count(*) from nt where 1 + t > '9'", "2"},
     };
     EXPECT_VALUES(converted);
     run(QStringLiteral("update nt set t = 5, v = rtrim(c) where i = 1"));
@@ -1273,6 +1285,9 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
         {"select count(*) from nt where c = 7", "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
         {"select count(*) from nt a join nt b on b.c >= a.i", "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
         {"select count(*) from nt where t in (1, 'a')", "ERROR: Conversion failed when converting the varchar value 'a' to data type int."},
+        {"select count(*) from (select i from nt union all select c from nt) d where d.i > 0",
+         "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
+        {"select count(*) from nt where c + 1 > 0", "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
     };
     EXPECT_VALUES(failed);
     const sql::ErrorInfo e = error(QStringLiteral("select i from nt where i = 'abc'"));
@@ -1341,6 +1356,10 @@ TEST_F(TsqlTest, TsqlConversions)
         {"cast(1234.5 as money)", "varchar(20), 1", "1,234.50"},
         {"cast(4.2 as money)", "varchar(20), 2", "4.2000"},
         {"$1234.5", "varchar(20), 1", "1,234.50"},
+        {"€12.50", "varchar(10)", "12.50"},
+        {"£4.50", "int", "5"},
+        {"-¥.5", "int", "-1"},
+        {"€ 7", "numeric(10,2)", "7"},
         {"12", "varchar(10)", "12"},
         // varchar to datetime: month first
         {"'2026-12-31'", "datetime", "2026-12-31 00:00:00.000"},
@@ -1412,6 +1431,8 @@ TEST_F(TsqlTest, SumAndAvgOfAnIntColumnAddUpAsAnInt)
         {"select avg(b) from w", "1073741824"},
         {"select sum(cast(i as bigint)) from w", "2147483648"},
         {"select i from w group by i having sum(i) > 1", "2147483647"},
+        {"select sum(i) over () from w", "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"select sum(i) over (order by i rows between current row and current row) from w order by i", "1"},
     };
     EXPECT_VALUES(cases);
     run(QStringLiteral("insert into w values (1, 1, 9223372036854775807)"));
@@ -1529,6 +1550,104 @@ TEST_F(TsqlTest, EveryAggregateWithAllOrDistinct)
         {"select i from ag group by i having count(distinct t) = 1 and min(all n) = 1.5", "1"},
     };
     EXPECT_VALUES(cases);
+}
+
+// Aggregates over a window: the server's default frames, its ROWS and RANGE frames, NULLs of
+// PARTITION BY as one partition, each aggregate in its type (money exact, an int's average a
+// whole number, a text's maximum by the collation), and the frames the server refuses.
+TEST_F(TsqlTest, WindowAggregatesAsTheServerComputesThem)
+{
+    // Partition 1 in the order (k, m): 1.10, 0.05 and 2.20 (both k = 2), 3.30; partition NULL:
+    // 5.00, 6.00; partition 2: 10.00.
+    run(QStringLiteral("create table okno (g int, k int, m money, i int, s varchar(5))"));
+    run(QStringLiteral("insert into okno values (1, 1, 1.10, 5, 'b'), (1, 2, 2.20, 7, 'a'), (1, 2, 0.05, 1, 'D'), "
+                       "(1, 3, 3.30, NULL, 'c'), (2, 1, 10.00, 1, 'x'), (NULL, 1, 5.00, 2, 'y'), (NULL, 2, 6.00, 3, 'z')"));
+    const auto joined = [this](const QString &over) {
+        QStringList out;
+        for (const QStringList &row : rows(QStringLiteral("select %1 from okno order by g, k, m").arg(over)))
+            out << row.join(u',');
+        return out.join(u" | ");
+    };
+    const struct {
+        const char *select;
+        const char *expected; // each row's values in the order g, k, m
+    } cases[] = {
+        // ORDER BY alone: from the partition's first row to the current row and the rows of its k.
+        {"sum(m) over (partition by g order by k)", "5 | 11 | 1.1 | 3.35 | 3.35 | 6.65 | 10"},
+        {"sum(m) over (partition by g order by k range between unbounded preceding and current row)",
+         "5 | 11 | 1.1 | 3.35 | 3.35 | 6.65 | 10"},
+        {"sum(m) over (partition by g order by k, m rows unbounded preceding)", "5 | 11 | 1.1 | 1.15 | 3.35 | 6.65 | 10"},
+        {"sum(m) over (partition by g order by k, m rows between unbounded preceding and 1 preceding)",
+         "NULL | 5 | NULL | 1.1 | 1.15 | 3.35 | NULL"},
+        {"sum(m) over (partition by g order by k, m rows between 1 preceding and 1 following)",
+         "11 | 11 | 1.15 | 3.35 | 5.55 | 5.5 | 10"},
+        {"sum(m) over (partition by g order by k, m rows between current row and unbounded following)",
+         "11 | 6 | 6.65 | 5.55 | 5.5 | 3.3 | 10"},
+        {"sum(m) over (partition by g order by k range between current row and unbounded following)",
+         "11 | 6 | 6.65 | 5.55 | 5.55 | 3.3 | 10"},
+        // No ORDER BY: the whole partition.
+        {"sum(m) over (partition by g)", "11 | 11 | 6.65 | 6.65 | 6.65 | 6.65 | 10"},
+        {"sum(m) over ()", "27.65 | 27.65 | 27.65 | 27.65 | 27.65 | 27.65 | 27.65"},
+        {"count(*) over (partition by g)", "2 | 2 | 4 | 4 | 4 | 4 | 1"},
+        {"count(i) over (partition by g order by k)", "1 | 2 | 1 | 3 | 3 | 3 | 1"},
+        {"sum(i) over (partition by g order by k, m rows 1 preceding)", "2 | 5 | 5 | 6 | 8 | 7 | 1"},
+        {"avg(i) over (partition by g)", "2 | 2 | 4 | 4 | 4 | 4 | 1"},
+        {"avg(m) over (partition by g)", "5.5 | 5.5 | 1.6625 | 1.6625 | 1.6625 | 1.6625 | 10"},
+        {"avg(m) over (partition by g order by k, m rows between 1 preceding and current row)",
+         "5 | 5.5 | 1.1 | 0.575 | 1.125 | 2.75 | 10"},
+        {"avg(m) over (partition by g order by k, m rows between current row and unbounded following)",
+         "5.5 | 6 | 1.6625 | 1.85 | 2.75 | 3.3 | 10"},
+        {"avg(cast(k as money)) over (partition by g)", "1.5 | 1.5 | 2 | 2 | 2 | 2 | 1"},
+        {"avg(m) over (partition by g order by k, m rows unbounded preceding)",
+         "5 | 5.5 | 1.1 | 0.575 | 1.1167 | 1.6625 | 10"},
+        {"min(m) over (partition by g order by k, m rows between current row and unbounded following)",
+         "5 | 6 | 0.05 | 0.05 | 2.2 | 3.3 | 10"},
+        {"max(m) over (partition by g order by k)", "5 | 6 | 1.1 | 2.2 | 2.2 | 3.3 | 10"},
+        {"max(s) over (partition by g)", "z | z | D | D | D | D | x"},
+        // In arithmetic, of its aggregate's type: money divides to four decimals.
+        {"sum(m) over (partition by g) / 3", "3.6667 | 3.6667 | 2.2167 | 2.2167 | 2.2167 | 2.2167 | 3.3333"},
+        {"case when m > 1 then sum(m) over (partition by g) / 3 * 3 else 0 end",
+         "11.0001 | 11.0001 | 6.6501 | 0 | 6.6501 | 6.6501 | 9.9999"},
+        {"m - sum(m) over (partition by g order by k, m rows between unbounded preceding and current row) + m",
+         "5 | 1 | 1.1 | -1.05 | 1.05 | -0.05 | 10"},
+        // Refused as the server refuses them.
+        {"sum(m) over (partition by g rows unbounded preceding)",
+         "ERROR: Window frame with ROWS or RANGE must have an ORDER BY clause."},
+        {"sum(m) over (order by k range between 1 preceding and current row)",
+         "ERROR: RANGE is only supported with UNBOUNDED and CURRENT ROW window frame delimiters."},
+        {"sum(m) over (order by k rows between current row and 1 preceding)",
+         "ERROR: 'BETWEEN CURRENT ROW AND ... PRECEDING' is not a valid window frame and cannot be used with the OVER "
+         "clause."},
+        {"sum(m) over (order by k rows between 1 following and current row)",
+         "ERROR: 'BETWEEN ... FOLLOWING AND CURRENT ROW' is not a valid window frame and cannot be used with the OVER "
+         "clause."},
+        {"sum(m) over (order by k rows 1 following)", "ERROR: Incorrect syntax near 'following'."},
+        {"sum(m) over (order by k rows between 1.5 preceding and current row)", "ERROR: Incorrect syntax near '1.5'."},
+        {"count(distinct i) over (partition by g)", "ERROR: Use of DISTINCT is not allowed with the OVER clause."},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(joined(QLatin1String(k.select)).toStdString(), std::string(k.expected)) << k.select;
+
+    // Six derived tables deep, each level's window over the total of the level below it.
+    QString nested = QStringLiteral("select g, k, m, m as s0 from okno");
+    for (int level = 1; level <= 6; ++level)
+        nested = QStringLiteral("select d%1.*, sum(d%1.s%1) over (partition by d%1.g order by d%1.k, d%1.m rows between "
+                                "unbounded preceding and 1 preceding) as s%2 from (%3) d%1")
+                     .arg(level - 1)
+                     .arg(level)
+                     .arg(nested);
+    EXPECT_EQ(rows(QStringLiteral("select s1, s2, s3, s6 from (%1) z where g = 1 order by k, m").arg(nested)),
+              (QList<QStringList>{{"NULL", "NULL", "NULL", "NULL"},
+                                  {"1.1", "NULL", "NULL", "NULL"},
+                                  {"1.15", "1.1", "NULL", "NULL"},
+                                  {"3.35", "2.25", "1.1", "NULL"}}));
+    // Deeper than the engine's reader goes (the server nests 32): refused in words.
+    QString deep = QStringLiteral("okno");
+    for (int level = 0; level < 25; ++level)
+        deep = QStringLiteral("(select * from %1 where 1 = 1) d%2").arg(deep).arg(level);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from ") + deep).toStdString(),
+              "ERROR: The embedded engine does not read a statement nested so deeply (derived tables, subqueries, "
+              "parentheses): nothing of it was run.");
 }
 
 // --- functions -----------------------------------------------------------------------------
@@ -1954,6 +2073,13 @@ TEST_F(TsqlTest, TheServersErrorsAndWholeTextsWhereTheEngineWouldAnswerOtherwise
         {"select len('x' + (cast('y' as varchar(max)) + replicate('z', 9000)))", QStringLiteral("8002")},
         {"alter table chg_states add x int", ownTable.arg(QStringLiteral("chg_states"))},
         {"alter table chg_counts rename to pocty", ownTable.arg(QStringLiteral("chg_counts"))},
+        // Names the server reads otherwise than the engine would: another engine's parameter, a
+        // variable of two @s never declared, a function of the server's the engine does not give.
+        {"select n from dni where n = :n", QStringLiteral("ERROR: Incorrect syntax near ':'.")},
+        {"select @@pocet", QStringLiteral("ERROR: Must declare the scalar variable \"@@pocet\".")},
+        {"select @@version",
+         QStringLiteral("ERROR: The embedded engine does not give @@version as the server does: nothing of the batch was run.")},
+        {"select count(*) from dni where n = @@ROWCOUNT", QStringLiteral("0")},
     };
     for (const auto &k : cases)
         EXPECT_EQ(one(QString::fromUtf8(k.statement)).toStdString(), k.expected.toStdString()) << k.statement;

@@ -98,7 +98,7 @@ const char *arithmeticCall(const Node &op)
     const qsizetype at = QStringView(u"+-*/%").indexOf(op.text.size() == 1 ? op.text.at(0) : QChar());
     if (at == 0 && op.maxText)
         return "tsql_add_max(";
-    static const char *const money[] = {nullptr, "tsql_money_sub(", "tsql_money_mul(", "tsql_money_div(", nullptr};
+    static const char *const money[] = {"tsql_money_add(", "tsql_money_sub(", "tsql_money_mul(", "tsql_money_div(", nullptr};
     if (at >= 0 && op.money && money[at])
         return money[at];
     return at < 0 ? nullptr : calls[at][op.bigint ? 1 : 0];

@@ -302,14 +302,44 @@ Found distinctOrder(const Seq &query)
     return {};
 }
 
+// A name of two @s: the engine's own (@@IDENTITY, @@ROWCOUNT, @@TRANCOUNT, @@ERROR,
+// @@SERVERNAME) passes; another of the server's functions is refused in words; any other name
+// is a variable never declared, as on the server.
+Found serverVariable(const QString &name)
+{
+    const QString w = lowered(name);
+    for (const char *own : {"@@identity", "@@rowcount", "@@trancount", "@@error", "@@servername"})
+        if (w == QLatin1String(own))
+            return {};
+    for (const char *server :
+         {"@@connections", "@@cpu_busy", "@@cursor_rows", "@@datefirst", "@@dbts", "@@def_sortorder_id",
+          "@@default_langid", "@@fetch_status", "@@idle", "@@io_busy", "@@langid", "@@language", "@@lock_timeout",
+          "@@max_connections", "@@max_precision", "@@microsoftversion", "@@nestlevel", "@@options", "@@pack_received",
+          "@@pack_sent", "@@packet_errors", "@@procid", "@@remserver", "@@servicename", "@@spid", "@@textsize",
+          "@@timeticks", "@@total_errors", "@@total_read", "@@total_write", "@@version"})
+        if (w == QLatin1String(server))
+            return Found{-1, QStringLiteral("The embedded engine does not give %1 as the server does: nothing of the "
+                                            "batch was run.")
+                                 .arg(name)};
+    return Found{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(name)};
+}
+
 Found variables(const Seq &seq)
 {
-    for (const Node &n : seq) {
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const Node &n = seq.at(i);
         if (n.kind == K::Group) {
             if (Found f = variables(n.kids))
                 return f;
         } else if (n.kind == K::Word && n.text.startsWith(u'@') && !n.text.startsWith(QStringLiteral("@@"))) {
             return Found{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(n.text)};
+        } else if (n.kind == K::Word && n.text.startsWith(QStringLiteral("@@"))) {
+            if (Found f = serverVariable(n.text))
+                return f;
+        } else if (isOp(n, ":") && i + 1 < seq.size() && (seq.at(i + 1).kind == K::Word || seq.at(i + 1).kind == K::Number)) {
+            // A named parameter of another engine's (:name): the engine would take it for one of
+            // its own, never given a value; on the server the syntax error.
+            return Found{102, QStringLiteral("Incorrect syntax near ':'.")};
         } else if (n.kind == K::Word && n.text.startsWith(u'$')) {
             // A pseudocolumn ($IDENTITY, $ROWGUID) or no name at all; the engine would take it
             // for a parameter of its own, never given a value. (A money literal is read before.)

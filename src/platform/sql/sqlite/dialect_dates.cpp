@@ -178,6 +178,11 @@ QString StatementTypes::dateOfColumn(const Node &n, const Scope &scope, const Da
     return dateType(columnType(n, scope));
 }
 
+QString StatementTypes::dateOfExpression(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const
+{
+    return dateOf(seq, from, to, scope, DateColumns());
+}
+
 // The columns of a select (one, no UNION) that give dates, by their names: its derived
 // tables' as well, where a * or their name brings them out.
 QHash<QString, QString> StatementTypes::dateColumns(const Seq &query, const Scope *parent) const

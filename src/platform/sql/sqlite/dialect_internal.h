@@ -200,6 +200,11 @@ qsizetype comparandEnd(const Seq &seq, qsizetype k);
 // error's step in *error, when it has one.
 bool serverCompileError(const Seq &seq, Translated *error);
 
+// Windows' OVER clauses (dialect_windows.cpp): each frame checked as the server checks it and
+// kept as one token (isWindowFrame); false, the refusal in *refused, where the server refuses one.
+bool windowClauses(Seq &seq, Translated *refused);
+bool isWindowFrame(const Node &n);
+
 // --- the catalog (dialect_catalog.cpp) ------------------------------------------------------
 
 struct Column {
@@ -388,6 +393,7 @@ private:
     const QHash<QString, QString> *tableColumns(const Node &n, QString *name) const;
     Scope scopeOf(const Seq &seq, const Scope *parent) const;
     QHash<QString, QString> derivedColumns(const Seq &query, const Scope *parent) const;
+    QList<std::pair<QString, QString>> queryColumns(const Seq &query, const Scope *parent, bool *ordered) const;
     void numbersComparedWithTexts(Seq &seq, const Scope &scope) const;
     void datesComparedWithTexts(Seq &seq, const Scope &scope) const;
     qsizetype comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const;
@@ -395,6 +401,8 @@ private:
     QString dateOfCase(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope, const DateColumns &dates) const;
     QString dateOf(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope, const DateColumns &dates) const;
     QString dateOfColumn(const Node &n, const Scope &scope, const DateColumns &dates) const;
+    // The date type ("datetime", "smalldatetime", "date") seq[from, to) computes; empty for none.
+    QString dateOfExpression(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
 
     const Catalog &catalog;
     // The declared types of a named table's columns, read from the catalog once per statement

@@ -25,18 +25,25 @@ const QString &oneCharacterOp(char c)
     return texts[size_t(uchar(c))];
 }
 
-// A money literal ($12, $12.50, $.5: the reader gives "$12" and ".50") as CAST(12.50 AS money),
-// which the engine would otherwise take for a parameter of its own, never given a value.
+// A money literal ($12, $12.50, $.5: the reader gives "$12" and ".50"; €12.50, £5, ¥.5: a sign
+// and a number) as CAST(12.50 AS money), which the engine would otherwise take for a parameter
+// of its own, never given a value, or refuse as a character it does not know.
 void moneyLiterals(Seq &flat)
 {
     for (qsizetype i = 0; i < flat.size(); ++i) {
         const Node &n = flat.at(i);
-        if (n.kind != K::Word || !n.text.startsWith(u'$')
-            || !std::all_of(n.text.cbegin() + 1, n.text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            continue;
-        QString number = n.text.mid(1);
+        QString number;
         qsizetype end = i + 1;
-        if (end < flat.size() && flat.at(end).kind == K::Number && flat.at(end).text.startsWith(u'.'))
+        if (n.kind == K::Op && (n.text == u"€" || n.text == u"£" || n.text == u"¥") && end < flat.size()
+            && flat.at(end).kind == K::Number) {
+            number = flat.at(end++).text;
+        } else if (n.kind == K::Word && n.text.startsWith(u'$')
+                   && std::all_of(n.text.cbegin() + 1, n.text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            number = n.text.mid(1);
+        } else {
+            continue;
+        }
+        if (n.kind == K::Word && end < flat.size() && flat.at(end).kind == K::Number && flat.at(end).text.startsWith(u'.'))
             number += flat.at(end++).text;
         if (number.isEmpty() || number == u"." || number.contains(u'e') || number.contains(u'E'))
             continue;

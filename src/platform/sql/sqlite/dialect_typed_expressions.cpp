@@ -7,6 +7,7 @@
 #include "platform/sql/sqlite/functions.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace sql::sqlite::dialect {
 
@@ -25,7 +26,7 @@ bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &decla
 
 // What depends on the declared types of the columns a statement compares and adds up:
 // RTRIM(column) in a comparison, a number compared with a text, SUM and AVG of an int
-// column. Runs after the select lists are rewritten, so that alias = expr is no
+// column, AVG of money. Runs after the select lists are rewritten, so that alias = expr is no
 // comparison any more.
 void StatementTypes::typedExpressions(Seq &seq, const Scope *parent) const
 {
@@ -154,8 +155,8 @@ void isnullOfColumns(Seq &seq, const Scope &scope)
 // as a bigint when an operand is one (a bigint column, CAST/CONVERT to bigint, COUNT_BIG,
 // DATEDIFF_BIG, arithmetic of those), so that CAST(i AS bigint) * 2 is no int's overflow.
 // Each such operator, with the operands it has in the operators' order (*, / and % first,
-// then + and - from the left), is marked for plus(). An operation of int operands stays
-// typed by value.
+// then + and - from the left), is marked for plus(), the operations inside a CASE's
+// conditions and results as well. An operation of int operands stays typed by value.
 void bigintArithmetic(Seq &seq, const Scope &scope)
 {
     // The end of the term at p (its signs, a CASE ... END too), or -1.
@@ -180,35 +181,52 @@ void bigintArithmetic(Seq &seq, const Scope &scope)
             seq[op].money = true;
         return kind;
     };
-    for (qsizetype i = 0; i < seq.size(); ++i) {
-        qsizetype end = termEnd(i);
-        if (end < 0)
-            continue;
-        // A term no operator follows is typed by no operation.
-        if (end >= seq.size() || !isBinary(seq.at(end))) {
-            i = end - 1;
-            continue;
-        }
-        QString sum, product = expressionKind(seq, i, end, scope);
-        qsizetype pendingAdd = -1; // the + or - whose right side is the product being made
-        while (end < seq.size() && isBinary(seq.at(end))) {
-            const qsizetype op = end, next = termEnd(op + 1);
-            if (next < 0)
-                break;
-            const QString term = expressionKind(seq, op + 1, next, scope);
-            if (isMultiplicative(seq.at(op))) {
-                product = operation(op, product, term);
-            } else {
-                sum = pendingAdd < 0 ? product : operation(pendingAdd, sum, product);
-                pendingAdd = op;
-                product = term;
+    // The operations of the terms from `from` to `to`; then those inside each CASE among them.
+    std::function<void(qsizetype, qsizetype)> scan = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const qsizetype start = i;
+            qsizetype end = termEnd(i);
+            if (end < 0)
+                continue;
+            const auto inside = [&]() {
+                for (qsizetype k = start; k < end && k < seq.size(); ++k)
+                    if (is(seq.at(k), "case")) {
+                        const qsizetype e = caseEnd(seq, k, seq.size());
+                        if (e < 0)
+                            return;
+                        scan(k + 1, e);
+                        k = e;
+                    }
+            };
+            // A term no operator follows is typed by no operation.
+            if (end >= seq.size() || !isBinary(seq.at(end))) {
+                inside();
+                i = end - 1;
+                continue;
             }
-            end = next;
+            QString sum, product = expressionKind(seq, i, end, scope);
+            qsizetype pendingAdd = -1; // the + or - whose right side is the product being made
+            while (end < seq.size() && isBinary(seq.at(end))) {
+                const qsizetype op = end, next = termEnd(op + 1);
+                if (next < 0)
+                    break;
+                const QString term = expressionKind(seq, op + 1, next, scope);
+                if (isMultiplicative(seq.at(op))) {
+                    product = operation(op, product, term);
+                } else {
+                    sum = pendingAdd < 0 ? product : operation(pendingAdd, sum, product);
+                    pendingAdd = op;
+                    product = term;
+                }
+                end = next;
+            }
+            if (pendingAdd >= 0)
+                operation(pendingAdd, sum, product);
+            inside();
+            i = end - 1;
         }
-        if (pendingAdd >= 0)
-            operation(pendingAdd, sum, product);
-        i = end - 1;
-    }
+    };
+    scan(0, seq.size());
 }
 
 // A type whose texts have no bound of 8000 characters (text and ntext take no +).
@@ -427,6 +445,8 @@ void wholeNumberAggregates(Seq &seq, const Scope &scope)
         const QString kind = expressionKind(args, at, args.size(), scope);
         if (kind == u"int" || kind == u"smallint" || kind == u"tinyint")
             f.text = is(f, "sum") ? QStringLiteral("tsql_sum_int") : QStringLiteral("tsql_avg_int");
+        else if ((kind == u"money" || kind == u"smallmoney") && is(f, "avg"))
+            f.text = QStringLiteral("tsql_avg_money"); // money, four decimals
     }
 }
 
@@ -780,12 +800,22 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
         const QString t = serverType(columnType(seq.at(at), scope));
         return t == u"datetime" || t == u"smalldatetime" || t == u"date" || t == u"bit" ? t : QString();
     };
+    // An expression that computes a date (DATEADD, EOMONTH, a datetime plus days, CONVERT to
+    // datetime ...): its type. It has no column's collation that would read a text as a time,
+    // so a text compared with it converts even where it is a date of the format (the two then
+    // compare in the stored form).
+    const auto typedExpression = [&](qsizetype from, qsizetype to) -> QString {
+        if (to - from < 2 || from < 0 || to > seq.size())
+            return QString();
+        const QString t = dateOfExpression(seq, from, to, scope);
+        return t == u"datetime" || t == u"smalldatetime" || t == u"date" ? t : QString();
+    };
     // The text in[from, to) converted to the type; how many nodes `in` grew by.
-    const auto convert = [&](Seq &in, qsizetype from, qsizetype to, const QString &type) -> qsizetype {
+    const auto convert = [&](Seq &in, qsizetype from, qsizetype to, const QString &type, bool always = false) -> qsizetype {
         if (to <= from || from < 0 || to > in.size())
             return 0;
         if (to - from == 1 && in.at(from).kind == K::String) {
-            if (type != u"bit") {
+            if (type != u"bit" && !always) {
                 bool ok = false;
                 parseDateTime(literalText(in.at(from)), 0, &ok);
                 if (ok)
@@ -811,18 +841,25 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
                 convert(seq, k + 1, rightTo, t);
             else if (const QString t = typedColumn(k + 1); !t.isEmpty() && rightTo == k + 2)
                 k += convert(seq, leftFrom, k, t);
+            else if (const QString t = typedExpression(leftFrom, k); !t.isEmpty())
+                convert(seq, k + 1, rightTo, t, true);
+            else if (const QString t = typedExpression(k + 1, rightTo); !t.isEmpty())
+                k += convert(seq, leftFrom, k, t, true);
         } else if (is(op, "between")) {
             const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
-            const QString t = typedColumn(column);
-            if (t.isEmpty() || comparandStart(seq, column + 1) != column)
+            QString t = comparandStart(seq, column + 1) == column ? typedColumn(column) : QString();
+            const bool expression = t.isEmpty();
+            if (expression)
+                t = typedExpression(comparandStart(seq, column + 1), column + 1);
+            if (t.isEmpty())
                 continue;
             qsizetype low = k + 1;
             while (low < seq.size() && !is(seq.at(low), "and") && !isStopWord(seq.at(low)))
                 ++low;
             if (low >= seq.size() || !is(seq.at(low), "and"))
                 continue;
-            convert(seq, low + 1, comparandEnd(seq, low + 1), t);
-            convert(seq, k + 1, low, t);
+            convert(seq, low + 1, comparandEnd(seq, low + 1), t, expression);
+            convert(seq, k + 1, low, t, expression);
         } else if (is(op, "in") && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group) {
             const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
             const QString t = typedColumn(column);

@@ -40,20 +40,15 @@ void StatementTypes::commonTableExpressions(const Seq &seq) const
             return;
         const Seq &query = seq.at(i + 1).kids;
         QHash<QString, QString> columns;
-        if (!query.isEmpty() && is(query.at(0), "select") && !combinesSelects(query)) {
-            const Scope inner = scopeOf(query, nullptr);
-            const QList<Seq> items = selectListItems(query);
-            for (qsizetype c = 0; c < items.size(); ++c) {
-                Seq item = items.at(c);
-                const QString own = itemName(item);
-                const QString column = names.isEmpty() ? lowered(own) : names.value(c);
-                const QString kind = item.isEmpty() ? QString() : expressionKind(item, 0, item.size(), inner);
-                if (column.isEmpty())
-                    continue;
-                if (kind == u"text")
-                    columns.insert(column, QStringLiteral("derived text"));
-                else if (kindRank(kind) >= 0)
-                    columns.insert(column, kind);
+        if (!query.isEmpty() && is(query.at(0), "select")) {
+            bool ordered = true;
+            const QList<std::pair<QString, QString>> result = queryColumns(query, nullptr, &ordered);
+            for (qsizetype c = 0; c < result.size(); ++c) {
+                // By the names the column list gives them (by position) or the query's own.
+                const QString column = names.isEmpty() ? lowered(result.at(c).first) : ordered ? names.value(c) : QString();
+                const QString &type = result.at(c).second;
+                if (!column.isEmpty() && !type.isEmpty() && type != u"null")
+                    columns.insert(column, type);
             }
         }
         statementCtes.insert(name, columns);
@@ -180,12 +175,43 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
     scope.types = this;
     bool inFrom = false;
     QSet<QString> ambiguous;
+    // The selects of a UNION, EXCEPT or INTERSECT each name their own tables: a name is
+    // ambiguous where two tables of one select have it, and unknown where two selects give it
+    // other types.
+    QHash<QString, QString> unqualified, derived;
+    QSet<QString> conflicting;
+    const auto endSelect = [&]() {
+        for (const QString &a : ambiguous) {
+            scope.unqualified.remove(a);
+            scope.derived.remove(a);
+        }
+        ambiguous.clear();
+        const auto merge = [&](QHash<QString, QString> &into, const QHash<QString, QString> &from) {
+            if (into.isEmpty()) {
+                into = from;
+                return;
+            }
+            for (auto it = from.cbegin(); it != from.cend(); ++it) {
+                const auto there = into.constFind(it.key());
+                if (there != into.constEnd() && there.value() != it.value())
+                    conflicting.insert(it.key());
+                else
+                    into.insert(it.key(), it.value());
+            }
+        };
+        merge(unqualified, scope.unqualified);
+        merge(derived, scope.derived);
+        scope.unqualified.clear();
+        scope.derived.clear();
+    };
     for (qsizetype i = 0; i < seq.size(); ++i) {
         const Node &n = seq.at(i);
         if (is(n, "from"))
             inFrom = true;
-        else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "set")
-                 || is(n, "on") || is(n, "union"))
+        else if (is(n, "union") || is(n, "except") || is(n, "intersect")) {
+            inFrom = false;
+            endSelect();
+        } else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "set") || is(n, "on"))
             inFrom = false;
         if (i == 0 || (n.kind != K::Name && n.kind != K::Group))
             continue;
@@ -213,10 +239,13 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
         scope.byQualifier.insert(lowered(name), *known);
         addTable(scope, seq, i, *known, scope.unqualified, ambiguous);
     }
-    for (const QString &a : ambiguous) {
-        scope.unqualified.remove(a);
-        scope.derived.remove(a);
+    endSelect();
+    for (const QString &c : conflicting) {
+        unqualified.remove(c);
+        derived.remove(c);
     }
+    scope.unqualified = std::move(unqualified);
+    scope.derived = std::move(derived);
     return scope;
 }
 
@@ -256,26 +285,121 @@ QString itemName(Seq &item)
     return name;
 }
 
-// The columns of a derived table's select list (one select, no UNION) whose type the
-// select tells, by their names: the declared type of a column, or the kind of an
-// expression ("derived text" for a text).
+namespace {
+
+QString typeKind(const QString &declared);
+
+// A column's type as a derived table or a common table expression passes it on: a text as
+// "derived text" (no text column of a table: RTRIM of it stays, trimmedComparisons), a number
+// as its kind, NULL as "null"; empty where it is not known.
+QString passedOn(const QString &type)
+{
+    if (type == u"derived text" || type == u"null")
+        return type;
+    const QString kind = typeKind(type);
+    if (kind == u"text")
+        return QStringLiteral("derived text");
+    return kindRank(kind) >= 0 ? kind : QString();
+}
+
+// The type of a column of UNION, EXCEPT or INTERSECT from the types of its selects' columns at
+// its place, by the server's precedence: a number over a text (the texts convert to it), the
+// wider number; unknown where one of them is.
+QString combinedType(const QString &a, const QString &b)
+{
+    if (a == u"null")
+        return b;
+    if (b == u"null")
+        return a;
+    if (a.isEmpty() || b.isEmpty())
+        return QString();
+    if (a == u"derived text")
+        return b;
+    if (b == u"derived text")
+        return a;
+    return widerKind(a, b);
+}
+
+// The selects a UNION, EXCEPT or INTERSECT puts together (one select where there is none),
+// each out of its parentheses.
+QList<Seq> setOperands(const Seq &query)
+{
+    QList<Seq> out{Seq()};
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        const Node &n = query.at(i);
+        if (is(n, "union") || is(n, "except") || is(n, "intersect")) {
+            out << Seq();
+            if (i + 1 < query.size() && is(query.at(i + 1), "all"))
+                ++i;
+            continue;
+        }
+        out.last() << n;
+    }
+    for (Seq &select : out)
+        if (select.size() == 1 && select.at(0).kind == K::Group)
+            select = Seq(select.at(0).kids);
+    return out;
+}
+
+} // namespace
+
+// The columns of a query's result in their order: each one's name (empty where it has none)
+// and the type it passes on (passedOn). A * or t.* gives the columns of the select's tables
+// (of all its tables, of t) by their names, in no order the catalog keeps: *ordered is false
+// then. The columns of UNION, EXCEPT and INTERSECT have the names of the first select's and
+// the types of them all (combinedType), where no select has a * and each has as many columns.
+QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query, const Scope *parent, bool *ordered) const
+{
+    *ordered = true;
+    QList<std::pair<QString, QString>> out;
+    const QList<Seq> selects = setOperands(query);
+    for (const Seq &select : selects) {
+        if (select.isEmpty() || !is(select.at(0), "select"))
+            return {};
+        const Scope inner = scopeOf(select, parent);
+        QList<std::pair<QString, QString>> columns;
+        for (Seq item : selectListItems(select)) {
+            const bool all = item.size() == 1 && isOp(item.at(0), "*");
+            const bool ofTable = item.size() == 1 && item.at(0).kind == K::Name && item.at(0).parts.size() == 2
+                && item.at(0).parts.last() == u"*";
+            if (all || ofTable) {
+                *ordered = false;
+                if (selects.size() > 1)
+                    return {};
+                QHash<QString, QString> tables = inner.unqualified;
+                tables.insert(inner.derived);
+                if (ofTable)
+                    tables = inner.byQualifier.value(lowered(item.at(0).parts.first()));
+                for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+                    columns.append({it.key(), passedOn(it.value())});
+                continue;
+            }
+            const QString name = itemName(item);
+            columns.append({name, item.isEmpty() ? QString() : passedOn(expressionKind(item, 0, item.size(), inner))});
+        }
+        if (&select == &selects.first()) {
+            out = columns;
+            continue;
+        }
+        if (columns.size() != out.size())
+            return {};
+        for (qsizetype c = 0; c < out.size(); ++c)
+            out[c].second = combinedType(out.at(c).second, columns.at(c).second);
+    }
+    return out;
+}
+
+// The columns of a derived table whose type its query tells, by their names: the kind of
+// each ("derived text" for a text).
 QHash<QString, QString> StatementTypes::derivedColumns(const Seq &query, const Scope *parent) const
 {
     QHash<QString, QString> out;
-    if (query.isEmpty() || !is(query.at(0), "select") || combinesSelects(query))
+    if (query.isEmpty() || !is(query.at(0), "select"))
         return out;
-    const Scope inner = scopeOf(query, parent);
-    for (Seq item : selectListItems(query)) {
-        const QString name = itemName(item);
-        if (name.isEmpty() || item.isEmpty())
-            continue;
-        const QString kind = expressionKind(item, 0, item.size(), inner);
-        // A text is no text column of a table: RTRIM of it stays (trimmedComparisons).
-        if (kind == u"text")
-            out.insert(lowered(name), QStringLiteral("derived text"));
-        else if (kindRank(kind) >= 0)
-            out.insert(lowered(name), kind);
-    }
+    bool ordered = true;
+    for (const auto &[name, type] : queryColumns(query, parent, &ordered))
+        if (!name.isEmpty() && !type.isEmpty() && type != u"null")
+            out.insert(lowered(name), type);
     return out;
 }
 
@@ -437,6 +561,20 @@ QString callKind(const QString &function, const Seq &args, const Scope &scope)
         const QString k = expressionKind(parts.at(0), 0, parts.at(0).size(), scope);
         return f == u"isnull" || kindRank(k) >= 0 ? k : QString();
     }
+    // SUM and AVG: the whole numbers as an int (a bigint's as a bigint), money as money, a
+    // decimal as a decimal, a float as a float.
+    if ((f == u"sum" || f == u"avg" || f == u"tsql_sum_int" || f == u"tsql_avg_int" || f == u"tsql_avg_money")
+        && parts.size() == 1
+        && !parts.at(0).isEmpty()) {
+        const Seq &p = parts.at(0);
+        const qsizetype at = is(p.at(0), "distinct") || is(p.at(0), "all") ? 1 : 0;
+        const QString k = expressionKind(p, at, p.size(), scope);
+        if (k == u"tinyint" || k == u"smallint")
+            return QStringLiteral("int");
+        if (k == u"smallmoney")
+            return QStringLiteral("money");
+        return kindRank(k) >= 0 ? k : QString();
+    }
     if (f == u"coalesce" || f == u"nullif" || f == u"min" || f == u"max") {
         QString k = QStringLiteral("null");
         for (const Seq &p : parts) {
@@ -502,6 +640,9 @@ QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope
         } else if ((n.kind == K::Word || n.kind == K::Name) && i + 1 < to && seq.at(i + 1).kind == K::Group) {
             term = n.kind == K::Word ? callKind(n.text, seq.at(i + 1).kids, scope) : QString();
             i += 2;
+            // A window's call (OVER) is of its function's type.
+            if (i + 1 < to && is(seq.at(i), "over") && seq.at(i + 1).kind == K::Group)
+                i += 2;
         } else if (n.kind == K::Word || n.kind == K::Name || n.kind == K::Quoted) {
             term = typeKind(columnType(n, scope));
             ++i;
@@ -516,8 +657,12 @@ QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope
             kind = term;
         else if (joinsTexts && kind == u"text" && term == u"text")
             kind = term;
+        else if ((kind == u"text" && kindRank(term) >= 0) || (term == u"text" && kindRank(kind) >= 0))
+            // A text with a number in arithmetic: the server converts the text to the
+            // number's type (the engine's operators do it row by row, or fail as it fails).
+            kind = kind == u"text" ? term : kind;
         else if (kind == u"text" || term == u"text")
-            return QString(); // a text with a number: the server's conversion decides
+            return QString();
         else
             kind = widerKind(kind, term);
         first = false;

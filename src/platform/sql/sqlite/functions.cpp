@@ -98,6 +98,7 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
         {"tsql_bigint_mul", 2, fnArithmetic, tag('*' | bigintOperator)},
         {"tsql_bigint_div", 2, fnArithmetic, tag('/' | bigintOperator)},
         {"tsql_bigint_mod", 2, fnArithmetic, tag('%' | bigintOperator)},
+        {"tsql_money_add", 2, fnArithmetic, tag('+' | moneyOperator)},
         {"tsql_money_sub", 2, fnArithmetic, tag('-' | moneyOperator)},
         {"tsql_money_mul", 2, fnArithmetic, tag('*' | moneyOperator)},
         {"tsql_money_div", 2, fnArithmetic, tag('/' | moneyOperator)},
@@ -193,14 +194,19 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
     // another function of the same name.
     sqlite3_create_function(db, "format", -1, SQLITE_UTF8, nullptr, fnFormat, nullptr, nullptr);
 
-    sqlite3_create_function(db, "sum", 1, det, nullptr, nullptr, sumStep, sumFinal);
-    sqlite3_create_function(db, "avg", 1, det, nullptr, nullptr, avgStep, avgFinal);
+    // SUM and AVG also over a window (OVER), as the engine's own MIN, MAX and COUNT are; the
+    // user data marks the sums of an int column (tsql_sum_int, tsql_avg_int) and the average
+    // of money (tsql_avg_money).
+    for (void *data : {static_cast<void *>(nullptr), static_cast<void *>(&intTotal)}) {
+        sqlite3_create_window_function(db, data ? "tsql_sum_int" : "sum", 1, det, data, sumStep, sumFinal, sumValue,
+                                       sumInverse, nullptr);
+        sqlite3_create_window_function(db, data ? "tsql_avg_int" : "avg", 1, det, data, avgStep, avgFinal, avgValue,
+                                       avgInverse, nullptr);
+    }
+    sqlite3_create_window_function(db, "tsql_avg_money", 1, det, &moneyAverage, avgStep, avgFinal, avgValue, avgInverse,
+                                   nullptr);
     sqlite3_create_function(db, "binary_checksum", -1, det, nullptr, fnBinaryChecksum, nullptr, nullptr);
     sqlite3_create_function(db, "checksum_agg", 1, det, nullptr, nullptr, checksumAggStep, checksumAggFinal);
-    // The user data marks the sums of an int column.
-    static char intSum = 1;
-    sqlite3_create_function(db, "tsql_sum_int", 1, det, &intSum, nullptr, sumStep, sumFinal);
-    sqlite3_create_function(db, "tsql_avg_int", 1, det, &intSum, nullptr, avgStep, avgFinal);
     sqlite3_create_function(db, "tsql_string_agg", -1, det, nullptr, nullptr, stringAggStep, stringAggFinal);
 
     static int ordinal = 1;
