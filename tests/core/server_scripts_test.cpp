@@ -524,6 +524,22 @@ const Script scripts[] = {
      "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value '1101a' to data type int.", all,
      "Conversion failed when converting the varchar value '1101a' to data type int."},
 
+    // A window's running total as the server adds it; a frame the server refuses is found while
+    // the batch is compiled.
+    {"a running total before each row",
+     "delete from t2 where id in (select id from (select id, sum(cena) over (order by id rows between unbounded "
+     "preceding and 1 preceding) as pred from zmeny) z where pred = 4.5)",
+     "t1:1,2,3 t2:1,3", "", "t1:1,2,3 t2:1,3", ""},
+    {"a window's frame without ORDER BY",
+     "delete from t1 where id = 1\nselect sum(cena) over (partition by kod rows unbounded preceding) from zmeny", all,
+     "Window frame with ROWS or RANGE must have an ORDER BY clause.", all,
+     "Window frame with ROWS or RANGE must have an ORDER BY clause."},
+    {"a RANGE frame of a number of rows",
+     "delete from t1 where id = 1\n"
+     "select sum(cena) over (order by id range between 1 preceding and current row) from zmeny",
+     all, "RANGE is only supported with UNBOUNDED and CURRENT ROW window frame delimiters.", all,
+     "RANGE is only supported with UNBOUNDED and CURRENT ROW window frame delimiters."},
+
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,
      "The embedded engine does not run T-SQL's IF statement: nothing of the "

@@ -1412,6 +1412,8 @@ TEST_F(TsqlTest, SumAndAvgOfAnIntColumnAddUpAsAnInt)
         {"select avg(b) from w", "1073741824"},
         {"select sum(cast(i as bigint)) from w", "2147483648"},
         {"select i from w group by i having sum(i) > 1", "2147483647"},
+        {"select sum(i) over () from w", "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"select sum(i) over (order by i rows between current row and current row) from w order by i", "1"},
     };
     EXPECT_VALUES(cases);
     run(QStringLiteral("insert into w values (1, 1, 9223372036854775807)"));
@@ -1529,6 +1531,95 @@ TEST_F(TsqlTest, EveryAggregateWithAllOrDistinct)
         {"select i from ag group by i having count(distinct t) = 1 and min(all n) = 1.5", "1"},
     };
     EXPECT_VALUES(cases);
+}
+
+// Aggregates over a window: the server's default frames, its ROWS and RANGE frames, NULLs of
+// PARTITION BY as one partition, each aggregate in its type (money exact, an int's average a
+// whole number, a text's maximum by the collation), and the frames the server refuses.
+TEST_F(TsqlTest, WindowAggregatesAsTheServerComputesThem)
+{
+    // Partition 1 in the order (k, m): 1.10, 0.05 and 2.20 (both k = 2), 3.30; partition NULL:
+    // 5.00, 6.00; partition 2: 10.00.
+    run(QStringLiteral("create table okno (g int, k int, m money, i int, s varchar(5))"));
+    run(QStringLiteral("insert into okno values (1, 1, 1.10, 5, 'b'), (1, 2, 2.20, 7, 'a'), (1, 2, 0.05, 1, 'D'), "
+                       "(1, 3, 3.30, NULL, 'c'), (2, 1, 10.00, 1, 'x'), (NULL, 1, 5.00, 2, 'y'), (NULL, 2, 6.00, 3, 'z')"));
+    const auto joined = [this](const QString &over) {
+        QStringList out;
+        for (const QStringList &row : rows(QStringLiteral("select %1 from okno order by g, k, m").arg(over)))
+            out << row.join(u',');
+        return out.join(u" | ");
+    };
+    const struct {
+        const char *select;
+        const char *expected; // each row's values in the order g, k, m
+    } cases[] = {
+        // ORDER BY alone: from the partition's first row to the current row and the rows of its k.
+        {"sum(m) over (partition by g order by k)", "5 | 11 | 1.1 | 3.35 | 3.35 | 6.65 | 10"},
+        {"sum(m) over (partition by g order by k range between unbounded preceding and current row)",
+         "5 | 11 | 1.1 | 3.35 | 3.35 | 6.65 | 10"},
+        {"sum(m) over (partition by g order by k, m rows unbounded preceding)", "5 | 11 | 1.1 | 1.15 | 3.35 | 6.65 | 10"},
+        {"sum(m) over (partition by g order by k, m rows between unbounded preceding and 1 preceding)",
+         "NULL | 5 | NULL | 1.1 | 1.15 | 3.35 | NULL"},
+        {"sum(m) over (partition by g order by k, m rows between 1 preceding and 1 following)",
+         "11 | 11 | 1.15 | 3.35 | 5.55 | 5.5 | 10"},
+        {"sum(m) over (partition by g order by k, m rows between current row and unbounded following)",
+         "11 | 6 | 6.65 | 5.55 | 5.5 | 3.3 | 10"},
+        {"sum(m) over (partition by g order by k range between current row and unbounded following)",
+         "11 | 6 | 6.65 | 5.55 | 5.55 | 3.3 | 10"},
+        // No ORDER BY: the whole partition.
+        {"sum(m) over (partition by g)", "11 | 11 | 6.65 | 6.65 | 6.65 | 6.65 | 10"},
+        {"sum(m) over ()", "27.65 | 27.65 | 27.65 | 27.65 | 27.65 | 27.65 | 27.65"},
+        {"count(*) over (partition by g)", "2 | 2 | 4 | 4 | 4 | 4 | 1"},
+        {"count(i) over (partition by g order by k)", "1 | 2 | 1 | 3 | 3 | 3 | 1"},
+        {"sum(i) over (partition by g order by k, m rows 1 preceding)", "2 | 5 | 5 | 6 | 8 | 7 | 1"},
+        {"avg(i) over (partition by g)", "2 | 2 | 4 | 4 | 4 | 4 | 1"},
+        {"avg(m) over (partition by g)", "5.5 | 5.5 | 1.6625 | 1.6625 | 1.6625 | 1.6625 | 10"},
+        {"min(m) over (partition by g order by k, m rows between current row and unbounded following)",
+         "5 | 6 | 0.05 | 0.05 | 2.2 | 3.3 | 10"},
+        {"max(m) over (partition by g order by k)", "5 | 6 | 1.1 | 2.2 | 2.2 | 3.3 | 10"},
+        {"max(s) over (partition by g)", "z | z | D | D | D | D | x"},
+        // In arithmetic, of its aggregate's type: money divides to four decimals.
+        {"sum(m) over (partition by g) / 3", "3.6667 | 3.6667 | 2.2167 | 2.2167 | 2.2167 | 2.2167 | 3.3333"},
+        {"m - sum(m) over (partition by g order by k, m rows between unbounded preceding and current row)",
+         "0 | -5 | 0 | -1.1 | -1.15 | -3.35 | 0"},
+        // Refused as the server refuses them.
+        {"sum(m) over (partition by g rows unbounded preceding)",
+         "ERROR: Window frame with ROWS or RANGE must have an ORDER BY clause."},
+        {"sum(m) over (order by k range between 1 preceding and current row)",
+         "ERROR: RANGE is only supported with UNBOUNDED and CURRENT ROW window frame delimiters."},
+        {"sum(m) over (order by k rows between current row and 1 preceding)",
+         "ERROR: 'BETWEEN CURRENT ROW AND ... PRECEDING' is not a valid window frame and cannot be used with the OVER "
+         "clause."},
+        {"sum(m) over (order by k rows between 1 following and current row)",
+         "ERROR: 'BETWEEN ... FOLLOWING AND CURRENT ROW' is not a valid window frame and cannot be used with the OVER "
+         "clause."},
+        {"sum(m) over (order by k rows 1 following)", "ERROR: Incorrect syntax near 'following'."},
+        {"sum(m) over (order by k rows between 1.5 preceding and current row)", "ERROR: Incorrect syntax near '1.5'."},
+        {"count(distinct i) over (partition by g)", "ERROR: Use of DISTINCT is not allowed with the OVER clause."},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(joined(QLatin1String(k.select)).toStdString(), std::string(k.expected)) << k.select;
+
+    // Six derived tables deep, each level's window over the total of the level below it.
+    QString nested = QStringLiteral("select g, k, m, m as s0 from okno");
+    for (int level = 1; level <= 6; ++level)
+        nested = QStringLiteral("select d%1.*, sum(d%1.s%1) over (partition by d%1.g order by d%1.k, d%1.m rows between "
+                                "unbounded preceding and 1 preceding) as s%2 from (%3) d%1")
+                     .arg(level - 1)
+                     .arg(level)
+                     .arg(nested);
+    EXPECT_EQ(rows(QStringLiteral("select s1, s2, s3, s6 from (%1) z where g = 1 order by k, m").arg(nested)),
+              (QList<QStringList>{{"NULL", "NULL", "NULL", "NULL"},
+                                  {"1.1", "NULL", "NULL", "NULL"},
+                                  {"1.15", "1.1", "NULL", "NULL"},
+                                  {"3.35", "2.25", "1.1", "NULL"}}));
+    // Deeper than the engine's reader goes (the server nests 32): refused in words.
+    QString deep = QStringLiteral("okno");
+    for (int level = 0; level < 25; ++level)
+        deep = QStringLiteral("(select * from %1 where 1 = 1) d%2").arg(deep).arg(level);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from ") + deep).toStdString(),
+              "ERROR: The embedded engine does not read a statement nested so deeply (derived tables, subqueries, "
+              "parentheses): nothing of it was run.");
 }
 
 // --- functions -----------------------------------------------------------------------------

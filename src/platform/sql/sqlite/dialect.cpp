@@ -423,7 +423,7 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         return true;
     }
     mergeNames(seq);
-    if (Translated refused; serverCompileError(seq, &refused)) {
+    if (Translated refused; serverCompileError(seq, &refused) || !windowClauses(seq, &refused)) {
         out << refused;
         return true;
     }

@@ -12,7 +12,7 @@ void collateTerms(Seq &seq, qsizetype from)
     while (end < seq.size()) {
         const Node &n = seq.at(end);
         if (is(n, "having") || is(n, "limit") || is(n, "order") || is(n, "union") || isOp(n, ";")
-            || is(n, "for") || is(n, "option"))
+            || is(n, "for") || is(n, "option") || isWindowFrame(n))
             break;
         ++end;
     }

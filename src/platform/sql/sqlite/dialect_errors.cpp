@@ -126,6 +126,11 @@ void translateError(ErrorInfo &error, int sqliteCode)
         error.sqlState = QStringLiteral("0A000");
         m = QStringLiteral("The embedded engine does not join so many selects by UNION, EXCEPT or INTERSECT in one "
                            "statement: nothing of it was run.");
+    } else if (m == u"parser stack overflow") {
+        // The engine's reader nests less deeply than the server's (subqueries up to 32 deep).
+        error.sqlState = QStringLiteral("0A000");
+        m = QStringLiteral("The embedded engine does not read a statement nested so deeply (derived tables, "
+                           "subqueries, parentheses): nothing of it was run.");
     } else if ((r = nearSyntax.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("42000");
         error.nativeError = 102;
@@ -187,6 +192,10 @@ bool compileError(const ErrorInfo &error)
     case 8121: // ... in HAVING
     case 8127: // ... in ORDER BY
     case 8623: // no query plan
+    case 4193: // a window frame that ends before it begins
+    case 4194: // RANGE with a number of rows
+    case 10756: // a window frame without ORDER BY
+    case 10759: // DISTINCT in a windowed aggregate
         return true;
     default:
         // The engine's own reader's syntax error.

@@ -219,6 +219,8 @@ bool StatementTypes::ungroupedColumn(const Seq &seq, ErrorInfo *error) const
                 order = i + 2;
             else if (is(k, "over") || is(k, "rollup") || is(k, "cube") || is(k, "grouping"))
                 window = true;
+            else if (k.kind == K::Group && k.kids.size() == 4 && is(k.kids.at(2), "over"))
+                window = true; // a window's call, put in parentheses by the translation
         }
         const qsizetype listEnd = clauseEnd(level, 1, from >= 0 ? from : level.size());
         const QList<std::pair<qsizetype, qsizetype>> items = selectItemValues(level, 0, nullptr);

@@ -200,6 +200,11 @@ qsizetype comparandEnd(const Seq &seq, qsizetype k);
 // error's step in *error, when it has one.
 bool serverCompileError(const Seq &seq, Translated *error);
 
+// Windows' OVER clauses (dialect_windows.cpp): each frame checked as the server checks it and
+// kept as one token (isWindowFrame); false, the refusal in *refused, where the server refuses one.
+bool windowClauses(Seq &seq, Translated *refused);
+bool isWindowFrame(const Node &n);
+
 // --- the catalog (dialect_catalog.cpp) ------------------------------------------------------
 
 struct Column {

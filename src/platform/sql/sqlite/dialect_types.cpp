@@ -437,6 +437,19 @@ QString callKind(const QString &function, const Seq &args, const Scope &scope)
         const QString k = expressionKind(parts.at(0), 0, parts.at(0).size(), scope);
         return f == u"isnull" || kindRank(k) >= 0 ? k : QString();
     }
+    // SUM and AVG: the whole numbers as an int (a bigint's as a bigint), money as money, a
+    // decimal as a decimal, a float as a float.
+    if ((f == u"sum" || f == u"avg" || f == u"tsql_sum_int" || f == u"tsql_avg_int") && parts.size() == 1
+        && !parts.at(0).isEmpty()) {
+        const Seq &p = parts.at(0);
+        const qsizetype at = is(p.at(0), "distinct") || is(p.at(0), "all") ? 1 : 0;
+        const QString k = expressionKind(p, at, p.size(), scope);
+        if (k == u"tinyint" || k == u"smallint")
+            return QStringLiteral("int");
+        if (k == u"smallmoney")
+            return QStringLiteral("money");
+        return kindRank(k) >= 0 ? k : QString();
+    }
     if (f == u"coalesce" || f == u"nullif" || f == u"min" || f == u"max") {
         QString k = QStringLiteral("null");
         for (const Seq &p : parts) {
@@ -502,6 +515,9 @@ QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope
         } else if ((n.kind == K::Word || n.kind == K::Name) && i + 1 < to && seq.at(i + 1).kind == K::Group) {
             term = n.kind == K::Word ? callKind(n.text, seq.at(i + 1).kids, scope) : QString();
             i += 2;
+            // A window's call (OVER) is of its function's type.
+            if (i + 1 < to && is(seq.at(i), "over") && seq.at(i + 1).kind == K::Group)
+                i += 2;
         } else if (n.kind == K::Word || n.kind == K::Name || n.kind == K::Quoted) {
             term = typeKind(columnType(n, scope));
             ++i;

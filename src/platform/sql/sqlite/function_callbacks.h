@@ -110,9 +110,14 @@ void fnDateTrunc(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 
 // aggregates.cpp: SUM and AVG; the user data of tsql_sum_int and tsql_avg_int marks the
 // sums of an int column.
+// Each is an aggregate and a window function (its value and its inverse).
 void sumStep(sqlite3_context *ctx, int, sqlite3_value **argv);
+void sumInverse(sqlite3_context *ctx, int, sqlite3_value **argv);
+void sumValue(sqlite3_context *ctx);
 void sumFinal(sqlite3_context *ctx);
 void avgStep(sqlite3_context *ctx, int, sqlite3_value **argv);
+void avgInverse(sqlite3_context *ctx, int, sqlite3_value **argv);
+void avgValue(sqlite3_context *ctx);
 void avgFinal(sqlite3_context *ctx);
 
 // checksums.cpp

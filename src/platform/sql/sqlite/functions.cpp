@@ -193,14 +193,17 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
     // another function of the same name.
     sqlite3_create_function(db, "format", -1, SQLITE_UTF8, nullptr, fnFormat, nullptr, nullptr);
 
-    sqlite3_create_function(db, "sum", 1, det, nullptr, nullptr, sumStep, sumFinal);
-    sqlite3_create_function(db, "avg", 1, det, nullptr, nullptr, avgStep, avgFinal);
+    // SUM and AVG also over a window (OVER), as the engine's own MIN, MAX and COUNT are; the
+    // user data marks the sums of an int column (tsql_sum_int, tsql_avg_int).
+    static char intSum = 1;
+    for (void *data : {static_cast<void *>(nullptr), static_cast<void *>(&intSum)}) {
+        sqlite3_create_window_function(db, data ? "tsql_sum_int" : "sum", 1, det, data, sumStep, sumFinal, sumValue,
+                                       sumInverse, nullptr);
+        sqlite3_create_window_function(db, data ? "tsql_avg_int" : "avg", 1, det, data, avgStep, avgFinal, avgValue,
+                                       avgInverse, nullptr);
+    }
     sqlite3_create_function(db, "binary_checksum", -1, det, nullptr, fnBinaryChecksum, nullptr, nullptr);
     sqlite3_create_function(db, "checksum_agg", 1, det, nullptr, nullptr, checksumAggStep, checksumAggFinal);
-    // The user data marks the sums of an int column.
-    static char intSum = 1;
-    sqlite3_create_function(db, "tsql_sum_int", 1, det, &intSum, nullptr, sumStep, sumFinal);
-    sqlite3_create_function(db, "tsql_avg_int", 1, det, &intSum, nullptr, avgStep, avgFinal);
     sqlite3_create_function(db, "tsql_string_agg", -1, det, nullptr, nullptr, stringAggStep, stringAggFinal);
 
     static int ordinal = 1;
