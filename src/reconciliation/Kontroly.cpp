@@ -311,11 +311,11 @@ QString sumaNaPodiel(const QString &t)
 // (what its source paid), p_pd (its amount, sumaNaPodiel), the columns `skupina` that tell the
 // source, and `poradie`, the columns the documents of one source and agenda are ordered by (the
 // key last). The derived table's rows are tmst_pd and podiel_pd, the share of that source of
-// each document of the run's agenda. The documents of a source are numbered in their order, and
-// the source is told by one number for all its columns (a NULL equal to a NULL, as a partition
-// compares them), so that what the earlier documents of a source amount to is summed over the
-// documents of that number alone, found by its index: the time grows with the documents and
-// sources, not with their square.
+// each document of the run's agenda. The documents of a source are numbered in their order (a
+// NULL in a column that tells the source equal to a NULL, as a partition compares them), and
+// what the earlier ones amount to is their running sum, with the count of the source's
+// documents telling the last: one pass over the sources' documents sorted once, the time
+// growing with the documents and sources, not with their square.
 QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const QStringList &poradie)
 {
     QStringList cast;
@@ -325,17 +325,19 @@ QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const Q
     for (const QString &c : poradie)
         podla << QStringLiteral("z.") + c;
     podla << QStringLiteral("z.tmst_pd");
-    const QString cislovane = QStringLiteral("(select z.*, row_number() over (partition by ") + cast.join(u',') + QStringLiteral(" order by ")
-                              + podla.join(u',') + QStringLiteral(") as rn_pd, dense_rank() over (order by ") + cast.join(u',')
-                              + QStringLiteral(") as zdroj_pd from (") + zdroj + QStringLiteral(") z)");
-    const QString pred = QStringLiteral("isnull(sum(case when b.rn_pd<a.rn_pd then b.p_pd end),0)");
+    const QString zdrojom = QStringLiteral("partition by ") + cast.join(u',');
+    const QString poradim = zdrojom + QStringLiteral(" order by ") + podla.join(u',');
+    // The running sum in the numbers' order (the same window, sorted once), so that documents
+    // that sort alike are summed in the order they were numbered.
+    const QString scitane = QStringLiteral("(select z.tmst_pd, z.agenda_pd, z.suma_pd, z.p_pd, row_number() over (") + poradim
+                            + QStringLiteral(") as rn_pd, count(*) over (") + zdrojom + QStringLiteral(") as n_pd, isnull(sum(z.p_pd) over (") + poradim
+                            + QStringLiteral(" rows between unbounded preceding and 1 preceding),0) as pred_pd from (") + zdroj + QStringLiteral(") z)");
+    const QString pred = QStringLiteral("a.pred_pd");
     const QString zvysok = QStringLiteral("a.suma_pd-") + pred;
-    return QStringLiteral("(select a.tmst_pd, case when max(b.rn_pd)=a.rn_pd then a.suma_pd-(case when ") + pred
-           + QStringLiteral("<a.suma_pd then ") + pred + QStringLiteral(" when a.suma_pd>0 then a.suma_pd else 0 end) when ") + zvysok
-           + QStringLiteral("<=0 then 0 when ") + zvysok + QStringLiteral("<a.p_pd then ") + zvysok
-           + QStringLiteral(" else a.p_pd end as podiel_pd from ") + cislovane + QStringLiteral(" a join ") + cislovane
-           + QStringLiteral(" b on b.zdroj_pd=a.zdroj_pd where a.agenda_pd=") + QString::number(poradieAgendy(vstupyBehu().agenda))
-           + QStringLiteral(" group by a.tmst_pd, a.rn_pd, a.suma_pd, a.p_pd, a.zdroj_pd)");
+    return QStringLiteral("(select a.tmst_pd, case when a.rn_pd=a.n_pd then a.suma_pd-(case when ") + pred + QStringLiteral("<a.suma_pd then ")
+           + pred + QStringLiteral(" when a.suma_pd>0 then a.suma_pd else 0 end) when ") + zvysok + QStringLiteral("<=0 then 0 when ") + zvysok
+           + QStringLiteral("<a.p_pd then ") + zvysok + QStringLiteral(" else a.p_pd end as podiel_pd from ") + scitane
+           + QStringLiteral(" a where a.agenda_pd=") + QString::number(poradieAgendy(vstupyBehu().agenda)) + u')';
 }
 
 // The documents a source reaches in the run's agenda and in the agendas `ine`: the union of
@@ -485,9 +487,14 @@ const QString cislaObochTabulka = QStringLiteral("#oboch_cisla");
 // and partner.
 QString dokladyCiselOboch(const QString &agenda)
 {
-    return tabulkaAgendy(agenda) + QStringLiteral(" d join ") + cislaObochTabulka + QStringLiteral(" c on c.zmluvy_c=")
-           + (agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(" and ")
-           + dokladCisla(agenda, QStringLiteral("c.cislo_c")) + QStringLiteral(" and RTrim(d.rodcis)=c.ico_c");
+    const QString stlpec = agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("1") : QStringLiteral("0");
+    const QString spoj = tabulkaAgendy(agenda) + QStringLiteral(" d join ") + cislaObochTabulka + QStringLiteral(" c on c.zmluvy_c=") + stlpec
+                         + QStringLiteral(" and ") + dokladCisla(agenda, QStringLiteral("c.cislo_c")) + QStringLiteral(" and RTrim(d.rodcis)=c.ico_c");
+    // The orders of the numbers alone, each looked up by the index, never a pass over them all.
+    if (agenda == QLatin1String("objednavky"))
+        return spoj + QStringLiteral(" and d.cislo in (select try_convert(bigint, cislo_c) from ") + cislaObochTabulka
+               + QStringLiteral(" where zmluvy_c=") + stlpec + u')';
+    return spoj;
 }
 
 // The invoices (their ids, idvl_c) that reach a document of their partner through the column
@@ -553,12 +560,14 @@ QString obochStlpcov()
 }
 
 // Of the invoices of `oboch` (a table of obochStlpcov's rows) the paid ones' counted postings
-// that no hand pair names, summed by invoice and budget key (suma_o).
+// that no hand pair names, summed by invoice and budget key (suma_o). The journal lines read are
+// those of its invoices alone, found by the index of the lines' invoice.
 QString platenychObochStlpcov(const QString &oboch)
 {
     const QString stlpce = QStringLiteral("f.idvl_o, f.ico_o, ") + stlpceKlucaRozpisu(QStringLiteral("ro"));
     return QStringLiteral("(select ") + stlpce + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_o from ") + oboch + QStringLiteral(" f, (select distinct ")
-           + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(") dc, ")
+           + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(" where ")
+           + stlpecZ(riadokFaktury) + QStringLiteral(" in (select idvl_o from ") + oboch + QStringLiteral(")) dc, ")
            + transRoku("trans_ro") + QStringLiteral(" ro where f.uhradene_o<>0 and ") + stlpecZ(riadokFaktury, QStringLiteral("dc"))
            + QStringLiteral("=f.idvl_o and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc")) + QStringLiteral(" and ")
            + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null and not ") + rucneParovany(QStringLiteral("ro"))
@@ -991,6 +1000,10 @@ bool prepocet(const Agenda &a, const QString &tail)
     const bool plateneZvlast = !ine.isEmpty() || delit;
     // The numbers that more than one document bears (made below where the shares need them).
     const QString deleneTabulka = QStringLiteral("#delene_cisla");
+    // The documents of those numbers, each by its agenda's place and its key.
+    const QString deleneDokladyTabulka = QStringLiteral("#delene_doklady");
+    // The work tables of the shares made (below).
+    QStringList podielyTabuliek;
     bool delene = false;
     // The work tables go whether the run's copy was made or not.
     const auto zmazPomocne = [&](bool ok) {
@@ -1000,7 +1013,8 @@ bool prepocet(const Agenda &a, const QString &tail)
         if (oboch)
             tabulky << obochTabulka << platenychObochTabulka << cislaObochTabulka;
         if (delene)
-            tabulky << deleneTabulka;
+            tabulky << deleneTabulka << deleneDokladyTabulka;
+        tabulky << podielyTabuliek;
         for (const QString &tabulka : std::as_const(tabulky))
             ok = vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
         return ok;
@@ -1020,22 +1034,27 @@ bool prepocet(const Agenda &a, const QString &tail)
         QStringList cisla;
         for (const QString &agenda : QStringList{vstupyBehu().agenda} + ine)
             cisla << QStringLiteral("select LTrim(RTrim(cislo)) as k from ") + tabulkaAgendy(agenda);
-        if (!vykonaj(QStringLiteral("select k into ") + deleneTabulka + QStringLiteral(" from (") + cisla.join(QStringLiteral(" union all "))
-                     + QStringLiteral(") u where k is not null group by k having count(*)>1"))) {
+        QStringList doklady;
+        for (const QString &agenda : QStringList{vstupyBehu().agenda} + ine)
+            doklady << QStringLiteral("select ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_k, tmst as tmst_k from ")
+                           + tabulkaAgendy(agenda) + QStringLiteral(" where LTrim(RTrim(cislo)) in (select k from ") + deleneTabulka + u')';
+        delene = true;
+        if (!(vykonaj(QStringLiteral("select k into ") + deleneTabulka + QStringLiteral(" from (") + cisla.join(QStringLiteral(" union all "))
+                      + QStringLiteral(") u where k is not null group by k having count(*)>1"))
+              && vykonaj(QStringLiteral("select agenda_k, tmst_k into ") + deleneDokladyTabulka + QStringLiteral(" from (")
+                         + doklady.join(QStringLiteral(" union all ")) + QStringLiteral(") u")))) {
             zmazPomocne(false);
             return false;
         }
-        delene = true;
     }
     const QString d = QStringLiteral("d");
     QString podielyFaktur, podielyUhrad, podielyPlatenych;
     if (delit) {
-        // The document x of the agenda bears a number of the work table: an order looked up by
-        // its number's index, a document numbered by a text by its number trimmed.
+        // The document x of the agenda bears a number of the work table: one of the few
+        // documents of those numbers, each looked up by its key's index.
         const auto deleneCislo = [&](const QString &agenda, const QString &x) -> QString {
-            if (agenda == QLatin1String("objednavky"))
-                return x + QStringLiteral(".cislo in (select try_convert(bigint, k) from ") + deleneTabulka + u')';
-            return QStringLiteral("LTrim(RTrim(") + x + QStringLiteral(".cislo)) in (select k from ") + deleneTabulka + u')';
+            return x + QStringLiteral(".tmst in (select tmst_k from ") + deleneDokladyTabulka + QStringLiteral(" where agenda_k=")
+                   + QString::number(poradieAgendy(agenda)) + u')';
         };
         // The invoices summed are those of the numbers of the work table alone (trimmed, as the
         // documents of the other agendas match them).
@@ -1123,11 +1142,17 @@ bool prepocet(const Agenda &a, const QString &tail)
     const QString sumaFa = spolu(QStringLiteral("fp.podiel_pd"), celeFa + QStringLiteral(".suma_fa"), QStringLiteral("fob.podiel_pd"));
     const QString uhradaFa = !uhrady1105 ? sumaFa : spolu(QStringLiteral("fu.podiel_pd"), celeFa + QStringLiteral(".uhr_fa"), QStringLiteral("fub.podiel_pd"));
     const QString sumaPl = spolu(QStringLiteral("pp.podiel_pd"), QStringLiteral("pl.suma_pl"), QStringLiteral("ppo.podiel_pd"));
-    // The derived tables the sums read, each joined to the document.
+    // The tables the sums read, each joined to the document. The shares, few rows, are made
+    // into work tables first, each document's share then found by its key.
     QString spojenia;
+    bool podielyUrobene = true;
     if (sFakturami) {
         const auto podielDokladu = [&](const QString &podiely, const QString &alias) -> QString {
-            return QStringLiteral(" left join ") + podiely + u' ' + alias + QStringLiteral(" on ") + alias + QStringLiteral(".tmst_pd=") + t
+            const QString tabulka = QStringLiteral("#podiely_") + alias;
+            podielyUrobene = podielyUrobene
+                             && vykonaj(QStringLiteral("select tmst_pd, podiel_pd into ") + tabulka + QStringLiteral(" from ") + podiely + QStringLiteral(" p"));
+            podielyTabuliek << tabulka;
+            return QStringLiteral(" left join ") + tabulka + u' ' + alias + QStringLiteral(" on ") + alias + QStringLiteral(".tmst_pd=") + t
                    + QStringLiteral(".tmst");
         };
         spojenia = QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join") + pl.tabulka
@@ -1145,6 +1170,10 @@ bool prepocet(const Agenda &a, const QString &tail)
             if (uhrady1105)
                 spojenia += podielDokladu(podielyUhrad, QStringLiteral("fu"));
         }
+    }
+    if (!podielyUrobene) {
+        zmazPomocne(false);
+        return false;
     }
     // The zero is a constant the embedded engine converts once, not for every document.
     const auto vyraz = [&](const QString &c) -> QString {
