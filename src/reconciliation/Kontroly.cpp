@@ -574,21 +574,41 @@ QString platenychObochStlpcov(const QString &oboch)
            + QStringLiteral(" group by ") + stlpce + u')';
 }
 
+// The work table of the documents the invoices filling both columns reach (cislaObochTabulka),
+// one row for each document and invoice: the agenda's place (agenda_k), the document's key
+// (tmst_k) and the invoice's id (idvl_k). Made once in a run, so that the shares below look
+// each document up by its key.
+const QString obochDokladyTabulka = QStringLiteral("#oboch_doklady");
+
+QString obochDoklady()
+{
+    QStringList casti;
+    for (const Agenda &a : agendy) {
+        const QString agenda = QLatin1String(a.base);
+        casti << QStringLiteral("select ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_k, d.tmst as tmst_k, c.idvl_c as idvl_k from ")
+                     + dokladyCiselOboch(agenda);
+    }
+    return QStringLiteral("select distinct agenda_k, tmst_k, idvl_k into ") + obochDokladyTabulka + QStringLiteral(" from (")
+           + casti.join(QStringLiteral(" union all ")) + QStringLiteral(") u");
+}
+
 // The shares (podielyPlatieb) of what each invoice of `o` (a table of obochStlpcov's or
 // platenychObochStlpcov's rows, as o) pays (its column `suma`; `skupina` its columns that tell
-// the source) among the documents it reaches: in every agenda of its partner, the contracts by
-// a number of its zmluva, the others by one of its objed (cislaObochTabulka), each where `aj`
-// (a condition on d, of the agenda) holds.
+// the source) among the documents it reaches (obochDokladyTabulka): in every agenda of its
+// partner, the contracts by a number of its zmluva, the others by one of its objed, each where
+// `aj` (a condition on d, of the agenda) holds.
 QString podielyObochStlpcov(const QString &o, const QString &suma, const QStringList &skupina,
                             const std::function<QString(const QString &agenda)> &aj)
 {
     return podielyPlatieb(dokladyAgend(ineAgendy(vstupyBehu().agenda, true), [&](const QString &agenda) -> QString {
                               const QString d = QStringLiteral("d");
-                              return QStringLiteral("select distinct d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
-                                     + QStringLiteral(" as agenda_pd, o.") + suma + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d)
-                                     + QStringLiteral(" as p_pd, o.") + skupina.join(QStringLiteral(", o.")) + QStringLiteral(", ") + poradieZapisu(d)
-                                     + QStringLiteral(" as poradie_pd from ") + dokladyCiselOboch(agenda) + QStringLiteral(" join ") + o
-                                     + QStringLiteral(" on o.idvl_o=c.idvl_c") + aj(agenda);
+                              const QString miesto = QString::number(poradieAgendy(agenda));
+                              return QStringLiteral("select d.tmst as tmst_pd, ") + miesto + QStringLiteral(" as agenda_pd, o.") + suma
+                                     + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, o.")
+                                     + skupina.join(QStringLiteral(", o.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
+                                     + obochDokladyTabulka + QStringLiteral(" k join ") + tabulkaAgendy(agenda)
+                                     + QStringLiteral(" d on d.tmst=k.tmst_k join ") + o + QStringLiteral(" on o.idvl_o=k.idvl_k where k.agenda_k=")
+                                     + miesto + aj(agenda);
                           }),
                           skupina, {QStringLiteral("poradie_pd")});
 }
@@ -976,8 +996,9 @@ bool prepocet(const Agenda &a, const QString &tail)
         && !(vykonaj(QStringLiteral("drop table ") + obochTabulka) && vykonaj(QStringLiteral("drop table ") + cislaObochTabulka)))
         return false;
     if (oboch
-        && !vykonaj(QStringLiteral("select * into ") + platenychObochTabulka + QStringLiteral(" from ") + platenychObochStlpcov(obochTabulka)
-                    + QStringLiteral(" o")))
+        && !(vykonaj(QStringLiteral("select * into ") + platenychObochTabulka + QStringLiteral(" from ") + platenychObochStlpcov(obochTabulka)
+                     + QStringLiteral(" o"))
+             && vykonaj(obochDoklady())))
         return false;
     const QString okrem = oboch ? QStringLiteral(" and ") + stlpecNa(riadokFaktury) + QStringLiteral(" not in (select idvl_o from ") + obochTabulka + u')'
                                 : QString();
@@ -1011,7 +1032,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         if (plateneZvlast)
             tabulky << plateneTabulka;
         if (oboch)
-            tabulky << obochTabulka << platenychObochTabulka << cislaObochTabulka;
+            tabulky << obochTabulka << platenychObochTabulka << cislaObochTabulka << obochDokladyTabulka;
         if (delene)
             tabulky << deleneTabulka << deleneDokladyTabulka;
         tabulky << podielyTabuliek;
@@ -1087,7 +1108,10 @@ bool prepocet(const Agenda &a, const QString &tail)
         podielyFaktur = podielyFa(QStringLiteral("suma_fa"));
         if (uhrady1105)
             podielyUhrad = podielyFa(QStringLiteral("uhr_fa"));
-        // The paid postings' sums, one row for each number, partner and budget key.
+        // The paid postings' sums, one row for each number, partner and budget key; of the
+        // numbers of the work table alone.
+        const QString plDelene = QStringLiteral(" (select * from ") + plateneTabulka + QStringLiteral(" where LTrim(cislo_pl) in (select k from ")
+                                 + deleneTabulka + QStringLiteral(")) pl");
         QStringList skupinaPl{QStringLiteral("cislo_pl"), QStringLiteral("ico_pl")};
         if (celeCisla())
             skupinaPl << QStringLiteral("cislo_n");
@@ -1100,7 +1124,7 @@ bool prepocet(const Agenda &a, const QString &tail)
                                                      + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, pl.suma_pl as suma_pd, ")
                                                      + sumaNaPodiel(x) + QStringLiteral(" as p_pd, pl.") + skupinaPl.join(QStringLiteral(", pl."))
                                                      + QStringLiteral(", ") + poradieZapisu(x) + QStringLiteral(" as poradie_pd from ")
-                                                     + (vlastna ? t : tabulkaAgendy(agenda) + QStringLiteral(" d")) + QStringLiteral(" join") + pl.tabulka
+                                                     + (vlastna ? t : tabulkaAgendy(agenda) + QStringLiteral(" d")) + QStringLiteral(" join") + plDelene
                                                      + QStringLiteral(" on ")
                                                      + (vlastna ? pl.podmienka
                                                                 : inyDoklad(agenda, QStringLiteral("pl.cislo_pl"), QStringLiteral("pl.ico_pl"))
