@@ -244,8 +244,7 @@ QString bezRucnePary(const QString &suma, const QString &parovane);
 // postings that hand pairs name (bezRucnePary), which pay through their hand pairs alone. They
 // are looked for only among the invoices of a number of a document of the centre in the agenda.
 // `okrem`: a condition on the invoices' columns that leaves some of them out; `fa` the derived
-// table's name. The join names the document's number first: compared by its own column's
-// order, it is looked up by that column's index where the documents are joined to the sums.
+// table's name.
 SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QString &cisla, bool uhrady1105 = false,
                       const QString &okrem = QString(), const QString &fa = QStringLiteral("fa"))
 {
@@ -275,7 +274,7 @@ SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QSt
                 + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + faktury
                 + QStringLiteral(" group by ") + (cele ? celeFa + QStringLiteral(", ") : QString()) + cisloFa
                 + QStringLiteral(", LTrim(RTrim(ico))) ") + fa,
-            (cele ? t + QStringLiteral(".cislo=") + fa + QStringLiteral(".cislo_n and ") : QString()) + orez(t + QStringLiteral(".cislo"))
+            (cele ? fa + QStringLiteral(".cislo_n=") + t + QStringLiteral(".cislo and ") : QString()) + orez(t + QStringLiteral(".cislo"))
                 + u'=' + fa + QStringLiteral(".cislo_fa and ") + orez(t + QStringLiteral(".rodcis")) + u'=' + fa + QStringLiteral(".ico_fa")};
 }
 
@@ -662,8 +661,7 @@ struct PlateneFaktury {
 };
 
 // `okrem`: a condition on the invoices' columns that leaves some of them out; `fa` the derived
-// table's name. The join names the document's number first: compared by its own column's
-// order, it is looked up by that column's index where the documents are joined to the sums.
+// table's name.
 PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore,
                               bool poDokladoch = false, const QString &okrem = QString())
 {
