@@ -245,9 +245,10 @@ QString bezRucnePary(const QString &suma, const QString &parovane);
 // document of centre 1105, whose paid sum is their total: each invoice's total less its counted
 // postings that hand pairs name (bezRucnePary), which pay through their hand pairs alone. They
 // are looked for only among the invoices of a number of a document of the centre in the agenda.
-// `okrem`: a condition on the invoices' columns that leaves some of them out.
+// `okrem`: a condition on the invoices' columns that leaves some of them out; `fa` the derived
+// table's name.
 SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QString &cisla, bool uhrady1105 = false,
-                      const QString &okrem = QString())
+                      const QString &okrem = QString(), const QString &fa = QStringLiteral("fa"))
 {
     const auto orez = [obojstranne](const QString &c) -> QString {
         return obojstranne ? QStringLiteral("LTrim(RTrim(") + c + QStringLiteral("))") : QStringLiteral("RTrim(") + c + QStringLiteral(")");
@@ -274,9 +275,9 @@ SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QSt
                 + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,") + uhrady
                 + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + faktury
                 + QStringLiteral(" group by ") + (cele ? celeFa + QStringLiteral(", ") : QString()) + cisloFa
-                + QStringLiteral(", LTrim(RTrim(ico))) fa"),
-            (cele ? QStringLiteral("fa.cislo_n=") + t + QStringLiteral(".cislo and ") : QString()) + orez(t + QStringLiteral(".cislo"))
-                + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis")) + QStringLiteral("=fa.ico_fa")};
+                + QStringLiteral(", LTrim(RTrim(ico))) ") + fa,
+            (cele ? fa + QStringLiteral(".cislo_n=") + t + QStringLiteral(".cislo and ") : QString()) + orez(t + QStringLiteral(".cislo"))
+                + u'=' + fa + QStringLiteral(".cislo_fa and ") + orez(t + QStringLiteral(".rodcis")) + u'=' + fa + QStringLiteral(".ico_fa")};
 }
 
 // The order in which documents were entered, as a text that sorts so: the record key is the
@@ -422,31 +423,33 @@ bool pripisPodiely(const PodielyZdrojov &podiely, const QString &t, const QStrin
 // (what its source paid), p_pd (its amount, sumaNaPodiel), the columns `skupina` that tell the
 // source, and `poradie`, the columns the documents of one source and agenda are ordered by (the
 // key last). The derived table's rows are tmst_pd and podiel_pd, the share of that source of
-// each document of the run's agenda. Each document is numbered within its source, and what
-// the earlier ones amount to is summed by joining the source's documents to each other (a
-// source reaches few documents).
+// each document of the run's agenda. The documents of a source are numbered in their order (a
+// NULL in a column that tells the source equal to a NULL, as a partition compares them), and
+// what the earlier ones amount to is their running sum, with the count of the source's
+// documents telling the last: one pass over the sources' documents sorted once, the time
+// growing with the documents and sources, not with their square.
 QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const QStringList &poradie)
 {
-    QStringList cast, rovnaka, zoskup{QStringLiteral("a.tmst_pd"), QStringLiteral("a.rn_pd"), QStringLiteral("a.suma_pd"), QStringLiteral("a.p_pd")};
-    for (const QString &c : skupina) {
+    QStringList cast;
+    for (const QString &c : skupina)
         cast << QStringLiteral("z.") + c;
-        rovnaka << rovnake(QStringLiteral("a.") + c, QStringLiteral("b.") + c);
-        zoskup << QStringLiteral("a.") + c;
-    }
     QStringList podla{QStringLiteral("z.agenda_pd")};
     for (const QString &c : poradie)
         podla << QStringLiteral("z.") + c;
     podla << QStringLiteral("z.tmst_pd");
-    const QString cislovane = QStringLiteral("(select z.*, row_number() over (partition by ") + cast.join(u',') + QStringLiteral(" order by ")
-                              + podla.join(u',') + QStringLiteral(") as rn_pd from (") + zdroj + QStringLiteral(") z)");
-    const QString pred = QStringLiteral("isnull(sum(case when b.rn_pd<a.rn_pd then b.p_pd end),0)");
+    const QString zdrojom = QStringLiteral("partition by ") + cast.join(u',');
+    const QString poradim = zdrojom + QStringLiteral(" order by ") + podla.join(u',');
+    // The running sum in the numbers' order (the same window, sorted once), so that documents
+    // that sort alike are summed in the order they were numbered.
+    const QString scitane = QStringLiteral("(select z.tmst_pd, z.agenda_pd, z.suma_pd, z.p_pd, row_number() over (") + poradim
+                            + QStringLiteral(") as rn_pd, count(*) over (") + zdrojom + QStringLiteral(") as n_pd, isnull(sum(z.p_pd) over (") + poradim
+                            + QStringLiteral(" rows between unbounded preceding and 1 preceding),0) as pred_pd from (") + zdroj + QStringLiteral(") z)");
+    const QString pred = QStringLiteral("a.pred_pd");
     const QString zvysok = QStringLiteral("a.suma_pd-") + pred;
-    return QStringLiteral("(select a.tmst_pd, case when max(b.rn_pd)=a.rn_pd then a.suma_pd-(case when ") + pred
-           + QStringLiteral("<a.suma_pd then ") + pred + QStringLiteral(" when a.suma_pd>0 then a.suma_pd else 0 end) when ") + zvysok
-           + QStringLiteral("<=0 then 0 when ") + zvysok + QStringLiteral("<a.p_pd then ") + zvysok
-           + QStringLiteral(" else a.p_pd end as podiel_pd from ") + cislovane + QStringLiteral(" a join ") + cislovane + QStringLiteral(" b on ")
-           + rovnaka.join(QStringLiteral(" and ")) + QStringLiteral(" where a.agenda_pd=") + QString::number(poradieAgendy(vstupyBehu().agenda))
-           + QStringLiteral(" group by ") + zoskup.join(u',') + u')';
+    return QStringLiteral("(select a.tmst_pd, case when a.rn_pd=a.n_pd then a.suma_pd-(case when ") + pred + QStringLiteral("<a.suma_pd then ")
+           + pred + QStringLiteral(" when a.suma_pd>0 then a.suma_pd else 0 end) when ") + zvysok + QStringLiteral("<=0 then 0 when ") + zvysok
+           + QStringLiteral("<a.p_pd then ") + zvysok + QStringLiteral(" else a.p_pd end as podiel_pd from ") + scitane
+           + QStringLiteral(" a where a.agenda_pd=") + QString::number(poradieAgendy(vstupyBehu().agenda)) + u')';
 }
 
 // The documents a source reaches in the run's agenda and in the agendas `ine`: the union of
@@ -583,30 +586,38 @@ std::optional<bool> obaStlpceVyplnene(const std::shared_ptr<CitaniaZapisu> &cita
 }
 
 // The work table of the numbers the year's invoices filling both columns name: each invoice's
-// id (idvl_c), the column (zmluvy_c: 1 the contracts', 0 the others') and one number (cislo_c):
-// a column naming one number as cisloVStlpci reads it, a list's numbers as cislaFaktury splits
-// them, as the invoices naming several documents match them.
+// id (idvl_c), its partner trimmed (ico_c), the column (zmluvy_c: 1 the contracts', 0 the
+// others') and one number (cislo_c): a column naming one number as cisloVStlpci reads it, a
+// list's numbers as cislaFaktury splits them, as the invoices naming several documents match
+// them.
 const QString cislaObochTabulka = QStringLiteral("#oboch_cisla");
 
-// Whether the invoice `pr` (an alias) reaches a document of its partner through the column
-// (`zmluvy`) by one of its numbers in the work table. An order is looked up by its number's
-// index; the documents numbered by texts through one list of their numbers and partners.
-QString siahaStlpcom(const QString &pr, bool zmluvy)
+// The documents of the agenda (as d) that the numbers of the work table (as c) name in the
+// column the agenda is paired by, each of the number's invoice's partner: a join of the numbers
+// to the documents, never a look-up made again for each invoice. An order is found by its
+// number's index; the documents numbered by texts by the engine's own choice over their number
+// and partner.
+QString dokladyCiselOboch(const QString &agenda)
 {
-    const QString ico = QStringLiteral("LTrim(RTrim(") + pr + QStringLiteral(".ico))");
+    const QString stlpec = agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("1") : QStringLiteral("0");
+    const QString spoj = tabulkaAgendy(agenda) + QStringLiteral(" d join ") + cislaObochTabulka + QStringLiteral(" c on c.zmluvy_c=") + stlpec
+                         + QStringLiteral(" and ") + dokladCisla(agenda, QStringLiteral("c.cislo_c")) + QStringLiteral(" and RTrim(d.rodcis)=c.ico_c");
+    // The orders of the numbers alone, each looked up by the index, never a pass over them all.
+    if (agenda == QLatin1String("objednavky"))
+        return spoj + QStringLiteral(" and d.cislo in (select try_convert(bigint, cislo_c) from ") + cislaObochTabulka
+               + QStringLiteral(" where zmluvy_c=") + stlpec + u')';
+    return spoj;
+}
+
+// The invoices (their ids, idvl_c) that reach a document of their partner through the column
+// (`zmluvy`) by one of their numbers in the work table.
+QString siahajuStlpcom(bool zmluvy)
+{
     QStringList siaha;
-    for (const Agenda &a : agendy) {
-        const QString agenda = QLatin1String(a.base);
-        if (a.zmluvy != zmluvy)
-            continue;
-        if (agenda == QLatin1String("objednavky"))
-            siaha << QStringLiteral("exists (select 1 from ") + tabulkaAgendy(agenda) + QStringLiteral(" d where ") + dokladCisla(agenda, QStringLiteral("c.cislo_c"))
-                         + QStringLiteral(" and RTrim(d.rodcis)=") + ico + u')';
-        else
-            siaha << QStringLiteral("c.cislo_c+'|'+") + ico + QStringLiteral(" in (select RTrim(cislo)+'|'+RTrim(rodcis) from ") + tabulkaAgendy(agenda) + u')';
-    }
-    return stlpecNa(riadokFaktury, pr) + QStringLiteral(" in (select c.idvl_c from ") + cislaObochTabulka + QStringLiteral(" c where c.zmluvy_c=")
-           + QString::number(zmluvy ? 1 : 0) + QStringLiteral(" and (") + siaha.join(QStringLiteral(" or ")) + QStringLiteral("))");
+    for (const Agenda &a : agendy)
+        if (a.zmluvy == zmluvy)
+            siaha << QStringLiteral("select c.idvl_c from ") + dokladyCiselOboch(QLatin1String(a.base));
+    return u'(' + siaha.join(QStringLiteral(" union ")) + u')';
 }
 
 // The work table of the numbers (cislaObochTabulka) made; false after a reported failure. The
@@ -617,15 +628,16 @@ bool urobCislaObochStlpcov()
     const QString vRoku = vyplneneObomaStlpcami(QStringLiteral("pr")) + QStringLiteral(" and ") + podmienkaRokuPredpisu();
     const auto jedno = [&](bool zmluvy) -> QString {
         const QString stlpec = QStringLiteral("pr.") + parovaciStlpec(zmluvy);
-        return QStringLiteral("select pr.") + id + QStringLiteral(" as idvl_c, ") + QString::number(zmluvy ? 1 : 0) + QStringLiteral(" as zmluvy_c, ")
+        return QStringLiteral("select pr.") + id + QStringLiteral(" as idvl_c, LTrim(RTrim(pr.ico)) as ico_c, ") + QString::number(zmluvy ? 1 : 0)
+               + QStringLiteral(" as zmluvy_c, ")
                + cisloVStlpci(zmluvy ? QStringLiteral("dod_zmluvy") : QStringLiteral("objednavky"), stlpec) + QStringLiteral(" as cislo_c from ") + PREDPISY()
                + QStringLiteral(" pr where ") + vRoku + QStringLiteral(" and ") + stlpec + QStringLiteral(" not like '%,%'");
     };
-    if (!vykonaj(QStringLiteral("select idvl_c, zmluvy_c, cislo_c into ") + cislaObochTabulka + QStringLiteral(" from (") + jedno(false)
+    if (!vykonaj(QStringLiteral("select idvl_c, ico_c, zmluvy_c, cislo_c into ") + cislaObochTabulka + QStringLiteral(" from (") + jedno(false)
                  + QStringLiteral(" union all ") + jedno(true) + QStringLiteral(") c")))
         return false;
     sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select pr.") + id + QStringLiteral(", pr.") + parovaciStlpec() + QStringLiteral(", pr.")
-                                           + parovaciStlpec(true) + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" pr where ") + vRoku
+                                           + parovaciStlpec(true) + QStringLiteral(", LTrim(RTrim(pr.ico)) from ") + PREDPISY() + QStringLiteral(" pr where ") + vRoku
                                            + QStringLiteral(" and (") + nazvaViacerych(QStringLiteral("pr.") + parovaciStlpec()) + QStringLiteral(" or ")
                                            + nazvaViacerych(QStringLiteral("pr.") + parovaciStlpec(true)) + QStringLiteral(")"));
     if (!citaj(q))
@@ -636,9 +648,10 @@ bool urobCislaObochStlpcov()
             for (int zmluvy = 0; zmluvy < 2; ++zmluvy)
                 if (const QString zoznam = q.value(2 + zmluvy).toString(); zoznam.contains(u','))
                     for (const QString &cislo : cislaFaktury(zoznam))
-                        hodnoty << u'(' + sql::quote(q.value(1).toString()) + u',' + QString::number(zmluvy) + u',' + sql::quote(cislo) + u')';
+                        hodnoty << u'(' + sql::quote(q.value(1).toString()) + u',' + sql::quote(q.value(4).toString()) + u','
+                                       + QString::number(zmluvy) + u',' + sql::quote(cislo) + u')';
     for (qsizetype k = 0; k < hodnoty.size(); k += 500)
-        if (!vykonaj(QStringLiteral("insert into ") + cislaObochTabulka + QStringLiteral(" (idvl_c, zmluvy_c, cislo_c) values ")
+        if (!vykonaj(QStringLiteral("insert into ") + cislaObochTabulka + QStringLiteral(" (idvl_c, ico_c, zmluvy_c, cislo_c) values ")
                      + hodnoty.mid(k, 500).join(u',')))
             return false;
     return true;
@@ -653,50 +666,63 @@ QString obochStlpcov()
     const QString pr = QStringLiteral("pr");
     return QStringLiteral("(select ") + stlpecNa(riadokFaktury, pr) + QStringLiteral(" as idvl_o, LTrim(RTrim(pr.ico)) as ico_o, isnull(round(pr.sk_tot,2),0) as suma_o, isnull(round(")
            + bezRucnePary(QStringLiteral("pr.sk_tot"), rucneParovaneFaktury(pr)) + QStringLiteral(",2),0) as uhr_o, pr.uhradene as uhradene_o from ")
-           + PREDPISY() + QStringLiteral(" pr where ") + siahaStlpcom(pr, true) + QStringLiteral(" and ") + siahaStlpcom(pr, false) + QStringLiteral(" and ")
+           + PREDPISY() + QStringLiteral(" pr where ") + stlpecNa(riadokFaktury, pr) + QStringLiteral(" in ") + siahajuStlpcom(true) + QStringLiteral(" and ")
+           + stlpecNa(riadokFaktury, pr) + QStringLiteral(" in ") + siahajuStlpcom(false) + QStringLiteral(" and ")
            + podmienkaRokuPredpisu() + u')';
 }
 
 // Of the invoices of `oboch` (a table of obochStlpcov's rows) the paid ones' counted postings
-// that no hand pair names, summed by invoice and budget key (suma_o).
+// that no hand pair names, summed by invoice and budget key (suma_o). The journal lines read are
+// those of its invoices alone, found by the index of the lines' invoice.
 QString platenychObochStlpcov(const QString &oboch)
 {
     const QString stlpce = QStringLiteral("f.idvl_o, f.ico_o, ") + stlpceKlucaRozpisu(QStringLiteral("ro"));
     return QStringLiteral("(select ") + stlpce + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_o from ") + oboch + QStringLiteral(" f, (select distinct ")
-           + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(") dc, ")
+           + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(" where ")
+           + stlpecZ(riadokFaktury) + QStringLiteral(" in (select idvl_o from ") + oboch + QStringLiteral(")) dc, ")
            + transRoku("trans_ro") + QStringLiteral(" ro where f.uhradene_o<>0 and ") + stlpecZ(riadokFaktury, QStringLiteral("dc"))
            + QStringLiteral("=f.idvl_o and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc")) + QStringLiteral(" and ")
            + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null and not ") + rucneParovany(QStringLiteral("ro"))
            + QStringLiteral(" group by ") + stlpce + u')';
 }
 
+// The work table of the documents the invoices filling both columns reach (cislaObochTabulka),
+// one row for each document and invoice: the agenda's place (agenda_k), the document's key
+// (tmst_k) and the invoice's id (idvl_k). Made once in a run, so that the shares below look
+// each document up by its key.
+const QString obochDokladyTabulka = QStringLiteral("#oboch_doklady");
+
+QString obochDoklady()
+{
+    QStringList casti;
+    for (const Agenda &a : agendy) {
+        const QString agenda = QLatin1String(a.base);
+        casti << QStringLiteral("select ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_k, d.tmst as tmst_k, c.idvl_c as idvl_k from ")
+                     + dokladyCiselOboch(agenda);
+    }
+    return QStringLiteral("select distinct agenda_k, tmst_k, idvl_k into ") + obochDokladyTabulka + QStringLiteral(" from (")
+           + casti.join(QStringLiteral(" union all ")) + QStringLiteral(") u");
+}
+
 // The shares (podielyPlatieb) of what each invoice of `o` (a table of obochStlpcov's or
 // platenychObochStlpcov's rows, as o) pays (its column `suma`; `skupina` its columns that tell
-// the source) among the documents it reaches: in every agenda of its partner, the contracts by
-// a number of its zmluva, the others by one of its objed (cislaObochTabulka), each where `aj`
-// (a condition on d, of the agenda) holds.
+// the source) among the documents it reaches (obochDokladyTabulka): in every agenda of its
+// partner, the contracts by a number of its zmluva, the others by one of its objed, each where
+// `aj` (a condition on d, of the agenda) holds.
 QString podielyObochStlpcov(const QString &o, const QString &suma, const QStringList &skupina,
                             const std::function<QString(const QString &agenda)> &aj)
 {
     return podielyPlatieb(dokladyAgend(ineAgendy(vstupyBehu().agenda, true), [&](const QString &agenda) -> QString {
                               const QString d = QStringLiteral("d");
-                              return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, o.")
-                                     + suma + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, o.")
+                              const QString miesto = QString::number(poradieAgendy(agenda));
+                              return QStringLiteral("select d.tmst as tmst_pd, ") + miesto + QStringLiteral(" as agenda_pd, o.") + suma
+                                     + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, o.")
                                      + skupina.join(QStringLiteral(", o.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
-                                     + tabulkaAgendy(agenda) + QStringLiteral(" d join ") + o + QStringLiteral(" on ")
-                                     + QStringLiteral("RTrim(d.rodcis)=o.ico_o and exists (select 1 from ") + cislaObochTabulka
-                                     + QStringLiteral(" c where c.idvl_c=o.idvl_o and c.zmluvy_c=")
-                                     + (agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(" and ")
-                                     + dokladCisla(agenda, QStringLiteral("c.cislo_c")) + u')' + aj(agenda);
+                                     + obochDokladyTabulka + QStringLiteral(" k join ") + tabulkaAgendy(agenda)
+                                     + QStringLiteral(" d on d.tmst=k.tmst_k join ") + o + QStringLiteral(" on o.idvl_o=k.idvl_k where k.agenda_k=")
+                                     + miesto + aj(agenda);
                           }),
                           skupina, {QStringLiteral("poradie_pd")});
-}
-
-// A document's shares of two kinds of source added up, one row for each document.
-QString spoluPodiely(const QString &a, const QString &b)
-{
-    return QStringLiteral("(select tmst_pd, sum(podiel_pd) as podiel_pd from (select tmst_pd, podiel_pd from ") + a
-           + QStringLiteral(" u union all select tmst_pd, podiel_pd from ") + b + QStringLiteral(" v) w group by tmst_pd)");
 }
 
 // The other agendas (ineAgendy) with a document of the number and partner of one of the
@@ -747,7 +773,8 @@ struct PlateneFaktury {
     QString podmienka;           // the join to the documents of t
 };
 
-// `okrem`: a condition on the invoices' columns that leaves some of them out.
+// `okrem`: a condition on the invoices' columns that leaves some of them out; `fa` the derived
+// table's name.
 PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore,
                               bool poDokladoch = false, const QString &okrem = QString())
 {
@@ -1080,26 +1107,46 @@ bool prepocet(const Agenda &a, const QString &tail)
         && !(vykonaj(QStringLiteral("drop table ") + obochTabulka) && vykonaj(QStringLiteral("drop table ") + cislaObochTabulka)))
         return false;
     if (oboch
-        && !vykonaj(QStringLiteral("select * into ") + platenychObochTabulka + QStringLiteral(" from ") + platenychObochStlpcov(obochTabulka)
-                    + QStringLiteral(" o")))
+        && !(vykonaj(QStringLiteral("select * into ") + platenychObochTabulka + QStringLiteral(" from ") + platenychObochStlpcov(obochTabulka)
+                     + QStringLiteral(" o"))
+             && vykonaj(obochDoklady())))
         return false;
     const QString okrem = oboch ? QStringLiteral(" and ") + stlpecNa(riadokFaktury) + QStringLiteral(" not in (select idvl_o from ") + obochTabulka + u')'
                                 : QString();
-    if (!ine.isEmpty() || oboch)
+    if (!ine.isEmpty())
         jedinecne = false;
+    // A run of some documents asks it of their numbers only: where none of them is shared, each
+    // of its documents takes its invoices and postings whole, whatever other numbers share.
+    bool delit = sFakturami && !jedinecne;
+    if (delit && ine.isEmpty()) {
+        const std::optional<qlonglong> n = opakovane(QStringLiteral("RTrim(cislo), RTrim(rodcis)"));
+        if (!n)
+            return false;
+        delit = *n > 0;
+    }
     PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty(), jedinecne, okrem) : PlateneFaktury{};
     // Shared with other agendas, the paid sums are read for each agenda's documents: made once
     // into a work table (one statement nesting them for each would nest too deep for the
     // engine's parser), dropped once the run's work table is made.
     const QString plateneTabulka = QStringLiteral("#platene");
-    const bool plateneZvlast = !ine.isEmpty() || oboch;
+    const bool plateneZvlast = !ine.isEmpty() || delit;
+    // The numbers that more than one document bears (made below where the shares need them).
+    const QString deleneTabulka = QStringLiteral("#delene_cisla");
+    // The documents of those numbers, each by its agenda's place and its key.
+    const QString deleneDokladyTabulka = QStringLiteral("#delene_doklady");
+    // The work tables of the shares made (below).
+    QStringList podielyTabuliek;
+    bool delene = false;
     // The work tables go whether the run's copy was made or not.
     const auto zmazPomocne = [&](bool ok) {
         QStringList tabulky;
         if (plateneZvlast)
             tabulky << plateneTabulka;
         if (oboch)
-            tabulky << obochTabulka << platenychObochTabulka << cislaObochTabulka;
+            tabulky << obochTabulka << platenychObochTabulka << cislaObochTabulka << obochDokladyTabulka;
+        if (delene)
+            tabulky << deleneTabulka << deleneDokladyTabulka;
+        tabulky << podielyTabuliek;
         for (const QString &tabulka : std::as_const(tabulky))
             ok = vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
         return ok;
@@ -1109,20 +1156,44 @@ bool prepocet(const Agenda &a, const QString &tail)
             return false;
         pl.tabulka = u' ' + plateneTabulka + QStringLiteral(" pl");
     }
-    // A run of some documents asks it of their numbers only: where none of them is shared, each
-    // of its documents takes its invoices and postings whole, whatever other numbers share.
-    bool delit = sFakturami && !(objednavky && jedinecne);
-    if (delit && ine.isEmpty() && !oboch) {
-        const std::optional<qlonglong> n = opakovane(QStringLiteral("RTrim(cislo), RTrim(rodcis)"));
-        if (!n)
+    // The shares by number concern only the documents whose number, trimmed, is also another
+    // document's, of the agenda or of the agendas ine (a work table of those numbers, made from
+    // the numbers alone): any other document is the only one its invoices and postings reach by
+    // number and takes them whole, as where no number is shared. The invoices reaching documents
+    // through both columns are left out of both (okrem) and shared by themselves, their shares
+    // added to each document they reach.
+    if (delit) {
+        QStringList cisla;
+        for (const QString &agenda : QStringList{vstupyBehu().agenda} + ine)
+            cisla << QStringLiteral("select LTrim(RTrim(cislo)) as k from ") + tabulkaAgendy(agenda);
+        QStringList doklady;
+        for (const QString &agenda : QStringList{vstupyBehu().agenda} + ine)
+            doklady << QStringLiteral("select ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_k, tmst as tmst_k from ")
+                           + tabulkaAgendy(agenda) + QStringLiteral(" where LTrim(RTrim(cislo)) in (select k from ") + deleneTabulka + u')';
+        delene = true;
+        if (!(vykonaj(QStringLiteral("select k into ") + deleneTabulka + QStringLiteral(" from (") + cisla.join(QStringLiteral(" union all "))
+                      + QStringLiteral(") u where k is not null group by k having count(*)>1"))
+              && vykonaj(QStringLiteral("select agenda_k, tmst_k into ") + deleneDokladyTabulka + QStringLiteral(" from (")
+                         + doklady.join(QStringLiteral(" union all ")) + QStringLiteral(") u")))) {
+            zmazPomocne(false);
             return false;
-        delit = *n > 0;
+        }
     }
+    const QString d = QStringLiteral("d");
     QString podielyFaktur, podielyUhrad, podielyPlatenych;
     if (delit) {
-        const QString d = QStringLiteral("d");
+        // The document x of the agenda bears a number of the work table: one of the few
+        // documents of those numbers, each looked up by its key's index.
+        const auto deleneCislo = [&](const QString &agenda, const QString &x) -> QString {
+            return x + QStringLiteral(".tmst in (select tmst_k from ") + deleneDokladyTabulka + QStringLiteral(" where agenda_k=")
+                   + QString::number(poradieAgendy(agenda)) + u')';
+        };
+        // The invoices summed are those of the numbers of the work table alone (trimmed, as the
+        // documents of the other agendas match them).
         const SumyFaktur faD = sumyFaktur(d, a.zmluvy, false, tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail,
-                                          uhrady1105, okrem);
+                                          uhrady1105,
+                                          okrem + QStringLiteral(" and LTrim(RTrim(") + parovaciStlpec(a.zmluvy) + QStringLiteral(")) in (select k from ")
+                                              + deleneTabulka + u')');
         QStringList skupinaFa{QStringLiteral("cislo_fa"), QStringLiteral("ico_fa")};
         if (celeCisla())
             skupinaFa << QStringLiteral("cislo_n");
@@ -1140,20 +1211,18 @@ bool prepocet(const Agenda &a, const QString &tail)
                                                   + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda)
                                                   + QStringLiteral(" d join") + faD.tabulka + QStringLiteral(" on ")
                                                   + (agenda == vstupyBehu().agenda ? faD.podmienka
-                                                                              : inyDoklad(agenda, QStringLiteral("fa.cislo_fa"), QStringLiteral("fa.ico_fa")));
+                                                                              : inyDoklad(agenda, QStringLiteral("fa.cislo_fa"), QStringLiteral("fa.ico_fa")))
+                                                  + QStringLiteral(" and ") + deleneCislo(agenda, d);
                                        }),
                                        skupinaFa, {QStringLiteral("poradie_pd")});
         };
-        // With the shares of the invoices reaching documents through both columns.
-        const auto sObomi = [&](const QString &podiely, const QString &o, const QString &suma, const QStringList &skupina,
-                                const std::function<QString(const QString &agenda)> &aj) -> QString {
-            return oboch ? spoluPodiely(podiely, podielyObochStlpcov(o + QStringLiteral(" o"), suma, skupina, aj)) : podiely;
-        };
-        const auto kazdy = [](const QString &) { return QString(); };
-        podielyFaktur = sObomi(podielyFa(QStringLiteral("suma_fa")), obochTabulka, QStringLiteral("suma_o"), {QStringLiteral("idvl_o")}, kazdy);
+        podielyFaktur = podielyFa(QStringLiteral("suma_fa"));
         if (uhrady1105)
-            podielyUhrad = sObomi(podielyFa(QStringLiteral("uhr_fa")), obochTabulka, QStringLiteral("uhr_o"), {QStringLiteral("idvl_o")}, kazdy);
-        // The paid postings' sums, one row for each number, partner and budget key.
+            podielyUhrad = podielyFa(QStringLiteral("uhr_fa"));
+        // The paid postings' sums, one row for each number, partner and budget key; of the
+        // numbers of the work table alone.
+        const QString plDelene = QStringLiteral(" (select * from ") + plateneTabulka + QStringLiteral(" where LTrim(cislo_pl) in (select k from ")
+                                 + deleneTabulka + QStringLiteral(")) pl");
         QStringList skupinaPl{QStringLiteral("cislo_pl"), QStringLiteral("ico_pl")};
         if (celeCisla())
             skupinaPl << QStringLiteral("cislo_n");
@@ -1166,7 +1235,7 @@ bool prepocet(const Agenda &a, const QString &tail)
                                                      + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, pl.suma_pl as suma_pd, ")
                                                      + sumaNaPodiel(x) + QStringLiteral(" as p_pd, pl.") + skupinaPl.join(QStringLiteral(", pl."))
                                                      + QStringLiteral(", ") + poradieZapisu(x) + QStringLiteral(" as poradie_pd from ")
-                                                     + (vlastna ? t : tabulkaAgendy(agenda) + QStringLiteral(" d")) + QStringLiteral(" join") + pl.tabulka
+                                                     + (vlastna ? t : tabulkaAgendy(agenda) + QStringLiteral(" d")) + QStringLiteral(" join") + plDelene
                                                      + QStringLiteral(" on ")
                                                      + (vlastna ? pl.podmienka
                                                                 : inyDoklad(agenda, QStringLiteral("pl.cislo_pl"), QStringLiteral("pl.ico_pl"))
@@ -1174,20 +1243,73 @@ bool prepocet(const Agenda &a, const QString &tail)
                                                                       + (agenda == QLatin1String("objednavky")
                                                                              ? QStringLiteral(" and isnull(d.zmluva,'') not like '%,%'")
                                                                              : QString()))
-                                                     + QStringLiteral(" and ") + x + QStringLiteral(".hs<>'1105'");
+                                                     + QStringLiteral(" and ") + x + QStringLiteral(".hs<>'1105' and ") + deleneCislo(agenda, x);
                                           }),
                                           skupinaPl, {QStringLiteral("poradie_pd")});
+    }
+    // The invoices reaching documents through both columns: their totals, what they pay in
+    // centre 1105 and their paid postings, each shared among the documents they reach.
+    QString obochFaktur, obochUhrad, obochPlatenych;
+    if (oboch) {
+        const auto kazdy = [](const QString &) { return QString(); };
+        obochFaktur = podielyObochStlpcov(obochTabulka + QStringLiteral(" o"), QStringLiteral("suma_o"), {QStringLiteral("idvl_o")}, kazdy);
+        if (uhrady1105)
+            obochUhrad = podielyObochStlpcov(obochTabulka + QStringLiteral(" o"), QStringLiteral("uhr_o"), {QStringLiteral("idvl_o")}, kazdy);
         QStringList skupinaO{QStringLiteral("idvl_o")};
         for (const StlpecKluca &k : klucRozpisu)
             skupinaO << QString::fromLatin1(k.rozpis);
-        podielyPlatenych = sObomi(podielyPlatenych, platenychObochTabulka, QStringLiteral("suma_o"), skupinaO, [&](const QString &agenda) -> QString {
-            return QStringLiteral(" and ") + rovnakyKluc(d, QStringLiteral("o")) + QStringLiteral(" and d.hs<>'1105'")
-                   + (agenda == QLatin1String("objednavky") ? QStringLiteral(" and isnull(d.zmluva,'') not like '%,%'") : QString());
-        });
+        obochPlatenych = podielyObochStlpcov(platenychObochTabulka + QStringLiteral(" o"), QStringLiteral("suma_o"), skupinaO,
+                                             [&](const QString &agenda) -> QString {
+                                                 return QStringLiteral(" and ") + rovnakyKluc(d, QStringLiteral("o")) + QStringLiteral(" and d.hs<>'1105'")
+                                                        + (agenda == QLatin1String("objednavky")
+                                                               ? QStringLiteral(" and isnull(d.zmluva,'') not like '%,%'")
+                                                               : QString());
+                                             });
     }
-    const QString sumaFa = delit ? QStringLiteral("fp.podiel_pd") : QStringLiteral("fa.suma_fa");
-    const QString uhradaFa = !uhrady1105 ? sumaFa : delit ? QStringLiteral("fu.podiel_pd") : QStringLiteral("fa.uhr_fa");
-    const QString sumaPl = delit ? QStringLiteral("pp.podiel_pd") : QStringLiteral("pl.suma_pl");
+    // Each sum: a document's share where its number is shared (delit), else what its invoices
+    // and postings by number pay whole (without the invoices reaching documents through both
+    // columns: fo), and the shares of those invoices added.
+    const QString celeFa = oboch ? QStringLiteral("fo") : QStringLiteral("fa");
+    const auto spolu = [&](const QString &podiel, const QString &cele, const QString &obochPodiel) -> QString {
+        const QString poCislach = delit ? QStringLiteral("coalesce(") + podiel + u',' + cele + u')' : cele;
+        return oboch ? QStringLiteral("(isnull(") + poCislach + QStringLiteral(",0)+isnull(") + obochPodiel + QStringLiteral(",0))") : poCislach;
+    };
+    const QString sumaFa = spolu(QStringLiteral("fp.podiel_pd"), celeFa + QStringLiteral(".suma_fa"), QStringLiteral("fob.podiel_pd"));
+    const QString uhradaFa = !uhrady1105 ? sumaFa : spolu(QStringLiteral("fu.podiel_pd"), celeFa + QStringLiteral(".uhr_fa"), QStringLiteral("fub.podiel_pd"));
+    const QString sumaPl = spolu(QStringLiteral("pp.podiel_pd"), QStringLiteral("pl.suma_pl"), QStringLiteral("ppo.podiel_pd"));
+    // The tables the sums read, each joined to the document. The shares, few rows, are made
+    // into work tables first, each document's share then found by its key.
+    QString spojenia;
+    bool podielyUrobene = true;
+    if (sFakturami) {
+        const auto podielDokladu = [&](const QString &podiely, const QString &alias) -> QString {
+            const QString tabulka = QStringLiteral("#podiely_") + alias;
+            podielyUrobene = podielyUrobene
+                             && vykonaj(QStringLiteral("select tmst_pd, podiel_pd into ") + tabulka + QStringLiteral(" from ") + podiely + QStringLiteral(" p"));
+            podielyTabuliek << tabulka;
+            return QStringLiteral(" left join ") + tabulka + u' ' + alias + QStringLiteral(" on ") + alias + QStringLiteral(".tmst_pd=") + t
+                   + QStringLiteral(".tmst");
+        };
+        spojenia = QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join") + pl.tabulka
+                   + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'");
+        if (oboch) {
+            const SumyFaktur fo = sumyFaktur(t, a.zmluvy, false, tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail,
+                                             uhrady1105, okrem, QStringLiteral("fo"));
+            spojenia += QStringLiteral(" left join") + fo.tabulka + QStringLiteral(" on ") + fo.podmienka + podielDokladu(obochFaktur, QStringLiteral("fob"))
+                        + podielDokladu(obochPlatenych, QStringLiteral("ppo"));
+            if (uhrady1105)
+                spojenia += podielDokladu(obochUhrad, QStringLiteral("fub"));
+        }
+        if (delit) {
+            spojenia += podielDokladu(podielyFaktur, QStringLiteral("fp")) + podielDokladu(podielyPlatenych, QStringLiteral("pp"));
+            if (uhrady1105)
+                spojenia += podielDokladu(podielyUhrad, QStringLiteral("fu"));
+        }
+    }
+    if (!podielyUrobene) {
+        zmazPomocne(false);
+        return false;
+    }
     // The zero is a constant the embedded engine converts once, not for every document.
     const auto vyraz = [&](const QString &c) -> QString {
         if (sFakturami && c == QLatin1String("SumaFakt"))
@@ -1253,16 +1375,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         zmenene = QStringLiteral(" and (") + mozu.join(QStringLiteral(" or ")) + u')';
     }
     if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + pracovnaTabulka + QStringLiteral(" from ")
-                 + t
-                 + (!sFakturami ? QString()
-                    : delit ? QString(QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join ")
-                                  + podielyFaktur + QStringLiteral(" fp on fp.tmst_pd=") + t + QStringLiteral(".tmst left join ") + podielyPlatenych
-                                  + QStringLiteral(" pp on pp.tmst_pd=") + t + QStringLiteral(".tmst")
-                                  + (uhrady1105 ? QStringLiteral(" left join ") + podielyUhrad + QStringLiteral(" fu on fu.tmst_pd=") + t
-                                                      + QStringLiteral(".tmst")
-                                                : QString()))
-                            : QString(QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join")
-                                  + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'")))
+                 + t + spojenia
                  + QStringLiteral(" where 1=1") + doklady + zmenene)) {
         zmazPomocne(false);
         return false;
