@@ -1844,11 +1844,15 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
                             + QStringLiteral(" then ro.sumaro else 0 end) as suma_k from ") + faktura
                             + QStringLiteral(" group by f.idvl_m, ") + klucRo + QStringLiteral(") k");
     // Each counted posting of the invoices that no hand pair names, one row: its journal line
-    // (id_k) and number (porro_k), its budget key and amount.
+    // (id_k) and number (porro_k), its budget key and amount. Grouped, so that the engine makes
+    // the rows once and looks them up by the invoice rather than reading the postings again for
+    // each document.
+    const QString klucRozpisuK = stlpecZ(rozpisRiadku, QStringLiteral("ro")) + QStringLiteral(", ro.porro, ") + klucRo;
     const QString rozpisyK = QStringLiteral("(select f.idvl_m as idvl_k, ") + stlpecZ(rozpisRiadku, QStringLiteral("ro"))
-                             + QStringLiteral(" as id_k, ro.porro as porro_k, ") + klucRo + QStringLiteral(", ro.sumaro as suma_k from ") + faktura
+                             + QStringLiteral(" as id_k, ro.porro as porro_k, ") + klucRo + QStringLiteral(", sum(ro.sumaro) as suma_k from ") + faktura
                              + QStringLiteral(" and ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and not ")
-                             + rucneParovany(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null) k");
+                             + rucneParovany(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null group by f.idvl_m, ") + klucRozpisuK
+                             + QStringLiteral(") k");
     // The documents each invoice reaches: of a number it names, on the budget line of one of its
     // postings (`zdroj`, the postings as k), of the invoice's partner; those of the other agendas
     // an invoice's numbers name too among them. Each row: the document's agenda place and key,
