@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace sql::sqlite {
@@ -98,9 +99,16 @@ bool wholeFits(sqlite3_context *ctx, const Total &t)
     return true;
 }
 
+// The aggregate's total in the memory the engine keeps for it (zeroed when made: a Total of
+// zeros is an empty one). That memory is aligned for 8 bytes only, and a Total's 128-bit
+// numbers want 16: the total is placed at the first such address within it.
 Total *totalOf(sqlite3_context *ctx, bool make)
 {
-    return static_cast<Total *>(sqlite3_aggregate_context(ctx, make ? int(sizeof(Total)) : 0));
+    void *kept = sqlite3_aggregate_context(ctx, make ? int(sizeof(Total) + alignof(Total)) : 0);
+    if (!kept)
+        return nullptr;
+    const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(kept) + alignof(Total) - 1) & ~std::uintptr_t(alignof(Total) - 1);
+    return reinterpret_cast<Total *>(at);
 }
 
 void step(sqlite3_context *ctx, sqlite3_value *v, int sign, const char *op)
