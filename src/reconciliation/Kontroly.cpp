@@ -2009,7 +2009,11 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
     KontextPenazi k = kontext;
     if (!k.citania)
         k.citania = std::make_shared<CitaniaZapisu>();
-    // (A column naming one number adds none but its own.)
+    // (A column naming one number adds none but its own.) Lists are shared one after another,
+    // each document taking what the earlier ones left of its amount, so a list naming any of
+    // these numbers reaches the documents of its other numbers too, and the lists naming those:
+    // the numbers are taken until no list adds one.
+    QList<QStringList> zoznamy;
     for (const bool zmluvy : {false, true}) {
         std::optional<FakturyViacerych> viacerych;
         {
@@ -2022,10 +2026,18 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
             QStringList zoznam = cislaFaktury(f.second);
             for (QString &n : zoznam)
                 n = n.toUpper();
-            if (zoznam.contains(c.toUpper()))
-                for (const QString &n : std::as_const(zoznam))
-                    cisla.insert(n);
+            zoznamy << zoznam;
         }
+    }
+    for (bool pribudli = true; pribudli;) {
+        pribudli = false;
+        for (const QStringList &zoznam : std::as_const(zoznamy))
+            if (std::any_of(zoznam.cbegin(), zoznam.cend(), [&](const QString &n) { return cisla.contains(n); }))
+                for (const QString &n : zoznam)
+                    if (!cisla.contains(n)) {
+                        cisla.insert(n);
+                        pribudli = true;
+                    }
     }
     // An invoice naming it in its agenda's column, by itself or in a list, may reach documents
     // through its other column too (obochStlpcov): that column's numbers share its payment, and
