@@ -16,7 +16,7 @@
 #include "register/ZaklOknoZaznam.h"
 #include "reconciliation_fixture.h"
 #include "support/committed_sums.h"
-#include "support/payment_shares.h"
+#include "support/payment_ledger.h"
 #include "support/test_paths.h"
 #include "yeargen.h"
 
@@ -315,6 +315,30 @@ protected:
 
         QHash<QString, Sums> out;
         QHash<QString, double> paid;
+        // What the payments paid each document, by the tests' own ledger of payments.
+        QHash<QString, double> zLedgera;
+        {
+            const platby::Kniha k = platby::citajKnihu(
+                [this](const QString &q) {
+                    QList<QVariantList> out;
+                    sql::Select sel(db(), q);
+                    EXPECT_TRUE(sel.execute()) << q.toStdString();
+                    if (sel.recCount() > 0)
+                        for (sel.first(); !sel.eof(); sel.next()) {
+                            QVariantList r;
+                            for (int i = 1; i <= sel.fieldCount(); ++i)
+                                r << sel.value(i);
+                            out << r;
+                        }
+                    return out;
+                },
+                tables(), acc(QStringLiteral("predpisy")), acc(QStringLiteral("trans_dc") + y()), acc(QStringLiteral("trans_ro") + y()),
+                acc(QStringLiteral("trans_dc_fk")), y());
+            const platby::Rozuctovanie r = platby::rozuctuj(k);
+            for (std::size_t i = 0; i < k.doklady.size(); ++i)
+                if (tables().at(k.doklady[i].agenda) == table)
+                    zLedgera.insert(k.doklady[i].tmst, r.zaplatene[i]);
+        }
         // The documents in the order they were entered.
         std::vector<const Row *> entered;
         for (const Row &d : docs)
@@ -512,7 +536,7 @@ protected:
                 x = Sums{n(d, "sumafakt"), n(d, "uhrfakt"), n(d, "zvysp_dan")};
                 continue;
             }
-            x.uhrFakt = cent(paid.value(s(d, "tmst")) + n(d, "korekcia"));
+            x.uhrFakt = cent(zLedgera.value(s(d, "tmst")) + n(d, "korekcia"));
             x.zvysok = cent(n(d, "p_dan") - x.uhrFakt);
         }
         return out;
