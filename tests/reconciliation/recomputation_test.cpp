@@ -775,12 +775,10 @@ TEST_F(RecomputationTest, WritesReachingManyOrdersMakeTheWholeRunAndSaySo)
 
 // The invoices a document counts, where the number, the partner, the contract reference and
 // the budget key could be read more than one way: an order whose contract reference names two
-// contracts keeps its invoice out; an invoice number with a leading blank pays nothing to
-// the order of the number without it, but pays the miscellaneous document of that number
-// when a document of the number with the blank exists; a posting on an order's key outside
-// the user's lines counts when another posting of its invoice lies on one of them, and not
-// when none does; a partner stored with a trailing blank matches the invoice's. Each against
-// the sums of the raw rows.
+// contracts is paid by its own invoice all the same; an invoice number with a leading blank
+// pays the document of that number with the blank, not the one without it; a posting on an
+// order's own key pays it whether or not a budget line of the user has that key; a partner
+// stored with a trailing blank matches the invoice's. Each against the sums of the raw rows.
 TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsStored)
 {
     ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
@@ -807,7 +805,7 @@ TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsSto
     ASSERT_FALSE(o6.isEmpty());
     invoice(QStringLiteral("Y3"), d, s(o6, "rodcis").trimmed(), 44, 44, QStringLiteral("6"), QString());
     postingOn(QStringLiteral("YD3"), QStringLiteral("Y3"), QString(), 44, o6, QStringLiteral("U"));
-    // Miscellaneous documents "R7" and " R7", and an invoice of " R7" paid on R7's line.
+    // Miscellaneous documents "R7" and " R7" on one line, and an invoice of " R7" paid there.
     const QString r = QStringLiteral("rozne") + y();
     for (const char *cislo : {"R7", " R7"})
         exec(QStringLiteral("insert into ") + r
@@ -824,13 +822,13 @@ TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsSto
         ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
         expectStored(a, want);
     }
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 0.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 200.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2")), 150.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=2")), 100.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=1")), 15.0);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=6")), n(o6, "korekcia"));
-    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo='R7'")), 12.0);
-    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo=' R7'")), 0.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=6")), 44.0 + n(o6, "korekcia"));
+    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo='R7'")), 0.0);
+    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo=' R7'")), 12.0);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
