@@ -82,6 +82,7 @@ struct Doklad {
 };
 
 struct Faktura {
+    QString id;
     CislaStlpca objed, zmluva;
     QString partner;
     qint64 spolu = 0;
@@ -94,7 +95,14 @@ struct Rozpis {
     QString riadok;
     bool centrum1105 = false;
     qint64 suma = 0;
-    QString faktura, varsym;
+    QString faktura, pokladna; // the journal line's invoice, and the voucher number its cash-desk link names
+};
+
+// A document an invoice names: by its contract column or the other, at its number's place.
+struct Menovany {
+    bool zmluva;
+    int doklad;
+    int miesto;
 };
 
 // A candidate of a payment: the document and the place its number has in what names it.
@@ -116,6 +124,14 @@ private:
     bool citajFaktury();
     bool citajRozpisy();
     bool citajPary();
+    bool citajPokladnu();
+    // The rows of `dotaz` (column 1 a key, column 2 a document's key of the agenda `a`), each
+    // handed to `riadok` with the document's place.
+    bool citajDoklady(const QString &dotaz, int a, const std::function<void(const sql::Select &, int)> &riadok);
+    // The document d of agenda `a` has the number `cislo` (an expression), both trimmed; an
+    // order's number, a whole number, is looked up by its index first.
+    // `celym`: an order's number is found by its index, the text compared after.
+    QString cisloJe(int a, const QString &cislo, bool lenVpravo = false, bool celym = true) const;
 
     // The documents of the column's numbers of the invoice's partner (contracts by zmluva, the
     // others by objed) that `aj` lets in, each at its number's place.
@@ -138,7 +154,10 @@ private:
     QHash<QString, Faktura> faktury_;              // the year's, by id
     QStringList poradieFaktur_;                    // their ids in order
     std::vector<Rozpis> rozpisy_;
-    QHash<QString, QStringList> pary_;                 // by header and line number: the pairs' numbers with their posting ids
+    QHash<QString, std::vector<Menovany>> menovane_; // by invoice: the documents it names
+    QHash<QString, QStringList> pary_;                // by posting: the numbers of the hand pairs naming it
+    QHash<QString, std::vector<int>> dokladyParov_;   // by a hand pair's number: the documents it names
+    QHash<QString, std::vector<int>> poukazky_;       // by the number a cash-desk line names: the vouchers
     bool rok1105_ = false;
     std::vector<qint64> zFaktur_;
     std::vector<int> rodic_;
@@ -157,7 +176,28 @@ void pridaj(std::vector<Kandidat> &v, int d, int miesto)
 
 bool Uctovanie::citaj()
 {
-    return citajDoklady() && citajFaktury() && citajRozpisy() && citajPary();
+    return citajDoklady() && citajFaktury() && citajRozpisy() && citajPary() && citajPokladnu();
+}
+
+QString Uctovanie::cisloJe(int a, const QString &cislo, bool lenVpravo, bool celym) const
+{
+    const QString text = lenVpravo ? QString(QStringLiteral("RTrim(d.cislo)=RTrim(") + cislo + u')')
+                                   : QString(QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(") + cislo + QStringLiteral("))"));
+    return celym && agendy_.at(a) == QLatin1String("objednavky")
+               ? QStringLiteral("d.cislo=try_convert(bigint, LTrim(RTrim(") + cislo + QStringLiteral("))) and ") + text
+               : text;
+}
+
+bool Uctovanie::citajDoklady(const QString &dotaz, int a, const std::function<void(const sql::Select &, int)> &riadok)
+{
+    sql::Select q(*G_WRITE_CONNECTION, dotaz);
+    if (!::citaj(q))
+        return false;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            if (const int d = kniha_.doklad(a, q.value(2).toString()); d >= 0)
+                riadok(q, d);
+    return true;
 }
 
 bool Uctovanie::citajDoklady()
@@ -173,23 +213,28 @@ bool Uctovanie::citajDoklady()
         if (q.recCount() == 0)
             continue;
         for (q.first(); !q.eof(); q.next()) {
-            // The line's codes, each padded to its width, joined as the postings' columns join them.
-            QHash<QString, QString> kod;
+            // The line's codes, each padded to its width, joined as the postings' columns join
+            // them; a code that is NULL matches no posting.
+            QHash<QString, QVariant> kod;
             for (int i = 0; i < kody.size(); ++i)
-                kod.insert(kody.at(i), q.value(5 + i).toString());
+                kod.insert(kody.at(i), q.value(5 + i));
             QStringList kluc;
+            bool bezKodu = false;
             for (const StlpecKluca &s : klucRozpisu) {
                 QString hodnota;
                 for (const KodKluca &k : s.kody)
-                    if (k.stlpec)
-                        hodnota += kod.value(QString::fromLatin1(k.stlpec)).leftJustified(k.sirka, u' ', false);
+                    if (k.stlpec) {
+                        const QVariant v = kod.value(QString::fromLatin1(k.stlpec));
+                        bezKodu = bezKodu || v.isNull();
+                        hodnota += v.toString().leftJustified(k.sirka, u' ', false);
+                    }
                 kluc << vpravoOrezane(hodnota).toUpper();
             }
             Doklad d;
             d.cisloVpravo = akoStlpec(q.value(2));
             d.partner = akoStlpec(q.value(3));
-            d.riadok = kluc.join(u'|');
-            d.centrum1105 = kod.value(QStringLiteral("hs")).trimmed() == u"1105";
+            d.riadok = bezKodu ? QStringLiteral("\x01") : kluc.join(u'|');
+            d.centrum1105 = kod.value(QStringLiteral("hs")).toString().trimmed() == u"1105";
             d.suma = std::max<qint64>(centy(q.value(4)), 0);
             const QString tmst = q.value(1).toString();
             d.poradie = poradieZapisu(tmst);
@@ -206,26 +251,65 @@ bool Uctovanie::citajDoklady()
 
 bool Uctovanie::citajFaktury()
 {
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + stlpecNa(riadokFaktury)
-                                           + QStringLiteral(", objed, zmluva, ico, sk_tot, uhradene, stavuhr from ") + PREDPISY() + rokPredpisu()
-                                           + QStringLiteral(" order by ") + stlpecNa(riadokFaktury));
+    const QString id = stlpecNa(riadokFaktury);
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva, ico, sk_tot, uhradene, stavuhr from ") + PREDPISY()
+                                           + rokPredpisu() + QStringLiteral(" order by ") + id);
     if (!::citaj(q))
         return false;
+    QStringList zoznamy;
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
             Faktura f;
+            f.id = q.value(1).toString().trimmed();
             f.objed = cislaStlpca(q.value(2).toString(), false);
             f.zmluva = cislaStlpca(q.value(3).toString(), true);
             f.partner = q.value(4).toString().trimmed().toUpper();
             f.spolu = centy(q.value(5));
             f.uhradena = q.value(6).toDouble() != 0;
             f.stavU = akoStlpec(q.value(7)).trimmed() == u"U";
-            const QString id = q.value(1).toString().trimmed();
-            if (!faktury_.contains(id))
-                poradieFaktur_ << id;
-            faktury_.insert(id, f);
+            if (!faktury_.contains(f.id))
+                poradieFaktur_ << f.id;
+            for (const bool z : {false, true})
+                if (const CislaStlpca &c = z ? f.zmluva : f.objed; c.zoznam)
+                    for (int m = 0; m < c.cisla.size(); ++m)
+                        zoznamy << u'(' + sql::quote(f.id) + u',' + QString::number(z ? 1 : 0) + u',' + sql::quote(c.cisla.at(m)) + u','
+                                       + QString::number(m) + u',' + sql::quote(q.value(4).toString().trimmed()) + u')';
+            faktury_.insert(f.id, f);
         }
-    return true;
+    q.close();
+
+    // The documents an invoice naming one number names: of its partner, orders, miscellaneous
+    // documents and vouchers by objed (trimmed on the right only), contracts by zmluva.
+    const QString rok = QStringLiteral(" and ") + podmienkaRokuPredpisu();
+    for (int a = 0; a < agendy_.size(); ++a) {
+        const bool zmluva = a == zmluvy;
+        const QString stlpec = QStringLiteral("f.") + parovaciStlpec(zmluva);
+        const QString dotaz = QStringLiteral("select f.") + id + QStringLiteral(", d.tmst from ") + PREDPISY() + QStringLiteral(" f, ")
+                              + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where ") + stlpec + QStringLiteral(" not like '%,%' and ")
+                              + cisloJe(a, stlpec, !zmluva) + QStringLiteral(" and RTrim(d.rodcis)=LTrim(RTrim(f.ico))") + rok;
+        if (!citajDoklady(dotaz, a, [&](const sql::Select &r, int d) { menovane_[r.value(1).toString().trimmed()].push_back({zmluva, d, 0}); }))
+            return false;
+    }
+    if (zoznamy.isEmpty())
+        return true;
+    // The documents a list names, through a work table of its numbers with their places.
+    const QString tabulka = QStringLiteral("#kniha_zoznamy");
+    if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + tabulka
+                           + QStringLiteral(" (idvl_z varchar(100), zmluva_z int, cislo_z varchar(100), miesto_z int, ico_z varchar(100))")))
+        return false;
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < zoznamy.size(); i += 500)
+        ok = G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral(" values ") + zoznamy.mid(i, 500).join(u','));
+    for (int a = 0; ok && a < agendy_.size(); ++a) {
+        const bool zmluva = a == zmluvy;
+        ok = citajDoklady(QStringLiteral("select z.idvl_z, d.tmst, z.miesto_z from ") + tabulka + QStringLiteral(" z, ") + tabulkaAgendy(agendy_.at(a))
+                              + QStringLiteral(" d where z.zmluva_z=") + QString::number(zmluva ? 1 : 0) + QStringLiteral(" and ")
+                              + cisloJe(a, QStringLiteral("z.cislo_z")) + QStringLiteral(" and RTrim(d.rodcis)=z.ico_z"),
+                          a, [&](const sql::Select &r, int d) {
+                              menovane_[r.value(1).toString().trimmed()].push_back({zmluva, d, r.value(3).toInt()});
+                          });
+    }
+    return G_SHELL->STMTEXEC(QStringLiteral("drop table ") + tabulka) && ok;
 }
 
 bool Uctovanie::citajRozpisy()
@@ -235,8 +319,8 @@ bool Uctovanie::citajRozpisy()
     for (const StlpecKluca &s : klucRozpisu)
         kluc << ro + u'.' + QString::fromLatin1(s.rozpis);
     sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ro.IDPOLro, ro.IDHLro, ro.porro, ro.sumaro, case when ") + zapocitanyRozpis(ro)
-                                           + QStringLiteral(" then 1 else 0 end, dc.") + stlpceZ(riadokFaktury).value(0)
-                                           + QStringLiteral(", dc.varsymdc, ") + kluc.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                                           + QStringLiteral(" then 1 else 0 end, dc.") + stlpceZ(riadokFaktury).value(0) + QStringLiteral(", ")
+                                           + cisloPokladne(dc) + QStringLiteral(", ") + kluc.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                                            + transRoku("trans_ro") + QStringLiteral(" ro left join ") + transRoku("trans_dc") + u' ' + dc
                                            + QStringLiteral(" on ") + spojene(rozpisRiadku, ro, dc));
     if (!::citaj(q))
@@ -244,10 +328,11 @@ bool Uctovanie::citajRozpisy()
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
             QStringList k;
-            for (int i = 0; i < kluc.size(); ++i)
+            bool bezKodu = false;
+            for (int i = 0; i < kluc.size(); ++i) {
+                bezKodu = bezKodu || q.value(8 + i).isNull();
                 k << akoStlpec(q.value(8 + i));
-            const bool centrum = k.value(2).trimmed() == u"1105";
-            rok1105_ = rok1105_ || centrum;
+            }
             if (q.value(5).toInt() != 1)
                 continue;
             Rozpis r;
@@ -256,39 +341,82 @@ bool Uctovanie::citajRozpisy()
             r.porro = q.value(3).toInt();
             r.suma = centy(q.value(4));
             r.faktura = q.value(6).toString().trimmed();
-            r.varsym = q.value(7).toString().trimmed();
-            r.riadok = k.join(u'|');
-            r.centrum1105 = centrum;
+            if (const QString c = q.value(7).toString().trimmed().toUpper(); c.size() > 1)
+                r.pokladna = c;
+            r.riadok = bezKodu ? QStringLiteral("\x02") : k.join(u'|');
+            r.centrum1105 = k.value(2).trimmed() == u"1105";
             rozpisy_.push_back(r);
         }
     return true;
 }
 
+// A posting as the ledger tells it: its journal line, header and line number.
+QString rozpisKluc(const QString &riadok, const QString &hlavicka, int porro)
+{
+    return riadok + u'|' + hlavicka + u'|' + QString::number(porro);
+}
+
 bool Uctovanie::citajPary()
 {
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select id, porro, ") + parovaciStlpec() + QStringLiteral(", idpolro from ")
-                                           + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary));
+    // The counted postings the hand pairs name, each with the pairs' numbers: a pair without a
+    // posting id names those of its header and line number, one with it that posting alone.
+    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary), ro = transRoku("trans_ro");
+    QStringList casti;
+    for (const DruhParu druh : {DruhParu::NaRozpisy, DruhParu::NaRozpis})
+        casti << QStringLiteral("select ro.IDPOLro, ro.IDHLro, ro.porro, LTrim(RTrim(p.") + parovaciStlpec() + QStringLiteral(")) from ") + ro
+                     + QStringLiteral(" ro, (select * from ") + fk + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(") p where ")
+                     + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro"));
+    sql::Select q(*G_WRITE_CONNECTION, casti.join(QStringLiteral(" union all ")));
     if (!::citaj(q))
         return false;
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next())
-            pary_[q.value(1).toString().trimmed() + u'|' + QString::number(q.value(2).toInt())]
-                << q.value(3).toString().trimmed().toUpper() + u'|' + q.value(4).toString().trimmed();
+            if (const QString c = q.value(4).toString(); !c.isEmpty()) {
+                QStringList &cisla = pary_[rozpisKluc(q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), q.value(3).toInt())];
+                if (!cisla.contains(c))
+                    cisla << c;
+            }
+    q.close();
+    // The documents of every agenda a hand pair's number names, the numbers compared as texts
+    // (an order's too: a number only the collation reads as the order's names it); each pair's
+    // number as it is written, since numbers the collation reads alike are one to a distinct.
+    for (int a = 0; a < agendy_.size(); ++a)
+        if (!citajDoklady(QStringLiteral("select n.c, d.tmst from (select LTrim(RTrim(") + parovaciStlpec() + QStringLiteral(")) as c from ") + fk
+                              + QStringLiteral(") n, ") + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where ")
+                              + cisloJe(a, QStringLiteral("n.c"), false, false),
+                          a, [&](const sql::Select &r, int d) {
+                              std::vector<int> &v = dokladyParov_[r.value(1).toString()];
+                              if (std::find(v.begin(), v.end(), d) == v.end())
+                                  v.push_back(d);
+                          }))
+            return false;
+    return true;
+}
+
+bool Uctovanie::citajPokladnu()
+{
+    // The vouchers a cash-desk line names, by their number; and whether a voucher of centre
+    // 1105 has a posting of its centre in the year (the cash desk reaches such a voucher on
+    // any line).
+    const QString v = tabulkaAgendy(agendy_.at(platobne));
+    const QString cislo = QStringLiteral("LTrim(RTrim(cislo))");
+    if (!citajDoklady(QStringLiteral("select ") + cislo + QStringLiteral(", tmst from ") + v + QStringLiteral(" d where Len(cislo)>0 and ")
+                          + pokladnouNazvane(cislo, transRoku("trans_dc")),
+                      platobne, [&](const sql::Select &r, int d) { poukazky_[r.value(1).toString().trimmed().toUpper()].push_back(d); }))
+        return false;
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + v + QStringLiteral(" where hs='1105' and ")
+                                           + obmedzenieNaRozpisoch(QString(), transRoku("trans_ro")));
+    if (!::citaj(q) || q.recCount() == 0)
+        return false;
+    rok1105_ = q.value(1).toLongLong() > 0;
     return true;
 }
 
 void Uctovanie::zFaktury(const Faktura &f, bool zmluva, const std::function<bool(int)> &aj, std::vector<Kandidat> &v) const
 {
-    const CislaStlpca &c = zmluva ? f.zmluva : f.objed;
-    for (int miesto = 0; miesto < c.cisla.size(); ++miesto)
-        for (const int d : podlaCisla_.value(c.cisla.at(miesto))) {
-            const Doklad &x = doklady_[d];
-            if ((kniha_.doklady[d].agenda == zmluvy) != zmluva || x.partner != f.partner || !aj(d))
-                continue;
-            if (!c.zoznam && (zmluva ? x.cisloVpravo.trimmed() : x.cisloVpravo) != c.jedno)
-                continue;
-            pridaj(v, d, miesto);
-        }
+    for (const Menovany &m : menovane_.value(f.id))
+        if (m.zmluva == zmluva && aj(m.doklad))
+            pridaj(v, m.doklad, m.miesto);
 }
 
 bool Uctovanie::obochStlpcov(const Faktura &f) const
@@ -314,11 +442,12 @@ void Uctovanie::spoj(const std::vector<Kandidat> &v)
 
 int Uctovanie::uzolCisla(const QString &cislo)
 {
-    if (const auto it = uzlyCisel_.constFind(cislo); it != uzlyCisel_.cend())
+    const QString c = cislo.trimmed().toUpper();
+    if (const auto it = uzlyCisel_.constFind(c); it != uzlyCisel_.cend())
         return *it;
     const int u = int(rodic_.size());
     rodic_.push_back(u);
-    uzlyCisel_.insert(cislo, u);
+    uzlyCisel_.insert(c, u);
     return u;
 }
 
@@ -370,15 +499,9 @@ KnihaPlatieb Uctovanie::rozuctuj()
     const auto je1105 = [&](int d) { return doklady_[d].centrum1105; };
     const auto vsetky = [](int) { return true; };
 
-    // The numbers and their posting ids the hand pairs of a posting name, sorted.
+    // The numbers of the hand pairs naming a posting, sorted.
     const auto parovane = [&](const Rozpis &r) {
-        QStringList cisla;
-        for (const QString &p : pary_.value(r.hlavicka + u'|' + QString::number(r.porro))) {
-            const qsizetype i = p.lastIndexOf(u'|');
-            const QString cislo = p.left(i), id = p.mid(i + 1);
-            if ((id.isEmpty() || id == r.riadokDennika) && !cislo.isEmpty() && !cisla.contains(cislo))
-                cisla << cislo;
-        }
+        QStringList cisla = pary_.value(rozpisKluc(r.riadokDennika, r.hlavicka, r.porro));
         cisla.sort();
         return cisla;
     };
@@ -427,7 +550,7 @@ KnihaPlatieb Uctovanie::rozuctuj()
             p.druh = 3;
             spojCisla(cisla);
             for (int m = 0; m < cisla.size(); ++m)
-                for (const int d : podlaCisla_.value(cisla.at(m)))
+                for (const int d : dokladyParov_.value(cisla.at(m)))
                     if (naRiadku(d) || je1105(d))
                         pridaj(p.doklady, d, m);
             if (!p.doklady.empty())
@@ -448,11 +571,11 @@ KnihaPlatieb Uctovanie::rozuctuj()
                     c.miesto = 0;
             p.druh = oboch ? 1 : (f->objed.zoznam || f->zmluva.zoznam) ? 2 : 0;
         }
-        if (!r.varsym.isEmpty()) {
+        if (!r.pokladna.isEmpty()) {
             if (p.doklady.empty())
                 p.druh = 4;
-            spojCisla({QStringLiteral("P") + r.varsym.toUpper()});
-            for (const int d : podlaCisla_.value(QStringLiteral("P") + r.varsym.toUpper()))
+            spojCisla({r.pokladna});
+            for (const int d : poukazky_.value(r.pokladna))
                 if (kniha_.doklady[d].agenda == platobne && (je1105(d) ? rok1105_ : naRiadku(d)))
                     pridaj(p.doklady, d, 0);
         }

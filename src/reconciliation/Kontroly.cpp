@@ -691,21 +691,6 @@ QString obochStlpcov()
            + podmienkaRokuPredpisu() + u')';
 }
 
-// Of the invoices of `oboch` (a table of obochStlpcov's rows) the paid ones' counted postings
-// that no hand pair names, summed by invoice and budget key (suma_o). The journal lines read are
-// those of its invoices alone, found by the index of the lines' invoice.
-QString platenychObochStlpcov(const QString &oboch)
-{
-    const QString stlpce = QStringLiteral("f.idvl_o, f.ico_o, ") + stlpceKlucaRozpisu(QStringLiteral("ro"));
-    return QStringLiteral("(select ") + stlpce + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_o from ") + oboch + QStringLiteral(" f, (select distinct ")
-           + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(" where ")
-           + stlpecZ(riadokFaktury) + QStringLiteral(" in (select idvl_o from ") + oboch + QStringLiteral(")) dc, ")
-           + transRoku("trans_ro") + QStringLiteral(" ro where f.uhradene_o<>0 and ") + stlpecZ(riadokFaktury, QStringLiteral("dc"))
-           + QStringLiteral("=f.idvl_o and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc")) + QStringLiteral(" and ")
-           + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null and not ") + rucneParovany(QStringLiteral("ro"))
-           + QStringLiteral(" group by ") + stlpce + u')';
-}
-
 // The work table of the documents the invoices filling both columns reach (cislaObochTabulka),
 // one row for each document and invoice: the agenda's place (agenda_k), the document's key
 // (tmst_k) and the invoice's id (idvl_k). Made once in a run, so that the shares below look
@@ -724,8 +709,8 @@ QString obochDoklady()
            + casti.join(QStringLiteral(" union all ")) + QStringLiteral(") u");
 }
 
-// The shares (podielyPlatieb) of what each invoice of `o` (a table of obochStlpcov's or
-// platenychObochStlpcov's rows, as o) pays (its column `suma`; `skupina` its columns that tell
+// The shares (podielyPlatieb) of what each invoice of `o` (a table of obochStlpcov's rows, as
+// o) pays (its column `suma`; `skupina` its columns that tell
 // the source) among the documents it reaches (obochDokladyTabulka): in every agenda of its
 // partner, the contracts by a number of its zmluva, the others by one of its objed, each where
 // `aj` (a condition on d, of the agenda) holds.
@@ -1028,12 +1013,10 @@ bool prepocet(const Agenda &a, const QString &tail)
     // The documents of the tail within the user's budget lines, each with its sums and
     // marks as read, so that the end sees which of them the run changed. With accounting
     // control the copy joins each document with its invoices summed by number and partner
-    // (C5 to C7: the invoiced sum, the register number of one invoice where that sum is
-    // above zero, centre 1105 settled by invoice), else the sums are at zero (the zeroing).
-    // A document without an invoice gets the zeroing's 0 and keeps its register number.
-    // Outside centre 1105 the copy joins each document also with the counted postings of its
-    // paid invoices on its own budget line (C9, plateneFaktury), made from the same
-    // documents as the copy: a document of none is paid 0 here.
+    // (the invoiced sum, the register number of one invoice where that sum is above zero)
+    // and with what the ledger of payments credits it (its paid sum), else the sums are at
+    // zero (the zeroing). A document without an invoice gets the zeroing's 0 and keeps its
+    // register number; one the ledger credits nothing is paid 0.
     const bool sFakturami = vstupyBehu().kontrolaUcto;
     const QString doklady = obmedzenie(false, true) + tail;
     // Every document's paid sum is the ledger's (knihaBehu): the invoices' sums below are the
@@ -1098,7 +1081,7 @@ bool prepocet(const Agenda &a, const QString &tail)
             return false;
         vyplnene = *su;
     }
-    const QString obochTabulka = QStringLiteral("#oboch"), platenychObochTabulka = QStringLiteral("#oboch_platene");
+    const QString obochTabulka = QStringLiteral("#oboch");
     if (vyplnene) {
         if (!(urobCislaObochStlpcov() && vykonaj(QStringLiteral("select * into ") + obochTabulka + QStringLiteral(" from ") + obochStlpcov() + QStringLiteral(" o"))))
             return false;
@@ -1113,10 +1096,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     if (vyplnene && !oboch
         && !(vykonaj(QStringLiteral("drop table ") + obochTabulka) && vykonaj(QStringLiteral("drop table ") + cislaObochTabulka)))
         return false;
-    if (oboch
-        && !(vykonaj(QStringLiteral("select * into ") + platenychObochTabulka + QStringLiteral(" from ") + platenychObochStlpcov(obochTabulka)
-                     + QStringLiteral(" o"))
-             && vykonaj(obochDoklady())))
+    if (oboch && !vykonaj(obochDoklady()))
         return false;
     const QString okrem = oboch ? QStringLiteral(" and ") + stlpecNa(riadokFaktury) + QStringLiteral(" not in (select idvl_o from ") + obochTabulka + u')'
                                 : QString();
@@ -1147,7 +1127,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         if (sKnihou)
             tabulky << knihaTabulka;
         if (oboch)
-            tabulky << obochTabulka << platenychObochTabulka << cislaObochTabulka << obochDokladyTabulka;
+            tabulky << obochTabulka << cislaObochTabulka << obochDokladyTabulka;
         if (delene)
             tabulky << deleneTabulka << deleneDokladyTabulka;
         tabulky << podielyTabuliek;

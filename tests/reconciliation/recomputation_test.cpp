@@ -1743,12 +1743,12 @@ TEST_F(RecomputationTest, ARestrictedUserRecomputesOnlyTheDocumentsOfHisCentres)
     EXPECT_GT(count(o, QStringLiteral("hs='0100'")), 0);
 }
 
-// A user restricted by functional code (DRUH_OBMEDZENIA 'OD'): a voucher of centre 1105
-// gains its cash-desk payment only while some posting of the year carries the voucher's
-// functional code (ODro). The accounting system changing that column alone, with one plain
-// statement, changes the voucher's paid and remaining sums; each run leaves those the rows
-// say.
-TEST_F(RecomputationTest, NeverStaleAfterAPostingsFunctionalCodeChangedForAUserRestrictedByIt)
+// A user restricted by functional code (DRUH_OBMEDZENIA 'OD'): a voucher of centre 1105 gains
+// its cash-desk payment (posted on another centre's line) only while some posting of the year
+// carries centre 1105, whoever recomputes it: the user's restriction does not change what the
+// payments credit. The accounting system changing a posting's centre alone, with one plain
+// statement, changes the voucher's paid and remaining sums; each run leaves those the rows say.
+TEST_F(RecomputationTest, NeverStaleAfterAPostingsCentreChangedForAUserRestrictedByFunctionalCode)
 {
     exec(QStringLiteral("update fin_kody set OBMEDZENIE='05', DRUH_OBMEDZENIA='OD' where KOD='REFERENT'"));
     ASSERT_NO_FATAL_FAILURE(startUnderControl(QStringLiteral("REFERENT")));
@@ -1761,20 +1761,23 @@ TEST_F(RecomputationTest, NeverStaleAfterAPostingsFunctionalCodeChangedForAUserR
     // The voucher's cash-desk line, posted on a line of another centre.
     posting(QStringLiteral("XP77"), QString(), QStringLiteral(" 77"), 50, QStringLiteral("637004"), QStringLiteral("0510 "),
             QStringLiteral("0300"), QStringLiteral("518000"), QStringLiteral("41"), QStringLiteral("3.1"), QStringLiteral("U"));
-    // Paid and remaining as the raw rows say: the cash-desk lines of the voucher's number
-    // that have a posting, while any posting carries the voucher's functional code.
+    exec(QStringLiteral("update ") + ro + QStringLiteral(" set HSro='0300' where HSro='1105'"));
+    // Paid and remaining as the raw rows say: the cash-desk lines of the voucher's number that
+    // have a counted posting, while any posting carries centre 1105.
     const auto surove = [&] {
         const Row d = doc(QStringLiteral("cislo='P77'"), v);
         const auto postings = rows(db(), QStringLiteral("select * from ") + ro);
-        bool kod = false;
+        bool centrum = false;
         QSet<QString> zauctovane;
         for (const Row &p : postings) {
-            kod = kod || eq(s(p, "odro"), s(d, "od"));
-            zauctovane.insert(rtrim(s(p, "idpolro")).toUpper());
+            centrum = centrum || rtrim(s(p, "hsro")) == QLatin1String("1105");
+            const QString st = rtrim(s(p, "stavro")).toUpper();
+            if (st == QLatin1String("N") || st == QLatin1String("V") || st == QLatin1String("U"))
+                zauctovane.insert(rtrim(s(p, "idpolro")).toUpper());
         }
         double paid = 0;
         for (const Row &l : rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("trans_dc") + y())))
-            if (kod && zauctovane.contains(rtrim(s(l, "iddc")).toUpper())
+            if (centrum && zauctovane.contains(rtrim(s(l, "iddc")).toUpper())
                 && eq(QStringLiteral("P") + s(l, "varsymdc").trimmed(), s(d, "cislo").trimmed()))
                 paid += n(l, "suma");
         return std::pair{cent(paid + n(d, "korekcia")), cent(n(d, "p_dan") - paid - n(d, "korekcia"))};
@@ -1785,10 +1788,10 @@ TEST_F(RecomputationTest, NeverStaleAfterAPostingsFunctionalCodeChangedForAUserR
     };
     ASSERT_TRUE(NASTAVZVYSOKPLATOBNE()) << boxes();
     EXPECT_EQ(ulozene(), surove());
-    EXPECT_EQ(ulozene(), (std::pair{50.0, 0.0}));
+    EXPECT_EQ(ulozene(), (std::pair{0.0, 50.0}));
     for (const auto &[co, prikaz, zaplatene] :
-         {std::tuple{"the code taken off every posting", QString(QStringLiteral("update ") + ro + QStringLiteral(" set ODro='07' where ODro='05';\n")), 0.0},
-          std::tuple{"the code put back on one posting", QString(QStringLiteral("update ") + ro + QStringLiteral(" set ODro='05' where IDPOLro='XP77';\n")), 50.0}}) {
+         {std::tuple{"the cash-desk posting moved to centre 1105", QString(QStringLiteral("update ") + ro + QStringLiteral(" set HSro='1105' where IDPOLro='XP77';\n")), 50.0},
+          std::tuple{"the posting moved back", QString(QStringLiteral("update ") + ro + QStringLiteral(" set HSro='0300' where IDPOLro='XP77';\n")), 0.0}}) {
         const QString vystup = inyProces(prikaz);
         ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << co << ": " << vystup.toStdString();
         ASSERT_TRUE(NASTAVZVYSOKPLATOBNE()) << co << boxes();
