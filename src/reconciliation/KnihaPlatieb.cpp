@@ -41,12 +41,22 @@ QString akoStlpec(const QVariant &v)
     return vpravoOrezane(v.toString()).toUpper();
 }
 
-// The order of entry: the key is the server's time stamp "dd Mon yyyy hh:mi:ss:mmm"; a key of
-// another form sorts after as it stands.
+// The order of entry: the key is the server's time stamp "dd Mon yyyy hh:mi:ss:mmm", which
+// sorts by year, month, day and time; a key of another form sorts after as it stands.
 QString poradieZapisu(const QString &tmst)
 {
-    const QDateTime t = QLocale::c().toDateTime(tmst.trimmed(), QStringLiteral("dd MMM yyyy hh:mm:ss:zzz"));
-    return (t.isValid() ? QStringLiteral("0") + t.toString(QStringLiteral("yyyyMMddhhmmsszzz")) : QStringLiteral("1")) + tmst;
+    static const QString mesiace = QStringLiteral("JanFebMarAprMayJunJulAugSepOctNovDec");
+    const QString k = tmst.trimmed();
+    const auto cislice = [&k](int od, int n) {
+        for (int i = od; i < od + n; ++i)
+            if (i >= k.size() || !k.at(i).isDigit())
+                return false;
+        return true;
+    };
+    const qsizetype m = k.size() == 24 ? mesiace.indexOf(k.mid(3, 3)) : -1;
+    if (m < 0 || m % 3 != 0 || !cislice(0, 2) || !cislice(7, 4) || !cislice(12, 2) || !cislice(15, 2) || !cislice(18, 2) || !cislice(21, 3))
+        return QStringLiteral("1") + tmst;
+    return u'0' + k.mid(7, 4) + QString::number(m / 3 + 10) + k.left(2) + k.mid(12) + tmst;
 }
 
 // The numbers a pairing column names: a list's elements each trimmed (an empty one names
@@ -205,6 +215,14 @@ bool Uctovanie::citajDoklady()
     QStringList kody;
     for (const char *k : kodyRiadku)
         kody << QString::fromLatin1(k);
+    // For each of the postings' key columns, the places of its codes among those read and their widths.
+    std::vector<std::vector<std::pair<int, int>>> poziciePoli;
+    for (const StlpecKluca &s : klucRozpisu) {
+        poziciePoli.emplace_back();
+        for (const KodKluca &k : s.kody)
+            if (k.stlpec)
+                poziciePoli.back().push_back({int(kody.indexOf(QString::fromLatin1(k.stlpec))), k.sirka});
+    }
     for (int a = 0; a < agendy_.size(); ++a) {
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, cislo, rodcis, p_dan, ") + kody.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                                                + tabulkaAgendy(agendy_.at(a)));
@@ -215,26 +233,24 @@ bool Uctovanie::citajDoklady()
         for (q.first(); !q.eof(); q.next()) {
             // The line's codes, each padded to its width, joined as the postings' columns join
             // them; a code that is NULL matches no posting.
-            QHash<QString, QVariant> kod;
-            for (int i = 0; i < kody.size(); ++i)
-                kod.insert(kody.at(i), q.value(5 + i));
-            QStringList kluc;
+            QString kluc;
             bool bezKodu = false;
-            for (const StlpecKluca &s : klucRozpisu) {
+            for (const auto &stlpec : poziciePoli) {
                 QString hodnota;
-                for (const KodKluca &k : s.kody)
-                    if (k.stlpec) {
-                        const QVariant v = kod.value(QString::fromLatin1(k.stlpec));
-                        bezKodu = bezKodu || v.isNull();
-                        hodnota += v.toString().leftJustified(k.sirka, u' ', false);
-                    }
-                kluc << vpravoOrezane(hodnota).toUpper();
+                for (const auto &[pozicia, sirka] : stlpec) {
+                    const QVariant v = q.value(5 + pozicia);
+                    bezKodu = bezKodu || v.isNull();
+                    hodnota += v.toString().leftJustified(sirka, u' ', false);
+                }
+                if (!kluc.isEmpty() || &stlpec != &poziciePoli.front())
+                    kluc += u'|';
+                kluc += vpravoOrezane(hodnota).toUpper();
             }
             Doklad d;
             d.cisloVpravo = akoStlpec(q.value(2));
             d.partner = akoStlpec(q.value(3));
-            d.riadok = bezKodu ? QStringLiteral("\x01") : kluc.join(u'|');
-            d.centrum1105 = kod.value(QStringLiteral("hs")).toString().trimmed() == u"1105";
+            d.riadok = bezKodu ? QStringLiteral("\x01") : kluc;
+            d.centrum1105 = q.value(5 + int(kody.indexOf(QStringLiteral("hs")))).toString().trimmed() == u"1105";
             d.suma = std::max<qint64>(centy(q.value(4)), 0);
             const QString tmst = q.value(1).toString();
             d.poradie = poradieZapisu(tmst);
