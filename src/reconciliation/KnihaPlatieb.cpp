@@ -125,11 +125,28 @@ class Uctovanie
 {
 public:
     explicit Uctovanie(const QStringList &agendy) : agendy_(agendy) {}
+    Uctovanie(const Uctovanie &) = delete;
+    Uctovanie &operator=(const Uctovanie &) = delete;
+    ~Uctovanie();
 
-    bool citaj();
+    // Every row of the year, or (`cisla`) those of the payments that reach the documents of
+    // those numbers and of what they reach in turn.
+    bool citaj(const std::optional<QSet<QString>> &cisla);
     KnihaPlatieb rozuctuj();
 
 private:
+    // The numbers, invoices and journal lines the payments reaching the documents of `cisla`
+    // reach in turn, into the work tables the reads below are bounded by.
+    bool uzavri(const QSet<QString> &cisla);
+    // The work table `tabulka` (one column `stlpec`) holding `hodnoty` alone, or (`len` false)
+    // with them added.
+    bool naplnTabulku(const QString &tabulka, const QString &stlpec, const QSet<QString> &hodnoty, bool len = true);
+    // The condition bounding a read of the documents of agenda `a` (as d), of the invoices
+    // (their id `id`), of the postings (of `ro`): empty where every row is read.
+    QString lenDoklady(int a) const;
+    QString lenFaktury(const QString &id) const;
+    QString lenRozpisy(const QString &ro) const;
+
     bool citajDoklady();
     bool citajFaktury();
     bool citajRozpisy();
@@ -172,7 +189,13 @@ private:
     std::vector<qint64> zFaktur_;
     std::vector<int> rodic_;
     QHash<QString, int> uzlyCisel_; // a number's node among the groups' (after the documents')
+    bool ohranicene_ = false;         // the reads are bounded by the work tables below
+    bool textoveCisla_ = false;       // a number of them is no whole number
+    QStringList tabulky_;             // the work tables made, dropped at the end
 };
+
+const QString cislaTabulka = QStringLiteral("#kniha_cisla"), fakturyTabulka = QStringLiteral("#kniha_faktury"),
+              riadkyTabulka = QStringLiteral("#kniha_riadky"), noveTabulka = QStringLiteral("#kniha_nove");
 
 void pridaj(std::vector<Kandidat> &v, int d, int miesto)
 {
@@ -184,10 +207,177 @@ void pridaj(std::vector<Kandidat> &v, int d, int miesto)
     v.push_back({d, miesto});
 }
 
-bool Uctovanie::citaj()
+Uctovanie::~Uctovanie()
 {
+    for (const QString &t : std::as_const(tabulky_))
+        G_SHELL->STMTEXEC(QStringLiteral("drop table ") + t);
+}
+
+bool Uctovanie::citaj(const std::optional<QSet<QString>> &cisla)
+{
+    if (cisla && !uzavri(*cisla))
+        return false;
     return citajDoklady() && citajFaktury() && citajRozpisy() && citajPary() && citajPokladnu();
 }
+
+bool Uctovanie::naplnTabulku(const QString &tabulka, const QString &stlpec, const QSet<QString> &hodnoty, bool len)
+{
+    if (!tabulky_.contains(tabulka)) {
+        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + tabulka + QStringLiteral(" (") + stlpec + QStringLiteral(" varchar(200))")))
+            return false;
+        tabulky_ << tabulka;
+    } else if (len && !G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka)) {
+        return false;
+    }
+    QStringList v;
+    for (const QString &h : hodnoty)
+        v << u'(' + sql::quote(h) + u')';
+    v.sort();
+    for (qsizetype i = 0; i < v.size(); i += 500)
+        if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + stlpec + QStringLiteral(") values ")
+                               + v.mid(i, 500).join(u',')))
+            return false;
+    return true;
+}
+
+bool Uctovanie::uzavri(const QSet<QString> &semena)
+{
+    ohranicene_ = true;
+    const QString dc = transRoku("trans_dc"), ro = transRoku("trans_ro"), fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
+    const QString id = stlpecNa(riadokFaktury), faktura = stlpecZ(riadokFaktury), riadok = stlpecNa(rozpisRiadku);
+    const QString nove = QStringLiteral("(select n from ") + noveTabulka + u')';
+    // The year's invoices naming lists, read once: their numbers.
+    QHash<QString, QStringList> zoznamy;
+    {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY() + rokPredpisu()
+                                               + QStringLiteral(" and (objed like '%,%' or zmluva like '%,%')"));
+        if (!::citaj(q))
+            return false;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                zoznamy.insert(q.value(1).toString(), cislaStlpca(q.value(2).toString(), false).cisla + cislaStlpca(q.value(3).toString(), true).cisla);
+    }
+    // The values of a select's first column: numbers trimmed in capitals, keys as they stand.
+    const auto hodnoty = [](const QString &dotaz, QSet<QString> &kam, bool cislo) -> bool {
+        sql::Select q(*G_WRITE_CONNECTION, dotaz);
+        if (!::citaj(q))
+            return false;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                if (const QString h = cislo ? q.value(1).toString().trimmed().toUpper() : q.value(1).toString(); !h.trimmed().isEmpty())
+                    kam.insert(h);
+        return true;
+    };
+    // The postings' column that names their journal line, of `ro`.
+    const QString riadokRozpisu = QStringLiteral("ro.") + stlpceZ(rozpisRiadku).value(0);
+    QSet<QString> cisla, faktury, riadky;
+    QSet<QString> noveC, noveF, noveR;
+    for (const QString &c : semena)
+        if (const QString n = c.trimmed().toUpper(); !n.isEmpty())
+            noveC.insert(n);
+    while (!noveC.isEmpty() || !noveF.isEmpty() || !noveR.isEmpty()) {
+        QSet<QString> c, f, r;
+        if (!noveC.isEmpty()) {
+            // The numbers: the invoices naming one of them by itself or in a list, the cash-desk
+            // lines naming one, the postings the hand pairs of one name.
+            if (!naplnTabulku(cislaTabulka, QStringLiteral("c"), noveC, false) || !naplnTabulku(noveTabulka, QStringLiteral("n"), noveC))
+                return false;
+            if (!hodnoty(QStringLiteral("select ") + id + QStringLiteral(" from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and (LTrim(RTrim(objed)) in ")
+                             + nove + QStringLiteral(" or LTrim(RTrim(zmluva)) in ") + nove + u')',
+                         f, false)
+                || !hodnoty(QStringLiteral("select ") + riadok + QStringLiteral(" from ") + dc + QStringLiteral(" where ") + cisloPokladne()
+                                + QStringLiteral(" in ") + nove,
+                            r, false))
+                return false;
+            for (auto it = zoznamy.cbegin(); it != zoznamy.cend(); ++it)
+                if (std::any_of(it->cbegin(), it->cend(), [&](const QString &n) { return noveC.contains(n); }))
+                    f.insert(it.key());
+            for (const DruhParu druh : {DruhParu::NaRozpisy, DruhParu::NaRozpis})
+                if (!hodnoty(QStringLiteral("select ") + riadokRozpisu + QStringLiteral(" from ") + ro + QStringLiteral(" ro, (select * from ") + fk
+                                 + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(" and LTrim(RTrim(") + parovaciStlpec()
+                                 + QStringLiteral(")) in ") + nove + QStringLiteral(") p where ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro")),
+                             r, false))
+                    return false;
+            cisla += noveC;
+        }
+        if (!noveF.isEmpty()) {
+            // The invoices: their numbers and their journal lines.
+            if (!naplnTabulku(fakturyTabulka, QStringLiteral("f"), noveF, false) || !naplnTabulku(noveTabulka, QStringLiteral("n"), noveF))
+                return false;
+            sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select objed, zmluva from ") + PREDPISY() + QStringLiteral(" where ") + id + QStringLiteral(" in ") + nove);
+            if (!::citaj(q))
+                return false;
+            if (q.recCount() > 0)
+                for (q.first(); !q.eof(); q.next())
+                    for (const QString &n : cislaStlpca(q.value(1).toString(), false).cisla + cislaStlpca(q.value(2).toString(), true).cisla)
+                        c.insert(n);
+            q.close();
+            if (!hodnoty(QStringLiteral("select ") + riadok + QStringLiteral(" from ") + dc + QStringLiteral(" where ") + faktura + QStringLiteral(" in ") + nove, r,
+                         false))
+                return false;
+            faktury += noveF;
+        }
+        if (!noveR.isEmpty()) {
+            // The journal lines: their invoices, the numbers their cash-desk links name, and the
+            // numbers of the hand pairs naming their postings.
+            if (!naplnTabulku(riadkyTabulka, QStringLiteral("j"), noveR, false) || !naplnTabulku(noveTabulka, QStringLiteral("n"), noveR))
+                return false;
+            sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + faktura + QStringLiteral(", ") + cisloPokladne() + QStringLiteral(" from ") + dc
+                                                   + QStringLiteral(" where ") + riadok + QStringLiteral(" in ") + nove);
+            if (!::citaj(q))
+                return false;
+            if (q.recCount() > 0)
+                for (q.first(); !q.eof(); q.next()) {
+                    if (const QString h = q.value(1).toString(); !h.trimmed().isEmpty())
+                        f.insert(h);
+                    if (const QString h = q.value(2).toString().trimmed().toUpper(); h.size() > 1)
+                        c.insert(h);
+                }
+            q.close();
+            for (const DruhParu druh : {DruhParu::NaRozpisy, DruhParu::NaRozpis})
+                if (!hodnoty(QStringLiteral("select LTrim(RTrim(p.") + parovaciStlpec() + QStringLiteral(")) from ") + ro + QStringLiteral(" ro, (select * from ") + fk
+                                 + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(") p where ") + riadokRozpisu + QStringLiteral(" in ") + nove
+                                 + QStringLiteral(" and ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro")),
+                             c, true))
+                    return false;
+            riadky += noveR;
+        }
+        noveC = c - cisla;
+        noveF = f - faktury;
+        noveR = r - riadky;
+    }
+    for (const QString &c : std::as_const(cisla)) {
+        bool cele = false;
+        c.toLongLong(&cele);
+        textoveCisla_ = textoveCisla_ || !cele;
+    }
+    // The work tables the reads are bounded by, each made even where it holds nothing.
+    return naplnTabulku(cislaTabulka, QStringLiteral("c"), {}, false) && naplnTabulku(fakturyTabulka, QStringLiteral("f"), {}, false)
+           && naplnTabulku(riadkyTabulka, QStringLiteral("j"), {}, false);
+}
+
+QString Uctovanie::lenDoklady(int a) const
+{
+    if (!ohranicene_)
+        return QString();
+    const QString cisla = QStringLiteral("(select c from ") + cislaTabulka + u')';
+    if (agendy_.at(a) == QLatin1String("objednavky"))
+        return QStringLiteral(" and (d.cislo in (select try_convert(bigint, c) from ") + cislaTabulka + u')'
+               + (textoveCisla_ ? QStringLiteral(" or LTrim(RTrim(d.cislo)) in ") + cisla : QString()) + u')';
+    return QStringLiteral(" and LTrim(RTrim(d.cislo)) in ") + cisla;
+}
+
+QString Uctovanie::lenFaktury(const QString &id) const
+{
+    return ohranicene_ ? QStringLiteral(" and ") + id + QStringLiteral(" in (select f from ") + fakturyTabulka + u')' : QString();
+}
+
+QString Uctovanie::lenRozpisy(const QString &ro) const
+{
+    return ohranicene_ ? QStringLiteral(" and ") + ro + u'.' + stlpceZ(rozpisRiadku).value(0) + QStringLiteral(" in (select j from ") + riadkyTabulka + u')'
+                       : QString();
+}
+
 
 QString Uctovanie::cisloJe(int a, const QString &cislo, bool lenVpravo, bool celym) const
 {
@@ -225,7 +415,7 @@ bool Uctovanie::citajDoklady()
     }
     for (int a = 0; a < agendy_.size(); ++a) {
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, cislo, rodcis, p_dan, ") + kody.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                                               + tabulkaAgendy(agendy_.at(a)));
+                                               + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where 1=1") + lenDoklady(a));
         if (!::citaj(q))
             return false;
         if (q.recCount() == 0)
@@ -269,7 +459,7 @@ bool Uctovanie::citajFaktury()
 {
     const QString id = stlpecNa(riadokFaktury);
     sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva, ico, sk_tot, uhradene, stavuhr from ") + PREDPISY()
-                                           + rokPredpisu() + QStringLiteral(" order by ") + id);
+                                           + rokPredpisu() + lenFaktury(id) + QStringLiteral(" order by ") + id);
     if (!::citaj(q))
         return false;
     QStringList zoznamy;
@@ -302,7 +492,8 @@ bool Uctovanie::citajFaktury()
         const QString stlpec = QStringLiteral("f.") + parovaciStlpec(zmluva);
         const QString dotaz = QStringLiteral("select f.") + id + QStringLiteral(", d.tmst from ") + PREDPISY() + QStringLiteral(" f, ")
                               + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where ") + stlpec + QStringLiteral(" not like '%,%' and ")
-                              + cisloJe(a, stlpec, !zmluva) + QStringLiteral(" and RTrim(d.rodcis)=LTrim(RTrim(f.ico))") + rok;
+                              + cisloJe(a, stlpec, !zmluva) + QStringLiteral(" and RTrim(d.rodcis)=LTrim(RTrim(f.ico))") + rok
+                              + lenFaktury(QStringLiteral("f.") + id) + lenDoklady(a);
         if (!citajDoklady(dotaz, a, [&](const sql::Select &r, int d) { menovane_[r.value(1).toString().trimmed()].push_back({zmluva, d, 0}); }))
             return false;
     }
@@ -320,7 +511,7 @@ bool Uctovanie::citajFaktury()
         const bool zmluva = a == zmluvy;
         ok = citajDoklady(QStringLiteral("select z.idvl_z, d.tmst, z.miesto_z from ") + tabulka + QStringLiteral(" z, ") + tabulkaAgendy(agendy_.at(a))
                               + QStringLiteral(" d where z.zmluva_z=") + QString::number(zmluva ? 1 : 0) + QStringLiteral(" and ")
-                              + cisloJe(a, QStringLiteral("z.cislo_z")) + QStringLiteral(" and RTrim(d.rodcis)=z.ico_z"),
+                              + cisloJe(a, QStringLiteral("z.cislo_z")) + QStringLiteral(" and RTrim(d.rodcis)=z.ico_z") + lenDoklady(a),
                           a, [&](const sql::Select &r, int d) {
                               menovane_[r.value(1).toString().trimmed()].push_back({zmluva, d, r.value(3).toInt()});
                           });
@@ -338,7 +529,7 @@ bool Uctovanie::citajRozpisy()
                                            + QStringLiteral(" then 1 else 0 end, dc.") + stlpceZ(riadokFaktury).value(0) + QStringLiteral(", ")
                                            + cisloPokladne(dc) + QStringLiteral(", ") + kluc.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                                            + transRoku("trans_ro") + QStringLiteral(" ro left join ") + transRoku("trans_dc") + u' ' + dc
-                                           + QStringLiteral(" on ") + spojene(rozpisRiadku, ro, dc));
+                                           + QStringLiteral(" on ") + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" where 1=1") + lenRozpisy(ro));
     if (!::citaj(q))
         return false;
     if (q.recCount() > 0)
@@ -381,7 +572,8 @@ bool Uctovanie::citajPary()
     for (const DruhParu druh : {DruhParu::NaRozpisy, DruhParu::NaRozpis})
         casti << QStringLiteral("select ro.IDPOLro, ro.IDHLro, ro.porro, LTrim(RTrim(p.") + parovaciStlpec() + QStringLiteral(")) from ") + ro
                      + QStringLiteral(" ro, (select * from ") + fk + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(") p where ")
-                     + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro"));
+                     + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro"))
+                     + lenRozpisy(QStringLiteral("ro"));
     sql::Select q(*G_WRITE_CONNECTION, casti.join(QStringLiteral(" union all ")));
     if (!::citaj(q))
         return false;
@@ -399,7 +591,7 @@ bool Uctovanie::citajPary()
     for (int a = 0; a < agendy_.size(); ++a)
         if (!citajDoklady(QStringLiteral("select n.c, d.tmst from (select LTrim(RTrim(") + parovaciStlpec() + QStringLiteral(")) as c from ") + fk
                               + QStringLiteral(") n, ") + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where ")
-                              + cisloJe(a, QStringLiteral("n.c"), false, false),
+                              + cisloJe(a, QStringLiteral("n.c"), false, false) + lenDoklady(a),
                           a, [&](const sql::Select &r, int d) {
                               std::vector<int> &v = dokladyParov_[r.value(1).toString()];
                               if (std::find(v.begin(), v.end(), d) == v.end())
@@ -416,10 +608,17 @@ bool Uctovanie::citajPokladnu()
     // any line).
     const QString v = tabulkaAgendy(agendy_.at(platobne));
     const QString cislo = QStringLiteral("LTrim(RTrim(cislo))");
+    bool centrum = false;
     if (!citajDoklady(QStringLiteral("select ") + cislo + QStringLiteral(", tmst from ") + v + QStringLiteral(" d where Len(cislo)>0 and ")
-                          + pokladnouNazvane(cislo, transRoku("trans_dc")),
-                      platobne, [&](const sql::Select &r, int d) { poukazky_[r.value(1).toString().trimmed().toUpper()].push_back(d); }))
+                          + pokladnouNazvane(cislo, transRoku("trans_dc")) + lenDoklady(platobne),
+                      platobne, [&](const sql::Select &r, int d) {
+                          poukazky_[r.value(1).toString().trimmed().toUpper()].push_back(d);
+                          centrum = centrum || doklady_[d].centrum1105;
+                      }))
         return false;
+    // Asked only where a voucher of the centre is reached (and in a reading of every row).
+    if (!centrum && ohranicene_)
+        return true;
     sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + v + QStringLiteral(" where hs='1105' and ")
                                            + obmedzenieNaRozpisoch(QString(), transRoku("trans_ro")));
     if (!::citaj(q) || q.recCount() == 0)
@@ -619,6 +818,16 @@ int KnihaPlatieb::doklad(int agenda, const QString &tmst) const
     return podlaKluca.value(QString::number(agenda) + u'|' + tmst, -1);
 }
 
+bool KnihaPlatieb::drzi(const QSet<QString> &cisla) const
+{
+    if (vsetko)
+        return true;
+    for (const QString &c : cisla)
+        if (const QString n = c.trimmed().toUpper(); !n.isEmpty() && !skupinyCisel.contains(n))
+            return false;
+    return true;
+}
+
 std::vector<int> KnihaPlatieb::spolocne(const QString &cislo) const
 {
     const int skupina = skupinyCisel.value(cislo.trimmed().toUpper(), -1);
@@ -631,10 +840,12 @@ std::vector<int> KnihaPlatieb::spolocne(const QString &cislo) const
     return out;
 }
 
-std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy)
+std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy, const std::optional<QSet<QString>> &cisla)
 {
     Uctovanie u(agendy);
-    if (!u.citaj())
+    if (!u.citaj(cisla))
         return std::nullopt;
-    return u.rozuctuj();
+    KnihaPlatieb k = u.rozuctuj();
+    k.vsetko = !cisla;
+    return k;
 }

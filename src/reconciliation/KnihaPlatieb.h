@@ -38,6 +38,7 @@
 // Every amount is in whole cents, so that the shares add up exactly to what was paid.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -57,6 +58,12 @@ struct KnihaPlatieb {
     QHash<QString, int> podlaKluca;
     // The group of each number a document bears or a payment names (trimmed, in capitals).
     QHash<QString, int> skupinyCisel;
+    // Of every document of the year; else of those the payments reaching the documents of the
+    // numbers asked for reach in turn (every number of skupinyCisel).
+    bool vsetko = true;
+
+    // Whether it holds what the documents of `cisla` are paid and share.
+    bool drzi(const QSet<QString> &cisla) const;
 
     // A document's place, -1 where the ledger has none of that agenda and key.
     int doklad(int agenda, const QString &tmst) const;
@@ -67,5 +74,9 @@ struct KnihaPlatieb {
 };
 
 // The ledger of the year's rows as they are now, of the agendas in their order (`agendy`, the
-// agendas' names as tabulkaAgendy takes them). Nothing after a failed read (reported).
-std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy);
+// agendas' names as tabulkaAgendy takes them): of every document, or (`cisla`, trimmed) of the
+// documents of those numbers and of every document a payment reaching one of them reaches in
+// turn, which is all their paid sums and groups depend on (read through work tables of the
+// numbers, invoices and journal lines so reached, each looked up by what names it). Nothing
+// after a failed read (reported).
+std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy, const std::optional<QSet<QString>> &cisla = std::nullopt);

@@ -148,17 +148,23 @@ const Agenda agendy[] = {{"objednavky", "Objednávky", false, false},
                          {"rozne", "Rôzne", true, false},
                          {"platobne", "Platobné", true, false}};
 
-// The ledger of payments of the rows as they are: the run's or the write's (its context's
-// reads), worked out at its first need; nothing after a failed read (reported).
-std::shared_ptr<const KnihaPlatieb> knihaBehu()
+// The ledger of payments of the rows as they are, of every document or (`cisla`) of what the
+// documents of those numbers are paid and share: the run's or the write's (its context's reads),
+// worked out where the one kept does not hold it (then of its numbers too); nothing after a
+// failed read (reported).
+std::shared_ptr<const KnihaPlatieb> knihaBehu(const std::optional<QSet<QString>> &cisla)
 {
     const std::shared_ptr<CitaniaZapisu> &c = vstupyBehu().citania;
-    if (c && c->kniha)
+    if (c && c->kniha && (cisla ? c->kniha->drzi(*cisla) : c->kniha->vsetko))
         return c->kniha;
+    std::optional<QSet<QString>> semena = cisla;
+    if (semena && c && c->kniha)
+        for (auto it = c->kniha->skupinyCisel.cbegin(); it != c->kniha->skupinyCisel.cend(); ++it)
+            semena->insert(it.key());
     QStringList nazvy;
     for (const Agenda &a : agendy)
         nazvy << QLatin1String(a.base);
-    std::optional<KnihaPlatieb> k = rozuctujPlatby(nazvy);
+    std::optional<KnihaPlatieb> k = rozuctujPlatby(nazvy, semena);
     if (!k)
         return nullptr;
     auto kniha = std::make_shared<const KnihaPlatieb>(std::move(*k));
@@ -1136,19 +1142,37 @@ bool prepocet(const Agenda &a, const QString &tail)
         return ok;
     };
     if (sFakturami) {
-        const std::shared_ptr<const KnihaPlatieb> kniha = knihaBehu();
-        if (!kniha)
-            return false;
-        // The run's documents the payments credit, each with its credit.
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst from ") + t + QStringLiteral(" where 1=1") + doklady);
+        // The run's documents whose paid sum as the ledger works it out differs from the one
+        // stored (its paid sum less its correction), each with the ledger's: the ledger of every
+        // document for a run of them all, else of what the run's documents' numbers are paid.
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, LTrim(RTrim(cislo)), UhrFakt, korekcia from ") + t + QStringLiteral(" where 1=1") + doklady);
         if (!citaj(q))
+            return false;
+        struct Ulozeny {
+            QString kluc;
+            std::optional<qint64> zaplatene;
+        };
+        std::vector<Ulozeny> ulozene;
+        QSet<QString> cisla;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next()) {
+                ulozene.push_back({q.value(1).toString(), q.value(3).isNull() ? std::nullopt
+                                                                             : std::optional<qint64>(naCenty(q.value(3)) - naCenty(q.value(4)))});
+                if (const QString c = q.value(2).toString(); !c.isEmpty())
+                    cisla.insert(c);
+            }
+        q.close();
+        const std::shared_ptr<const KnihaPlatieb> kniha = knihaBehu(tail.isEmpty() ? std::nullopt : std::optional<QSet<QString>>(cisla));
+        if (!kniha)
             return false;
         QStringList hodnoty;
         const int miesto = poradieAgendy(vstupyBehu().agenda);
-        if (q.recCount() > 0)
-            for (q.first(); !q.eof(); q.next())
-                if (const int d = kniha->doklad(miesto, q.value(1).toString()); d >= 0 && kniha->doklady[d].zaplatene != 0)
-                    hodnoty << u'(' + sql::quote(kniha->doklady[d].tmst) + u',' + sql::number(double(kniha->doklady[d].zaplatene) / 100.0, 2) + u')';
+        for (const Ulozeny &u : ulozene) {
+            const int d = kniha->doklad(miesto, u.kluc);
+            const qint64 zaplatene = d >= 0 ? kniha->doklady[d].zaplatene : 0;
+            if (u.zaplatene != zaplatene)
+                hodnoty << u'(' + sql::quote(u.kluc) + u',' + sql::number(double(zaplatene) / 100.0, 2) + u')';
+        }
         if (!vykonaj(QStringLiteral("select tmst as tmst_k, UhrFakt as uhr_k into ") + knihaTabulka + QStringLiteral(" from ") + t
                      + QStringLiteral(" where 1=0")))
             return false;
@@ -1269,7 +1293,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         if (sFakturami && c == QLatin1String("SumaFakt"))
             return QStringLiteral("isnull(") + sumaFa + QStringLiteral(",convert(numeric(14,2),0))");
         if (sFakturami && c == QLatin1String("UhrFakt"))
-            return QStringLiteral("isnull(kn.uhr_k,convert(numeric(14,2),0))");
+            return QStringLiteral("case when kn.tmst_k is null then isnull(UhrFakt,0)-isnull(korekcia,0) else kn.uhr_k end");
         if (sFakturami && c == QLatin1String("cfaktury"))
             return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end");
         // The correction's mark as the correction sets it: '*' where there is one, emptied
@@ -1965,7 +1989,7 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
     std::shared_ptr<const KnihaPlatieb> kniha;
     {
         const OdovzdaneVstupy vstupy(k);
-        kniha = knihaBehu();
+        kniha = knihaBehu(QSet<QString>{c});
     }
     if (!kniha)
         return false;

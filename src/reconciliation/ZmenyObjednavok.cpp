@@ -257,7 +257,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
         QStringList agendy{QStringLiteral("objednavky")};
         for (const char *a : ineAgendy)
             agendy << QLatin1String(a);
-        const std::optional<KnihaPlatieb> kniha = rozuctujPlatby(agendy);
+        const std::optional<KnihaPlatieb> kniha = rozuctujPlatby(agendy, cisla);
         if (!kniha)
             return std::nullopt;
         QStringList dalsie;
