@@ -293,14 +293,28 @@ std::vector<bench::Sent> costliest(const std::vector<bench::Sent> &run, const st
     return out;
 }
 
-// The bench's work table, made as the run makes its own, and committed.
+// The bench's work table, made as the run makes its own, and committed. The run's copy joins
+// the paid sums the ledger of payments gave its documents (#kniha, the run's own): an empty
+// one of the bench's stands in for it, every document's paid sum then 0 before the statement.
 bool makeWorkTable(const QString &kopia)
 {
     Transakcia t;
     sql::Statement drop(*G_WRITE_CONNECTION, QStringLiteral("drop table ") + pracovna);
     drop.execute(); // none yet in a new office
+    const bool kniha = kopia.contains(QLatin1String("#kniha"));
+    if (kniha) {
+        sql::Statement prazdna(*G_WRITE_CONNECTION, QStringLiteral("select tmst as tmst_k, UhrFakt as uhr_k into #kniha from objednavky") + G_TABLE_SUFFIX
+                                                        + QStringLiteral(" where 1=0"));
+        if (!prazdna.execute())
+            return false;
+    }
     sql::Statement copy(*G_WRITE_CONNECTION, kopia);
-    return copy.execute() && t.COMMIT();
+    const bool ok = copy.execute();
+    if (kniha) {
+        sql::Statement zmaz(*G_WRITE_CONNECTION, QStringLiteral("drop table #kniha"));
+        zmaz.execute();
+    }
+    return ok && t.COMMIT();
 }
 
 // The same work written for SQLite by hand: || for text, the budget work table named in

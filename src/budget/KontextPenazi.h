@@ -53,6 +53,8 @@ using FakturyViacerych = std::vector<std::pair<QString, QString>>;
 // them (a pass over the year's invoices) and every later step of the same write takes that
 // read. It is made at the start of the write or run and goes with it: no later write or run
 // takes it, each reads the invoices as they are (no kept copy decides money).
+struct KnihaPlatieb;
+
 struct CitaniaZapisu {
     // By the orders' column (objed), by the contracts' (zmluva).
     std::optional<FakturyViacerych> fakturyViacerych[2];
@@ -62,6 +64,10 @@ struct CitaniaZapisu {
     // Whether an invoice of the year names one number in each column (an order's or another
     // document's and a contract's), so that it may pay documents through both.
     std::optional<bool> obaStlpceVyplnene;
+    // The ledger of payments of the rows as they are (reconciliation/KnihaPlatieb.h): worked out
+    // once for the steps that read the same rows, dropped by whatever changes what it read (the
+    // write itself, a document left out for a while).
+    std::shared_ptr<const KnihaPlatieb> kniha;
 };
 
 struct KontextPenazi {

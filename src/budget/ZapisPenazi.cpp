@@ -178,8 +178,13 @@ bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QStr
     if (!G_SHELL->STMTEXEC(QStringLiteral("save transaction ") + bod))
         return false;
     bool ok = G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulkaAgendy(agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
+    // The ledger of payments read with the document is not the rows' without it, nor after.
+    if (k.citania)
+        k.citania->kniha.reset();
     for (const auto &[druh, podmienka] : doklady)
         ok = ok && k.prepocty.dokladov(k, druh, podmienka) && precitajPodiely(k, druh, podmienka, out);
+    if (k.citania)
+        k.citania->kniha.reset();
     return G_SHELL->STMTEXEC(QStringLiteral("rollback transaction ") + bod) && ok;
 }
 
@@ -402,6 +407,8 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     }
 
     v.kluc = z.zapis();
+    // What the steps before the write read of the rows is not what they are after it.
+    k.citania->kniha.reset();
     if (v.kluc.isEmpty())
         return v;
 

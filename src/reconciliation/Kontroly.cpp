@@ -13,6 +13,7 @@
 #include "platform/rt/text.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/BehPrepoctu.h"
+#include "reconciliation/KnihaPlatieb.h"
 #include "reconciliation/PriebehPrepoctu.h"
 #include "reconciliation/Uctovnictvo.h"
 #include "reconciliation/ZmenyObjednavok.h"
@@ -146,6 +147,31 @@ const Agenda agendy[] = {{"objednavky", "Objednávky", false, false},
                          {"dod_zmluvy", "Zmluvy", true, true},
                          {"rozne", "Rôzne", true, false},
                          {"platobne", "Platobné", true, false}};
+
+// The ledger of payments of the rows as they are, of every document or (`cisla`) of what the
+// documents of those numbers are paid and share: the run's or the write's (its context's reads),
+// worked out where the one kept does not hold it (then of its numbers too); nothing after a
+// failed read (reported).
+std::shared_ptr<const KnihaPlatieb> knihaBehu(const std::optional<QSet<QString>> &cisla)
+{
+    const std::shared_ptr<CitaniaZapisu> &c = vstupyBehu().citania;
+    if (c && c->kniha && (cisla ? c->kniha->drzi(*cisla) : c->kniha->vsetko))
+        return c->kniha;
+    std::optional<QSet<QString>> semena = cisla;
+    if (semena && c && c->kniha)
+        for (auto it = c->kniha->skupinyCisel.cbegin(); it != c->kniha->skupinyCisel.cend(); ++it)
+            semena->insert(it.key());
+    QStringList nazvy;
+    for (const Agenda &a : agendy)
+        nazvy << QLatin1String(a.base);
+    std::optional<KnihaPlatieb> k = rozuctujPlatby(nazvy, semena);
+    if (!k)
+        return nullptr;
+    auto kniha = std::make_shared<const KnihaPlatieb>(std::move(*k));
+    if (c)
+        c->kniha = kniha;
+    return kniha;
+}
 
 int poradieAgendy(const QString &agenda)
 {
@@ -671,21 +697,6 @@ QString obochStlpcov()
            + podmienkaRokuPredpisu() + u')';
 }
 
-// Of the invoices of `oboch` (a table of obochStlpcov's rows) the paid ones' counted postings
-// that no hand pair names, summed by invoice and budget key (suma_o). The journal lines read are
-// those of its invoices alone, found by the index of the lines' invoice.
-QString platenychObochStlpcov(const QString &oboch)
-{
-    const QString stlpce = QStringLiteral("f.idvl_o, f.ico_o, ") + stlpceKlucaRozpisu(QStringLiteral("ro"));
-    return QStringLiteral("(select ") + stlpce + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_o from ") + oboch + QStringLiteral(" f, (select distinct ")
-           + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(" where ")
-           + stlpecZ(riadokFaktury) + QStringLiteral(" in (select idvl_o from ") + oboch + QStringLiteral(")) dc, ")
-           + transRoku("trans_ro") + QStringLiteral(" ro where f.uhradene_o<>0 and ") + stlpecZ(riadokFaktury, QStringLiteral("dc"))
-           + QStringLiteral("=f.idvl_o and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc")) + QStringLiteral(" and ")
-           + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null and not ") + rucneParovany(QStringLiteral("ro"))
-           + QStringLiteral(" group by ") + stlpce + u')';
-}
-
 // The work table of the documents the invoices filling both columns reach (cislaObochTabulka),
 // one row for each document and invoice: the agenda's place (agenda_k), the document's key
 // (tmst_k) and the invoice's id (idvl_k). Made once in a run, so that the shares below look
@@ -704,8 +715,8 @@ QString obochDoklady()
            + casti.join(QStringLiteral(" union all ")) + QStringLiteral(") u");
 }
 
-// The shares (podielyPlatieb) of what each invoice of `o` (a table of obochStlpcov's or
-// platenychObochStlpcov's rows, as o) pays (its column `suma`; `skupina` its columns that tell
+// The shares (podielyPlatieb) of what each invoice of `o` (a table of obochStlpcov's rows, as
+// o) pays (its column `suma`; `skupina` its columns that tell
 // the source) among the documents it reaches (obochDokladyTabulka): in every agenda of its
 // partner, the contracts by a number of its zmluva, the others by one of its objed, each where
 // `aj` (a condition on d, of the agenda) holds.
@@ -1008,30 +1019,15 @@ bool prepocet(const Agenda &a, const QString &tail)
     // The documents of the tail within the user's budget lines, each with its sums and
     // marks as read, so that the end sees which of them the run changed. With accounting
     // control the copy joins each document with its invoices summed by number and partner
-    // (C5 to C7: the invoiced sum, the register number of one invoice where that sum is
-    // above zero, centre 1105 settled by invoice), else the sums are at zero (the zeroing).
-    // A document without an invoice gets the zeroing's 0 and keeps its register number.
-    // Outside centre 1105 the copy joins each document also with the counted postings of its
-    // paid invoices on its own budget line (C9, plateneFaktury), made from the same
-    // documents as the copy: a document of none is paid 0 here.
+    // (the invoiced sum, the register number of one invoice where that sum is above zero)
+    // and with what the ledger of payments credits it (its paid sum), else the sums are at
+    // zero (the zeroing). A document without an invoice gets the zeroing's 0 and keeps its
+    // register number; one the ledger credits nothing is paid 0.
     const bool sFakturami = vstupyBehu().kontrolaUcto;
     const QString doklady = obmedzenie(false, true) + tail;
-    // In centre 1105 a document's paid sum is its invoices' total: where the run has a
-    // document there and a hand pair is stored, the total less the invoices' counted postings
-    // that hand pairs name (sumyFaktur's uhr_fa), which pay through their hand pairs alone.
-    bool uhrady1105 = false;
-    if (sFakturami) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select top 1 hs from ") + t + QStringLiteral(" where hs='1105'") + doklady);
-        if (!citaj(q))
-            return false;
-        uhrady1105 = q.recCount() > 0;
-        if (uhrady1105) {
-            const std::optional<bool> pary = suRucnePary();
-            if (!pary)
-                return false;
-            uhrady1105 = *pary;
-        }
-    }
+    // Every document's paid sum is the ledger's (knihaBehu): the invoices' sums below are the
+    // invoiced ones only.
+    const bool uhrady1105 = false;
     const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
                                      tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail, uhrady1105);
     // Whether no two orders share a number, asked under the run's lock (the unique index of
@@ -1091,7 +1087,7 @@ bool prepocet(const Agenda &a, const QString &tail)
             return false;
         vyplnene = *su;
     }
-    const QString obochTabulka = QStringLiteral("#oboch"), platenychObochTabulka = QStringLiteral("#oboch_platene");
+    const QString obochTabulka = QStringLiteral("#oboch");
     if (vyplnene) {
         if (!(urobCislaObochStlpcov() && vykonaj(QStringLiteral("select * into ") + obochTabulka + QStringLiteral(" from ") + obochStlpcov() + QStringLiteral(" o"))))
             return false;
@@ -1106,10 +1102,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     if (vyplnene && !oboch
         && !(vykonaj(QStringLiteral("drop table ") + obochTabulka) && vykonaj(QStringLiteral("drop table ") + cislaObochTabulka)))
         return false;
-    if (oboch
-        && !(vykonaj(QStringLiteral("select * into ") + platenychObochTabulka + QStringLiteral(" from ") + platenychObochStlpcov(obochTabulka)
-                     + QStringLiteral(" o"))
-             && vykonaj(obochDoklady())))
+    if (oboch && !vykonaj(obochDoklady()))
         return false;
     const QString okrem = oboch ? QStringLiteral(" and ") + stlpecNa(riadokFaktury) + QStringLiteral(" not in (select idvl_o from ") + obochTabulka + u')'
                                 : QString();
@@ -1124,12 +1117,9 @@ bool prepocet(const Agenda &a, const QString &tail)
             return false;
         delit = *n > 0;
     }
-    PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty(), jedinecne, okrem) : PlateneFaktury{};
-    // Shared with other agendas, the paid sums are read for each agenda's documents: made once
-    // into a work table (one statement nesting them for each would nest too deep for the
-    // engine's parser), dropped once the run's work table is made.
-    const QString plateneTabulka = QStringLiteral("#platene");
-    const bool plateneZvlast = !ine.isEmpty() || delit;
+    // The ledger of payments gives each document what the payments credit it.
+    const QString knihaTabulka = QStringLiteral("#kniha");
+    bool sKnihou = false;
     // The numbers that more than one document bears (made below where the shares need them).
     const QString deleneTabulka = QStringLiteral("#delene_cisla");
     // The documents of those numbers, each by its agenda's place and its key.
@@ -1140,10 +1130,10 @@ bool prepocet(const Agenda &a, const QString &tail)
     // The work tables go whether the run's copy was made or not.
     const auto zmazPomocne = [&](bool ok) {
         QStringList tabulky;
-        if (plateneZvlast)
-            tabulky << plateneTabulka;
+        if (sKnihou)
+            tabulky << knihaTabulka;
         if (oboch)
-            tabulky << obochTabulka << platenychObochTabulka << cislaObochTabulka << obochDokladyTabulka;
+            tabulky << obochTabulka << cislaObochTabulka << obochDokladyTabulka;
         if (delene)
             tabulky << deleneTabulka << deleneDokladyTabulka;
         tabulky << podielyTabuliek;
@@ -1151,10 +1141,47 @@ bool prepocet(const Agenda &a, const QString &tail)
             ok = vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
         return ok;
     };
-    if (plateneZvlast) {
-        if (!vykonaj(QStringLiteral("select * into ") + plateneTabulka + QStringLiteral(" from") + pl.tabulka))
+    if (sFakturami) {
+        // The run's documents whose paid sum as the ledger works it out differs from the one
+        // stored (its paid sum less its correction), each with the ledger's: the ledger of every
+        // document for a run of them all, else of what the run's documents' numbers are paid.
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, LTrim(RTrim(cislo)), UhrFakt, korekcia from ") + t + QStringLiteral(" where 1=1") + doklady);
+        if (!citaj(q))
             return false;
-        pl.tabulka = u' ' + plateneTabulka + QStringLiteral(" pl");
+        struct Ulozeny {
+            QString kluc;
+            std::optional<qint64> zaplatene;
+        };
+        std::vector<Ulozeny> ulozene;
+        QSet<QString> cisla;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next()) {
+                ulozene.push_back({q.value(1).toString(), q.value(3).isNull() ? std::nullopt
+                                                                             : std::optional<qint64>(naCenty(q.value(3)) - naCenty(q.value(4)))});
+                if (const QString c = q.value(2).toString(); !c.isEmpty())
+                    cisla.insert(c);
+            }
+        q.close();
+        const std::shared_ptr<const KnihaPlatieb> kniha = knihaBehu(tail.isEmpty() ? std::nullopt : std::optional<QSet<QString>>(cisla));
+        if (!kniha)
+            return false;
+        QStringList hodnoty;
+        const int miesto = poradieAgendy(vstupyBehu().agenda);
+        for (const Ulozeny &u : ulozene) {
+            const int d = kniha->doklad(miesto, u.kluc);
+            const qint64 zaplatene = d >= 0 ? kniha->doklady[d].zaplatene : 0;
+            if (u.zaplatene != zaplatene)
+                hodnoty << u'(' + sql::quote(u.kluc) + u',' + sql::number(double(zaplatene) / 100.0, 2) + u')';
+        }
+        if (!vykonaj(QStringLiteral("select tmst as tmst_k, UhrFakt as uhr_k into ") + knihaTabulka + QStringLiteral(" from ") + t
+                     + QStringLiteral(" where 1=0")))
+            return false;
+        sKnihou = true;
+        for (qsizetype i = 0; i < hodnoty.size(); i += 500)
+            if (!vykonaj(QStringLiteral("insert into ") + knihaTabulka + QStringLiteral(" (tmst_k, uhr_k) values ") + hodnoty.mid(i, 500).join(u','))) {
+                zmazPomocne(false);
+                return false;
+            }
     }
     // The shares by number concern only the documents whose number, trimmed, is also another
     // document's, of the agenda or of the agendas ine (a work table of those numbers, made from
@@ -1180,7 +1207,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         }
     }
     const QString d = QStringLiteral("d");
-    QString podielyFaktur, podielyUhrad, podielyPlatenych;
+    QString podielyFaktur;
     if (delit) {
         // The document x of the agenda bears a number of the work table: one of the few
         // documents of those numbers, each looked up by its key's index.
@@ -1217,57 +1244,16 @@ bool prepocet(const Agenda &a, const QString &tail)
                                        skupinaFa, {QStringLiteral("poradie_pd")});
         };
         podielyFaktur = podielyFa(QStringLiteral("suma_fa"));
-        if (uhrady1105)
-            podielyUhrad = podielyFa(QStringLiteral("uhr_fa"));
-        // The paid postings' sums, one row for each number, partner and budget key; of the
-        // numbers of the work table alone.
-        const QString plDelene = QStringLiteral(" (select * from ") + plateneTabulka + QStringLiteral(" where LTrim(cislo_pl) in (select k from ")
-                                 + deleneTabulka + QStringLiteral(")) pl");
-        QStringList skupinaPl{QStringLiteral("cislo_pl"), QStringLiteral("ico_pl")};
-        if (celeCisla())
-            skupinaPl << QStringLiteral("cislo_n");
-        for (const StlpecKluca &k : klucRozpisu)
-            skupinaPl << QString::fromLatin1(k.rozpis);
-        podielyPlatenych = podielyPlatieb(dokladyAgend(ine, [&](const QString &agenda) -> QString {
-                                              const bool vlastna = agenda == vstupyBehu().agenda;
-                                              const QString x = vlastna ? t : d;
-                                              return QStringLiteral("select ") + x + QStringLiteral(".tmst as tmst_pd, ")
-                                                     + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, pl.suma_pl as suma_pd, ")
-                                                     + sumaNaPodiel(x) + QStringLiteral(" as p_pd, pl.") + skupinaPl.join(QStringLiteral(", pl."))
-                                                     + QStringLiteral(", ") + poradieZapisu(x) + QStringLiteral(" as poradie_pd from ")
-                                                     + (vlastna ? t : tabulkaAgendy(agenda) + QStringLiteral(" d")) + QStringLiteral(" join") + plDelene
-                                                     + QStringLiteral(" on ")
-                                                     + (vlastna ? pl.podmienka
-                                                                : inyDoklad(agenda, QStringLiteral("pl.cislo_pl"), QStringLiteral("pl.ico_pl"))
-                                                                      + QStringLiteral(" and ") + rovnakyKluc(d, QStringLiteral("pl"))
-                                                                      + (agenda == QLatin1String("objednavky")
-                                                                             ? QStringLiteral(" and isnull(d.zmluva,'') not like '%,%'")
-                                                                             : QString()))
-                                                     + QStringLiteral(" and ") + x + QStringLiteral(".hs<>'1105' and ") + deleneCislo(agenda, x);
-                                          }),
-                                          skupinaPl, {QStringLiteral("poradie_pd")});
     }
-    // The invoices reaching documents through both columns: their totals, what they pay in
-    // centre 1105 and their paid postings, each shared among the documents they reach.
-    QString obochFaktur, obochUhrad, obochPlatenych;
+    // The invoices reaching documents through both columns: their totals shared among the
+    // documents they reach.
+    QString obochFaktur;
     if (oboch) {
         const auto kazdy = [](const QString &) { return QString(); };
         obochFaktur = podielyObochStlpcov(obochTabulka + QStringLiteral(" o"), QStringLiteral("suma_o"), {QStringLiteral("idvl_o")}, kazdy);
-        if (uhrady1105)
-            obochUhrad = podielyObochStlpcov(obochTabulka + QStringLiteral(" o"), QStringLiteral("uhr_o"), {QStringLiteral("idvl_o")}, kazdy);
-        QStringList skupinaO{QStringLiteral("idvl_o")};
-        for (const StlpecKluca &k : klucRozpisu)
-            skupinaO << QString::fromLatin1(k.rozpis);
-        obochPlatenych = podielyObochStlpcov(platenychObochTabulka + QStringLiteral(" o"), QStringLiteral("suma_o"), skupinaO,
-                                             [&](const QString &agenda) -> QString {
-                                                 return QStringLiteral(" and ") + rovnakyKluc(d, QStringLiteral("o")) + QStringLiteral(" and d.hs<>'1105'")
-                                                        + (agenda == QLatin1String("objednavky")
-                                                               ? QStringLiteral(" and isnull(d.zmluva,'') not like '%,%'")
-                                                               : QString());
-                                             });
     }
-    // Each sum: a document's share where its number is shared (delit), else what its invoices
-    // and postings by number pay whole (without the invoices reaching documents through both
+    // The invoiced sum: a document's share where its number is shared (delit), else what its
+    // invoices by number amount to whole (without the invoices reaching documents through both
     // columns: fo), and the shares of those invoices added.
     const QString celeFa = oboch ? QStringLiteral("fo") : QStringLiteral("fa");
     const auto spolu = [&](const QString &podiel, const QString &cele, const QString &obochPodiel) -> QString {
@@ -1275,8 +1261,6 @@ bool prepocet(const Agenda &a, const QString &tail)
         return oboch ? QStringLiteral("(isnull(") + poCislach + QStringLiteral(",0)+isnull(") + obochPodiel + QStringLiteral(",0))") : poCislach;
     };
     const QString sumaFa = spolu(QStringLiteral("fp.podiel_pd"), celeFa + QStringLiteral(".suma_fa"), QStringLiteral("fob.podiel_pd"));
-    const QString uhradaFa = !uhrady1105 ? sumaFa : spolu(QStringLiteral("fu.podiel_pd"), celeFa + QStringLiteral(".uhr_fa"), QStringLiteral("fub.podiel_pd"));
-    const QString sumaPl = spolu(QStringLiteral("pp.podiel_pd"), QStringLiteral("pl.suma_pl"), QStringLiteral("ppo.podiel_pd"));
     // The tables the sums read, each joined to the document. The shares, few rows, are made
     // into work tables first, each document's share then found by its key.
     QString spojenia;
@@ -1290,21 +1274,15 @@ bool prepocet(const Agenda &a, const QString &tail)
             return QStringLiteral(" left join ") + tabulka + u' ' + alias + QStringLiteral(" on ") + alias + QStringLiteral(".tmst_pd=") + t
                    + QStringLiteral(".tmst");
         };
-        spojenia = QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join") + pl.tabulka
-                   + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'");
+        spojenia = QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join ") + knihaTabulka
+                   + QStringLiteral(" kn on kn.tmst_k=") + t + QStringLiteral(".tmst");
         if (oboch) {
             const SumyFaktur fo = sumyFaktur(t, a.zmluvy, false, tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail,
                                              uhrady1105, okrem, QStringLiteral("fo"));
-            spojenia += QStringLiteral(" left join") + fo.tabulka + QStringLiteral(" on ") + fo.podmienka + podielDokladu(obochFaktur, QStringLiteral("fob"))
-                        + podielDokladu(obochPlatenych, QStringLiteral("ppo"));
-            if (uhrady1105)
-                spojenia += podielDokladu(obochUhrad, QStringLiteral("fub"));
+            spojenia += QStringLiteral(" left join") + fo.tabulka + QStringLiteral(" on ") + fo.podmienka + podielDokladu(obochFaktur, QStringLiteral("fob"));
         }
-        if (delit) {
-            spojenia += podielDokladu(podielyFaktur, QStringLiteral("fp")) + podielDokladu(podielyPlatenych, QStringLiteral("pp"));
-            if (uhrady1105)
-                spojenia += podielDokladu(podielyUhrad, QStringLiteral("fu"));
-        }
+        if (delit)
+            spojenia += podielDokladu(podielyFaktur, QStringLiteral("fp"));
     }
     if (!podielyUrobene) {
         zmazPomocne(false);
@@ -1315,8 +1293,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         if (sFakturami && c == QLatin1String("SumaFakt"))
             return QStringLiteral("isnull(") + sumaFa + QStringLiteral(",convert(numeric(14,2),0))");
         if (sFakturami && c == QLatin1String("UhrFakt"))
-            return QStringLiteral("case when hs='1105' then isnull(") + uhradaFa + QStringLiteral(",0) when ") + sumaPl
-                   + QStringLiteral(" is null then convert(numeric(14,2),0) else convert(numeric(14,2),0)+") + sumaPl + QStringLiteral(" end");
+            return QStringLiteral("case when kn.tmst_k is null then isnull(UhrFakt,0)-isnull(korekcia,0) else kn.uhr_k end");
         if (sFakturami && c == QLatin1String("cfaktury"))
             return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end");
         // The correction's mark as the correction sets it: '*' where there is one, emptied
@@ -1601,9 +1578,13 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         return false;
     priebeh.reset();
 
-    // C11. Invoices naming several documents, postings paired by hand.
+    // C11. Invoices naming several documents, postings paired by hand. On the run's work table
+    // the paid sums are the ledger's, made with it (knihaBehu): the steps add the invoiced sums
+    // of the invoices naming several documents only.
     if (!VIACOBJEDNAVOKJEDNOUFAKTUROU(tail))
         return false;
+    if (naPracovnej)
+        return true;
     if (v.stara) {
         for (bool centrum : {false, true})
             if (!vykonaj(rucnePary(t, false, centrum, true) + r + tail))
@@ -1885,9 +1866,9 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     PodielyZdrojov podiely;
     if (!rozdelZdroje(dosiahnute(naKluci, QStringLiteral("s.suma_s"), QStringLiteral("SumaFakt"), QStringLiteral("k.idvl_k as zdroj1, 0 as zdroj2")),
                       podiely, &PodielDokladu::fakturovane)
-        || !rozdelZdroje(dosiahnute(rozpisyK, QStringLiteral("k.suma_k"), QStringLiteral("UhrFakt"),
+        || (g_ciel.isEmpty() && !rozdelZdroje(dosiahnute(rozpisyK, QStringLiteral("k.suma_k"), QStringLiteral("UhrFakt"),
                                     QStringLiteral("k.id_k as zdroj1, k.porro_k as zdroj2")),
-                         podiely, &PodielDokladu::zaplatene))
+                         podiely, &PodielDokladu::zaplatene)))
         return zmaz(false);
     return zmaz(pripisPodiely(podiely, t, QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + tail));
 }
@@ -2000,108 +1981,30 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
     const QString c = cislo.trimmed();
     if (c.isEmpty() || !kontext.kontrolaUcto)
         return true;
-    // The numbers that share a payment with it: its own (its number and partner, in every
-    // agenda an invoice's or a hand pair's number reaches), those an invoice naming it names
-    // beside it, and those of the hand pairs of the postings its hand pairs name.
-    QSet<QString> cisla{c.toUpper()};
-    // The invoices are read once for the write (its context's reads), else once for the
-    // documents this recomputes.
+    // The documents sharing a payment with a document of the number, by any route and
+    // transitively, are those of its groups in the ledger of payments.
     KontextPenazi k = kontext;
     if (!k.citania)
         k.citania = std::make_shared<CitaniaZapisu>();
-    // (A column naming one number adds none but its own.) Lists are shared one after another,
-    // each document taking what the earlier ones left of its amount, so a list naming any of
-    // these numbers reaches the documents of its other numbers too, and the lists naming those:
-    // the numbers are taken until no list adds one.
-    QList<QStringList> zoznamy;
-    for (const bool zmluvy : {false, true}) {
-        std::optional<FakturyViacerych> viacerych;
-        {
-            const OdovzdaneVstupy vstupy(k);
-            viacerych = fakturyViacerychBehu(zmluvy);
-        }
-        if (!viacerych)
-            return false;
-        for (const auto &f : std::as_const(*viacerych)) {
-            QStringList zoznam = cislaFaktury(f.second);
-            for (QString &n : zoznam)
-                n = n.toUpper();
-            zoznamy << zoznam;
-        }
+    std::shared_ptr<const KnihaPlatieb> kniha;
+    {
+        const OdovzdaneVstupy vstupy(k);
+        kniha = knihaBehu(QSet<QString>{c});
     }
-    for (bool pribudli = true; pribudli;) {
-        pribudli = false;
-        for (const QStringList &zoznam : std::as_const(zoznamy))
-            if (std::any_of(zoznam.cbegin(), zoznam.cend(), [&](const QString &n) { return cisla.contains(n); }))
-                for (const QString &n : zoznam)
-                    if (!cisla.contains(n)) {
-                        cisla.insert(n);
-                        pribudli = true;
-                    }
-    }
-    // An invoice naming it in its agenda's column, by itself or in a list, may reach documents
-    // through its other column too (obochStlpcov): that column's numbers share its payment, and
-    // a list's others with them. Only where an invoice fills both columns.
-    const std::optional<bool> vyplnene = obaStlpceVyplnene(k.citania);
-    if (!vyplnene)
+    if (!kniha)
         return false;
-    if (*vyplnene) {
-        const bool zmluvy = agenda.trimmed().compare(QLatin1String("dod_zmluvy"), Qt::CaseInsensitive) == 0;
-        const QString vlastny = parovaciStlpec(zmluvy), druhy = parovaciStlpec(!zmluvy);
-        // The invoices naming it alone are found through its column's index; those naming a
-        // list in it by a pass over the invoices filling both columns.
-        const auto vyber = [&](const QString &podmienka) -> QString {
-            return QStringLiteral("select ") + vlastny + u',' + druhy + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ") + podmienka
-                   + QStringLiteral(" and ") + druhy + QStringLiteral("<>'' and ") + podmienkaRokuPredpisu();
-        };
-        sql::Select oboch(*G_WRITE_CONNECTION, vyber(vlastny + u'=' + sql::quote(c)) + QStringLiteral(" union all ") + vyber(nazvaViacerych(vlastny)));
-        if (!citaj(oboch))
-            return false;
-        if (oboch.recCount() > 0)
-            for (oboch.first(); !oboch.eof(); oboch.next()) {
-                if (const QString vlastne = oboch.value(1).toString(); vlastne.contains(u',') && !cislaFaktury(vlastne.toUpper()).contains(c.toUpper()))
-                    continue;
-                for (const QString &n : cislaFaktury(oboch.value(1).toString() + u',' + oboch.value(2).toString()))
-                    cisla.insert(n.toUpper());
-            }
-    }
-    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
-    sql::Select pary(*G_WRITE_CONNECTION, QStringLiteral("select f.") + parovaciStlpec() + QStringLiteral(" from ") + fk
-                                              + QStringLiteral(" f where exists (select 1 from ") + fk + QStringLiteral(" g where LTrim(RTrim(g.")
-                                              + parovaciStlpec() + QStringLiteral("))=") + sql::quote(c)
-                                              + QStringLiteral(" and g.id=f.id and g.porro=f.porro)"));
-    if (!citaj(pary))
-        return false;
-    if (pary.recCount() > 0)
-        for (pary.first(); !pary.eof(); pary.next())
-            if (const QString n = pary.value(1).toString().trimmed().toUpper(); !n.isEmpty())
-                cisla.insert(n);
-    // Each agenda's documents of those numbers: an order's number is a whole number.
-    QStringList texty, cele;
-    for (const QString &n : std::as_const(cisla)) {
-        texty << sql::quote(n);
-        bool je = false;
-        const qlonglong v = n.toLongLong(&je);
-        if (je)
-            cele << QString::number(v);
-    }
-    texty.sort();
-    cele.sort();
-    QList<std::pair<QString, QString>> doklady;
-    for (const Agenda &a : agendy) {
-        const QString nazov = QLatin1String(a.base);
-        const bool objednavky = nazov == QLatin1String("objednavky");
-        if (objednavky && cele.isEmpty())
-            continue;
+    const int vlastna = poradieAgendy(agenda.trimmed());
+    std::map<int, QStringList> kluce;
+    for (const int d : kniha->spolocne(c)) {
+        const KnihaPlatieb::Doklad &x = kniha->doklady[d];
         // The write's own document is worked out with its line.
-        const QString podmienka = (objednavky ? QStringLiteral(" and cislo in (") + cele.join(u',') + u')'
-                                              : QStringLiteral(" and LTrim(RTrim(cislo)) in (") + texty.join(u',') + u')')
-                                  + (nazov == agenda.trimmed().toLower() ? QStringLiteral(" and tmst<>") + sql::quote(kluc) : QString());
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(nazov) + QStringLiteral(" where 1=1") + podmienka);
-        if (!citaj(q) || q.recCount() == 0)
-            return false;
-        if (q.value(1).toLongLong() > 0)
-            doklady.append({nazov, podmienka});
+        if (!(x.agenda == vlastna && x.tmst == kluc))
+            kluce[x.agenda] << sql::quote(x.tmst);
+    }
+    QList<std::pair<QString, QString>> doklady;
+    for (auto &[miesto, zoznam] : kluce) {
+        zoznam.sort();
+        doklady.append({QLatin1String(agendy[miesto].base), QStringLiteral(" and tmst in (") + zoznam.join(u',') + u')'});
     }
     for (const auto &[nazov, podmienka] : std::as_const(doklady))
         if (!prepocitajAgenduBezObmedzenia(k, nazov, podmienka))

@@ -5,6 +5,7 @@
 #include "core/Funkcie.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/BehPrepoctu.h"
+#include "reconciliation/KnihaPlatieb.h"
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/Uctovnictvo.h"
 
@@ -32,7 +33,8 @@ QStringList citaneStlpce(TabulkaUctovnictva t)
         return {QStringLiteral("dat_pln"), QStringLiteral("evc"), QStringLiteral("ico"), QStringLiteral("idvl"),
                 QStringLiteral("sk_tot"), QStringLiteral("stavuhr"), QStringLiteral("uhradene"), QStringLiteral("zmluva")};
     case TabulkaUctovnictva::RiadkyDennika:
-        return {QStringLiteral("IDdc")};
+        // The variable symbol: the cash desk's route to a voucher.
+        return {QStringLiteral("IDdc"), QStringLiteral("varsymdc")};
     case TabulkaUctovnictva::Rozpisy: {
         QStringList c;
         for (const StlpecKluca &k : klucRozpisu)
@@ -58,12 +60,24 @@ LogovanaTabulka logovanaUctovna(TabulkaUctovnictva t)
 // with the columns of the links their rows take part in, and the orders with an order's key
 // (an order's row reaches its own sums alone, a document without a number too), which the
 // orders' log keeps beside what the committed sums read of it.
+// The other agendas' documents share payments with the orders (the ledger of payments reads
+// them): their columns that the ledger reads are logged too.
+const char *const ineAgendy[] = {"dod_zmluvy", "rozne", "platobne"};
+
 QList<LogovanaTabulka> logovane()
 {
     const QString objednavky = tabulkaAgendy(QStringLiteral("objednavky"));
-    return {logovanaUctovna(TabulkaUctovnictva::Faktury), logovanaUctovna(TabulkaUctovnictva::RiadkyDennika),
-            logovanaUctovna(TabulkaUctovnictva::Rozpisy), logovanaUctovna(TabulkaUctovnictva::RucnePary),
-            {objednavky, {objednavky, logovaneStlpceObjednavky()}}};
+    QList<LogovanaTabulka> out{logovanaUctovna(TabulkaUctovnictva::Faktury), logovanaUctovna(TabulkaUctovnictva::RiadkyDennika),
+                               logovanaUctovna(TabulkaUctovnictva::Rozpisy), logovanaUctovna(TabulkaUctovnictva::RucnePary),
+                               {objednavky, {objednavky, logovaneStlpceObjednavky()}}};
+    QStringList stlpce{QStringLiteral("tmst"), QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("p_dan")};
+    for (const char *k : kodyRiadku)
+        stlpce << QString::fromLatin1(k);
+    for (const char *a : ineAgendy) {
+        const QString t = tabulkaAgendy(QLatin1String(a));
+        out.append({t, {t, stlpce}});
+    }
+    return out;
 }
 
 // The work table of a logged table's rows written, named by the table.
@@ -198,6 +212,11 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     // An order written reaches the orders it shares a payment with, whose shares follow its
     // amount: those of every paid invoice naming several (under a restriction such an invoice
     // also counts by the lines of every order), of every hand pair, and of its own number.
+    // Another agenda's document written reaches the orders sharing a payment with its number,
+    // as it was and as it is.
+    for (const char *a : ineAgendy)
+        if (const QString z = tabulkaZapisanych(tabulkaAgendy(QLatin1String(a))); ma(z))
+            vybery << QStringLiteral("select LTrim(RTrim(cislo)) from ") + z;
     if (ma(t)) {
         vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary
                << QStringLiteral("select ltrim(str(cislo)) from ") + tabulkaAgendy(QStringLiteral("objednavky"))
@@ -231,6 +250,26 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     zmaz();
     if (!ok)
         return std::nullopt;
+    // A payment is shared among the documents it reaches one after another, so an order of a
+    // number reached shares its payments with every order of its group in the ledger of
+    // payments, whatever route joins them: those are reached too.
+    {
+        QStringList agendy{QStringLiteral("objednavky")};
+        for (const char *a : ineAgendy)
+            agendy << QLatin1String(a);
+        const std::optional<KnihaPlatieb> kniha = rozuctujPlatby(agendy, cisla);
+        if (!kniha)
+            return std::nullopt;
+        QStringList dalsie;
+        for (const QString &c : std::as_const(cisla))
+            for (const int d : kniha->spolocne(c))
+                if (kniha->doklady[d].agenda != 0)
+                    continue;
+                else if (!kniha->doklady[d].cislo.isEmpty())
+                    dalsie << kniha->doklady[d].cislo;
+        for (const QString &c : std::as_const(dalsie))
+            cisla.insert(c);
+    }
     // An order's number is a whole number. A text that reads as none can still equal one as
     // the statements of hand pairs and of invoices naming several orders compare them (by the
     // collation: digits of another width, characters it passes over): such texts are looked

@@ -16,7 +16,7 @@
 #include "register/ZaklOknoZaznam.h"
 #include "reconciliation_fixture.h"
 #include "support/committed_sums.h"
-#include "support/payment_shares.h"
+#include "support/payment_ledger.h"
 #include "support/test_paths.h"
 #include "yeargen.h"
 
@@ -315,6 +315,30 @@ protected:
 
         QHash<QString, Sums> out;
         QHash<QString, double> paid;
+        // What the payments paid each document, by the tests' own ledger of payments.
+        QHash<QString, double> zLedgera;
+        {
+            const platby::Kniha k = platby::citajKnihu(
+                [this](const QString &q) {
+                    QList<QVariantList> out;
+                    sql::Select sel(db(), q);
+                    EXPECT_TRUE(sel.execute()) << q.toStdString();
+                    if (sel.recCount() > 0)
+                        for (sel.first(); !sel.eof(); sel.next()) {
+                            QVariantList r;
+                            for (int i = 1; i <= sel.fieldCount(); ++i)
+                                r << sel.value(i);
+                            out << r;
+                        }
+                    return out;
+                },
+                tables(), acc(QStringLiteral("predpisy")), acc(QStringLiteral("trans_dc") + y()), acc(QStringLiteral("trans_ro") + y()),
+                acc(QStringLiteral("trans_dc_fk")), y());
+            const platby::Rozuctovanie r = platby::rozuctuj(k);
+            for (std::size_t i = 0; i < k.doklady.size(); ++i)
+                if (tables().at(k.doklady[i].agenda) == table)
+                    zLedgera.insert(k.doklady[i].tmst, r.zaplatene[i]);
+        }
         // The documents in the order they were entered.
         std::vector<const Row *> entered;
         for (const Row &d : docs)
@@ -512,7 +536,7 @@ protected:
                 x = Sums{n(d, "sumafakt"), n(d, "uhrfakt"), n(d, "zvysp_dan")};
                 continue;
             }
-            x.uhrFakt = cent(paid.value(s(d, "tmst")) + n(d, "korekcia"));
+            x.uhrFakt = cent(zLedgera.value(s(d, "tmst")) + n(d, "korekcia"));
             x.zvysok = cent(n(d, "p_dan") - x.uhrFakt);
         }
         return out;
@@ -751,12 +775,10 @@ TEST_F(RecomputationTest, WritesReachingManyOrdersMakeTheWholeRunAndSaySo)
 
 // The invoices a document counts, where the number, the partner, the contract reference and
 // the budget key could be read more than one way: an order whose contract reference names two
-// contracts keeps its invoice out; an invoice number with a leading blank pays nothing to
-// the order of the number without it, but pays the miscellaneous document of that number
-// when a document of the number with the blank exists; a posting on an order's key outside
-// the user's lines counts when another posting of its invoice lies on one of them, and not
-// when none does; a partner stored with a trailing blank matches the invoice's. Each against
-// the sums of the raw rows.
+// contracts is paid by its own invoice all the same; an invoice number with a leading blank
+// pays the document of that number with the blank, not the one without it; a posting on an
+// order's own key pays it whether or not a budget line of the user has that key; a partner
+// stored with a trailing blank matches the invoice's. Each against the sums of the raw rows.
 TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsStored)
 {
     ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
@@ -783,7 +805,7 @@ TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsSto
     ASSERT_FALSE(o6.isEmpty());
     invoice(QStringLiteral("Y3"), d, s(o6, "rodcis").trimmed(), 44, 44, QStringLiteral("6"), QString());
     postingOn(QStringLiteral("YD3"), QStringLiteral("Y3"), QString(), 44, o6, QStringLiteral("U"));
-    // Miscellaneous documents "R7" and " R7", and an invoice of " R7" paid on R7's line.
+    // Miscellaneous documents "R7" and " R7" on one line, and an invoice of " R7" paid there.
     const QString r = QStringLiteral("rozne") + y();
     for (const char *cislo : {"R7", " R7"})
         exec(QStringLiteral("insert into ") + r
@@ -800,13 +822,13 @@ TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsSto
         ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
         expectStored(a, want);
     }
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 0.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 200.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2")), 150.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=2")), 100.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=1")), 15.0);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=6")), n(o6, "korekcia"));
-    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo='R7'")), 12.0);
-    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo=' R7'")), 0.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=6")), 44.0 + n(o6, "korekcia"));
+    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo='R7'")), 0.0);
+    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo=' R7'")), 12.0);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
@@ -1721,12 +1743,12 @@ TEST_F(RecomputationTest, ARestrictedUserRecomputesOnlyTheDocumentsOfHisCentres)
     EXPECT_GT(count(o, QStringLiteral("hs='0100'")), 0);
 }
 
-// A user restricted by functional code (DRUH_OBMEDZENIA 'OD'): a voucher of centre 1105
-// gains its cash-desk payment only while some posting of the year carries the voucher's
-// functional code (ODro). The accounting system changing that column alone, with one plain
-// statement, changes the voucher's paid and remaining sums; each run leaves those the rows
-// say.
-TEST_F(RecomputationTest, NeverStaleAfterAPostingsFunctionalCodeChangedForAUserRestrictedByIt)
+// A user restricted by functional code (DRUH_OBMEDZENIA 'OD'): a voucher of centre 1105 gains
+// its cash-desk payment (posted on another centre's line) only while some posting of the year
+// carries centre 1105, whoever recomputes it: the user's restriction does not change what the
+// payments credit. The accounting system changing a posting's centre alone, with one plain
+// statement, changes the voucher's paid and remaining sums; each run leaves those the rows say.
+TEST_F(RecomputationTest, NeverStaleAfterAPostingsCentreChangedForAUserRestrictedByFunctionalCode)
 {
     exec(QStringLiteral("update fin_kody set OBMEDZENIE='05', DRUH_OBMEDZENIA='OD' where KOD='REFERENT'"));
     ASSERT_NO_FATAL_FAILURE(startUnderControl(QStringLiteral("REFERENT")));
@@ -1739,20 +1761,23 @@ TEST_F(RecomputationTest, NeverStaleAfterAPostingsFunctionalCodeChangedForAUserR
     // The voucher's cash-desk line, posted on a line of another centre.
     posting(QStringLiteral("XP77"), QString(), QStringLiteral(" 77"), 50, QStringLiteral("637004"), QStringLiteral("0510 "),
             QStringLiteral("0300"), QStringLiteral("518000"), QStringLiteral("41"), QStringLiteral("3.1"), QStringLiteral("U"));
-    // Paid and remaining as the raw rows say: the cash-desk lines of the voucher's number
-    // that have a posting, while any posting carries the voucher's functional code.
+    exec(QStringLiteral("update ") + ro + QStringLiteral(" set HSro='0300' where HSro='1105'"));
+    // Paid and remaining as the raw rows say: the cash-desk lines of the voucher's number that
+    // have a counted posting, while any posting carries centre 1105.
     const auto surove = [&] {
         const Row d = doc(QStringLiteral("cislo='P77'"), v);
         const auto postings = rows(db(), QStringLiteral("select * from ") + ro);
-        bool kod = false;
+        bool centrum = false;
         QSet<QString> zauctovane;
         for (const Row &p : postings) {
-            kod = kod || eq(s(p, "odro"), s(d, "od"));
-            zauctovane.insert(rtrim(s(p, "idpolro")).toUpper());
+            centrum = centrum || rtrim(s(p, "hsro")) == QLatin1String("1105");
+            const QString st = rtrim(s(p, "stavro")).toUpper();
+            if (st == QLatin1String("N") || st == QLatin1String("V") || st == QLatin1String("U"))
+                zauctovane.insert(rtrim(s(p, "idpolro")).toUpper());
         }
         double paid = 0;
         for (const Row &l : rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("trans_dc") + y())))
-            if (kod && zauctovane.contains(rtrim(s(l, "iddc")).toUpper())
+            if (centrum && zauctovane.contains(rtrim(s(l, "iddc")).toUpper())
                 && eq(QStringLiteral("P") + s(l, "varsymdc").trimmed(), s(d, "cislo").trimmed()))
                 paid += n(l, "suma");
         return std::pair{cent(paid + n(d, "korekcia")), cent(n(d, "p_dan") - paid - n(d, "korekcia"))};
@@ -1763,10 +1788,10 @@ TEST_F(RecomputationTest, NeverStaleAfterAPostingsFunctionalCodeChangedForAUserR
     };
     ASSERT_TRUE(NASTAVZVYSOKPLATOBNE()) << boxes();
     EXPECT_EQ(ulozene(), surove());
-    EXPECT_EQ(ulozene(), (std::pair{50.0, 0.0}));
+    EXPECT_EQ(ulozene(), (std::pair{0.0, 50.0}));
     for (const auto &[co, prikaz, zaplatene] :
-         {std::tuple{"the code taken off every posting", QString(QStringLiteral("update ") + ro + QStringLiteral(" set ODro='07' where ODro='05';\n")), 0.0},
-          std::tuple{"the code put back on one posting", QString(QStringLiteral("update ") + ro + QStringLiteral(" set ODro='05' where IDPOLro='XP77';\n")), 50.0}}) {
+         {std::tuple{"the cash-desk posting moved to centre 1105", QString(QStringLiteral("update ") + ro + QStringLiteral(" set HSro='1105' where IDPOLro='XP77';\n")), 50.0},
+          std::tuple{"the posting moved back", QString(QStringLiteral("update ") + ro + QStringLiteral(" set HSro='0300' where IDPOLro='XP77';\n")), 0.0}}) {
         const QString vystup = inyProces(prikaz);
         ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << co << ": " << vystup.toStdString();
         ASSERT_TRUE(NASTAVZVYSOKPLATOBNE()) << co << boxes();

@@ -212,30 +212,12 @@ protected:
     // of every agenda, the year's invoices, the journal lines, the postings and the hand pairs.
     platby::Kniha kniha()
     {
-        static const char *const druhy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
-        platby::Kniha k;
-        const auto t = [](const QVariant &v) { return v.toString().trimmed(); };
-        for (int a = 0; a < 4; ++a)
-            for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, isnull(korekcia,0) from ")
-                                              + tabulka(QLatin1String(druhy[a]))))
-                k.doklady.push_back({a, r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
-                                     t(r.value(4)) + u'|' + t(r.value(5)) + t(r.value(6)) + t(r.value(7)) + t(r.value(8)) + u'|' + t(r.value(9)) + u'|'
-                                         + t(r.value(10)) + u'|' + t(r.value(11)) + u'|' + t(r.value(12)),
-                                     t(r.value(9)), r.value(3).toDouble(), r.value(13).toDouble()});
-        for (const QVariantList &r : rows(QStringLiteral("select idvl, objed, zmluva, ico, sk_tot, uhradene, stavuhr, dat_pln from ") + acc(QStringLiteral("predpisy"))))
-            if (t(r.value(7)).right(4) == year())
-                k.faktury.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toDouble(),
-                                     r.value(5).toDouble() != 0, t(r.value(6)) == u"U"});
-        for (const QVariantList &r : rows(QStringLiteral("select IDdc, IDPAR, varsymdc from ") + acc(QStringLiteral("trans_dc") + year())))
-            k.riadky.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()});
-        for (const QVariantList &r : rows(QStringLiteral("select IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro from ")
-                                          + acc(QStringLiteral("trans_ro") + year())))
-            k.rozpisy.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toInt(),
-                                 t(r.value(3)) + u'|' + t(r.value(4)) + u'|' + t(r.value(5)) + u'|' + t(r.value(6)) + u'|' + t(r.value(7)) + u'|' + t(r.value(8)),
-                                 t(r.value(5)), r.value(9).toDouble(), t(r.value(10)).toUpper()});
-        for (const QVariantList &r : rows(QStringLiteral("select id, objed, porro, idpolro from ") + acc(QStringLiteral("trans_dc_fk"))))
-            k.pary.push_back({r.value(0).toString(), r.value(1).toString(), r.value(3).toString(), r.value(2).toInt()});
-        return k;
+        QStringList doklady;
+        for (const char *d : {"objednavky", "dod_zmluvy", "rozne", "platobne"})
+            doklady << tabulka(QLatin1String(d));
+        return platby::citajKnihu([this](const QString &q) { return rows(q); }, doklady, acc(QStringLiteral("predpisy")),
+                                  acc(QStringLiteral("trans_dc") + year()), acc(QStringLiteral("trans_ro") + year()), acc(QStringLiteral("trans_dc_fk")),
+                                  year());
     }
     // What the accounting system's payments paid each document of the kind `druh`, by the tests'
     // own ledger (support/payment_ledger.h): its key with what was paid.

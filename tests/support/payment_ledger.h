@@ -40,6 +40,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <algorithm>
 #include <functional>
@@ -136,6 +137,37 @@ inline Cisla cislaStlpca(const QString &text, bool zmluva)
         c.cisla << t;
     }
     return c;
+}
+
+// The rows the ledger reads, each table read plainly through `rows` (a select's rows, each its
+// columns' values in order): the documents of the four agendas' tables `doklady` (in the
+// agendas' order), the invoices of the year `rok` in `predpisy`, the journal lines `dennik`,
+// the postings `rozpisy` and the hand pairs `pary`.
+inline Kniha citajKnihu(const std::function<QList<QVariantList>(const QString &)> &rows, const QStringList &doklady, const QString &predpisy,
+                        const QString &dennik, const QString &rozpisy, const QString &pary, const QString &rok)
+{
+    Kniha k;
+    const auto t = [](const QVariant &v) { return v.toString().trimmed(); };
+    for (int a = 0; a < int(doklady.size()); ++a)
+        for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, isnull(korekcia,0) from ")
+                                          + doklady.at(a)))
+            k.doklady.push_back({a, r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                 t(r.value(4)) + u'|' + t(r.value(5)) + t(r.value(6)) + t(r.value(7)) + t(r.value(8)) + u'|' + t(r.value(9)) + u'|'
+                                     + t(r.value(10)) + u'|' + t(r.value(11)) + u'|' + t(r.value(12)),
+                                 t(r.value(9)), r.value(3).toDouble(), r.value(13).toDouble()});
+    for (const QVariantList &r : rows(QStringLiteral("select idvl, objed, zmluva, ico, sk_tot, uhradene, stavuhr, dat_pln from ") + predpisy))
+        if (t(r.value(7)).right(4) == rok)
+            k.faktury.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toDouble(),
+                                 r.value(5).toDouble() != 0, t(r.value(6)) == u"U"});
+    for (const QVariantList &r : rows(QStringLiteral("select IDdc, IDPAR, varsymdc from ") + dennik))
+        k.riadky.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()});
+    for (const QVariantList &r : rows(QStringLiteral("select IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro from ") + rozpisy))
+        k.rozpisy.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toInt(),
+                             t(r.value(3)) + u'|' + t(r.value(4)) + u'|' + t(r.value(5)) + u'|' + t(r.value(6)) + u'|' + t(r.value(7)) + u'|' + t(r.value(8)),
+                             t(r.value(5)), r.value(9).toDouble(), t(r.value(10)).toUpper()});
+    for (const QVariantList &r : rows(QStringLiteral("select id, objed, porro, idpolro from ") + pary))
+        k.pary.push_back({r.value(0).toString(), r.value(1).toString(), r.value(3).toString(), r.value(2).toInt()});
+    return k;
 }
 
 inline Rozuctovanie rozuctuj(const Kniha &k)

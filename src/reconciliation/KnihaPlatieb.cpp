@@ -1,0 +1,851 @@
+#include "reconciliation/KnihaPlatieb.h"
+
+#include "budget/SpojeUctovnictva.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/sql/sql.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+
+bool citaj(sql::Select &q);
+
+namespace {
+
+constexpr int zmluvy = 1, platobne = 3;
+
+qint64 centy(const QVariant &v)
+{
+    return std::llround(v.toDouble() * 100.0);
+}
+
+QString vpravoOrezane(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+// A column's value as the statements compare it: blanks on the right aside, in capitals.
+QString akoStlpec(const QVariant &v)
+{
+    return vpravoOrezane(v.toString()).toUpper();
+}
+
+// The order of entry: the key is the server's time stamp "dd Mon yyyy hh:mi:ss:mmm", which
+// sorts by year, month, day and time; a key of another form sorts after as it stands.
+QString poradieZapisu(const QString &tmst)
+{
+    static const QString mesiace = QStringLiteral("JanFebMarAprMayJunJulAugSepOctNovDec");
+    const QString k = tmst.trimmed();
+    const auto cislice = [&k](int od, int n) {
+        for (int i = od; i < od + n; ++i)
+            if (i >= k.size() || !k.at(i).isDigit())
+                return false;
+        return true;
+    };
+    const qsizetype m = k.size() == 24 ? mesiace.indexOf(k.mid(3, 3)) : -1;
+    if (m < 0 || m % 3 != 0 || !cislice(0, 2) || !cislice(7, 4) || !cislice(12, 2) || !cislice(15, 2) || !cislice(18, 2) || !cislice(21, 3))
+        return QStringLiteral("1") + tmst;
+    return u'0' + k.mid(7, 4) + QString::number(m / 3 + 10) + k.left(2) + k.mid(12) + tmst;
+}
+
+// The numbers a pairing column names: a list's elements each trimmed (an empty one names
+// nothing, one named twice once), or the one number.
+struct CislaStlpca {
+    QStringList cisla;
+    bool zoznam = false;
+    QString jedno; // the one number as it compares with a document's: objed trimmed on the right only
+};
+
+CislaStlpca cislaStlpca(const QString &text, bool zmluva)
+{
+    CislaStlpca c;
+    if (text.contains(u',')) {
+        c.zoznam = true;
+        for (const QString &e : text.split(u','))
+            if (const QString n = e.trimmed().toUpper(); !n.isEmpty() && !c.cisla.contains(n))
+                c.cisla << n;
+    } else if (!text.trimmed().isEmpty()) {
+        c.cisla << text.trimmed().toUpper();
+        c.jedno = zmluva ? text.trimmed().toUpper() : vpravoOrezane(text).toUpper();
+    }
+    return c;
+}
+
+struct Doklad {
+    QString cisloVpravo; // the number trimmed on the right only, in capitals
+    QString partner;
+    QString riadok;      // the budget key as the postings' six columns hold it
+    bool centrum1105 = false;
+    qint64 suma = 0;     // its amount, nothing below zero
+    QString poradie;     // the order of entry
+};
+
+struct Faktura {
+    QString id;
+    CislaStlpca objed, zmluva;
+    QString partner;
+    qint64 spolu = 0;
+    bool uhradena = false, stavU = false;
+};
+
+struct Rozpis {
+    QString riadokDennika, hlavicka, idRozpisu;
+    int porro = 0;
+    QString riadok;
+    bool centrum1105 = false;
+    qint64 suma = 0;
+    QString faktura, pokladna; // the journal line's invoice, and the voucher number its cash-desk link names
+};
+
+// A document an invoice names: by its contract column or the other, at its number's place.
+struct Menovany {
+    bool zmluva;
+    int doklad;
+    int miesto;
+};
+
+// A candidate of a payment: the document and the place its number has in what names it.
+struct Kandidat {
+    int doklad;
+    int miesto;
+};
+
+class Uctovanie
+{
+public:
+    explicit Uctovanie(const QStringList &agendy) : agendy_(agendy) {}
+    Uctovanie(const Uctovanie &) = delete;
+    Uctovanie &operator=(const Uctovanie &) = delete;
+    ~Uctovanie();
+
+    // Every row of the year, or (`cisla`) those of the payments that reach the documents of
+    // those numbers and of what they reach in turn.
+    bool citaj(const std::optional<QSet<QString>> &cisla);
+    KnihaPlatieb rozuctuj();
+
+private:
+    // The numbers, invoices and journal lines the payments reaching the documents of `cisla`
+    // reach in turn, into the work tables the reads below are bounded by.
+    bool uzavri(const QSet<QString> &cisla);
+    // The work table `tabulka` (one column `stlpec`) holding `hodnoty` alone, or (`len` false)
+    // with them added.
+    bool naplnTabulku(const QString &tabulka, const QString &stlpec, const QSet<QString> &hodnoty, bool len = true);
+    // The condition bounding a read of the documents of agenda `a` (as d), of the invoices
+    // (their id `id`), of the postings (of `ro`): empty where every row is read.
+    QString lenDoklady(int a) const;
+    QString lenFaktury(const QString &id) const;
+    QString lenRozpisy(const QString &ro) const;
+
+    bool citajDoklady();
+    bool citajFaktury();
+    bool citajRozpisy();
+    bool citajPary();
+    bool citajPokladnu();
+    // The rows of `dotaz` (column 1 a key, column 2 a document's key of the agenda `a`), each
+    // handed to `riadok` with the document's place.
+    bool citajDoklady(const QString &dotaz, int a, const std::function<void(const sql::Select &, int)> &riadok);
+    // The document d of agenda `a` has the number `cislo` (an expression), both trimmed; an
+    // order's number, a whole number, is looked up by its index first.
+    // `celym`: an order's number is found by its index, the text compared after.
+    QString cisloJe(int a, const QString &cislo, bool lenVpravo = false, bool celym = true) const;
+
+    // The documents of the column's numbers of the invoice's partner (contracts by zmluva, the
+    // others by objed) that `aj` lets in, each at its number's place.
+    void zFaktury(const Faktura &f, bool zmluva, const std::function<bool(int)> &aj, std::vector<Kandidat> &v) const;
+    bool obochStlpcov(const Faktura &f) const;
+    // `suma` shared among the candidates in their order; with `zFaktur` among the totals' given
+    // sums (what the earlier totals gave each document), the documents `berie` lets in taking
+    // their shares.
+    void rozdel(std::vector<Kandidat> kandidati, qint64 suma, bool zFaktur, const std::function<bool(int)> &berie);
+    void spoj(const std::vector<Kandidat> &v);
+    // The numbers `cisla` named by one source are of one group with the documents `v` it reaches.
+    void spojCisla(const QStringList &cisla, const std::vector<Kandidat> &v = {});
+    int koren(int d);
+    int uzolCisla(const QString &cislo);
+
+    QStringList agendy_;
+    KnihaPlatieb kniha_;
+    std::vector<Doklad> doklady_;
+    QHash<QString, std::vector<int>> podlaCisla_; // by the number trimmed: every agenda's documents
+    QHash<QString, Faktura> faktury_;              // the year's, by id
+    QStringList poradieFaktur_;                    // their ids in order
+    std::vector<Rozpis> rozpisy_;
+    QHash<QString, std::vector<Menovany>> menovane_; // by invoice: the documents it names
+    QHash<QString, QStringList> pary_;                // by posting: the numbers of the hand pairs naming it
+    QHash<QString, std::vector<int>> dokladyParov_;   // by a hand pair's number: the documents it names
+    QHash<QString, std::vector<int>> poukazky_;       // by the number a cash-desk line names: the vouchers
+    bool rok1105_ = false;
+    std::vector<qint64> zFaktur_;
+    std::vector<int> rodic_;
+    QHash<QString, int> uzlyCisel_; // a number's node among the groups' (after the documents')
+    bool ohranicene_ = false;         // the reads are bounded by the work tables below
+    bool textoveCisla_ = false;       // a number of them is no whole number
+    QStringList tabulky_;             // the work tables made, dropped at the end
+};
+
+const QString cislaTabulka = QStringLiteral("#kniha_cisla"), fakturyTabulka = QStringLiteral("#kniha_faktury"),
+              riadkyTabulka = QStringLiteral("#kniha_riadky"), noveTabulka = QStringLiteral("#kniha_nove");
+
+void pridaj(std::vector<Kandidat> &v, int d, int miesto)
+{
+    for (Kandidat &c : v)
+        if (c.doklad == d) {
+            c.miesto = std::min(c.miesto, miesto);
+            return;
+        }
+    v.push_back({d, miesto});
+}
+
+Uctovanie::~Uctovanie()
+{
+    for (const QString &t : std::as_const(tabulky_))
+        G_SHELL->STMTEXEC(QStringLiteral("drop table ") + t);
+}
+
+bool Uctovanie::citaj(const std::optional<QSet<QString>> &cisla)
+{
+    if (cisla && !uzavri(*cisla))
+        return false;
+    return citajDoklady() && citajFaktury() && citajRozpisy() && citajPary() && citajPokladnu();
+}
+
+bool Uctovanie::naplnTabulku(const QString &tabulka, const QString &stlpec, const QSet<QString> &hodnoty, bool len)
+{
+    if (!tabulky_.contains(tabulka)) {
+        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + tabulka + QStringLiteral(" (") + stlpec + QStringLiteral(" varchar(200))")))
+            return false;
+        tabulky_ << tabulka;
+    } else if (len && !G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka)) {
+        return false;
+    }
+    QStringList v;
+    for (const QString &h : hodnoty)
+        v << u'(' + sql::quote(h) + u')';
+    v.sort();
+    for (qsizetype i = 0; i < v.size(); i += 500)
+        if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + stlpec + QStringLiteral(") values ")
+                               + v.mid(i, 500).join(u',')))
+            return false;
+    return true;
+}
+
+bool Uctovanie::uzavri(const QSet<QString> &semena)
+{
+    ohranicene_ = true;
+    const QString dc = transRoku("trans_dc"), ro = transRoku("trans_ro"), fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
+    const QString id = stlpecNa(riadokFaktury), faktura = stlpecZ(riadokFaktury), riadok = stlpecNa(rozpisRiadku);
+    const QString nove = QStringLiteral("(select n from ") + noveTabulka + u')';
+    // The year's invoices naming lists, read once: their numbers.
+    QHash<QString, QStringList> zoznamy;
+    {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY() + rokPredpisu()
+                                               + QStringLiteral(" and (objed like '%,%' or zmluva like '%,%')"));
+        if (!::citaj(q))
+            return false;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                zoznamy.insert(q.value(1).toString(), cislaStlpca(q.value(2).toString(), false).cisla + cislaStlpca(q.value(3).toString(), true).cisla);
+    }
+    // The values of a select's first column: numbers trimmed in capitals, keys as they stand.
+    const auto hodnoty = [](const QString &dotaz, QSet<QString> &kam, bool cislo) -> bool {
+        sql::Select q(*G_WRITE_CONNECTION, dotaz);
+        if (!::citaj(q))
+            return false;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                if (const QString h = cislo ? q.value(1).toString().trimmed().toUpper() : q.value(1).toString(); !h.trimmed().isEmpty())
+                    kam.insert(h);
+        return true;
+    };
+    // The postings' column that names their journal line, of `ro`.
+    const QString riadokRozpisu = QStringLiteral("ro.") + stlpceZ(rozpisRiadku).value(0);
+    QSet<QString> cisla, faktury, riadky;
+    QSet<QString> noveC, noveF, noveR;
+    for (const QString &c : semena)
+        if (const QString n = c.trimmed().toUpper(); !n.isEmpty())
+            noveC.insert(n);
+    while (!noveC.isEmpty() || !noveF.isEmpty() || !noveR.isEmpty()) {
+        QSet<QString> c, f, r;
+        if (!noveC.isEmpty()) {
+            // The numbers: the invoices naming one of them by itself or in a list, the cash-desk
+            // lines naming one, the postings the hand pairs of one name.
+            if (!naplnTabulku(cislaTabulka, QStringLiteral("c"), noveC, false) || !naplnTabulku(noveTabulka, QStringLiteral("n"), noveC))
+                return false;
+            if (!hodnoty(QStringLiteral("select ") + id + QStringLiteral(" from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and (LTrim(RTrim(objed)) in ")
+                             + nove + QStringLiteral(" or LTrim(RTrim(zmluva)) in ") + nove + u')',
+                         f, false)
+                || !hodnoty(QStringLiteral("select ") + riadok + QStringLiteral(" from ") + dc + QStringLiteral(" where ") + cisloPokladne()
+                                + QStringLiteral(" in ") + nove,
+                            r, false))
+                return false;
+            for (auto it = zoznamy.cbegin(); it != zoznamy.cend(); ++it)
+                if (std::any_of(it->cbegin(), it->cend(), [&](const QString &n) { return noveC.contains(n); }))
+                    f.insert(it.key());
+            for (const DruhParu druh : {DruhParu::NaRozpisy, DruhParu::NaRozpis})
+                if (!hodnoty(QStringLiteral("select ") + riadokRozpisu + QStringLiteral(" from ") + ro + QStringLiteral(" ro, (select * from ") + fk
+                                 + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(" and LTrim(RTrim(") + parovaciStlpec()
+                                 + QStringLiteral(")) in ") + nove + QStringLiteral(") p where ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro")),
+                             r, false))
+                    return false;
+            cisla += noveC;
+        }
+        if (!noveF.isEmpty()) {
+            // The invoices: their numbers and their journal lines.
+            if (!naplnTabulku(fakturyTabulka, QStringLiteral("f"), noveF, false) || !naplnTabulku(noveTabulka, QStringLiteral("n"), noveF))
+                return false;
+            sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select objed, zmluva from ") + PREDPISY() + QStringLiteral(" where ") + id + QStringLiteral(" in ") + nove);
+            if (!::citaj(q))
+                return false;
+            if (q.recCount() > 0)
+                for (q.first(); !q.eof(); q.next())
+                    for (const QString &n : cislaStlpca(q.value(1).toString(), false).cisla + cislaStlpca(q.value(2).toString(), true).cisla)
+                        c.insert(n);
+            q.close();
+            if (!hodnoty(QStringLiteral("select ") + riadok + QStringLiteral(" from ") + dc + QStringLiteral(" where ") + faktura + QStringLiteral(" in ") + nove, r,
+                         false))
+                return false;
+            faktury += noveF;
+        }
+        if (!noveR.isEmpty()) {
+            // The journal lines: their invoices, the numbers their cash-desk links name, and the
+            // numbers of the hand pairs naming their postings.
+            if (!naplnTabulku(riadkyTabulka, QStringLiteral("j"), noveR, false) || !naplnTabulku(noveTabulka, QStringLiteral("n"), noveR))
+                return false;
+            sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + faktura + QStringLiteral(", ") + cisloPokladne() + QStringLiteral(" from ") + dc
+                                                   + QStringLiteral(" where ") + riadok + QStringLiteral(" in ") + nove);
+            if (!::citaj(q))
+                return false;
+            if (q.recCount() > 0)
+                for (q.first(); !q.eof(); q.next()) {
+                    if (const QString h = q.value(1).toString(); !h.trimmed().isEmpty())
+                        f.insert(h);
+                    if (const QString h = q.value(2).toString().trimmed().toUpper(); h.size() > 1)
+                        c.insert(h);
+                }
+            q.close();
+            for (const DruhParu druh : {DruhParu::NaRozpisy, DruhParu::NaRozpis})
+                if (!hodnoty(QStringLiteral("select LTrim(RTrim(p.") + parovaciStlpec() + QStringLiteral(")) from ") + ro + QStringLiteral(" ro, (select * from ") + fk
+                                 + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(") p where ") + riadokRozpisu + QStringLiteral(" in ") + nove
+                                 + QStringLiteral(" and ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro")),
+                             c, true))
+                    return false;
+            riadky += noveR;
+        }
+        noveC = c - cisla;
+        noveF = f - faktury;
+        noveR = r - riadky;
+    }
+    for (const QString &c : std::as_const(cisla)) {
+        bool cele = false;
+        c.toLongLong(&cele);
+        textoveCisla_ = textoveCisla_ || !cele;
+    }
+    // The work tables the reads are bounded by, each made even where it holds nothing.
+    return naplnTabulku(cislaTabulka, QStringLiteral("c"), {}, false) && naplnTabulku(fakturyTabulka, QStringLiteral("f"), {}, false)
+           && naplnTabulku(riadkyTabulka, QStringLiteral("j"), {}, false);
+}
+
+QString Uctovanie::lenDoklady(int a) const
+{
+    if (!ohranicene_)
+        return QString();
+    const QString cisla = QStringLiteral("(select c from ") + cislaTabulka + u')';
+    if (agendy_.at(a) == QLatin1String("objednavky"))
+        return QStringLiteral(" and (d.cislo in (select try_convert(bigint, c) from ") + cislaTabulka + u')'
+               + (textoveCisla_ ? QStringLiteral(" or LTrim(RTrim(d.cislo)) in ") + cisla : QString()) + u')';
+    return QStringLiteral(" and LTrim(RTrim(d.cislo)) in ") + cisla;
+}
+
+QString Uctovanie::lenFaktury(const QString &id) const
+{
+    return ohranicene_ ? QStringLiteral(" and ") + id + QStringLiteral(" in (select f from ") + fakturyTabulka + u')' : QString();
+}
+
+QString Uctovanie::lenRozpisy(const QString &ro) const
+{
+    return ohranicene_ ? QStringLiteral(" and ") + ro + u'.' + stlpceZ(rozpisRiadku).value(0) + QStringLiteral(" in (select j from ") + riadkyTabulka + u')'
+                       : QString();
+}
+
+
+QString Uctovanie::cisloJe(int a, const QString &cislo, bool lenVpravo, bool celym) const
+{
+    const QString text = lenVpravo ? QString(QStringLiteral("RTrim(d.cislo)=RTrim(") + cislo + u')')
+                                   : QString(QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(") + cislo + QStringLiteral("))"));
+    return celym && agendy_.at(a) == QLatin1String("objednavky")
+               ? QStringLiteral("d.cislo=try_convert(bigint, LTrim(RTrim(") + cislo + QStringLiteral("))) and ") + text
+               : text;
+}
+
+bool Uctovanie::citajDoklady(const QString &dotaz, int a, const std::function<void(const sql::Select &, int)> &riadok)
+{
+    sql::Select q(*G_WRITE_CONNECTION, dotaz);
+    if (!::citaj(q))
+        return false;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            if (const int d = kniha_.doklad(a, q.value(2).toString()); d >= 0)
+                riadok(q, d);
+    return true;
+}
+
+bool Uctovanie::citajDoklady()
+{
+    QStringList kody;
+    for (const char *k : kodyRiadku)
+        kody << QString::fromLatin1(k);
+    // For each of the postings' key columns, the places of its codes among those read and their widths.
+    std::vector<std::vector<std::pair<int, int>>> poziciePoli;
+    for (const StlpecKluca &s : klucRozpisu) {
+        poziciePoli.emplace_back();
+        for (const KodKluca &k : s.kody)
+            if (k.stlpec)
+                poziciePoli.back().push_back({int(kody.indexOf(QString::fromLatin1(k.stlpec))), k.sirka});
+    }
+    for (int a = 0; a < agendy_.size(); ++a) {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, cislo, rodcis, p_dan, ") + kody.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                                               + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where 1=1") + lenDoklady(a));
+        if (!::citaj(q))
+            return false;
+        if (q.recCount() == 0)
+            continue;
+        for (q.first(); !q.eof(); q.next()) {
+            // The line's codes, each padded to its width, joined as the postings' columns join
+            // them; a code that is NULL matches no posting.
+            QString kluc;
+            bool bezKodu = false;
+            for (const auto &stlpec : poziciePoli) {
+                QString hodnota;
+                for (const auto &[pozicia, sirka] : stlpec) {
+                    const QVariant v = q.value(5 + pozicia);
+                    bezKodu = bezKodu || v.isNull();
+                    hodnota += v.toString().leftJustified(sirka, u' ', false);
+                }
+                if (!kluc.isEmpty() || &stlpec != &poziciePoli.front())
+                    kluc += u'|';
+                kluc += vpravoOrezane(hodnota).toUpper();
+            }
+            Doklad d;
+            d.cisloVpravo = akoStlpec(q.value(2));
+            d.partner = akoStlpec(q.value(3));
+            d.riadok = bezKodu ? QStringLiteral("\x01") : kluc;
+            d.centrum1105 = q.value(5 + int(kody.indexOf(QStringLiteral("hs")))).toString().trimmed() == u"1105";
+            d.suma = std::max<qint64>(centy(q.value(4)), 0);
+            const QString tmst = q.value(1).toString();
+            d.poradie = poradieZapisu(tmst);
+            const int i = int(doklady_.size());
+            doklady_.push_back(d);
+            kniha_.doklady.push_back({a, tmst, d.cisloVpravo.trimmed(), 0, -1});
+            kniha_.podlaKluca.insert(QString::number(a) + u'|' + tmst, i);
+            if (!d.cisloVpravo.trimmed().isEmpty())
+                podlaCisla_[d.cisloVpravo.trimmed()].push_back(i);
+        }
+    }
+    return true;
+}
+
+bool Uctovanie::citajFaktury()
+{
+    const QString id = stlpecNa(riadokFaktury);
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva, ico, sk_tot, uhradene, stavuhr from ") + PREDPISY()
+                                           + rokPredpisu() + lenFaktury(id) + QStringLiteral(" order by ") + id);
+    if (!::citaj(q))
+        return false;
+    QStringList zoznamy;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next()) {
+            Faktura f;
+            f.id = q.value(1).toString().trimmed();
+            f.objed = cislaStlpca(q.value(2).toString(), false);
+            f.zmluva = cislaStlpca(q.value(3).toString(), true);
+            f.partner = q.value(4).toString().trimmed().toUpper();
+            f.spolu = centy(q.value(5));
+            f.uhradena = q.value(6).toDouble() != 0;
+            f.stavU = akoStlpec(q.value(7)).trimmed() == u"U";
+            if (!faktury_.contains(f.id))
+                poradieFaktur_ << f.id;
+            for (const bool z : {false, true})
+                if (const CislaStlpca &c = z ? f.zmluva : f.objed; c.zoznam)
+                    for (int m = 0; m < c.cisla.size(); ++m)
+                        zoznamy << u'(' + sql::quote(f.id) + u',' + QString::number(z ? 1 : 0) + u',' + sql::quote(c.cisla.at(m)) + u','
+                                       + QString::number(m) + u',' + sql::quote(q.value(4).toString().trimmed()) + u')';
+            faktury_.insert(f.id, f);
+        }
+    q.close();
+
+    // The documents an invoice naming one number names: of its partner, orders, miscellaneous
+    // documents and vouchers by objed (trimmed on the right only), contracts by zmluva.
+    const QString rok = QStringLiteral(" and ") + podmienkaRokuPredpisu();
+    for (int a = 0; a < agendy_.size(); ++a) {
+        const bool zmluva = a == zmluvy;
+        const QString stlpec = QStringLiteral("f.") + parovaciStlpec(zmluva);
+        const QString dotaz = QStringLiteral("select f.") + id + QStringLiteral(", d.tmst from ") + PREDPISY() + QStringLiteral(" f, ")
+                              + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where ") + stlpec + QStringLiteral(" not like '%,%' and ")
+                              + cisloJe(a, stlpec, !zmluva) + QStringLiteral(" and RTrim(d.rodcis)=LTrim(RTrim(f.ico))") + rok
+                              + lenFaktury(QStringLiteral("f.") + id) + lenDoklady(a);
+        if (!citajDoklady(dotaz, a, [&](const sql::Select &r, int d) { menovane_[r.value(1).toString().trimmed()].push_back({zmluva, d, 0}); }))
+            return false;
+    }
+    if (zoznamy.isEmpty())
+        return true;
+    // The documents a list names, through a work table of its numbers with their places.
+    const QString tabulka = QStringLiteral("#kniha_zoznamy");
+    if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + tabulka
+                           + QStringLiteral(" (idvl_z varchar(100), zmluva_z int, cislo_z varchar(100), miesto_z int, ico_z varchar(100))")))
+        return false;
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < zoznamy.size(); i += 500)
+        ok = G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral(" values ") + zoznamy.mid(i, 500).join(u','));
+    for (int a = 0; ok && a < agendy_.size(); ++a) {
+        const bool zmluva = a == zmluvy;
+        ok = citajDoklady(QStringLiteral("select z.idvl_z, d.tmst, z.miesto_z from ") + tabulka + QStringLiteral(" z, ") + tabulkaAgendy(agendy_.at(a))
+                              + QStringLiteral(" d where z.zmluva_z=") + QString::number(zmluva ? 1 : 0) + QStringLiteral(" and ")
+                              + cisloJe(a, QStringLiteral("z.cislo_z")) + QStringLiteral(" and RTrim(d.rodcis)=z.ico_z") + lenDoklady(a),
+                          a, [&](const sql::Select &r, int d) {
+                              menovane_[r.value(1).toString().trimmed()].push_back({zmluva, d, r.value(3).toInt()});
+                          });
+    }
+    return G_SHELL->STMTEXEC(QStringLiteral("drop table ") + tabulka) && ok;
+}
+
+bool Uctovanie::citajRozpisy()
+{
+    const QString ro = QStringLiteral("ro"), dc = QStringLiteral("dc");
+    QStringList kluc;
+    for (const StlpecKluca &s : klucRozpisu)
+        kluc << ro + u'.' + QString::fromLatin1(s.rozpis);
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ro.IDPOLro, ro.IDHLro, ro.porro, ro.sumaro, case when ") + zapocitanyRozpis(ro)
+                                           + QStringLiteral(" then 1 else 0 end, dc.") + stlpceZ(riadokFaktury).value(0) + QStringLiteral(", ")
+                                           + cisloPokladne(dc) + QStringLiteral(", ") + kluc.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                                           + transRoku("trans_ro") + QStringLiteral(" ro left join ") + transRoku("trans_dc") + u' ' + dc
+                                           + QStringLiteral(" on ") + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" where 1=1") + lenRozpisy(ro));
+    if (!::citaj(q))
+        return false;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList k;
+            bool bezKodu = false;
+            for (int i = 0; i < kluc.size(); ++i) {
+                bezKodu = bezKodu || q.value(8 + i).isNull();
+                k << akoStlpec(q.value(8 + i));
+            }
+            if (q.value(5).toInt() != 1)
+                continue;
+            Rozpis r;
+            r.riadokDennika = q.value(1).toString().trimmed();
+            r.hlavicka = q.value(2).toString().trimmed();
+            r.porro = q.value(3).toInt();
+            r.suma = centy(q.value(4));
+            r.faktura = q.value(6).toString().trimmed();
+            if (const QString c = q.value(7).toString().trimmed().toUpper(); c.size() > 1)
+                r.pokladna = c;
+            r.riadok = bezKodu ? QStringLiteral("\x02") : k.join(u'|');
+            r.centrum1105 = k.value(2).trimmed() == u"1105";
+            rozpisy_.push_back(r);
+        }
+    return true;
+}
+
+// A posting as the ledger tells it: its journal line, header and line number.
+QString rozpisKluc(const QString &riadok, const QString &hlavicka, int porro)
+{
+    return riadok + u'|' + hlavicka + u'|' + QString::number(porro);
+}
+
+bool Uctovanie::citajPary()
+{
+    // The counted postings the hand pairs name, each with the pairs' numbers: a pair without a
+    // posting id names those of its header and line number, one with it that posting alone.
+    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary), ro = transRoku("trans_ro");
+    QStringList casti;
+    for (const DruhParu druh : {DruhParu::NaRozpisy, DruhParu::NaRozpis})
+        casti << QStringLiteral("select ro.IDPOLro, ro.IDHLro, ro.porro, LTrim(RTrim(p.") + parovaciStlpec() + QStringLiteral(")) from ") + ro
+                     + QStringLiteral(" ro, (select * from ") + fk + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(") p where ")
+                     + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro"))
+                     + lenRozpisy(QStringLiteral("ro"));
+    sql::Select q(*G_WRITE_CONNECTION, casti.join(QStringLiteral(" union all ")));
+    if (!::citaj(q))
+        return false;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            if (const QString c = q.value(4).toString(); !c.isEmpty()) {
+                QStringList &cisla = pary_[rozpisKluc(q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), q.value(3).toInt())];
+                if (!cisla.contains(c))
+                    cisla << c;
+            }
+    q.close();
+    // The documents of every agenda a hand pair's number names, the numbers compared as texts
+    // (an order's too: a number only the collation reads as the order's names it); each pair's
+    // number as it is written, since numbers the collation reads alike are one to a distinct.
+    for (int a = 0; a < agendy_.size(); ++a)
+        if (!citajDoklady(QStringLiteral("select n.c, d.tmst from (select LTrim(RTrim(") + parovaciStlpec() + QStringLiteral(")) as c from ") + fk
+                              + QStringLiteral(") n, ") + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where ")
+                              + cisloJe(a, QStringLiteral("n.c"), false, false) + lenDoklady(a),
+                          a, [&](const sql::Select &r, int d) {
+                              std::vector<int> &v = dokladyParov_[r.value(1).toString()];
+                              if (std::find(v.begin(), v.end(), d) == v.end())
+                                  v.push_back(d);
+                          }))
+            return false;
+    return true;
+}
+
+bool Uctovanie::citajPokladnu()
+{
+    // The vouchers a cash-desk line names, by their number; and whether a voucher of centre
+    // 1105 has a posting of its centre in the year (the cash desk reaches such a voucher on
+    // any line).
+    const QString v = tabulkaAgendy(agendy_.at(platobne));
+    const QString cislo = QStringLiteral("LTrim(RTrim(cislo))");
+    bool centrum = false;
+    if (!citajDoklady(QStringLiteral("select ") + cislo + QStringLiteral(", tmst from ") + v + QStringLiteral(" d where Len(cislo)>0 and ")
+                          + pokladnouNazvane(cislo, transRoku("trans_dc")) + lenDoklady(platobne),
+                      platobne, [&](const sql::Select &r, int d) {
+                          poukazky_[r.value(1).toString().trimmed().toUpper()].push_back(d);
+                          centrum = centrum || doklady_[d].centrum1105;
+                      }))
+        return false;
+    // Asked only where a voucher of the centre is reached (and in a reading of every row).
+    if (!centrum && ohranicene_)
+        return true;
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + v + QStringLiteral(" where hs='1105' and ")
+                                           + obmedzenieNaRozpisoch(QString(), transRoku("trans_ro")));
+    if (!::citaj(q) || q.recCount() == 0)
+        return false;
+    rok1105_ = q.value(1).toLongLong() > 0;
+    return true;
+}
+
+void Uctovanie::zFaktury(const Faktura &f, bool zmluva, const std::function<bool(int)> &aj, std::vector<Kandidat> &v) const
+{
+    for (const Menovany &m : menovane_.value(f.id))
+        if (m.zmluva == zmluva && aj(m.doklad))
+            pridaj(v, m.doklad, m.miesto);
+}
+
+bool Uctovanie::obochStlpcov(const Faktura &f) const
+{
+    std::vector<Kandidat> objed, zmluva;
+    const auto vsetky = [](int) { return true; };
+    zFaktury(f, false, vsetky, objed);
+    zFaktury(f, true, vsetky, zmluva);
+    return !objed.empty() && !zmluva.empty();
+}
+
+int Uctovanie::koren(int d)
+{
+    while (rodic_[d] != d)
+        d = rodic_[d] = rodic_[rodic_[d]];
+    return d;
+}
+
+void Uctovanie::spoj(const std::vector<Kandidat> &v)
+{
+    spojCisla({}, v);
+}
+
+int Uctovanie::uzolCisla(const QString &cislo)
+{
+    const QString c = cislo.trimmed().toUpper();
+    if (const auto it = uzlyCisel_.constFind(c); it != uzlyCisel_.cend())
+        return *it;
+    const int u = int(rodic_.size());
+    rodic_.push_back(u);
+    uzlyCisel_.insert(c, u);
+    return u;
+}
+
+void Uctovanie::spojCisla(const QStringList &cisla, const std::vector<Kandidat> &v)
+{
+    std::vector<int> uzly;
+    for (const QString &c : cisla)
+        uzly.push_back(uzolCisla(c));
+    for (const Kandidat &k : v)
+        uzly.push_back(k.doklad);
+    for (std::size_t i = 1; i < uzly.size(); ++i) {
+        const int a = koren(uzly[0]), b = koren(uzly[i]);
+        if (a != b)
+            rodic_[b] = a;
+    }
+}
+
+void Uctovanie::rozdel(std::vector<Kandidat> kandidati, qint64 suma, bool zFaktur, const std::function<bool(int)> &berie)
+{
+    std::sort(kandidati.begin(), kandidati.end(), [&](const Kandidat &a, const Kandidat &b) {
+        return std::make_tuple(kniha_.doklady[a.doklad].agenda, a.miesto, doklady_[a.doklad].poradie, a.doklad)
+               < std::make_tuple(kniha_.doklady[b.doklad].agenda, b.miesto, doklady_[b.doklad].poradie, b.doklad);
+    });
+    spoj(kandidati);
+    qint64 zostava = suma;
+    for (std::size_t i = 0; i < kandidati.size(); ++i) {
+        const int d = kandidati[i].doklad;
+        const qint64 dostal = zFaktur ? zFaktur_[d] : kniha_.doklady[d].zaplatene;
+        const qint64 nezaplatene = std::max<qint64>(0, doklady_[d].suma - dostal);
+        const qint64 podiel = i + 1 == kandidati.size() ? zostava : std::clamp<qint64>(zostava, 0, nezaplatene);
+        zostava -= podiel;
+        if (zFaktur)
+            zFaktur_[d] += podiel;
+        if (berie(d))
+            kniha_.doklady[d].zaplatene += podiel;
+    }
+}
+
+KnihaPlatieb Uctovanie::rozuctuj()
+{
+    const int n = int(doklady_.size());
+    zFaktur_.assign(n, 0);
+    rodic_.resize(n);
+    std::iota(rodic_.begin(), rodic_.end(), 0);
+    // A document is of its number's group: the documents of a number share whatever names it.
+    for (int d = 0; d < n; ++d)
+        if (!kniha_.doklady[d].cislo.isEmpty())
+            spojCisla({kniha_.doklady[d].cislo}, {{d, 0}});
+    const auto je1105 = [&](int d) { return doklady_[d].centrum1105; };
+    const auto vsetky = [](int) { return true; };
+
+    // The numbers of the hand pairs naming a posting, sorted.
+    const auto parovane = [&](const Rozpis &r) {
+        QStringList cisla = pary_.value(rozpisKluc(r.riadokDennika, r.hlavicka, r.porro));
+        cisla.sort();
+        return cisla;
+    };
+
+    // The counted postings hand pairs name, by invoice: the totals of centre 1105 leave them out.
+    QHash<QString, qint64> parovaneFaktur;
+    for (const Rozpis &r : rozpisy_)
+        if (!r.faktura.isEmpty() && faktury_.contains(r.faktura) && !parovane(r).isEmpty())
+            parovaneFaktur[r.faktura] += r.suma;
+
+    // The invoices' totals: shared among the documents of a number (or of both columns), those
+    // outside centre 1105 leaving theirs untaken.
+    for (const QString &id : std::as_const(poradieFaktur_)) {
+        const Faktura &f = faktury_[id];
+        const qint64 suma = std::clamp<qint64>(f.spolu - parovaneFaktur.value(id), std::min<qint64>(0, f.spolu), std::max<qint64>(0, f.spolu));
+        std::vector<Kandidat> objed, zmluva;
+        zFaktury(f, false, vsetky, objed);
+        zFaktury(f, true, vsetky, zmluva);
+        if (!objed.empty() && !zmluva.empty()) {
+            objed.insert(objed.end(), zmluva.begin(), zmluva.end());
+            for (Kandidat &c : objed)
+                c.miesto = 0;
+            rozdel(objed, suma, true, je1105);
+            continue;
+        }
+        // The numbers an invoice names share it, its total shared or not.
+        spojCisla(f.objed.cisla + f.zmluva.cisla);
+        if (!f.objed.zoznam && !objed.empty())
+            rozdel(objed, suma, true, je1105);
+        if (!f.zmluva.zoznam && !zmluva.empty())
+            rozdel(zmluva, suma, true, je1105);
+    }
+
+    // The counted postings with the documents each reaches, by the kind of its widest route.
+    struct Platba {
+        int rozpis;
+        int druh; // 0 one number, 1 both columns, 2 a list, 3 hand pairs, 4 the cash desk alone
+        std::vector<Kandidat> doklady;
+    };
+    std::vector<Platba> platby;
+    for (int i = 0; i < int(rozpisy_.size()); ++i) {
+        const Rozpis &r = rozpisy_[i];
+        const auto naRiadku = [&](int d) { return doklady_[d].riadok == r.riadok; };
+        Platba p{i, 0, {}};
+        if (const QStringList cisla = parovane(r); !cisla.isEmpty()) {
+            p.druh = 3;
+            spojCisla(cisla);
+            for (int m = 0; m < cisla.size(); ++m)
+                for (const int d : dokladyParov_.value(cisla.at(m)))
+                    if (naRiadku(d) || je1105(d))
+                        pridaj(p.doklady, d, m);
+            if (!p.doklady.empty())
+                platby.push_back(std::move(p));
+            continue;
+        }
+        if (const auto f = faktury_.constFind(r.faktura); !r.faktura.isEmpty() && f != faktury_.cend()) {
+            const bool oboch = obochStlpcov(*f);
+            for (const bool z : {false, true}) {
+                const CislaStlpca &c = z ? f->zmluva : f->objed;
+                if (c.cisla.isEmpty() || !(c.zoznam ? f->stavU : f->uhradena))
+                    continue;
+                const bool aj1105 = c.zoznam && !oboch;
+                zFaktury(*f, z, [&](int d) { return naRiadku(d) && (aj1105 || !je1105(d)); }, p.doklady);
+            }
+            if (oboch)
+                for (Kandidat &c : p.doklady)
+                    c.miesto = 0;
+            p.druh = oboch ? 1 : (f->objed.zoznam || f->zmluva.zoznam) ? 2 : 0;
+        }
+        if (!r.pokladna.isEmpty()) {
+            if (p.doklady.empty())
+                p.druh = 4;
+            spojCisla({r.pokladna});
+            for (const int d : poukazky_.value(r.pokladna))
+                if (kniha_.doklady[d].agenda == platobne && (je1105(d) ? rok1105_ : naRiadku(d)))
+                    pridaj(p.doklady, d, 0);
+        }
+        if (!p.doklady.empty())
+            platby.push_back(std::move(p));
+    }
+    std::stable_sort(platby.begin(), platby.end(), [&](const Platba &a, const Platba &b) {
+        const Rozpis &x = rozpisy_[a.rozpis], &y = rozpisy_[b.rozpis];
+        return std::tie(a.druh, x.riadokDennika, x.porro) < std::tie(b.druh, y.riadokDennika, y.porro);
+    });
+    for (const Platba &p : platby)
+        rozdel(p.doklady, rozpisy_[p.rozpis].suma, false, vsetky);
+
+    for (int d = 0; d < n; ++d)
+        kniha_.doklady[d].skupina = koren(d);
+    for (auto it = uzlyCisel_.cbegin(); it != uzlyCisel_.cend(); ++it)
+        kniha_.skupinyCisel.insert(it.key(), koren(*it));
+    return std::move(kniha_);
+}
+
+} // namespace
+
+int KnihaPlatieb::doklad(int agenda, const QString &tmst) const
+{
+    return podlaKluca.value(QString::number(agenda) + u'|' + tmst, -1);
+}
+
+bool KnihaPlatieb::drzi(const QSet<QString> &cisla) const
+{
+    if (vsetko)
+        return true;
+    for (const QString &c : cisla)
+        if (const QString n = c.trimmed().toUpper(); !n.isEmpty() && !skupinyCisel.contains(n))
+            return false;
+    return true;
+}
+
+std::vector<int> KnihaPlatieb::spolocne(const QString &cislo) const
+{
+    const int skupina = skupinyCisel.value(cislo.trimmed().toUpper(), -1);
+    std::vector<int> out;
+    if (skupina < 0)
+        return out;
+    for (int i = 0; i < int(doklady.size()); ++i)
+        if (doklady[i].skupina == skupina)
+            out.push_back(i);
+    return out;
+}
+
+std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy, const std::optional<QSet<QString>> &cisla)
+{
+    Uctovanie u(agendy);
+    if (!u.citaj(cisla))
+        return std::nullopt;
+    KnihaPlatieb k = u.rozuctuj();
+    k.vsetko = !cisla;
+    return k;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The ledger of payments: to whom the year's payments go and how much, worked out in one place
+// for every document of every agenda from the rows as they are (read on the write connection,
+// so inside a write or a run its own uncommitted changes count).
+//
+// The rule:
+// - A posting of the year counts when the drawing counts it (zapocitanyRozpis); another pays
+//   nobody.
+// - A counted posting pays, on its own budget line (a document of centre 1105 on any line), the
+//   documents it reaches:
+//   - through its journal line's invoice of the year: the documents of the invoice's partner
+//     whose number the invoice names (orders, miscellaneous documents and vouchers by objed,
+//     contracts by zmluva; one number, or a list "9301,9302" of numbers each trimmed, or both
+//     columns together); a column naming one number counts once the invoice is paid, a list
+//     once its state is "U". Centre 1105 takes a posting of an invoice only through a list of
+//     an invoice that reaches documents through one column only (it is paid the invoice's
+//     total instead, below);
+//   - through the cash desk: the vouchers "P" + the journal line's variable symbol (in centre
+//     1105 where the year has a posting of the centre);
+//   - through hand pairs alone where a hand pair names it: the documents of every agenda of
+//     the pairs' numbers.
+//   One posting reaching documents by several routes pays them all from its one amount.
+// - The documents a payment reaches share it in order (agenda: orders, contracts,
+//   miscellaneous documents, vouchers; then the place the list or the sorted hand pairs name
+//   their number, none for an invoice reaching documents through both columns; then the order of
+//   entry): each takes up to what is still unpaid of its own amount, the last whatever is left.
+//   So a posting credits exactly its amount, once, over every route together.
+// - Payments are taken in this order: the invoices' totals of centre 1105, then the postings of
+//   invoices naming one number, of invoices reaching documents through both columns, of
+//   invoices naming a list, those hand pairs name, those of the cash desk alone; within one
+//   kind by journal line and posting number.
+// - A document of centre 1105 is paid its invoices' totals, each total less its counted
+//   postings that hand pairs name: an invoice naming one number shares its total among the
+//   documents of that number and partner, one reaching documents through both columns among all
+//   of them; the documents outside the centre leave their shares untaken.
+//
+// Every amount is in whole cents, so that the shares add up exactly to what was paid.
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct KnihaPlatieb {
+    struct Doklad {
+        int agenda = 0;   // the agenda's place: 0 orders, 1 contracts, 2 miscellaneous, 3 vouchers
+        QString tmst;     // its key
+        QString cislo;    // its number, trimmed, in capitals
+        qint64 zaplatene = 0; // what the payments credit it, in cents
+        int skupina = -1;     // the documents sharing a payment with one another are of one group
+    };
+    std::vector<Doklad> doklady;
+    // The place in `doklady` of an agenda's document by its key.
+    QHash<QString, int> podlaKluca;
+    // The group of each number a document bears or a payment names (trimmed, in capitals).
+    QHash<QString, int> skupinyCisel;
+    // Of every document of the year; else of those the payments reaching the documents of the
+    // numbers asked for reach in turn (every number of skupinyCisel).
+    bool vsetko = true;
+
+    // Whether it holds what the documents of `cisla` are paid and share.
+    bool drzi(const QSet<QString> &cisla) const;
+
+    // A document's place, -1 where the ledger has none of that agenda and key.
+    int doklad(int agenda, const QString &tmst) const;
+    // The documents sharing a payment (by any route, an invoice's total too) with a document
+    // whose number, trimmed, is `cislo` (in capitals or not), transitively, whether a document
+    // bears the number now or not: every document of the number's group.
+    std::vector<int> spolocne(const QString &cislo) const;
+};
+
+// The ledger of the year's rows as they are now, of the agendas in their order (`agendy`, the
+// agendas' names as tabulkaAgendy takes them): of every document, or (`cisla`, trimmed) of the
+// documents of those numbers and of every document a payment reaching one of them reaches in
+// turn, which is all their paid sums and groups depend on (read through work tables of the
+// numbers, invoices and journal lines so reached, each looked up by what names it). Nothing
+// after a failed read (reported).
+std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy, const std::optional<QSet<QString>> &cisla = std::nullopt);
