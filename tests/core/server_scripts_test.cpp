@@ -567,6 +567,9 @@ const Script scripts[] = {
      "delete from t2 where id in (select d.id from (select * from zmeny union all select * from zmeny) d where d.kod > 999 "
      "and d.id > 1)",
      "t1:1,2,3 t2:1", "", "t1:1,2,3 t2:1", ""},
+    {"a UNION of a table's * and a text", "delete from t2 where id in (select * from t1 union select 'x')", all,
+     "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
     {"a number looked for in a UNION's texts",
      "delete from t1 where id = 1\ndelete from t2 where id in (select kod from zmeny union select 'x')\n"
      "delete from t1 where id = 2",

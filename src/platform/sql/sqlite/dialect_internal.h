@@ -350,6 +350,12 @@ private:
 // The tables a level of a statement names, with their columns' declared types.
 class StatementTypes;
 struct Comparand;
+// A column a * gives: the name its table goes by in the select, its own, the type it passes on.
+struct StarColumn {
+    QString table;
+    QString name;
+    QString type;
+};
 struct Scope {
     QHash<QString, QHash<QString, QString>> byQualifier; // table or alias -> column -> type
     QHash<QString, QString> unqualified;                 // column -> type, when one table has it
@@ -410,7 +416,10 @@ private:
     Scope scopeOf(const Seq &seq, const Scope *parent) const;
     QHash<QString, QString> derivedColumns(const Seq &query, const Scope *parent) const;
     QList<std::pair<QString, QString>> queryColumns(const Seq &query, const Scope *parent, bool *ordered) const;
-    QList<std::pair<QString, QString>> starColumns(const Seq &select, const QString &qualifier) const;
+    // The columns a * (or t.* of the qualifier in lower case) gives in a select that reads
+    // tables of the catalog alone, in their order; none where it reads another source.
+    QList<StarColumn> starColumns(const Seq &select, const QString &qualifier) const;
+    void expandStars(Seq &seq) const;
     void numbersComparedWithTexts(Seq &seq, const Scope &scope) const;
     void datesComparedWithTexts(Seq &seq, const Scope &scope) const;
     qsizetype comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const;

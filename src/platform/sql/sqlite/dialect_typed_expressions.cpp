@@ -75,6 +75,7 @@ void StatementTypes::typedStatement(Seq &seq, QHash<QString, QString> *dates) co
 
 void StatementTypes::typedLevel(Seq &seq, const Scope &scope) const
 {
+    expandStars(seq);
     for (Node &n : seq)
         if (n.kind == K::Group)
             typedExpressions(n.kids, &scope);

@@ -404,10 +404,11 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
                 if (selects.size() > 1) {
                     // In a UNION the columns are matched by their places: a * of the tables
                     // the select reads gives their columns in their order.
-                    const QList<std::pair<QString, QString>> star =
+                    const QList<StarColumn> star =
                         starColumns(select, ofTable ? lowered(item.at(0).parts.first()) : QString());
                     if (!star.isEmpty()) {
-                        columns.append(star);
+                        for (const StarColumn &c : star)
+                            columns.append({c.name, c.type});
                         continue;
                     }
                     if (&select == &selects.first())
@@ -460,14 +461,14 @@ QHash<QString, QString> StatementTypes::derivedColumns(const Seq &query, const S
 // order (the tables' in the FROM clause's, each one's columns in the table's), each with the type
 // it passes on; none where the select reads another source (a derived table, a common table
 // expression, APPLY).
-QList<std::pair<QString, QString>> StatementTypes::starColumns(const Seq &select, const QString &qualifier) const
+QList<StarColumn> StatementTypes::starColumns(const Seq &select, const QString &qualifier) const
 {
     qsizetype from = 0;
     while (from < select.size() && !is(select.at(from), "from"))
         ++from;
     if (from + 1 >= select.size())
         return {};
-    QList<std::pair<QString, QString>> out;
+    QList<StarColumn> out;
     bool found = false;
     for (qsizetype i = from + 1; i < select.size(); ++i) {
         const Node &n = select.at(i);
@@ -491,14 +492,59 @@ QList<std::pair<QString, QString>> StatementTypes::starColumns(const Seq &select
             ++a;
         const bool aliased = a < select.size() && (select.at(a).kind == K::Word || select.at(a).kind == K::Quoted)
             && !isStopWord(select.at(a));
-        const QString exposed = lowered(aliased ? select.at(a).text : name);
-        if (!qualifier.isEmpty() && exposed != qualifier)
+        const QString exposed = aliased ? select.at(a).text : name;
+        if (!qualifier.isEmpty() && lowered(exposed) != qualifier)
             continue;
         found = true;
         for (const Column &c : catalog.columns(schema, name))
-            out.append({c.name, passedOn(c.type)});
+            out.append({exposed, c.name, passedOn(c.type)});
     }
-    return found ? out : QList<std::pair<QString, QString>>();
+    return found ? out : QList<StarColumn>();
+}
+
+// A * (or t.*) in a select of a UNION, EXCEPT or INTERSECT becomes the columns it gives, each
+// named with its table (starColumns), so that each of them is converted by its place as the
+// columns of the other selects are.
+void StatementTypes::expandStars(Seq &seq) const
+{
+    if (seq.isEmpty() || !is(seq.at(0), "select") || !combinesSelects(seq))
+        return;
+    QList<qsizetype> selects{0};
+    for (qsizetype i = 1; i + 1 < seq.size(); ++i)
+        if (is(seq.at(i), "union") || is(seq.at(i), "except") || is(seq.at(i), "intersect"))
+            selects << (is(seq.at(i + 1), "all") ? i + 2 : i + 1);
+    // From the last select back, in each from the last item back, so that the nodes before
+    // stay where they are.
+    for (qsizetype n = selects.size() - 1; n >= 0; --n) {
+        const qsizetype at = selects.at(n);
+        if (at >= seq.size() || !is(seq.at(at), "select"))
+            continue;
+        const qsizetype end = n + 1 < selects.size() ? selects.at(n + 1) : seq.size();
+        const Seq select = seq.mid(at, end - at);
+        const auto items = selectItemValues(seq, at, nullptr);
+        for (qsizetype c = items.size() - 1; c >= 0; --c) {
+            const auto [from, to] = items.at(c);
+            if (to - from != 1)
+                continue;
+            const Node &item = seq.at(from);
+            const bool all = isOp(item, "*");
+            const bool ofTable = item.kind == K::Name && item.parts.size() == 2 && item.parts.last() == u"*";
+            if (!all && !ofTable)
+                continue;
+            const QList<StarColumn> star = starColumns(select, ofTable ? lowered(item.parts.first()) : QString());
+            if (star.isEmpty())
+                continue;
+            Seq columns;
+            for (const StarColumn &s : star) {
+                if (!columns.isEmpty())
+                    columns << Node::op(QStringLiteral(","));
+                columns << Node::name({s.table, s.name}, s.table + u'.' + s.name);
+            }
+            seq.remove(from);
+            for (qsizetype k = 0; k < columns.size(); ++k)
+                seq.insert(from + k, columns.at(k));
+        }
+    }
 }
 
 QString StatementTypes::unionColumnType(const Seq &query, const Scope *parent) const
