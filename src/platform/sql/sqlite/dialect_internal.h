@@ -462,6 +462,9 @@ int kindRank(const QString &kind);
 QString widerKind(const QString &a, const QString &b);
 QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope);
 bool combinesSelects(const Seq &query);
+// Where each select of a UNION, EXCEPT or INTERSECT begins (its SELECT, or the parenthesis
+// around it), the first one at `first`.
+QList<qsizetype> selectStarts(const Seq &seq, qsizetype first);
 // A text literal put into a column of a number type (kind): converted as the server does.
 void textValueToNumber(Seq &seq, qsizetype at, const QString &kind);
 // The items of a select's list.

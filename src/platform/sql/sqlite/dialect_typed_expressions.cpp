@@ -830,10 +830,7 @@ void StatementTypes::valuesForColumns(Seq &seq, qsizetype select, const QStringL
     // Each select of a UNION, EXCEPT or INTERSECT with the scope of its own tables; from the
     // last one back, and in each from the last item back, so that the nodes before stay where
     // they are.
-    QList<qsizetype> selects{select};
-    for (qsizetype k = select + 1; k + 1 < seq.size(); ++k)
-        if ((is(seq.at(k), "union") || is(seq.at(k), "except") || is(seq.at(k), "intersect")))
-            selects << (is(seq.at(k + 1), "all") ? k + 2 : k + 1);
+    const QList<qsizetype> selects = selectStarts(seq, select);
     for (qsizetype n = selects.size() - 1; n >= 0; --n) {
         const qsizetype at = selects.at(n);
         if (at >= seq.size() || !is(seq.at(at), "select"))
@@ -968,10 +965,7 @@ qsizetype StatementTypes::comparedWithUnion(Seq &seq, qsizetype k, const Compara
         return kindRank(type) >= 0 ? convertText(seq, left, type) : 0;
     if (type != u"derived text")
         return 0;
-    QList<qsizetype> selects{0};
-    for (qsizetype i = 1; i + 1 < query.size(); ++i)
-        if (is(query.at(i), "union") || is(query.at(i), "except") || is(query.at(i), "intersect"))
-            selects << (is(query.at(i + 1), "all") ? i + 2 : i + 1);
+    const QList<qsizetype> selects = selectStarts(query, 0);
     for (qsizetype n = selects.size() - 1; n >= 0; --n) {
         const qsizetype at = selects.at(n);
         if (at >= query.size() || !is(query.at(at), "select"))

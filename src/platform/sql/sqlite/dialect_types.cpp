@@ -281,6 +281,15 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
     return scope;
 }
 
+QList<qsizetype> selectStarts(const Seq &seq, qsizetype first)
+{
+    QList<qsizetype> out{first};
+    for (qsizetype k = first + 1; k + 1 < seq.size(); ++k)
+        if (is(seq.at(k), "union") || is(seq.at(k), "except") || is(seq.at(k), "intersect"))
+            out << (is(seq.at(k + 1), "all") ? k + 2 : k + 1);
+    return out;
+}
+
 bool combinesSelects(const Seq &query)
 {
     return std::any_of(query.cbegin(), query.cend(),
@@ -509,10 +518,7 @@ void StatementTypes::expandStars(Seq &seq) const
 {
     if (seq.isEmpty() || !is(seq.at(0), "select") || !combinesSelects(seq))
         return;
-    QList<qsizetype> selects{0};
-    for (qsizetype i = 1; i + 1 < seq.size(); ++i)
-        if (is(seq.at(i), "union") || is(seq.at(i), "except") || is(seq.at(i), "intersect"))
-            selects << (is(seq.at(i + 1), "all") ? i + 2 : i + 1);
+    const QList<qsizetype> selects = selectStarts(seq, 0);
     // From the last select back, in each from the last item back, so that the nodes before
     // stay where they are.
     for (qsizetype n = selects.size() - 1; n >= 0; --n) {
