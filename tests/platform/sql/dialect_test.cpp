@@ -1662,11 +1662,22 @@ TEST_F(TsqlTest, WindowAggregatesAsTheServerComputesThem)
                                   {"1.1", "NULL", "NULL", "NULL"},
                                   {"1.15", "1.1", "NULL", "NULL"},
                                   {"3.35", "2.25", "1.1", "NULL"}}));
-    // Deeper than the engine's reader goes (the server nests 32): refused in words.
+    // Derived tables nested as deep as the server nests queries (32) are read, joined and after
+    // the statement's own common table expressions too; subqueries of an expression nested
+    // deeper than the engine's reader goes are refused in words.
     QString deep = QStringLiteral("okno");
-    for (int level = 0; level < 25; ++level)
+    for (int level = 0; level < 32; ++level)
         deep = QStringLiteral("(select * from %1 where 1 = 1) d%2").arg(deep).arg(level);
-    EXPECT_EQ(one(QStringLiteral("select count(*) from ") + deep).toStdString(),
+    EXPECT_EQ(one(QStringLiteral("select count(*) from ") + deep).toStdString(), "7");
+    QString joins = QStringLiteral("w");
+    for (int level = 0; level < 20; ++level)
+        joins = QStringLiteral("(select x.* from %1 x join okno o on o.g = x.g and o.k = x.k and o.m = x.m)").arg(joins);
+    EXPECT_EQ(one(QStringLiteral("with w as (select * from okno where g = 1) select count(*) from %1 d").arg(joins)).toStdString(),
+              "4");
+    QString subqueries = QStringLiteral("select k from okno");
+    for (int level = 0; level < 25; ++level)
+        subqueries = QStringLiteral("select k from okno where k in (%1)").arg(subqueries);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from okno where k in (%1)").arg(subqueries)).toStdString(),
               "ERROR: The embedded engine does not read a statement nested so deeply (derived tables, subqueries, "
               "parentheses): nothing of it was run.");
 }

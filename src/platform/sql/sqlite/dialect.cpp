@@ -632,6 +632,7 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
     expressions(seq, word(0, "select") ? &dates : nullptr);
     if (untypedComparison(out))
         return true;
+    shallowDerivedTables(seq);
     Translated t = sqlPiece(emit(seq));
     t.dateColumns = dates;
     t.identityTable = identityUse.identityTable;

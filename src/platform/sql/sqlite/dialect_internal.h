@@ -165,6 +165,10 @@ void boundRecursion(Seq &seq, int bound);
 // Whether a member of the compound select `body` reads the expression `name` in its FROM clause.
 bool readsItself(const Seq &body, const QString &name);
 
+// A query whose derived tables nest deeply, each of them made a common table expression of the
+// statement, so that the engine's reader reads it as the server does (dialect_nesting.cpp).
+void shallowDerivedTables(Seq &seq);
+
 // --- expressions ---------------------------------------------------------------------------
 
 // Calls (dialect_calls.cpp): the library's calls with a syntax of their own, before names are

@@ -411,7 +411,7 @@ QString untypedValue(const Seq &seq, qsizetype from, qsizetype to, const Scope &
             return QStringLiteral("%1, a column of a UNION whose selects give it types it cannot put together")
                 .arg(emitNode(n));
     }
-    if (to - from == 2 && seq.at(from).kind == K::Word && seq.at(from + 1).kind == K::Group
+    if (to - from == 2 && seq.at(from).kind == K::Word && !isStopWord(seq.at(from)) && seq.at(from + 1).kind == K::Group
         && !typedFunction(seq.at(from).text))
         return QStringLiteral("the result of %1").arg(seq.at(from).text.toUpper());
     return QString();
