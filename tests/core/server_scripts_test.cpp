@@ -108,6 +108,9 @@ constexpr const char *twice =
     "cannot be assigned more than one value in the same clause. Modify the clause to make sure that a column is "
     "updated only once. If this statement updates or inserts columns into a view, column aliasing can conceal the "
     "duplication in your code.";
+constexpr const char *untypedUnion =
+    "The embedded engine cannot tell the type of d.x, a column of a UNION whose selects give it types it cannot put "
+    "together as the server does, which a comparison of it needs: nothing of the batch was run.";
 constexpr const char *noForeignKeys =
     "The embedded engine does not enforce a FOREIGN KEY constraint as the server does: nothing of the batch was run.";
 // The refusal of a GRANT, REVOKE or DENY.
@@ -542,6 +545,41 @@ const Script scripts[] = {
      "t1:1,2,3 t2:1,2", "", "t1:1,2,3 t2:1,2", ""},
     {"a text column with a number by +", "delete from t1 where id in (select id from zmeny where kod + 1 = '1103')",
      "t1:1,3 t2:1,2,3", "", "t1:1,3 t2:1,2,3", ""},
+
+    // Money with a text: the text converts to money (a currency's sign and commas allowed, four
+    // decimals) and the sum is money; one that is no money ends the batch.
+    {"money plus a text of money", "delete from t2 where id in (select id from zmeny where cena + '1,5' = 19.5)",
+     "t1:1,2,3 t2:2,3", "", "t1:1,2,3 t2:2,3", ""},
+    {"money plus a text of five decimals",
+     "delete from t2 where id in (select id from zmeny where cena + '0.00006' = 85.0001)", "t1:1,2,3 t2:1,3", "",
+     "t1:1,2,3 t2:1,3", ""},
+    {"money plus a text that is no money",
+     "begin tran\ndelete from t1 where id = 1\nupdate zmeny set cena = cena + '5 EUR'\ncommit tran", all, noMoney, all,
+     noMoney},
+
+    // What the statement gives neither side's type of by its columns is typed as the server
+    // types it: a function's result, a UNION's column through *, a UNION's texts a number is
+    // looked for in; a UNION's column of a date and a text, which the engine cannot type so, is
+    // refused in words.
+    {"a function's number compared with a text", "delete from t2 where power(id, 2) = '4'", "t1:1,2,3 t2:1,3", "",
+     "t1:1,2,3 t2:1,3", ""},
+    {"a UNION's column through * compared with a number",
+     "delete from t2 where id in (select d.id from (select * from zmeny union all select * from zmeny) d where d.kod > 999 "
+     "and d.id > 1)",
+     "t1:1,2,3 t2:1", "", "t1:1,2,3 t2:1", ""},
+    {"a UNION of a table's * and a text", "delete from t2 where id in (select * from t1 union select 'x')", all,
+     "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
+    {"a number looked for in a UNION's texts",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select kod from zmeny union select 'x')\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
+    {"a UNION's column of a date and a text compared with a text",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select d.id from (select id, kedy as x from zmeny union all select id, kod from zmeny) d "
+     "where d.x = 'x')",
+     all, untypedUnion, all, untypedUnion},
 
     // A window's running total as the server adds it; a frame the server refuses is found while
     // the batch is compiled.

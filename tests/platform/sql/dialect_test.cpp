@@ -1262,6 +1262,15 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
          "1"},
         {"select count(*) from nt where t + 1 = '11'", "1"},
         {"select count(*) from nt where 1 + t > '9'", "2"},
+        // A function's result of the type of its argument or its results, a UNION's column
+        // through * (the tables' columns in their order), a UNION looked for by IN.
+        {"select count(*) from nt where power(i, 2) = '4'", "1"},
+        {"select count(*) from nt where iif(i > 1, i, 0) = '2'", "1"},
+        {"select count(*) from (select * from nt union all select * from nt) d where d.t > 9", "2"},
+        {"select count(*) from (select a.* from nt a join nt b on a.i = b.i union all select * from nt) d where d.t > 9",
+         "2"},
+        {"select count(*) from nt where t in (select i from nt union select 9)", "2"},
+        {"select count(*) from nt where (select i from nt where i = 2 union select 2) = ' 2'", "3"},
     };
     EXPECT_VALUES(converted);
     run(QStringLiteral("update nt set t = 5, v = rtrim(c) where i = 1"));
@@ -1288,6 +1297,15 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
         {"select count(*) from (select i from nt union all select c from nt) d where d.i > 0",
          "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
         {"select count(*) from nt where c + 1 > 0", "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
+        {"select count(*) from nt where choose(2, 'a', 'b') = 2",
+         "ERROR: Conversion failed when converting the varchar value 'b' to data type int."},
+        {"select count(*) from nt where i in (select t from nt union select c from nt)",
+         "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
+        // A UNION's column of a number and a date: the server's type is the date's, which the
+        // typing does not carry; refused in words rather than compared otherwise.
+        {"select count(*) from (select i from nt union all select getdate()) d where d.i = 'x'",
+         "ERROR: The embedded engine cannot tell the type of d.i, a column of a UNION whose selects give it types it "
+         "cannot put together as the server does, which a comparison of it needs: nothing of the batch was run."},
     };
     EXPECT_VALUES(failed);
     const sql::ErrorInfo e = error(QStringLiteral("select i from nt where i = 'abc'"));
@@ -1604,6 +1622,9 @@ TEST_F(TsqlTest, WindowAggregatesAsTheServerComputesThem)
          "5 | 6 | 0.05 | 0.05 | 2.2 | 3.3 | 10"},
         {"max(m) over (partition by g order by k)", "5 | 6 | 1.1 | 2.2 | 2.2 | 3.3 | 10"},
         {"max(s) over (partition by g)", "z | z | D | D | D | D | x"},
+        // A PARTITION BY of a text expression parts the rows under the database's collation: 'A' and
+        // 'a' are one partition.
+        {"count(*) over (partition by case when k = 1 then 'A' else s end)", "4 | 1 | 4 | 1 | 4 | 1 | 4"},
         // In arithmetic, of its aggregate's type: money divides to four decimals.
         {"sum(m) over (partition by g) / 3", "3.6667 | 3.6667 | 2.2167 | 2.2167 | 2.2167 | 2.2167 | 3.3333"},
         {"case when m > 1 then sum(m) over (partition by g) / 3 * 3 else 0 end",
@@ -1641,11 +1662,22 @@ TEST_F(TsqlTest, WindowAggregatesAsTheServerComputesThem)
                                   {"1.1", "NULL", "NULL", "NULL"},
                                   {"1.15", "1.1", "NULL", "NULL"},
                                   {"3.35", "2.25", "1.1", "NULL"}}));
-    // Deeper than the engine's reader goes (the server nests 32): refused in words.
+    // Derived tables nested as deep as the server nests queries (32) are read, joined and after
+    // the statement's own common table expressions too; subqueries of an expression nested
+    // deeper than the engine's reader goes are refused in words.
     QString deep = QStringLiteral("okno");
-    for (int level = 0; level < 25; ++level)
+    for (int level = 0; level < 32; ++level)
         deep = QStringLiteral("(select * from %1 where 1 = 1) d%2").arg(deep).arg(level);
-    EXPECT_EQ(one(QStringLiteral("select count(*) from ") + deep).toStdString(),
+    EXPECT_EQ(one(QStringLiteral("select count(*) from ") + deep).toStdString(), "7");
+    QString joins = QStringLiteral("w");
+    for (int level = 0; level < 20; ++level)
+        joins = QStringLiteral("(select x.* from %1 x join okno o on o.g = x.g and o.k = x.k and o.m = x.m)").arg(joins);
+    EXPECT_EQ(one(QStringLiteral("with w as (select * from okno where g = 1) select count(*) from %1 d").arg(joins)).toStdString(),
+              "4");
+    QString subqueries = QStringLiteral("select k from okno");
+    for (int level = 0; level < 25; ++level)
+        subqueries = QStringLiteral("select k from okno where k in (%1)").arg(subqueries);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from okno where k in (%1)").arg(subqueries)).toStdString(),
               "ERROR: The embedded engine does not read a statement nested so deeply (derived tables, subqueries, "
               "parentheses): nothing of it was run.");
 }

@@ -401,6 +401,19 @@ Translated dialect::errorPiece(const char *state, int native, const QString &mes
     return t;
 }
 
+// A comparison of a value whose server's type the typing cannot tell: refused in words, as the
+// engine would compare it otherwise than the server.
+bool Dialect::Impl::untypedComparison(QList<Translated> &out) const
+{
+    if (types.untypedComparison().isEmpty())
+        return false;
+    out << errorPiece("0A000", 0,
+                      QStringLiteral("The embedded engine cannot tell the type of %1 as the server does, which a "
+                                     "comparison of it needs: nothing of the batch was run.")
+                          .arg(types.untypedComparison()));
+    return true;
+}
+
 // `dates`, when given, receives the columns of the statement's result that give dates.
 void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates) const
 {
@@ -483,6 +496,8 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         seq[0] = Node::word(QStringLiteral("select"));
         tables.resolveNames(seq);
         expressions(seq);
+        if (untypedComparison(out))
+            return true;
         Translated t = sqlPiece(emit(seq));
         t.message = true;
         out << t;
@@ -615,6 +630,9 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
     }
     QHash<QString, QString> dates;
     expressions(seq, word(0, "select") ? &dates : nullptr);
+    if (untypedComparison(out))
+        return true;
+    shallowDerivedTables(seq);
     Translated t = sqlPiece(emit(seq));
     t.dateColumns = dates;
     t.identityTable = identityUse.identityTable;

@@ -568,6 +568,8 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
         converted << (kind == u"tinyint" || kind == u"smallint" || kind == u"int" || kind == u"bigint" ? kind : QString());
     }
     expressions(seq);
+    if (untypedComparison(out))
+        return true;
     const QString select = emit(seq);
     if (!selectIntos)
         return selectIntoTable(target, select, converted, out, error);

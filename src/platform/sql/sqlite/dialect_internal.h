@@ -162,6 +162,12 @@ bool deleteWithJoinedTarget(Seq &seq);
 inline constexpr int defaultMaxRecursion = 100;
 bool takeMaxRecursion(Seq &seq, int *bound, ErrorInfo *error);
 void boundRecursion(Seq &seq, int bound);
+// Whether a member of the compound select `body` reads the expression `name` in its FROM clause.
+bool readsItself(const Seq &body, const QString &name);
+
+// A query whose derived tables nest deeply, each of them made a common table expression of the
+// statement, so that the engine's reader reads it as the server does (dialect_nesting.cpp).
+void shallowDerivedTables(Seq &seq);
 
 // --- expressions ---------------------------------------------------------------------------
 
@@ -347,6 +353,13 @@ private:
 
 // The tables a level of a statement names, with their columns' declared types.
 class StatementTypes;
+struct Comparand;
+// A column a * gives: the name its table goes by in the select, its own, the type it passes on.
+struct StarColumn {
+    QString table;
+    QString name;
+    QString type;
+};
 struct Scope {
     QHash<QString, QHash<QString, QString>> byQualifier; // table or alias -> column -> type
     QHash<QString, QString> unqualified;                 // column -> type, when one table has it
@@ -380,6 +393,19 @@ public:
     // The type a subquery used as a value gives (its one column's), as far as the statement
     // tells it; empty where it does not.
     QString subqueryKind(const Seq &query, const Scope *parent) const;
+    // The type a UNION, EXCEPT or INTERSECT of one column passes on (queryColumns): a number
+    // kind, "derived text", "null", untypedUnionColumn, or empty.
+    QString unionColumnType(const Seq &query, const Scope *parent) const;
+    // What a comparison of the statement pitted against a value whose server's type the typing
+    // cannot tell (a UNION's column of selects typed apart, a function it does not type): the
+    // refusal's words, empty where there was none. Emptied by newStatement.
+    const QString &untypedComparison() const { return untypedCompared; }
+    // Records the first such comparison.
+    void untypedValueCompared(const QString &what) const
+    {
+        if (untypedCompared.isEmpty())
+            untypedCompared = what;
+    }
     // The server's 8120, 8121 or 8127 (dialect_grouping.cpp): a column of a grouped query's own
     // tables outside its aggregates and GROUP BY; true, with the error, where there is one.
     bool ungroupedColumn(const Seq &seq, ErrorInfo *error) const;
@@ -394,9 +420,14 @@ private:
     Scope scopeOf(const Seq &seq, const Scope *parent) const;
     QHash<QString, QString> derivedColumns(const Seq &query, const Scope *parent) const;
     QList<std::pair<QString, QString>> queryColumns(const Seq &query, const Scope *parent, bool *ordered) const;
+    // The columns a * (or t.* of the qualifier in lower case) gives in a select that reads
+    // tables of the catalog alone, in their order; none where it reads another source.
+    QList<StarColumn> starColumns(const Seq &select, const QString &qualifier) const;
+    void expandStars(Seq &seq) const;
     void numbersComparedWithTexts(Seq &seq, const Scope &scope) const;
     void datesComparedWithTexts(Seq &seq, const Scope &scope) const;
     qsizetype comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const;
+    qsizetype comparedWithUnion(Seq &seq, qsizetype k, const Comparand &left, const Scope &scope) const;
     QString dateOfCall(const QString &function, const Seq &args, const Scope &scope, const DateColumns &dates) const;
     QString dateOfCase(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope, const DateColumns &dates) const;
     QString dateOf(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope, const DateColumns &dates) const;
@@ -413,12 +444,20 @@ private:
     // The statement's common table expressions (WITH name [(columns)] AS (query)): the columns
     // whose type their query tells, by the expression's name in lower case.
     mutable QHash<QString, QHash<QString, QString>> statementCtes;
+    mutable QString untypedCompared;
     void commonTableExpressions(const Seq &seq) const;
 };
 
 // What the statement tells of its values' types, beside the scope's columns: a number kind
 // ("tinyint" ... "float"), "text", "null", or empty when it is not known.
 bool isTextType(const QString &type);
+// The type a derived table, a common table expression or a subquery passes on for a column of
+// a UNION, EXCEPT or INTERSECT whose server's type the typing cannot tell: one select gives it
+// a type the typing knows and another one a type it does not, or a select gives it by a * it
+// cannot count out.
+inline constexpr char untypedUnionColumn[] = "untyped union column";
+// Whether the typing knows the type of the function's result (a date function's too).
+bool typedFunction(const QString &function);
 QString serverType(const QString &declared);
 QString columnType(const Node &n, const Scope &scope);
 QString numberKind(const QString &declaredType);
@@ -427,6 +466,9 @@ int kindRank(const QString &kind);
 QString widerKind(const QString &a, const QString &b);
 QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope);
 bool combinesSelects(const Seq &query);
+// Where each select of a UNION, EXCEPT or INTERSECT begins (its SELECT, or the parenthesis
+// around it), the first one at `first`.
+QList<qsizetype> selectStarts(const Seq &seq, qsizetype first);
 // A text literal put into a column of a number type (kind): converted as the server does.
 void textValueToNumber(Seq &seq, qsizetype at, const QString &kind);
 // The items of a select's list.
@@ -514,6 +556,9 @@ struct Dialect::Impl {
     bool translateStatement(dialect::Seq seq, QList<Translated> &out, ErrorInfo &error);
     // `dates`, when given, receives the columns of the statement's result that give dates.
     void expressions(dialect::Seq &seq, QHash<QString, QString> *dates = nullptr) const;
+    // After expressions: where the statement compares a value the typing cannot type as the
+    // server does, its refusal added to `out`; true then.
+    bool untypedComparison(QList<Translated> &out) const;
 
     bool createTable(dialect::Seq &seq, QList<Translated> &out, bool triggersLater = false);
     QString schemaOfCreated(const QString &schema, const QString &table) const;

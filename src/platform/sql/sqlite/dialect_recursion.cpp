@@ -2,6 +2,8 @@
 
 #include "platform/sql/sqlite/dialect_internal.h"
 
+#include <algorithm>
+
 namespace sql::sqlite::dialect {
 
 // The server ends a statement whose recursive common table expression goes deeper than 100
@@ -55,7 +57,8 @@ Seq joinCompound(const Compound &c)
 
 bool sameName(const Node &n, const QString &name)
 {
-    return (n.kind == K::Word || n.kind == K::Quoted) && n.text.compare(name, Qt::CaseInsensitive) == 0;
+    return (n.kind == K::Word || n.kind == K::Quoted || (n.kind == K::Name && n.parts.size() == 1))
+        && lastPart(n).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 // Where a select's list of values ends: its FROM, or the first clause after the list.
@@ -118,6 +121,13 @@ Node columnGroup(const QStringList &names)
 }
 
 } // namespace
+
+bool readsItself(const Seq &body, const QString &name)
+{
+    const Compound c = compoundMembers(body);
+    return c.members.size() > 1
+        && std::any_of(c.members.cbegin(), c.members.cend(), [&](const Seq &m) { return selfReference(m, name) >= 0; });
+}
 
 // Takes the statement's closing OPTION (MAXRECURSION n) off into *bound. Another hint keeps
 // the clause (the engine refuses it, as it did); false with the server's error for a bound

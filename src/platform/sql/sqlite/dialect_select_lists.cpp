@@ -96,7 +96,7 @@ void selectList(Seq &seq, qsizetype at)
 
 } // namespace
 
-// SELECT lists: TOP n, alias = expr; ORDER/GROUP BY expressions under the collation.
+// SELECT lists: TOP n, alias = expr; ORDER/GROUP/PARTITION BY expressions under the collation.
 void selects(Seq &seq)
 {
     if (eachSetOperand(seq, selects))
@@ -105,7 +105,9 @@ void selects(Seq &seq)
     for (qsizetype i = 0; i < seq.size(); ++i) {
         if (is(seq.at(i), "select"))
             selectList(seq, i);
-        if ((is(seq.at(i), "order") || is(seq.at(i), "group")) && i + 1 < seq.size() && is(seq.at(i + 1), "by"))
+        // A window's PARTITION BY groups its rows as GROUP BY does.
+        if ((is(seq.at(i), "order") || is(seq.at(i), "group") || is(seq.at(i), "partition")) && i + 1 < seq.size()
+            && is(seq.at(i + 1), "by"))
             collateTerms(seq, i + 2);
     }
     for (Node &n : seq)

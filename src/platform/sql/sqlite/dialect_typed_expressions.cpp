@@ -11,6 +11,17 @@
 
 namespace sql::sqlite::dialect {
 
+// A value a comparison or an operation compares or computes: its nodes and what the typing
+// tells of it.
+struct Comparand {
+    enum What { Other, Number, TextLiteral, TextColumn, TextExpression };
+    qsizetype from = 0, to = 0; // its nodes
+    What what = Other;
+    QString kind; // of a Number
+    // Of an Other whose server's type the typing cannot tell where it should (untypedValue).
+    QString untyped;
+};
+
 namespace {
 
 void isnullOfColumns(Seq &seq, const Scope &scope);
@@ -21,6 +32,8 @@ void wholeNumberAggregates(Seq &seq, const Scope &scope);
 void textsAmongNumbers(Seq &seq, const Scope &scope);
 void moneyConversions(Seq &seq, const Scope &scope);
 bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &declared, const Scope &scope);
+
+qsizetype convertText(Seq &seq, const Comparand &c, const QString &kind);
 
 } // namespace
 
@@ -62,6 +75,7 @@ void StatementTypes::typedStatement(Seq &seq, QHash<QString, QString> *dates) co
 
 void StatementTypes::typedLevel(Seq &seq, const Scope &scope) const
 {
+    expandStars(seq);
     for (Node &n : seq)
         if (n.kind == K::Group)
             typedExpressions(n.kids, &scope);
@@ -157,6 +171,9 @@ void isnullOfColumns(Seq &seq, const Scope &scope)
 // Each such operator, with the operands it has in the operators' order (*, / and % first,
 // then + and - from the left), is marked for plus(), the operations inside a CASE's
 // conditions and results as well. An operation of int operands stays typed by value.
+// Money with a text: the server converts the text to money (a currency sign and commas
+// allowed, four decimals; 235 where it is no money) and computes money, so the text operand
+// becomes its conversion (convertText) and the operation is marked as money's.
 void bigintArithmetic(Seq &seq, const Scope &scope)
 {
     // The end of the term at p (its signs, a CASE ... END too), or -1.
@@ -170,14 +187,25 @@ void bigintArithmetic(Seq &seq, const Scope &scope)
         }
         return operandEnd(seq, p);
     };
-    // The kind of `a op b`, marked where it is a bigint.
-    const auto operation = [&seq](qsizetype op, const QString &a, const QString &b) {
+    // The text operands of money's operations: their nodes and the money type they take.
+    QList<std::pair<Comparand, QString>> texts;
+    const auto isMoney = [](const QString &k) { return k == u"money" || k == u"smallmoney"; };
+    // The kind of `a op b` (a the nodes [aFrom, op), b [op + 1, bTo)), marked where it is a
+    // bigint or money.
+    const auto operation = [&](qsizetype op, QString a, QString b, qsizetype aFrom, qsizetype bTo) {
+        if (isMoney(a) && b == u"text" && !isOp(seq.at(op), "%")) {
+            texts << std::pair{Comparand{op + 1, bTo, Comparand::TextExpression, {}, {}}, a};
+            b = a;
+        } else if (isMoney(b) && a == u"text" && !isOp(seq.at(op), "%")) {
+            texts << std::pair{Comparand{aFrom, op, Comparand::TextExpression, {}, {}}, b};
+            a = b;
+        }
         const QString kind = widerKind(a, b);
         if (kind == u"bigint" && !isOp(seq.at(op), "&") && !isOp(seq.at(op), "|") && !isOp(seq.at(op), "^"))
             seq[op].bigint = true;
         // Money with money or a whole number is money (a decimal or a float operand wins).
-        if ((kind == u"money" || kind == u"smallmoney") && (a == u"money" || a == u"smallmoney" || kindRank(a) <= 3)
-            && (b == u"money" || b == u"smallmoney" || kindRank(b) <= 3) && kindRank(a) >= 0 && kindRank(b) >= 0)
+        if (isMoney(kind) && (isMoney(a) || kindRank(a) <= 3) && (isMoney(b) || kindRank(b) <= 3) && kindRank(a) >= 0
+            && kindRank(b) >= 0)
             seq[op].money = true;
         return kind;
     };
@@ -206,27 +234,41 @@ void bigintArithmetic(Seq &seq, const Scope &scope)
             }
             QString sum, product = expressionKind(seq, i, end, scope);
             qsizetype pendingAdd = -1; // the + or - whose right side is the product being made
+            qsizetype productFrom = i; // where the product being made begins
             while (end < seq.size() && isBinary(seq.at(end))) {
                 const qsizetype op = end, next = termEnd(op + 1);
                 if (next < 0)
                     break;
                 const QString term = expressionKind(seq, op + 1, next, scope);
                 if (isMultiplicative(seq.at(op))) {
-                    product = operation(op, product, term);
+                    product = operation(op, product, term, productFrom, next);
                 } else {
-                    sum = pendingAdd < 0 ? product : operation(pendingAdd, sum, product);
+                    sum = pendingAdd < 0 ? product : operation(pendingAdd, sum, product, start, op);
                     pendingAdd = op;
                     product = term;
+                    productFrom = op + 1;
                 }
                 end = next;
             }
             if (pendingAdd >= 0)
-                operation(pendingAdd, sum, product);
+                operation(pendingAdd, sum, product, start, end);
             inside();
             i = end - 1;
         }
     };
     scan(0, seq.size());
+    // From the last one back, so that the nodes before stay where they are; one that holds
+    // another one already converted is left to the engine's operators.
+    std::sort(texts.begin(), texts.end(), [](const auto &a, const auto &b) { return a.first.from > b.first.from; });
+    qsizetype before = seq.size();
+    for (auto [c, kind] : texts) {
+        if (c.to > before || c.to <= c.from)
+            continue;
+        if (c.to - c.from == 1 && seq.at(c.from).kind == K::String)
+            c.what = Comparand::TextLiteral;
+        convertText(seq, c, kind);
+        before = c.from;
+    }
 }
 
 // A type whose texts have no bound of 8000 characters (text and ntext take no +).
@@ -354,17 +396,31 @@ void trimmedComparisons(Seq &seq, const Scope &scope)
     }
 }
 
-struct Comparand {
-    enum What { Other, Number, TextLiteral, TextColumn, TextExpression };
-    qsizetype from = 0, to = 0; // its nodes
-    What what = Other;
-    QString kind; // of a Number
-};
+// What seq[from, to) is, where the server types it and the typing cannot: a column of a
+// UNION, EXCEPT or INTERSECT whose selects give it a type the typing knows and one it does not
+// (or a * it cannot count out), such a subquery, or a call of a function the typing does not
+// know; empty for anything else (a date, a column of an outer query ...).
+QString untypedValue(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope)
+{
+    if (to - from == 1) {
+        const Node &n = seq.at(from);
+        if (n.kind == K::Group && !n.kids.isEmpty() && is(n.kids.at(0), "select") && combinesSelects(n.kids) && scope.types
+            && scope.types->unionColumnType(n.kids, &scope) == QLatin1String(untypedUnionColumn))
+            return QStringLiteral("a UNION whose selects give its column types it cannot put together");
+        if (n.kind != K::Group && columnType(n, scope) == QLatin1String(untypedUnionColumn))
+            return QStringLiteral("%1, a column of a UNION whose selects give it types it cannot put together")
+                .arg(emitNode(n));
+    }
+    if (to - from == 2 && seq.at(from).kind == K::Word && !isStopWord(seq.at(from)) && seq.at(from + 1).kind == K::Group
+        && !typedFunction(seq.at(from).text))
+        return QStringLiteral("the result of %1").arg(seq.at(from).text.toUpper());
+    return QString();
+}
 
 // seq[from, to) when it is a literal or a column of a known type.
 Comparand comparand(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope)
 {
-    Comparand c{from, to, Comparand::Other, {}};
+    Comparand c{from, to, Comparand::Other, {}, {}};
     if (to - from == 2 && (isOp(seq.at(from), "-") || isOp(seq.at(from), "+")) && seq.at(from + 1).kind == K::Number) {
         c.what = Comparand::Number;
         c.kind = literalKind(seq.at(from + 1).text);
@@ -387,8 +443,10 @@ Comparand comparand(const Seq &seq, qsizetype from, qsizetype to, const Scope &s
         if (kind == u"text")
             c.what = Comparand::TextExpression;
         else if (kindRank(kind) >= 0)
-            c = Comparand{from, to, Comparand::Number, kind};
+            c = Comparand{from, to, Comparand::Number, kind, {}};
     }
+    if (c.what == Comparand::Other)
+        c.untyped = untypedValue(seq, from, to, scope);
     return c;
 }
 
@@ -518,6 +576,22 @@ void StatementTypes::numbersComparedWithTexts(Seq &seq, const Scope &scope) cons
                     right << comparand(list, from, i, scope);
                     from = i + 1;
                 }
+            }
+        }
+        // A number or a text compared with a value the server types and the typing cannot:
+        // the server would convert one of them, as the typing cannot tell.
+        {
+            const auto told = [](const Comparand &c) { return c.what != Comparand::Other && c.to > c.from; };
+            bool anyTold = told(left);
+            for (const Comparand &c : right)
+                anyTold = anyTold || told(c);
+            const QString *untyped = !left.untyped.isEmpty() ? &left.untyped : nullptr;
+            for (const Comparand &c : right)
+                if (!untyped && !c.untyped.isEmpty())
+                    untyped = &c.untyped;
+            if (untyped && anyTold) {
+                untypedValueCompared(*untyped);
+                continue;
             }
         }
         if (left.what == Comparand::Other || left.to <= left.from)
@@ -756,10 +830,7 @@ void StatementTypes::valuesForColumns(Seq &seq, qsizetype select, const QStringL
     // Each select of a UNION, EXCEPT or INTERSECT with the scope of its own tables; from the
     // last one back, and in each from the last item back, so that the nodes before stay where
     // they are.
-    QList<qsizetype> selects{select};
-    for (qsizetype k = select + 1; k + 1 < seq.size(); ++k)
-        if ((is(seq.at(k), "union") || is(seq.at(k), "except") || is(seq.at(k), "intersect")))
-            selects << (is(seq.at(k + 1), "all") ? k + 2 : k + 1);
+    const QList<qsizetype> selects = selectStarts(seq, select);
     for (qsizetype n = selects.size() - 1; n >= 0; --n) {
         const qsizetype at = selects.at(n);
         if (at >= seq.size() || !is(seq.at(at), "select"))
@@ -782,7 +853,7 @@ void valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &decla
 void textValueToNumber(Seq &seq, qsizetype at, const QString &kind)
 {
     if (at < seq.size() && seq.at(at).kind == K::String)
-        convertText(seq, Comparand{at, at + 1, Comparand::TextLiteral, {}}, kind);
+        convertText(seq, Comparand{at, at + 1, Comparand::TextLiteral, {}, {}}, kind);
 }
 
 // A datetime, smalldatetime, date or bit column compared with a text: the server converts the
@@ -876,6 +947,41 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
     }
 }
 
+// x IN (SELECT ... UNION SELECT ...): x compared with the UNION's column, of the type of its
+// selects' columns (the server's precedence). A text x converts to the column's number; a number
+// x makes the texts each select gives convert to it (from the last select back); a column the
+// typing cannot type is refused (untypedValue). Returns the growth of seq.
+qsizetype StatementTypes::comparedWithUnion(Seq &seq, qsizetype k, const Comparand &left, const Scope &scope) const
+{
+    Seq &query = seq[k + 1].kids;
+    if (query.isEmpty() || !is(query.at(0), "select") || left.what == Comparand::Other || left.to <= left.from)
+        return 0;
+    const QString type = unionColumnType(query, &scope);
+    if (type == QLatin1String(untypedUnionColumn)) {
+        untypedValueCompared(QStringLiteral("the column of a UNION whose selects give it types it cannot put together"));
+        return 0;
+    }
+    if (left.what != Comparand::Number)
+        return kindRank(type) >= 0 ? convertText(seq, left, type) : 0;
+    if (type != u"derived text")
+        return 0;
+    const QList<qsizetype> selects = selectStarts(query, 0);
+    for (qsizetype n = selects.size() - 1; n >= 0; --n) {
+        const qsizetype at = selects.at(n);
+        if (at >= query.size() || !is(query.at(at), "select"))
+            continue; // a select in parentheses: left to the engine's comparison
+        const qsizetype end = n + 1 < selects.size() ? selects.at(n + 1) : query.size();
+        const Scope inner = scopeOf(query.mid(at, end - at), &scope);
+        const auto items = selectItemValues(query, at, nullptr);
+        if (items.size() != 1)
+            continue;
+        const Comparand selected = comparand(query, items.first().first, items.first().second, inner);
+        if (selected.what != Comparand::Number && selected.what != Comparand::Other)
+            convertText(query, selected, left.kind);
+    }
+    return 0;
+}
+
 // x IN (SELECT y FROM ...): a number compared with the texts the subquery selects, or a
 // text with its numbers, converts as a comparison does. Returns the growth of seq.
 qsizetype StatementTypes::comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const
@@ -884,7 +990,7 @@ qsizetype StatementTypes::comparedWithSubquery(Seq &seq, qsizetype k, const Scop
     const Comparand left = comparand(seq, comparandStart(seq, leftEnd), leftEnd, scope);
     Seq &query = seq[k + 1].kids;
     if (combinesSelects(query))
-        return 0; // each select of the union would need its own conversion
+        return comparedWithUnion(seq, k, left, scope);
     qsizetype from = 1;
     if (from < query.size() && (is(query.at(from), "distinct") || is(query.at(from), "all")))
         ++from;

@@ -18,7 +18,14 @@ void StatementTypes::newStatement() const
     statementTables.clear();
     statementTableNames.clear();
     statementCtes.clear();
+    untypedCompared.clear();
 }
+
+namespace {
+
+QList<Seq> setOperands(const Seq &query);
+
+} // namespace
 
 // WITH name [(columns)] AS (query), ...: each expression's columns whose type its query tells,
 // by the names the column list gives them (by position) or the query's own.
@@ -42,6 +49,26 @@ void StatementTypes::commonTableExpressions(const Seq &seq) const
         QHash<QString, QString> columns;
         if (!query.isEmpty() && is(query.at(0), "select")) {
             bool ordered = true;
+            // A recursive expression's columns are of its anchor's types (the first select's),
+            // which its recursive select reads it by.
+            const QList<Seq> selects = setOperands(query);
+            const bool recursive = selects.size() > 1 && readsItself(query, name);
+            if (recursive) {
+                QHash<QString, QString> anchor;
+                bool anchorOrdered = true;
+                const QList<std::pair<QString, QString>> first = queryColumns(selects.first(), nullptr, &anchorOrdered);
+                for (qsizetype c = 0; c < first.size(); ++c) {
+                    const QString column = names.isEmpty() ? lowered(first.at(c).first) : anchorOrdered ? names.value(c) : QString();
+                    if (!column.isEmpty() && !first.at(c).second.isEmpty() && first.at(c).second != u"null")
+                        anchor.insert(column, first.at(c).second);
+                }
+                statementCtes.insert(name, anchor);
+                i += 2;
+                if (i >= seq.size() || !isOp(seq.at(i), ","))
+                    return;
+                ++i;
+                continue;
+            }
             const QList<std::pair<QString, QString>> result = queryColumns(query, nullptr, &ordered);
             for (qsizetype c = 0; c < result.size(); ++c) {
                 // By the names the column list gives them (by position) or the query's own.
@@ -61,8 +88,13 @@ void StatementTypes::commonTableExpressions(const Seq &seq) const
 
 QString StatementTypes::subqueryKind(const Seq &query, const Scope *parent) const
 {
-    if (query.isEmpty() || !is(query.at(0), "select") || combinesSelects(query))
+    if (query.isEmpty() || !is(query.at(0), "select"))
         return QString();
+    if (combinesSelects(query)) {
+        // A UNION's one column: of the type of its selects' columns.
+        const QString type = unionColumnType(query, parent);
+        return type == u"derived text" ? QStringLiteral("text") : kindRank(type) >= 0 ? type : QString();
+    }
     const QList<Seq> items = selectListItems(query);
     if (items.size() != 1)
         return QString();
@@ -249,6 +281,15 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
     return scope;
 }
 
+QList<qsizetype> selectStarts(const Seq &seq, qsizetype first)
+{
+    QList<qsizetype> out{first};
+    for (qsizetype k = first + 1; k + 1 < seq.size(); ++k)
+        if (is(seq.at(k), "union") || is(seq.at(k), "except") || is(seq.at(k), "intersect"))
+            out << (is(seq.at(k + 1), "all") ? k + 2 : k + 1);
+    return out;
+}
+
 bool combinesSelects(const Seq &query)
 {
     return std::any_of(query.cbegin(), query.cend(),
@@ -294,7 +335,7 @@ QString typeKind(const QString &declared);
 // as its kind, NULL as "null"; empty where it is not known.
 QString passedOn(const QString &type)
 {
-    if (type == u"derived text" || type == u"null")
+    if (type == u"derived text" || type == u"null" || type == QLatin1String(untypedUnionColumn))
         return type;
     const QString kind = typeKind(type);
     if (kind == u"text")
@@ -304,15 +345,21 @@ QString passedOn(const QString &type)
 
 // The type of a column of UNION, EXCEPT or INTERSECT from the types of its selects' columns at
 // its place, by the server's precedence: a number over a text (the texts convert to it), the
-// wider number; unknown where one of them is.
+// wider number; unknown where all of them are, untypedUnionColumn where some of them are.
 QString combinedType(const QString &a, const QString &b)
 {
+    if (a == QLatin1String(untypedUnionColumn) || b == QLatin1String(untypedUnionColumn))
+        return QLatin1String(untypedUnionColumn);
     if (a == u"null")
         return b;
     if (b == u"null")
         return a;
-    if (a.isEmpty() || b.isEmpty())
+    if (a.isEmpty() && b.isEmpty())
         return QString();
+    // One select's type is told and another's is not (a date, a bit, what the typing does not
+    // know): the server's type of the column, which it may convert the told one to, is not.
+    if (a.isEmpty() || b.isEmpty())
+        return QLatin1String(untypedUnionColumn);
     if (a == u"derived text")
         return b;
     if (b == u"derived text")
@@ -363,9 +410,25 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
             const bool ofTable = item.size() == 1 && item.at(0).kind == K::Name && item.at(0).parts.size() == 2
                 && item.at(0).parts.last() == u"*";
             if (all || ofTable) {
+                if (selects.size() > 1) {
+                    // In a UNION the columns are matched by their places: a * of the tables
+                    // the select reads gives their columns in their order.
+                    const QList<StarColumn> star =
+                        starColumns(select, ofTable ? lowered(item.at(0).parts.first()) : QString());
+                    if (!star.isEmpty()) {
+                        for (const StarColumn &c : star)
+                            columns.append({c.name, c.type});
+                        continue;
+                    }
+                    if (&select == &selects.first())
+                        return {};
+                    // Not counted out: the UNION's columns (named by its first select) are of
+                    // types the typing cannot tell.
+                    for (auto &column : out)
+                        column.second = QLatin1String(untypedUnionColumn);
+                    return out;
+                }
                 *ordered = false;
-                if (selects.size() > 1)
-                    return {};
                 QHash<QString, QString> tables = inner.unqualified;
                 tables.insert(inner.derived);
                 if (ofTable)
@@ -401,6 +464,100 @@ QHash<QString, QString> StatementTypes::derivedColumns(const Seq &query, const S
         if (!name.isEmpty() && !type.isEmpty() && type != u"null")
             out.insert(lowered(name), type);
     return out;
+}
+
+// The columns a * (or t.*) gives in a select that reads tables of the catalog alone, in their
+// order (the tables' in the FROM clause's, each one's columns in the table's), each with the type
+// it passes on; none where the select reads another source (a derived table, a common table
+// expression, APPLY).
+QList<StarColumn> StatementTypes::starColumns(const Seq &select, const QString &qualifier) const
+{
+    qsizetype from = 0;
+    while (from < select.size() && !is(select.at(from), "from"))
+        ++from;
+    if (from + 1 >= select.size())
+        return {};
+    QList<StarColumn> out;
+    bool found = false;
+    for (qsizetype i = from + 1; i < select.size(); ++i) {
+        const Node &n = select.at(i);
+        if (is(n, "where") || is(n, "group") || is(n, "having") || is(n, "order") || is(n, "option") || isOp(n, ";"))
+            break;
+        if (is(n, "apply"))
+            return {};
+        const Node &prev = select.at(i - 1);
+        if (!(is(prev, "from") || is(prev, "join") || isOp(prev, ",")))
+            continue;
+        if (n.kind != K::Name && n.kind != K::Word && n.kind != K::Quoted)
+            return {};
+        if (statementCtes.contains(lowered(lastPart(n))) && (n.kind != K::Name || n.parts.size() == 1))
+            return {};
+        QString name;
+        const QString schema = catalog.schemaOf(n, &name);
+        if (schema.isEmpty())
+            return {};
+        qsizetype a = i + 1;
+        if (a < select.size() && is(select.at(a), "as"))
+            ++a;
+        const bool aliased = a < select.size() && (select.at(a).kind == K::Word || select.at(a).kind == K::Quoted)
+            && !isStopWord(select.at(a));
+        const QString exposed = aliased ? select.at(a).text : name;
+        if (!qualifier.isEmpty() && lowered(exposed) != qualifier)
+            continue;
+        found = true;
+        for (const Column &c : catalog.columns(schema, name))
+            out.append({exposed, c.name, passedOn(c.type)});
+    }
+    return found ? out : QList<StarColumn>();
+}
+
+// A * (or t.*) in a select of a UNION, EXCEPT or INTERSECT becomes the columns it gives, each
+// named with its table (starColumns), so that each of them is converted by its place as the
+// columns of the other selects are.
+void StatementTypes::expandStars(Seq &seq) const
+{
+    if (seq.isEmpty() || !is(seq.at(0), "select") || !combinesSelects(seq))
+        return;
+    const QList<qsizetype> selects = selectStarts(seq, 0);
+    // From the last select back, in each from the last item back, so that the nodes before
+    // stay where they are.
+    for (qsizetype n = selects.size() - 1; n >= 0; --n) {
+        const qsizetype at = selects.at(n);
+        if (at >= seq.size() || !is(seq.at(at), "select"))
+            continue;
+        const qsizetype end = n + 1 < selects.size() ? selects.at(n + 1) : seq.size();
+        const Seq select = seq.mid(at, end - at);
+        const auto items = selectItemValues(seq, at, nullptr);
+        for (qsizetype c = items.size() - 1; c >= 0; --c) {
+            const auto [from, to] = items.at(c);
+            if (to - from != 1)
+                continue;
+            const Node &item = seq.at(from);
+            const bool all = isOp(item, "*");
+            const bool ofTable = item.kind == K::Name && item.parts.size() == 2 && item.parts.last() == u"*";
+            if (!all && !ofTable)
+                continue;
+            const QList<StarColumn> star = starColumns(select, ofTable ? lowered(item.parts.first()) : QString());
+            if (star.isEmpty())
+                continue;
+            Seq columns;
+            for (const StarColumn &s : star) {
+                if (!columns.isEmpty())
+                    columns << Node::op(QStringLiteral(","));
+                columns << Node::name({s.table, s.name}, s.table + u'.' + s.name);
+            }
+            seq.remove(from);
+            for (qsizetype k = 0; k < columns.size(); ++k)
+                seq.insert(from + k, columns.at(k));
+        }
+    }
+}
+
+QString StatementTypes::unionColumnType(const Seq &query, const Scope *parent) const
+{
+    bool ordered = true;
+    const QList<std::pair<QString, QString>> columns = queryColumns(query, parent, &ordered);
+    return columns.size() == 1 ? columns.first().second : QString();
 }
 
 // The declared type of a column the statement names; empty when it is no known column.
@@ -531,20 +688,52 @@ QString typeKind(const QString &declared)
     return numberKind(declared);
 }
 
+// The library's functions by the type of their result.
+const char *const intFunctions[] = {"len", "datalength", "charindex", "patindex", "ascii", "unicode", "year", "month",
+                                    "day", "datepart", "datediff", "count", "difference", "isnumeric", "isdate",
+                                    "checksum", "binary_checksum", "checksum_agg", "object_id", "grouping", nullptr};
+const char *const bigintFunctions[] = {"count_big", "datediff_big", "row_number", "rank", "dense_rank", "ntile", nullptr};
+const char *const floatFunctions[] = {"sqrt", "square", "log", "log10", "exp", "pi", "rand", "sin", "cos", "tan", "cot",
+                                      "asin", "acos", "atan", "atn2", nullptr};
+const char *const textFunctions[] = {"left", "right", "substring", "rtrim", "ltrim", "trim", "upper", "lower", "replace",
+                                     "replicate", "reverse", "stuff", "space", "char", "nchar", "concat", "concat_ws",
+                                     "str", "quotename", "translate", "soundex", "format", "tsql_string_agg",
+                                     "string_agg", "datename", "string_escape", "db_name", "object_name", "user_name",
+                                     "suser_sname", "host_name", "app_name", nullptr};
+// Of their first argument's type (POWER's: an int's power is an int), or of their arguments'.
+const char *const argumentFunctions[] = {"cast", "try_cast", "convert", "try_convert", "tsql_number", "isnull",
+                                         "abs", "round", "ceiling", "floor", "sign", "power", "degrees", "radians",
+                                         "sum", "avg", "tsql_sum_int", "tsql_avg_int", "tsql_avg_money", "coalesce",
+                                         "nullif", "min", "max", "iif", "choose", "lag", "lead", "first_value",
+                                         "last_value", "scope_identity", "ident_current", nullptr};
+// Of a date (dateOfExpression types them), or of no type a comparison converts to or from.
+const char *const otherFunctions[] = {"dateadd", "getdate", "getutcdate", "sysdatetime", "sysutcdatetime",
+                                      "sysdatetimeoffset", "current_timestamp", "eomonth", "datefromparts",
+                                      "datetimefromparts", "smalldatetimefromparts", "datetime2fromparts",
+                                      "timefromparts", "datetimeoffsetfromparts", "todatetimeoffset", "switchoffset",
+                                      "datetrunc", "newid", "string_split", nullptr};
+
+bool among(const QString &f, const char *const *names)
+{
+    for (; *names; ++names)
+        if (f == QLatin1String(*names))
+            return true;
+    return false;
+}
+
 QString callKind(const QString &function, const Seq &args, const Scope &scope)
 {
     const QString f = lowered(function);
-    for (const char *w : {"len", "datalength", "charindex", "patindex", "ascii", "unicode", "year", "month", "day",
-                          "datepart", "datediff", "count", "difference", "isnumeric", "isdate"})
-        if (f == QLatin1String(w))
-            return QStringLiteral("int");
-    if (f == u"count_big" || f == u"datediff_big")
+    if (among(f, intFunctions))
+        return QStringLiteral("int");
+    if (among(f, bigintFunctions))
         return QStringLiteral("bigint");
-    for (const char *w : {"left", "right", "substring", "rtrim", "ltrim", "trim", "upper", "lower", "replace", "replicate",
-                          "reverse", "stuff", "space", "char", "nchar", "concat", "concat_ws", "str", "quotename",
-                          "translate", "soundex", "format", "tsql_string_agg", "datename", "string_escape"})
-        if (f == QLatin1String(w))
-            return QStringLiteral("text");
+    if (among(f, floatFunctions))
+        return QStringLiteral("float");
+    if (among(f, textFunctions))
+        return QStringLiteral("text");
+    if (f == u"scope_identity" || f == u"ident_current")
+        return QStringLiteral("numeric");
     const QList<Seq> parts = splitTop(args, ",");
     if ((f == u"cast" || f == u"try_cast") && !args.isEmpty()) {
         for (qsizetype k = args.size() - 1; k > 0; --k)
@@ -554,12 +743,33 @@ QString callKind(const QString &function, const Seq &args, const Scope &scope)
     }
     if ((f == u"convert" || f == u"try_convert") && !parts.isEmpty())
         return typeKind(emit(parts.at(0)));
+    // A text this typing converted to a number: of the number's type.
+    if (f == u"tsql_number" && parts.size() == 2 && parts.at(0).size() == 1 && parts.at(0).at(0).kind == K::String) {
+        const QString k = parts.at(0).at(0).text.mid(1, parts.at(0).at(0).text.size() - 2);
+        return kindRank(k) >= 0 ? k : QString();
+    }
     // The type of the first argument: ISNULL's, and the numbers' of ABS, ROUND,
     // CEILING, FLOOR, SIGN.
-    if ((f == u"isnull" || f == u"abs" || f == u"round" || f == u"ceiling" || f == u"floor" || f == u"sign")
+    if ((f == u"isnull" || f == u"abs" || f == u"round" || f == u"ceiling" || f == u"floor" || f == u"sign"
+         || f == u"power" || f == u"degrees" || f == u"radians")
         && !parts.isEmpty() && !parts.at(0).isEmpty()) {
         const QString k = expressionKind(parts.at(0), 0, parts.at(0).size(), scope);
         return f == u"isnull" || kindRank(k) >= 0 ? k : QString();
+    }
+    // LAG, LEAD, FIRST_VALUE and LAST_VALUE give their first argument (LAG's and LEAD's default
+    // converted to it).
+    if ((f == u"lag" || f == u"lead" || f == u"first_value" || f == u"last_value") && !parts.isEmpty()
+        && !parts.at(0).isEmpty())
+        return expressionKind(parts.at(0), 0, parts.at(0).size(), scope);
+    // IIF and CHOOSE: the type of their results by the server's precedence, as CASE's.
+    if ((f == u"iif" && parts.size() == 3) || (f == u"choose" && parts.size() >= 2)) {
+        QString k = QStringLiteral("null");
+        for (qsizetype p = 1; p < parts.size(); ++p) {
+            if (parts.at(p).isEmpty())
+                return QString();
+            k = widerKind(k, expressionKind(parts.at(p), 0, parts.at(p).size(), scope));
+        }
+        return k == u"null" ? QString() : k;
     }
     // SUM and AVG: the whole numbers as an int (a bigint's as a bigint), money as money, a
     // decimal as a decimal, a float as a float.
@@ -589,6 +799,17 @@ QString callKind(const QString &function, const Seq &args, const Scope &scope)
     }
     return QString();
 }
+
+} // namespace
+
+bool typedFunction(const QString &function)
+{
+    const QString f = lowered(function);
+    return among(f, intFunctions) || among(f, bigintFunctions) || among(f, floatFunctions) || among(f, textFunctions)
+        || among(f, argumentFunctions) || among(f, otherFunctions) || f.startsWith(u"tsql_");
+}
+
+namespace {
 
 // The results of a CASE whose END is at `end` (the CASE at `from`): the kind they share.
 QString caseKind(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope)
