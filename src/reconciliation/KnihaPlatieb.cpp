@@ -540,6 +540,9 @@ bool Uctovanie::citajRozpisy()
                 bezKodu = bezKodu || q.value(8 + i).isNull();
                 k << akoStlpec(q.value(8 + i));
             }
+            // Whether the year has a posting of centre 1105, in any state: read here where every
+            // posting is.
+            rok1105_ = rok1105_ || (!ohranicene_ && k.value(2).trimmed() == u"1105");
             if (q.value(5).toInt() != 1)
                 continue;
             Rozpis r;
@@ -616,8 +619,8 @@ bool Uctovanie::citajPokladnu()
                           centrum = centrum || doklady_[d].centrum1105;
                       }))
         return false;
-    // Asked only where a voucher of the centre is reached (and in a reading of every row).
-    if (!centrum && ohranicene_)
+    // Asked only where a voucher of the centre is reached and not every posting was read.
+    if (!centrum || !ohranicene_)
         return true;
     sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + v + QStringLiteral(" where hs='1105' and ")
                                            + obmedzenieNaRozpisoch(QString(), transRoku("trans_ro")));

@@ -2384,6 +2384,10 @@ TEST_F(RecomputationTest, EveryStatementOfARunTakesItsLinksAndRulesFromTheJoinMo
     });
     for (const QString &a : AGENDAS)
         EXPECT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+    // A run of some documents reaching a voucher of centre 1105 through the cash desk (a run of
+    // every document reads every posting, the centre's among them, and asks nothing of them).
+    EXPECT_TRUE(exec(QStringLiteral("update platobne") + y() + QStringLiteral(" set hs='1105' where cislo='P10'")));
+    EXPECT_TRUE(NASTAVZVYSOK(QStringLiteral("platobne"), QStringLiteral(" and cislo='P10'"))) << boxes();
     sql::setStatementTrace({});
 
     const QString ro = transRoku("trans_ro");
