@@ -282,12 +282,16 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
             // lines naming one, the postings the hand pairs of one name.
             if (!naplnTabulku(cislaTabulka, QStringLiteral("c"), noveC, false) || !naplnTabulku(noveTabulka, QStringLiteral("n"), noveC))
                 return false;
+            // A cash-desk line names a voucher's number "P" and its variable symbol: the lines are
+            // looked at only for such numbers.
+            const bool pokladna = std::any_of(noveC.cbegin(), noveC.cend(), [](const QString &n) { return n.startsWith(u'P'); });
             if (!hodnoty(QStringLiteral("select ") + id + QStringLiteral(" from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and (LTrim(RTrim(objed)) in ")
                              + nove + QStringLiteral(" or LTrim(RTrim(zmluva)) in ") + nove + u')',
                          f, false)
-                || !hodnoty(QStringLiteral("select ") + riadok + QStringLiteral(" from ") + dc + QStringLiteral(" where ") + cisloPokladne()
-                                + QStringLiteral(" in ") + nove,
-                            r, false))
+                || (pokladna
+                    && !hodnoty(QStringLiteral("select ") + riadok + QStringLiteral(" from ") + dc + QStringLiteral(" where ") + cisloPokladne()
+                                    + QStringLiteral(" in ") + nove,
+                                r, false)))
                 return false;
             for (auto it = zoznamy.cbegin(); it != zoznamy.cend(); ++it)
                 if (std::any_of(it->cbegin(), it->cend(), [&](const QString &n) { return noveC.contains(n); }))
