@@ -1143,8 +1143,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     };
     if (sFakturami) {
         // The run's documents whose paid sum as the ledger works it out differs from the one
-        // stored (its paid sum less its correction), each with the ledger's: the ledger of every
-        // document for a run of them all, else of what the run's documents' numbers are paid.
+        // stored (its paid sum less its correction), each with the ledger's.
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, LTrim(RTrim(cislo)), UhrFakt, korekcia from ") + t + QStringLiteral(" where 1=1") + doklady);
         if (!citaj(q))
             return false;
@@ -1162,7 +1161,10 @@ bool prepocet(const Agenda &a, const QString &tail)
                     cisla.insert(c);
             }
         q.close();
-        const std::shared_ptr<const KnihaPlatieb> kniha = knihaBehu(tail.isEmpty() ? std::nullopt : std::optional<QSet<QString>>(cisla));
+        // The orders, the year's most documents, read the year whole in a run of them all; any
+        // other run what its documents' numbers reach, which is less.
+        const std::shared_ptr<const KnihaPlatieb> kniha
+            = knihaBehu(tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla));
         if (!kniha)
             return false;
         QStringList hodnoty;
