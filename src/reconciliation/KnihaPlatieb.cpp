@@ -6,9 +6,8 @@
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
+#include "reconciliation/BehPrepoctu.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -16,7 +15,6 @@
 #include <numeric>
 #include <tuple>
 
-bool citaj(sql::Select &q);
 
 namespace {
 
@@ -100,7 +98,7 @@ struct Faktura {
 };
 
 struct Rozpis {
-    QString riadokDennika, hlavicka, idRozpisu;
+    QString riadokDennika, hlavicka;
     int porro = 0;
     QString riadok;
     bool centrum1105 = false;
@@ -210,7 +208,7 @@ void pridaj(std::vector<Kandidat> &v, int d, int miesto)
 Uctovanie::~Uctovanie()
 {
     for (const QString &t : std::as_const(tabulky_))
-        G_SHELL->STMTEXEC(QStringLiteral("drop table ") + t);
+        vykonaj(QStringLiteral("drop table ") + t);
 }
 
 bool Uctovanie::citaj(const std::optional<QSet<QString>> &cisla)
@@ -223,10 +221,10 @@ bool Uctovanie::citaj(const std::optional<QSet<QString>> &cisla)
 bool Uctovanie::naplnTabulku(const QString &tabulka, const QString &stlpec, const QSet<QString> &hodnoty, bool len)
 {
     if (!tabulky_.contains(tabulka)) {
-        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + tabulka + QStringLiteral(" (") + stlpec + QStringLiteral(" varchar(200))")))
+        if (!vykonaj(QStringLiteral("create table ") + tabulka + QStringLiteral(" (") + stlpec + QStringLiteral(" varchar(200))")))
             return false;
         tabulky_ << tabulka;
-    } else if (len && !G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka)) {
+    } else if (len && !vykonaj(QStringLiteral("delete from ") + tabulka)) {
         return false;
     }
     QStringList v;
@@ -234,7 +232,7 @@ bool Uctovanie::naplnTabulku(const QString &tabulka, const QString &stlpec, cons
         v << u'(' + sql::quote(h) + u')';
     v.sort();
     for (qsizetype i = 0; i < v.size(); i += 500)
-        if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + stlpec + QStringLiteral(") values ")
+        if (!vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + stlpec + QStringLiteral(") values ")
                                + v.mid(i, 500).join(u',')))
             return false;
     return true;
@@ -505,12 +503,12 @@ bool Uctovanie::citajFaktury()
         return true;
     // The documents a list names, through a work table of its numbers with their places.
     const QString tabulka = QStringLiteral("#kniha_zoznamy");
-    if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + tabulka
+    if (!vykonaj(QStringLiteral("create table ") + tabulka
                            + QStringLiteral(" (idvl_z varchar(100), zmluva_z int, cislo_z varchar(100), miesto_z int, ico_z varchar(100))")))
         return false;
     bool ok = true;
     for (qsizetype i = 0; ok && i < zoznamy.size(); i += 500)
-        ok = G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral(" values ") + zoznamy.mid(i, 500).join(u','));
+        ok = vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" values ") + zoznamy.mid(i, 500).join(u','));
     for (int a = 0; ok && a < agendy_.size(); ++a) {
         const bool zmluva = a == zmluvy;
         ok = citajDoklady(QStringLiteral("select z.idvl_z, d.tmst, z.miesto_z from ") + tabulka + QStringLiteral(" z, ") + tabulkaAgendy(agendy_.at(a))
@@ -520,7 +518,7 @@ bool Uctovanie::citajFaktury()
                               menovane_[r.value(1).toString().trimmed()].push_back({zmluva, d, r.value(3).toInt()});
                           });
     }
-    return G_SHELL->STMTEXEC(QStringLiteral("drop table ") + tabulka) && ok;
+    return vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
 }
 
 bool Uctovanie::citajRozpisy()

@@ -41,7 +41,6 @@
 #include <QSet>
 #include <QString>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
