@@ -294,8 +294,8 @@ std::vector<bench::Sent> costliest(const std::vector<bench::Sent> &run, const st
 }
 
 // The bench's work table, made as the run makes its own, and committed. The run's copy joins
-// the paid sums the ledger of payments gave its documents (#kniha, the run's own): an empty
-// one of the bench's stands in for it, every document's paid sum then 0 before the statement.
+// the invoiced and paid sums the ledger of payments gave its documents (#kniha, the run's own):
+// an empty one of the bench's stands in for it, every document's sums then as stored.
 bool makeWorkTable(const QString &kopia)
 {
     Transakcia t;
@@ -303,7 +303,7 @@ bool makeWorkTable(const QString &kopia)
     drop.execute(); // none yet in a new office
     const bool kniha = kopia.contains(QLatin1String("#kniha"));
     if (kniha) {
-        sql::Statement prazdna(*G_WRITE_CONNECTION, QStringLiteral("select tmst as tmst_k, UhrFakt as uhr_k into #kniha from objednavky") + G_TABLE_SUFFIX
+        sql::Statement prazdna(*G_WRITE_CONNECTION, QStringLiteral("select tmst as tmst_k, SumaFakt as fa_k, UhrFakt as uhr_k into #kniha from objednavky") + G_TABLE_SUFFIX
                                                         + QStringLiteral(" where 1=0"));
         if (!prazdna.execute())
             return false;

@@ -8,6 +8,7 @@
 // to the budget check (budget/KontrolaVRozpocte.h) and to the recomputation
 // (reconciliation/Kontroly.h), which read these inputs from it and from nowhere else.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -61,9 +62,9 @@ struct CitaniaZapisu {
     // The write needs both (its documents sharing a payment are looked for by both columns):
     // one pass reads them together.
     bool obaStlpce = false;
-    // Whether an invoice of the year names one number in each column (an order's or another
-    // document's and a contract's), so that it may pay documents through both.
-    std::optional<bool> obaStlpceVyplnene;
+    // The year's invoices naming lists, each id with the numbers it names (the ledger's closure
+    // reads them once in the write, which changes no invoice).
+    std::optional<QHash<QString, QStringList>> zoznamyFaktur;
     // The ledger of payments of the rows as they are (reconciliation/KnihaPlatieb.h): worked out
     // once for the steps that read the same rows, dropped by whatever changes what it read (the
     // write itself, a document left out for a while).
@@ -89,10 +90,6 @@ struct KontextPenazi {
     // decides money counts every document and posting. Off for the register's own runs, which
     // keep to the user's lines.
     bool vsetkyDoklady = false;
-    // The invoices the run under way shares by themselves among the documents they reach
-    // through both pairing columns (their ids): the invoices naming several documents leave
-    // them out. Only the run sets them.
-    QStringList fakturyObochStlpcov;
     PrepoctyPenazi prepocty;
     // The reads of the write or run under way (none: each run reads for itself). Only the
     // routine of money writes and a run's entry make it; a context the caller built has none.

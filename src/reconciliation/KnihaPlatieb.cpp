@@ -25,6 +25,19 @@ qint64 centy(const QVariant &v)
     return std::llround(v.toDouble() * 100.0);
 }
 
+// An amount in ten-thousandths, the finest the amounts are kept in, so that a sum of them is
+// rounded to the cent once, as the statements round a sum.
+qint64 desatinyTisicin(const QVariant &v)
+{
+    return std::llround(v.toDouble() * 10000.0);
+}
+
+qint64 naCenty(qint64 desatinyTisicin)
+{
+    const qint64 c = (desatinyTisicin >= 0 ? desatinyTisicin + 50 : desatinyTisicin - 50) / 100;
+    return c;
+}
+
 QString vpravoOrezane(const QString &s)
 {
     qsizetype n = s.size();
@@ -87,6 +100,7 @@ struct Doklad {
     bool centrum1105 = false;
     qint64 suma = 0;     // its amount, nothing below zero
     QString poradie;     // the order of entry
+    int miestoZapisu = 0; // its place in that order among the documents read
 };
 
 struct Faktura {
@@ -94,6 +108,7 @@ struct Faktura {
     CislaStlpca objed, zmluva;
     QString partner;
     qint64 spolu = 0;
+    qint64 spoluPresne = 0; // in ten-thousandths
     bool uhradena = false, stavU = false;
 };
 
@@ -122,7 +137,7 @@ struct Kandidat {
 class Uctovanie
 {
 public:
-    explicit Uctovanie(const QStringList &agendy) : agendy_(agendy) {}
+    Uctovanie(const QStringList &agendy, std::optional<QHash<QString, QStringList>> *zoznamy) : agendy_(agendy), zoznamy_(zoznamy) {}
     Uctovanie(const Uctovanie &) = delete;
     Uctovanie &operator=(const Uctovanie &) = delete;
     ~Uctovanie();
@@ -162,10 +177,14 @@ private:
     // others by objed) that `aj` lets in, each at its number's place.
     void zFaktury(const Faktura &f, bool zmluva, const std::function<bool(int)> &aj, std::vector<Kandidat> &v) const;
     bool obochStlpcov(const Faktura &f) const;
-    // `suma` shared among the candidates in their order; with `zFaktur` among the totals' given
-    // sums (what the earlier totals gave each document), the documents `berie` lets in taking
-    // their shares.
-    void rozdel(std::vector<Kandidat> kandidati, qint64 suma, bool zFaktur, const std::function<bool(int)> &berie);
+    // What a share is of: a payment, an invoice's total paid to centre 1105, an invoiced sum.
+    enum class Podiel { Platba, Suma1105, Fakturovane };
+    // `suma` shared among the candidates in their order, each up to what is left of its amount
+    // after the earlier shares of the kind (of the totals: what the earlier totals gave each
+    // document, the documents `berie` lets in taking theirs as paid).
+    void rozdel(std::vector<Kandidat> kandidati, qint64 suma, Podiel co, const std::function<bool(int)> &berie);
+    // What is invoiced to the documents (KnihaPlatieb::Doklad::fakturovane).
+    void fakturuj();
     void spoj(const std::vector<Kandidat> &v);
     // The numbers `cisla` named by one source are of one group with the documents `v` it reaches.
     void spojCisla(const QStringList &cisla, const std::vector<Kandidat> &v = {});
@@ -173,12 +192,15 @@ private:
     int uzolCisla(const QString &cislo);
 
     QStringList agendy_;
+    std::optional<QHash<QString, QStringList>> *zoznamy_; // the write's read of the invoices naming lists, or none
     KnihaPlatieb kniha_;
     std::vector<Doklad> doklady_;
     QHash<QString, std::vector<int>> podlaCisla_; // by the number trimmed: every agenda's documents
     QHash<QString, Faktura> faktury_;              // the year's, by id
     QStringList poradieFaktur_;                    // their ids in order
     std::vector<Rozpis> rozpisy_;
+    QHash<QString, qint64> rozpisyFaktur_;           // by invoice: all its postings summed, whatever their state, in ten-thousandths
+    QHash<QString, QSet<QString>> riadkyFaktur_;     // by invoice: the budget lines of all its postings
     QHash<QString, std::vector<Menovany>> menovane_; // by invoice: the documents it names
     QHash<QString, QStringList> pary_;                // by posting: the numbers of the hand pairs naming it
     QHash<QString, std::vector<int>> dokladyParov_;   // by a hand pair's number: the documents it names
@@ -244,9 +266,11 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     const QString dc = transRoku("trans_dc"), ro = transRoku("trans_ro"), fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     const QString id = stlpecNa(riadokFaktury), faktura = stlpecZ(riadokFaktury), riadok = stlpecNa(rozpisRiadku);
     const QString nove = QStringLiteral("(select n from ") + noveTabulka + u')';
-    // The year's invoices naming lists, read once: their numbers.
-    QHash<QString, QStringList> zoznamy;
-    {
+    // The year's invoices naming lists, read once in the write: their numbers.
+    std::optional<QHash<QString, QStringList>> vlastne;
+    std::optional<QHash<QString, QStringList>> &precitane = zoznamy_ ? *zoznamy_ : vlastne;
+    if (!precitane) {
+        QHash<QString, QStringList> zoznamy;
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY() + rokPredpisu()
                                                + QStringLiteral(" and (objed like '%,%' or zmluva like '%,%')"));
         if (!::citaj(q))
@@ -254,7 +278,9 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
         if (q.recCount() > 0)
             for (q.first(); !q.eof(); q.next())
                 zoznamy.insert(q.value(1).toString(), cislaStlpca(q.value(2).toString(), false).cisla + cislaStlpca(q.value(3).toString(), true).cisla);
+        precitane = std::move(zoznamy);
     }
+    const QHash<QString, QStringList> &zoznamy = *precitane;
     // The values of a select's first column: numbers trimmed in capitals, keys as they stand.
     const auto hodnoty = [](const QString &dotaz, QSet<QString> &kam, bool cislo) -> bool {
         sql::Select q(*G_WRITE_CONNECTION, dotaz);
@@ -448,7 +474,7 @@ bool Uctovanie::citajDoklady()
             d.poradie = poradieZapisu(tmst);
             const int i = int(doklady_.size());
             doklady_.push_back(d);
-            kniha_.doklady.push_back({a, tmst, d.cisloVpravo.trimmed(), 0, -1});
+            kniha_.doklady.push_back({.agenda = a, .tmst = tmst, .cislo = d.cisloVpravo.trimmed()});
             kniha_.podlaKluca.insert(QString::number(a) + u'|' + tmst, i);
             if (!d.cisloVpravo.trimmed().isEmpty())
                 podlaCisla_[d.cisloVpravo.trimmed()].push_back(i);
@@ -464,7 +490,6 @@ bool Uctovanie::citajFaktury()
                                            + rokPredpisu() + lenFaktury(id) + QStringLiteral(" order by ") + id);
     if (!::citaj(q))
         return false;
-    QStringList zoznamy;
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
             Faktura f;
@@ -473,52 +498,32 @@ bool Uctovanie::citajFaktury()
             f.zmluva = cislaStlpca(q.value(3).toString(), true);
             f.partner = q.value(4).toString().trimmed().toUpper();
             f.spolu = centy(q.value(5));
+            f.spoluPresne = desatinyTisicin(q.value(5));
             f.uhradena = q.value(6).toDouble() != 0;
             f.stavU = akoStlpec(q.value(7)).trimmed() == u"U";
             if (!faktury_.contains(f.id))
                 poradieFaktur_ << f.id;
-            for (const bool z : {false, true})
-                if (const CislaStlpca &c = z ? f.zmluva : f.objed; c.zoznam)
-                    for (int m = 0; m < c.cisla.size(); ++m)
-                        zoznamy << u'(' + sql::quote(f.id) + u',' + QString::number(z ? 1 : 0) + u',' + sql::quote(c.cisla.at(m)) + u','
-                                       + QString::number(m) + u',' + sql::quote(q.value(4).toString().trimmed()) + u')';
             faktury_.insert(f.id, f);
         }
     q.close();
 
-    // The documents an invoice naming one number names: of its partner, orders, miscellaneous
-    // documents and vouchers by objed (trimmed on the right only), contracts by zmluva.
-    const QString rok = QStringLiteral(" and ") + podmienkaRokuPredpisu();
-    for (int a = 0; a < agendy_.size(); ++a) {
-        const bool zmluva = a == zmluvy;
-        const QString stlpec = QStringLiteral("f.") + parovaciStlpec(zmluva);
-        const QString dotaz = QStringLiteral("select f.") + id + QStringLiteral(", d.tmst from ") + PREDPISY() + QStringLiteral(" f, ")
-                              + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where ") + stlpec + QStringLiteral(" not like '%,%' and ")
-                              + cisloJe(a, stlpec, !zmluva) + QStringLiteral(" and RTrim(d.rodcis)=LTrim(RTrim(f.ico))") + rok
-                              + lenFaktury(QStringLiteral("f.") + id) + lenDoklady(a);
-        if (!citajDoklady(dotaz, a, [&](const sql::Select &r, int d) { menovane_[r.value(1).toString().trimmed()].push_back({zmluva, d, 0}); }))
-            return false;
+    // The documents each invoice names, among those read, as the statements compare them (the
+    // collation's case aside, blanks as said): of its partner, orders, miscellaneous documents
+    // and vouchers by objed, contracts by zmluva; a column naming one number names the documents
+    // of that number (objed trimmed on the right only, as a document's number is), a list the
+    // documents of each of its numbers trimmed, at its place in the list.
+    for (auto it = faktury_.cbegin(); it != faktury_.cend(); ++it) {
+        const Faktura &f = *it;
+        for (const bool z : {false, true}) {
+            const CislaStlpca &c = z ? f.zmluva : f.objed;
+            for (int m = 0; m < c.cisla.size(); ++m)
+                for (const int d : podlaCisla_.value(c.cisla.at(m)))
+                    if ((kniha_.doklady[d].agenda == zmluvy) == z && doklady_[d].partner == f.partner
+                        && (c.zoznam || z || doklady_[d].cisloVpravo == c.jedno))
+                        menovane_[f.id].push_back({z, d, c.zoznam ? m : 0});
+        }
     }
-    if (zoznamy.isEmpty())
-        return true;
-    // The documents a list names, through a work table of its numbers with their places.
-    const QString tabulka = QStringLiteral("#kniha_zoznamy");
-    if (!vykonaj(QStringLiteral("create table ") + tabulka
-                           + QStringLiteral(" (idvl_z varchar(100), zmluva_z int, cislo_z varchar(100), miesto_z int, ico_z varchar(100))")))
-        return false;
-    bool ok = true;
-    for (qsizetype i = 0; ok && i < zoznamy.size(); i += 500)
-        ok = vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" values ") + zoznamy.mid(i, 500).join(u','));
-    for (int a = 0; ok && a < agendy_.size(); ++a) {
-        const bool zmluva = a == zmluvy;
-        ok = citajDoklady(QStringLiteral("select z.idvl_z, d.tmst, z.miesto_z from ") + tabulka + QStringLiteral(" z, ") + tabulkaAgendy(agendy_.at(a))
-                              + QStringLiteral(" d where z.zmluva_z=") + QString::number(zmluva ? 1 : 0) + QStringLiteral(" and ")
-                              + cisloJe(a, QStringLiteral("z.cislo_z")) + QStringLiteral(" and RTrim(d.rodcis)=z.ico_z") + lenDoklady(a),
-                          a, [&](const sql::Select &r, int d) {
-                              menovane_[r.value(1).toString().trimmed()].push_back({zmluva, d, r.value(3).toInt()});
-                          });
-    }
-    return vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
+    return true;
 }
 
 bool Uctovanie::citajRozpisy()
@@ -545,6 +550,11 @@ bool Uctovanie::citajRozpisy()
             // Whether the year has a posting of centre 1105, in any state: read here where every
             // posting is.
             rok1105_ = rok1105_ || (!ohranicene_ && k.value(2).trimmed() == u"1105");
+            const QString riadok = bezKodu ? QStringLiteral("\x02") : k.join(u'|');
+            if (const QString faktura = q.value(6).toString().trimmed(); !faktura.isEmpty()) {
+                rozpisyFaktur_[faktura] += desatinyTisicin(q.value(4));
+                riadkyFaktur_[faktura].insert(riadok);
+            }
             if (q.value(5).toInt() != 1)
                 continue;
             Rozpis r;
@@ -555,7 +565,7 @@ bool Uctovanie::citajRozpisy()
             r.faktura = q.value(6).toString().trimmed();
             if (const QString c = q.value(7).toString().trimmed().toUpper(); c.size() > 1)
                 r.pokladna = c;
-            r.riadok = bezKodu ? QStringLiteral("\x02") : k.join(u'|');
+            r.riadok = riadok;
             r.centrum1105 = k.value(2).trimmed() == u"1105";
             rozpisy_.push_back(r);
         }
@@ -608,23 +618,25 @@ bool Uctovanie::citajPary()
 
 bool Uctovanie::citajPokladnu()
 {
-    // The vouchers a cash-desk line names, by their number; and whether a voucher of centre
-    // 1105 has a posting of its centre in the year (the cash desk reaches such a voucher on
-    // any line).
-    const QString v = tabulkaAgendy(agendy_.at(platobne));
-    const QString cislo = QStringLiteral("LTrim(RTrim(cislo))");
+    // The vouchers a counted posting's cash-desk line names ("P" and its variable symbol), among
+    // the vouchers read (a bounded read takes the numbers the journal lines name), by their
+    // number trimmed as the statements compare it; and whether a voucher of centre 1105 is so
+    // reached (the cash desk reaches such a voucher on any line where the year has a posting of
+    // the centre).
+    QSet<QString> nazvane;
+    for (const Rozpis &r : rozpisy_)
+        if (!r.pokladna.isEmpty())
+            nazvane.insert(r.pokladna);
     bool centrum = false;
-    if (!citajDoklady(QStringLiteral("select ") + cislo + QStringLiteral(", tmst from ") + v + QStringLiteral(" d where Len(cislo)>0 and ")
-                          + pokladnouNazvane(cislo, transRoku("trans_dc")) + lenDoklady(platobne),
-                      platobne, [&](const sql::Select &r, int d) {
-                          poukazky_[r.value(1).toString().trimmed().toUpper()].push_back(d);
-                          centrum = centrum || doklady_[d].centrum1105;
-                      }))
-        return false;
+    for (int d = 0; d < int(doklady_.size()); ++d)
+        if (kniha_.doklady[d].agenda == platobne && nazvane.contains(kniha_.doklady[d].cislo)) {
+            poukazky_[kniha_.doklady[d].cislo].push_back(d);
+            centrum = centrum || doklady_[d].centrum1105;
+        }
     // Asked only where a voucher of the centre is reached and not every posting was read.
     if (!centrum || !ohranicene_)
         return true;
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + v + QStringLiteral(" where hs='1105' and ")
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(agendy_.at(platobne)) + QStringLiteral(" where hs='1105' and ")
                                            + obmedzenieNaRozpisoch(QString(), transRoku("trans_ro")));
     if (!::citaj(q) || q.recCount() == 0)
         return false;
@@ -685,30 +697,101 @@ void Uctovanie::spojCisla(const QStringList &cisla, const std::vector<Kandidat> 
     }
 }
 
-void Uctovanie::rozdel(std::vector<Kandidat> kandidati, qint64 suma, bool zFaktur, const std::function<bool(int)> &berie)
+void Uctovanie::rozdel(std::vector<Kandidat> kandidati, qint64 suma, Podiel co, const std::function<bool(int)> &berie)
 {
     std::sort(kandidati.begin(), kandidati.end(), [&](const Kandidat &a, const Kandidat &b) {
-        return std::make_tuple(kniha_.doklady[a.doklad].agenda, a.miesto, doklady_[a.doklad].poradie, a.doklad)
-               < std::make_tuple(kniha_.doklady[b.doklad].agenda, b.miesto, doklady_[b.doklad].poradie, b.doklad);
+        return std::make_tuple(kniha_.doklady[a.doklad].agenda, a.miesto, doklady_[a.doklad].miestoZapisu, a.doklad)
+               < std::make_tuple(kniha_.doklady[b.doklad].agenda, b.miesto, doklady_[b.doklad].miestoZapisu, b.doklad);
     });
     spoj(kandidati);
     qint64 zostava = suma;
     for (std::size_t i = 0; i < kandidati.size(); ++i) {
         const int d = kandidati[i].doklad;
-        const qint64 dostal = zFaktur ? zFaktur_[d] : kniha_.doklady[d].zaplatene;
+        qint64 &dostal = co == Podiel::Suma1105 ? zFaktur_[d] : co == Podiel::Fakturovane ? kniha_.doklady[d].fakturovane : kniha_.doklady[d].zaplatene;
         const qint64 nezaplatene = std::max<qint64>(0, doklady_[d].suma - dostal);
         const qint64 podiel = i + 1 == kandidati.size() ? zostava : std::clamp<qint64>(zostava, 0, nezaplatene);
         zostava -= podiel;
-        if (zFaktur)
-            zFaktur_[d] += podiel;
-        if (berie(d))
+        dostal += podiel;
+        if (co == Podiel::Suma1105 && berie(d))
             kniha_.doklady[d].zaplatene += podiel;
+    }
+}
+
+void Uctovanie::fakturuj()
+{
+    const auto vsetky = [](int) { return true; };
+    // The invoices naming one number, summed by their column, number and partner (the documents
+    // such a sum reaches are those of the number and partner, the same for each of its
+    // invoices), in the order of their first invoice.
+    struct Suma {
+        qint64 suma = 0;
+        std::vector<Kandidat> doklady;
+    };
+    QHash<QString, int> podlaCisla;
+    std::vector<Suma> sumy;
+    for (const QString &id : std::as_const(poradieFaktur_)) {
+        const Faktura &f = faktury_[id];
+        std::vector<Kandidat> objed, zmluva;
+        zFaktury(f, false, vsetky, objed);
+        zFaktury(f, true, vsetky, zmluva);
+        if (!objed.empty() && !zmluva.empty())
+            continue;
+        for (const bool z : {false, true}) {
+            const CislaStlpca &c = z ? f.zmluva : f.objed;
+            std::vector<Kandidat> &v = z ? zmluva : objed;
+            if (c.zoznam || v.empty())
+                continue;
+            const QString kluc = QString::number(z) + u'|' + c.jedno + u'|' + f.partner;
+            auto it = podlaCisla.constFind(kluc);
+            if (it == podlaCisla.cend()) {
+                it = podlaCisla.insert(kluc, int(sumy.size()));
+                sumy.push_back({0, v});
+            }
+            sumy[*it].suma += f.spoluPresne;
+        }
+    }
+    for (const Suma &s : sumy)
+        rozdel(s.doklady, naCenty(s.suma), Podiel::Fakturovane, vsetky);
+    // Each invoice reaching documents through both columns: its total among all of them.
+    for (const QString &id : std::as_const(poradieFaktur_)) {
+        const Faktura &f = faktury_[id];
+        std::vector<Kandidat> objed, zmluva;
+        zFaktury(f, false, vsetky, objed);
+        zFaktury(f, true, vsetky, zmluva);
+        if (objed.empty() || zmluva.empty())
+            continue;
+        objed.insert(objed.end(), zmluva.begin(), zmluva.end());
+        for (Kandidat &c : objed)
+            c.miesto = 0;
+        rozdel(objed, f.spolu, Podiel::Fakturovane, vsetky);
+    }
+    // Each invoice naming a list, once its state is "U": all its postings among the listed
+    // documents of its partner on the line of one of them.
+    for (const QString &id : std::as_const(poradieFaktur_)) {
+        const Faktura &f = faktury_[id];
+        if (!f.stavU || !(f.objed.zoznam || f.zmluva.zoznam) || obochStlpcov(f))
+            continue;
+        const QSet<QString> riadky = riadkyFaktur_.value(id);
+        std::vector<Kandidat> v;
+        for (const bool z : {false, true})
+            if ((z ? f.zmluva : f.objed).zoznam)
+                zFaktury(f, z, [&](int d) { return riadky.contains(doklady_[d].riadok); }, v);
+        if (!v.empty())
+            rozdel(v, naCenty(rozpisyFaktur_.value(id)), Podiel::Fakturovane, vsetky);
     }
 }
 
 KnihaPlatieb Uctovanie::rozuctuj()
 {
     const int n = int(doklady_.size());
+    // The documents' order of entry as places, sorted once.
+    {
+        std::vector<int> poradie(n);
+        std::iota(poradie.begin(), poradie.end(), 0);
+        std::sort(poradie.begin(), poradie.end(), [&](int a, int b) { return std::tie(doklady_[a].poradie, a) < std::tie(doklady_[b].poradie, b); });
+        for (int i = 0; i < n; ++i)
+            doklady_[poradie[i]].miestoZapisu = i;
+    }
     zFaktur_.assign(n, 0);
     rodic_.resize(n);
     std::iota(rodic_.begin(), rodic_.end(), 0);
@@ -744,15 +827,15 @@ KnihaPlatieb Uctovanie::rozuctuj()
             objed.insert(objed.end(), zmluva.begin(), zmluva.end());
             for (Kandidat &c : objed)
                 c.miesto = 0;
-            rozdel(objed, suma, true, je1105);
+            rozdel(objed, suma, Podiel::Suma1105, je1105);
             continue;
         }
         // The numbers an invoice names share it, its total shared or not.
         spojCisla(f.objed.cisla + f.zmluva.cisla);
         if (!f.objed.zoznam && !objed.empty())
-            rozdel(objed, suma, true, je1105);
+            rozdel(objed, suma, Podiel::Suma1105, je1105);
         if (!f.zmluva.zoznam && !zmluva.empty())
-            rozdel(zmluva, suma, true, je1105);
+            rozdel(zmluva, suma, Podiel::Suma1105, je1105);
     }
 
     // The counted postings with the documents each reaches, by the kind of its widest route.
@@ -807,7 +890,8 @@ KnihaPlatieb Uctovanie::rozuctuj()
         return std::tie(a.druh, x.riadokDennika, x.porro) < std::tie(b.druh, y.riadokDennika, y.porro);
     });
     for (const Platba &p : platby)
-        rozdel(p.doklady, rozpisy_[p.rozpis].suma, false, vsetky);
+        rozdel(p.doklady, rozpisy_[p.rozpis].suma, Podiel::Platba, vsetky);
+    fakturuj();
 
     for (int d = 0; d < n; ++d)
         kniha_.doklady[d].skupina = koren(d);
@@ -845,9 +929,10 @@ std::vector<int> KnihaPlatieb::spolocne(const QString &cislo) const
     return out;
 }
 
-std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy, const std::optional<QSet<QString>> &cisla)
+std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy, const std::optional<QSet<QString>> &cisla,
+                                           std::optional<QHash<QString, QStringList>> *zoznamy)
 {
-    Uctovanie u(agendy);
+    Uctovanie u(agendy, zoznamy);
     if (!u.citaj(cisla))
         return std::nullopt;
     KnihaPlatieb k = u.rozuctuj();

@@ -35,6 +35,14 @@
 //   documents of that number and partner, one reaching documents through both columns among all
 //   of them; the documents outside the centre leave their shares untaken.
 //
+// - What is invoiced to a document is shared by the same rule (each document up to what is
+//   still uninvoiced of its amount, the last whatever is left), in this order: the year's
+//   invoices naming one number, summed by their column, number and partner, among the documents
+//   of that number and partner; each invoice reaching documents through both columns, its total
+//   among all of them; each invoice naming a list once its state is "U", the sum of all its
+//   postings (whatever their state or line) among the listed documents of its partner on the
+//   budget line of one of those postings.
+//
 // Every amount is in whole cents, so that the shares add up exactly to what was paid.
 
 #include <QHash>
@@ -50,6 +58,7 @@ struct KnihaPlatieb {
         QString tmst;     // its key
         QString cislo;    // its number, trimmed, in capitals
         qint64 zaplatene = 0; // what the payments credit it, in cents
+        qint64 fakturovane = 0; // what the invoices give it, in cents
         int skupina = -1;     // the documents sharing a payment with one another are of one group
     };
     std::vector<Doklad> doklady;
@@ -78,4 +87,7 @@ struct KnihaPlatieb {
 // turn, which is all their paid sums and groups depend on (read through work tables of the
 // numbers, invoices and journal lines so reached, each looked up by what names it). Nothing
 // after a failed read (reported).
-std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy, const std::optional<QSet<QString>> &cisla = std::nullopt);
+// `zoznamy`, where given, keeps the year's invoices naming lists (their ids with the numbers
+// they name) for the next ledger of the same write: read where it holds none.
+std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy, const std::optional<QSet<QString>> &cisla = std::nullopt,
+                                           std::optional<QHash<QString, QStringList>> *zoznamy = nullptr);

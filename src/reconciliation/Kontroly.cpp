@@ -164,7 +164,7 @@ std::shared_ptr<const KnihaPlatieb> knihaBehu(const std::optional<QSet<QString>>
     QStringList nazvy;
     for (const Agenda &a : agendy)
         nazvy << QLatin1String(a.base);
-    std::optional<KnihaPlatieb> k = rozuctujPlatby(nazvy, semena);
+    std::optional<KnihaPlatieb> k = rozuctujPlatby(nazvy, semena, c ? &c->zoznamyFaktur : nullptr);
     if (!k)
         return nullptr;
     auto kniha = std::make_shared<const KnihaPlatieb>(std::move(*k));
@@ -434,50 +434,6 @@ bool pripisPodiely(const PodielyZdrojov &podiely, const QString &t, const QStrin
     return vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
 }
 
-// One payment is credited once. What one source paid (an invoice's total, the postings of one
-// number, partner and budget line, one posting) is shared among the documents it reaches, in
-// their order: each takes up to its own amount of what the earlier ones left, and the last
-// takes whatever is left (below zero too). One document alone so takes all of it, and the
-// shares add up to exactly what the source paid, never more.
-//
-// A source that reaches documents of several agendas (an invoice's number, a hand pair's) is
-// shared among them in the agendas' fixed order, orders, contracts, miscellaneous documents,
-// vouchers (their order in `agendy` below), and within an agenda as its documents are ordered.
-//
-// `zdroj` is a select of the documents reached, one row for each document and source, with the
-// columns tmst_pd (the document's key), agenda_pd (its agenda's place, poradieAgendy), suma_pd
-// (what its source paid), p_pd (its amount, sumaNaPodiel), the columns `skupina` that tell the
-// source, and `poradie`, the columns the documents of one source and agenda are ordered by (the
-// key last). The derived table's rows are tmst_pd and podiel_pd, the share of that source of
-// each document of the run's agenda. The documents of a source are numbered in their order (a
-// NULL in a column that tells the source equal to a NULL, as a partition compares them), and
-// what the earlier ones amount to is their running sum, with the count of the source's
-// documents telling the last: one pass over the sources' documents sorted once, the time
-// growing with the documents and sources, not with their square.
-QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const QStringList &poradie)
-{
-    QStringList cast;
-    for (const QString &c : skupina)
-        cast << QStringLiteral("z.") + c;
-    QStringList podla{QStringLiteral("z.agenda_pd")};
-    for (const QString &c : poradie)
-        podla << QStringLiteral("z.") + c;
-    podla << QStringLiteral("z.tmst_pd");
-    const QString zdrojom = QStringLiteral("partition by ") + cast.join(u',');
-    const QString poradim = zdrojom + QStringLiteral(" order by ") + podla.join(u',');
-    // The running sum in the numbers' order (the same window, sorted once), so that documents
-    // that sort alike are summed in the order they were numbered.
-    const QString scitane = QStringLiteral("(select z.tmst_pd, z.agenda_pd, z.suma_pd, z.p_pd, row_number() over (") + poradim
-                            + QStringLiteral(") as rn_pd, count(*) over (") + zdrojom + QStringLiteral(") as n_pd, isnull(sum(z.p_pd) over (") + poradim
-                            + QStringLiteral(" rows between unbounded preceding and 1 preceding),0) as pred_pd from (") + zdroj + QStringLiteral(") z)");
-    const QString pred = QStringLiteral("a.pred_pd");
-    const QString zvysok = QStringLiteral("a.suma_pd-") + pred;
-    return QStringLiteral("(select a.tmst_pd, case when a.rn_pd=a.n_pd then a.suma_pd-(case when ") + pred + QStringLiteral("<a.suma_pd then ")
-           + pred + QStringLiteral(" when a.suma_pd>0 then a.suma_pd else 0 end) when ") + zvysok + QStringLiteral("<=0 then 0 when ") + zvysok
-           + QStringLiteral("<a.p_pd then ") + zvysok + QStringLiteral(" else a.p_pd end as podiel_pd from ") + scitane
-           + QStringLiteral(" a where a.agenda_pd=") + QString::number(poradieAgendy(vstupyBehu().agenda)) + u')';
-}
-
 // The documents a source reaches in the run's agenda and in the agendas `ine`: the union of
 // `vyber` of each (a select of its table as d, with its place as agenda_pd).
 QString dokladyAgend(const QStringList &ine, const std::function<QString(const QString &agenda)> &vyber)
@@ -550,218 +506,9 @@ QString bezRucnePary(const QString &suma, const QString &parovane)
         .arg(suma, parovane);
 }
 
-// An invoice that names a number, or a list of numbers, in `objed` and in `zmluva` may reach
-// documents through both: a contract of its partner by `zmluva`, and an order, a miscellaneous
-// document or a voucher of its partner by `objed`. Where it does, its payment (its total, and on
-// each budget line its counted postings) is shared by itself among all the documents it reaches
-// through both columns, by kind, then in order of entry (podielyPlatieb), and leaves the sums of
-// the documents of one number and partner (sumyFaktur, plateneFaktury) and of the invoices
-// naming several documents (VIACOBJEDNAVOKJEDNOUFAKTUROU): shared by each column's numbers, it
-// would pay each column's documents in full. An invoice filling one column, or reaching
-// documents through one column only, is shared as before.
-//
-// The number an invoice names in the column of the agenda, as the agenda's documents match it
-// (sumyFaktur): a contract's trimmed on both sides, another's on the right only (a leading blank
-// in objed matches no document).
-QString cisloVStlpci(const QString &agenda, const QString &stlpec)
-{
-    if (agenda == QLatin1String("dod_zmluvy"))
-        return QStringLiteral("LTrim(RTrim(") + stlpec + QStringLiteral("))");
-    return QStringLiteral("RTrim(") + stlpec + u')';
-}
-
-// The document d of the agenda has the number `cislo` (cisloVStlpci); an order is found by its
-// number's index.
-QString dokladCisla(const QString &agenda, const QString &cislo)
-{
-    const QString text = QStringLiteral("RTrim(d.cislo)=") + cislo;
-    if (agenda == QLatin1String("objednavky"))
-        return QStringLiteral("d.cislo=try_convert(bigint, ") + cislo + QStringLiteral(") and ") + text;
-    return text;
-}
-
-// The invoice `pr` (an alias) fills both columns. A column of blanks equals the empty text, and
-// a NULL differs from nothing. The contract's column first, which few invoices fill; the
-// order's compared by its length, so that the engine reads the invoices from the index that
-// holds both columns rather than through the index of the order's column, which every invoice
-// fills.
-QString vyplneneObomaStlpcami(const QString &pr)
-{
-    return pr + u'.' + parovaciStlpec(true) + QStringLiteral("<>'' and Len(") + pr + u'.' + parovaciStlpec() + QStringLiteral(")>0");
-}
-
 QString nazvaViacerych(const QString &stlpec)
 {
     return QStringLiteral("charindex(',',") + stlpec + QStringLiteral(")>0");
-}
-
-// Whether an invoice of the year fills both columns, read once in the write or the run (its
-// reads `citania`; none: read now). Nothing after a failed read (reported).
-std::optional<bool> obaStlpceVyplnene(const std::shared_ptr<CitaniaZapisu> &citania)
-{
-    if (citania && citania->obaStlpceVyplnene)
-        return citania->obaStlpceVyplnene;
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + PREDPISY() + QStringLiteral(" pr where ")
-                                           + vyplneneObomaStlpcami(QStringLiteral("pr")) + QStringLiteral(" and ") + podmienkaRokuPredpisu());
-    if (!citaj(q) || q.recCount() == 0)
-        return std::nullopt;
-    const bool su = q.value(1).toLongLong() > 0;
-    if (citania)
-        citania->obaStlpceVyplnene = su;
-    return su;
-}
-
-// The work table of the numbers the year's invoices filling both columns name: each invoice's
-// id (idvl_c), its partner trimmed (ico_c), the column (zmluvy_c: 1 the contracts', 0 the
-// others') and one number (cislo_c): a column naming one number as cisloVStlpci reads it, a
-// list's numbers as cislaFaktury splits them, as the invoices naming several documents match
-// them.
-const QString cislaObochTabulka = QStringLiteral("#oboch_cisla");
-
-// The documents of the agenda (as d) that the numbers of the work table (as c) name in the
-// column the agenda is paired by, each of the number's invoice's partner: a join of the numbers
-// to the documents, never a look-up made again for each invoice. An order is found by its
-// number's index; the documents numbered by texts by the engine's own choice over their number
-// and partner.
-QString dokladyCiselOboch(const QString &agenda)
-{
-    const QString stlpec = agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("1") : QStringLiteral("0");
-    const QString spoj = tabulkaAgendy(agenda) + QStringLiteral(" d join ") + cislaObochTabulka + QStringLiteral(" c on c.zmluvy_c=") + stlpec
-                         + QStringLiteral(" and ") + dokladCisla(agenda, QStringLiteral("c.cislo_c")) + QStringLiteral(" and RTrim(d.rodcis)=c.ico_c");
-    // The orders of the numbers alone, each looked up by the index, never a pass over them all.
-    if (agenda == QLatin1String("objednavky"))
-        return spoj + QStringLiteral(" and d.cislo in (select try_convert(bigint, cislo_c) from ") + cislaObochTabulka
-               + QStringLiteral(" where zmluvy_c=") + stlpec + u')';
-    return spoj;
-}
-
-// The invoices (their ids, idvl_c) that reach a document of their partner through the column
-// (`zmluvy`) by one of their numbers in the work table.
-QString siahajuStlpcom(bool zmluvy)
-{
-    QStringList siaha;
-    for (const Agenda &a : agendy)
-        if (a.zmluvy == zmluvy)
-            siaha << QStringLiteral("select c.idvl_c from ") + dokladyCiselOboch(QLatin1String(a.base));
-    return u'(' + siaha.join(QStringLiteral(" union ")) + u')';
-}
-
-// The work table of the numbers (cislaObochTabulka) made; false after a reported failure. The
-// columns naming one number are copied by one statement; the lists are read and split here.
-bool urobCislaObochStlpcov()
-{
-    const QString id = stlpecNa(riadokFaktury);
-    const QString vRoku = vyplneneObomaStlpcami(QStringLiteral("pr")) + QStringLiteral(" and ") + podmienkaRokuPredpisu();
-    const auto jedno = [&](bool zmluvy) -> QString {
-        const QString stlpec = QStringLiteral("pr.") + parovaciStlpec(zmluvy);
-        return QStringLiteral("select pr.") + id + QStringLiteral(" as idvl_c, LTrim(RTrim(pr.ico)) as ico_c, ") + QString::number(zmluvy ? 1 : 0)
-               + QStringLiteral(" as zmluvy_c, ")
-               + cisloVStlpci(zmluvy ? QStringLiteral("dod_zmluvy") : QStringLiteral("objednavky"), stlpec) + QStringLiteral(" as cislo_c from ") + PREDPISY()
-               + QStringLiteral(" pr where ") + vRoku + QStringLiteral(" and ") + stlpec + QStringLiteral(" not like '%,%'");
-    };
-    if (!vykonaj(QStringLiteral("select idvl_c, ico_c, zmluvy_c, cislo_c into ") + cislaObochTabulka + QStringLiteral(" from (") + jedno(false)
-                 + QStringLiteral(" union all ") + jedno(true) + QStringLiteral(") c")))
-        return false;
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select pr.") + id + QStringLiteral(", pr.") + parovaciStlpec() + QStringLiteral(", pr.")
-                                           + parovaciStlpec(true) + QStringLiteral(", LTrim(RTrim(pr.ico)) from ") + PREDPISY() + QStringLiteral(" pr where ") + vRoku
-                                           + QStringLiteral(" and (") + nazvaViacerych(QStringLiteral("pr.") + parovaciStlpec()) + QStringLiteral(" or ")
-                                           + nazvaViacerych(QStringLiteral("pr.") + parovaciStlpec(true)) + QStringLiteral(")"));
-    if (!citaj(q))
-        return false;
-    QStringList hodnoty;
-    if (q.recCount() > 0)
-        for (q.first(); !q.eof(); q.next())
-            for (int zmluvy = 0; zmluvy < 2; ++zmluvy)
-                if (const QString zoznam = q.value(2 + zmluvy).toString(); zoznam.contains(u','))
-                    for (const QString &cislo : cislaFaktury(zoznam))
-                        hodnoty << u'(' + sql::quote(q.value(1).toString()) + u',' + sql::quote(q.value(4).toString()) + u','
-                                       + QString::number(zmluvy) + u',' + sql::quote(cislo) + u')';
-    for (qsizetype k = 0; k < hodnoty.size(); k += 500)
-        if (!vykonaj(QStringLiteral("insert into ") + cislaObochTabulka + QStringLiteral(" (idvl_c, ico_c, zmluvy_c, cislo_c) values ")
-                     + hodnoty.mid(k, 500).join(u',')))
-            return false;
-    return true;
-}
-
-// Each invoice reaching documents through both columns (by the work table of the numbers), one
-// row: its id (idvl_o), its partner (ico_o) trimmed, its total (suma_o), what it pays a
-// document of centre 1105 (uhr_o: the total less its counted postings that hand pairs name,
-// bezRucnePary) and what it has paid (uhradene_o).
-QString obochStlpcov()
-{
-    const QString pr = QStringLiteral("pr");
-    return QStringLiteral("(select ") + stlpecNa(riadokFaktury, pr) + QStringLiteral(" as idvl_o, LTrim(RTrim(pr.ico)) as ico_o, isnull(round(pr.sk_tot,2),0) as suma_o, isnull(round(")
-           + bezRucnePary(QStringLiteral("pr.sk_tot"), rucneParovaneFaktury(pr)) + QStringLiteral(",2),0) as uhr_o, pr.uhradene as uhradene_o from ")
-           + PREDPISY() + QStringLiteral(" pr where ") + stlpecNa(riadokFaktury, pr) + QStringLiteral(" in ") + siahajuStlpcom(true) + QStringLiteral(" and ")
-           + stlpecNa(riadokFaktury, pr) + QStringLiteral(" in ") + siahajuStlpcom(false) + QStringLiteral(" and ")
-           + podmienkaRokuPredpisu() + u')';
-}
-
-// The work table of the documents the invoices filling both columns reach (cislaObochTabulka),
-// one row for each document and invoice: the agenda's place (agenda_k), the document's key
-// (tmst_k) and the invoice's id (idvl_k). Made once in a run, so that the shares below look
-// each document up by its key.
-const QString obochDokladyTabulka = QStringLiteral("#oboch_doklady");
-
-QString obochDoklady()
-{
-    QStringList casti;
-    for (const Agenda &a : agendy) {
-        const QString agenda = QLatin1String(a.base);
-        casti << QStringLiteral("select ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_k, d.tmst as tmst_k, c.idvl_c as idvl_k from ")
-                     + dokladyCiselOboch(agenda);
-    }
-    return QStringLiteral("select distinct agenda_k, tmst_k, idvl_k into ") + obochDokladyTabulka + QStringLiteral(" from (")
-           + casti.join(QStringLiteral(" union all ")) + QStringLiteral(") u");
-}
-
-// The shares (podielyPlatieb) of what each invoice of `o` (a table of obochStlpcov's rows, as
-// o) pays (its column `suma`; `skupina` its columns that tell
-// the source) among the documents it reaches (obochDokladyTabulka): in every agenda of its
-// partner, the contracts by a number of its zmluva, the others by one of its objed, each where
-// `aj` (a condition on d, of the agenda) holds.
-QString podielyObochStlpcov(const QString &o, const QString &suma, const QStringList &skupina,
-                            const std::function<QString(const QString &agenda)> &aj)
-{
-    return podielyPlatieb(dokladyAgend(ineAgendy(vstupyBehu().agenda, true), [&](const QString &agenda) -> QString {
-                              const QString d = QStringLiteral("d");
-                              const QString miesto = QString::number(poradieAgendy(agenda));
-                              return QStringLiteral("select d.tmst as tmst_pd, ") + miesto + QStringLiteral(" as agenda_pd, o.") + suma
-                                     + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d) + QStringLiteral(" as p_pd, o.")
-                                     + skupina.join(QStringLiteral(", o.")) + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ")
-                                     + obochDokladyTabulka + QStringLiteral(" k join ") + tabulkaAgendy(agenda)
-                                     + QStringLiteral(" d on d.tmst=k.tmst_k join ") + o + QStringLiteral(" on o.idvl_o=k.idvl_k where k.agenda_k=")
-                                     + miesto + aj(agenda);
-                          }),
-                          skupina, {QStringLiteral("poradie_pd")});
-}
-
-// The other agendas (ineAgendy) with a document of the number and partner of one of the
-// agenda's: an invoice of that number reaches both. An order is looked up by its number's
-// index; two agendas numbered by texts are compared through one list of the other's numbers
-// and partners. Nothing after a failed read (reported).
-std::optional<QStringList> agendySpolocnychCisel(const QString &agenda)
-{
-    QStringList ine;
-    for (const QString &ina : ineAgendy(agenda, false)) {
-        QString dotaz;
-        if (agenda == QLatin1String("objednavky") || ina == QLatin1String("objednavky")) {
-            const QString texty = agenda == QLatin1String("objednavky") ? ina : agenda;
-            dotaz = QStringLiteral("select count(*) from ") + tabulkaAgendy(texty) + QStringLiteral(" e where Len(e.cislo)>0 and exists (select 1 from ")
-                    + tabulkaAgendy(QStringLiteral("objednavky")) + QStringLiteral(" d where ") + cisloDokladuJe(QStringLiteral("objednavky"), QStringLiteral("e.cislo"))
-                    + QStringLiteral(" and RTrim(d.rodcis)=RTrim(e.rodcis))");
-        } else {
-            dotaz = QStringLiteral("select count(*) from ") + tabulkaAgendy(agenda)
-                    + QStringLiteral(" e where Len(e.cislo)>0 and LTrim(RTrim(e.cislo))+'|'+RTrim(e.rodcis) in (select LTrim(RTrim(cislo))+'|'+RTrim(rodcis) from ")
-                    + tabulkaAgendy(ina) + u')';
-        }
-        sql::Select q(*G_WRITE_CONNECTION, dotaz);
-        if (!citaj(q) || q.recCount() == 0)
-            return std::nullopt;
-        if (q.value(1).toLongLong() > 0)
-            ine << ina;
-    }
-    return ine;
 }
 
 // How the retired forms of the invoice sums differ from the live one.
@@ -991,7 +738,6 @@ bool prepocet(const Agenda &a, const QString &tail)
     // The run's statements are of its agenda. A run outside a write is a scope of its own reads.
     KontextPenazi k = vstupyBehu();
     k.agenda = QString::fromLatin1(a.base);
-    k.fakturyObochStlpcov.clear();
     if (!k.citania)
         k.citania = std::make_shared<CitaniaZapisu>();
     const OdovzdaneVstupy odovzdane(k);
@@ -1025,138 +771,35 @@ bool prepocet(const Agenda &a, const QString &tail)
     // register number; one the ledger credits nothing is paid 0.
     const bool sFakturami = vstupyBehu().kontrolaUcto;
     const QString doklady = obmedzenie(false, true) + tail;
-    // Every document's paid sum is the ledger's (knihaBehu): the invoices' sums below are the
-    // invoiced ones only.
-    const bool uhrady1105 = false;
+    // The register number of one invoice by number (cfaktury): the invoices summed by number
+    // and partner, joined to each document; those of the run's documents' numbers alone, but
+    // for a run of every order, which names most of the year's invoices.
     const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
-                                     tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail, uhrady1105);
-    // Whether no two orders share a number, asked under the run's lock (the unique index of
-    // the numbers keeps them so, but a year with repeated numbers keeps its rows without the
-    // index): the paid sums are then made by order (plateneFaktury). A run of some orders asks
-    // it of their numbers only, the only numbers its paid sums are joined to.
-    const QString ichCisla = tail.isEmpty() ? QString()
-                                            : QStringLiteral(" and cislo in (select cislo from ") + t + QStringLiteral(" where 1=1")
-                                                  + doklady + u')';
-    // How many groups of the run's numbers (grouped by `skupina`) hold more than one document;
-    // nothing after a failed read (reported).
-    const auto opakovane = [&](const QString &skupina) -> std::optional<qlonglong> {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select ") + skupina + QStringLiteral(" as c from ") + t
-                                               + QStringLiteral(" where cislo is not null") + ichCisla + QStringLiteral(" group by ") + skupina
-                                               + QStringLiteral(" having count(*)>1) d"));
-        if (!citaj(q) || q.recCount() == 0)
-            return std::nullopt;
-        return q.value(1).toLongLong();
-    };
-    bool jedinecne = false;
-    if (sFakturami && objednavky) {
-        const std::optional<qlonglong> n = opakovane(QStringLiteral("cislo"));
-        if (!n)
-            return false;
-        jedinecne = *n == 0;
-    }
-    // Documents that share a number and partner (all but the orders of a year whose numbers do
-    // not repeat) share their invoices' totals, and those outside centre 1105 on one budget
-    // line the postings paid there, as podielyPlatieb shares them: in the order the documents
-    // were entered, each up to its own amount, whatever is left to the last. The documents of
-    // a number are all of the agenda's, whatever the condition, so that a share does not depend
-    // on which of them a run recomputes. Where no two documents share a number and partner
-    // (asked under the run's lock, as the documents' own join compares them), each document is
-    // the only one of its invoices and postings and takes them whole without a share.
-    // The same holds for documents of other agendas that an invoice's number reaches with the
-    // agenda's (spolocneCisla): the invoice's total and postings are shared among all of them.
-    QStringList ine;
-    if (sFakturami) {
-        const std::optional<QStringList> s = agendySpolocnychCisel(vstupyBehu().agenda);
-        if (!s)
-            return false;
-        ine = *s;
-    }
-    // An invoice that reaches documents through both its columns (obochStlpcov) is shared by
-    // itself among all of them: where the year has one, its total and its paid postings are
-    // made once into work tables and left out of the sums by number and partner and of the
-    // invoices naming several documents.
-    // The documents are looked at only where an invoice fills both columns: a run that reads no
-    // other agenda's table is not made again for a change of one.
-    // Whether an invoice fills both columns is read once in the write or the run (its context's
-    // reads); whether one reaches documents through both, which the write itself may change, at
-    // every run.
-    bool vyplnene = false;
-    if (sFakturami) {
-        const std::optional<bool> su = obaStlpceVyplnene(vstupyBehu().citania);
-        if (!su)
-            return false;
-        vyplnene = *su;
-    }
-    const QString obochTabulka = QStringLiteral("#oboch");
-    if (vyplnene) {
-        if (!(urobCislaObochStlpcov() && vykonaj(QStringLiteral("select * into ") + obochTabulka + QStringLiteral(" from ") + obochStlpcov() + QStringLiteral(" o"))))
-            return false;
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select idvl_o from ") + obochTabulka);
-        if (!citaj(q))
-            return false;
-        if (q.recCount() > 0)
-            for (q.first(); !q.eof(); q.next())
-                k.fakturyObochStlpcov << q.value(1).toString();
-    }
-    const bool oboch = !k.fakturyObochStlpcov.isEmpty();
-    if (vyplnene && !oboch
-        && !(vykonaj(QStringLiteral("drop table ") + obochTabulka) && vykonaj(QStringLiteral("drop table ") + cislaObochTabulka)))
-        return false;
-    if (oboch && !vykonaj(obochDoklady()))
-        return false;
-    const QString okrem = oboch ? QStringLiteral(" and ") + stlpecNa(riadokFaktury) + QStringLiteral(" not in (select idvl_o from ") + obochTabulka + u')'
-                                : QString();
-    if (!ine.isEmpty())
-        jedinecne = false;
-    // A run of some documents asks it of their numbers only: where none of them is shared, each
-    // of its documents takes its invoices and postings whole, whatever other numbers share.
-    bool delit = sFakturami && !jedinecne;
-    if (delit && ine.isEmpty()) {
-        const std::optional<qlonglong> n = opakovane(QStringLiteral("RTrim(cislo), RTrim(rodcis)"));
-        if (!n)
-            return false;
-        delit = *n > 0;
-    }
-    // The ledger of payments gives each document what the payments credit it.
+                                     tail.isEmpty() && objednavky ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail, false);
+    // The ledger of payments gives each document what is invoiced to it and what the payments
+    // credit it.
     const QString knihaTabulka = QStringLiteral("#kniha");
     bool sKnihou = false;
-    // The numbers that more than one document bears (made below where the shares need them).
-    const QString deleneTabulka = QStringLiteral("#delene_cisla");
-    // The documents of those numbers, each by its agenda's place and its key.
-    const QString deleneDokladyTabulka = QStringLiteral("#delene_doklady");
-    // The work tables of the shares made (below).
-    QStringList podielyTabuliek;
-    bool delene = false;
-    // The work tables go whether the run's copy was made or not.
-    const auto zmazPomocne = [&](bool ok) {
-        QStringList tabulky;
-        if (sKnihou)
-            tabulky << knihaTabulka;
-        if (oboch)
-            tabulky << obochTabulka << cislaObochTabulka << obochDokladyTabulka;
-        if (delene)
-            tabulky << deleneTabulka << deleneDokladyTabulka;
-        tabulky << podielyTabuliek;
-        for (const QString &tabulka : std::as_const(tabulky))
-            ok = vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
-        return ok;
+    const auto zmazKnihu = [&](bool ok) {
+        return (!sKnihou || vykonaj(QStringLiteral("drop table ") + knihaTabulka)) && ok;
     };
     if (sFakturami) {
-        // The run's documents whose paid sum as the ledger works it out differs from the one
-        // stored (its paid sum less its correction), each with the ledger's.
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, LTrim(RTrim(cislo)), UhrFakt, korekcia from ") + t + QStringLiteral(" where 1=1") + doklady);
+        // The run's documents whose invoiced or paid sum as the ledger works it out differs
+        // from the one stored (its paid sum less its correction), each with the ledger's.
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, LTrim(RTrim(cislo)), SumaFakt, UhrFakt, korekcia from ") + t
+                                               + QStringLiteral(" where 1=1") + doklady);
         if (!citaj(q))
             return false;
         struct Ulozeny {
             QString kluc;
-            std::optional<qint64> zaplatene;
+            std::optional<qint64> fakturovane, zaplatene;
         };
         std::vector<Ulozeny> ulozene;
         QSet<QString> cisla;
         if (q.recCount() > 0)
             for (q.first(); !q.eof(); q.next()) {
-                ulozene.push_back({q.value(1).toString(), q.value(3).isNull() ? std::nullopt
-                                                                             : std::optional<qint64>(naCenty(q.value(3)) - naCenty(q.value(4)))});
+                ulozene.push_back({q.value(1).toString(), q.value(3).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(3))),
+                                   q.value(4).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(4)) - naCenty(q.value(5)))});
                 if (const QString c = q.value(2).toString(); !c.isEmpty())
                     cisla.insert(c);
             }
@@ -1169,131 +812,34 @@ bool prepocet(const Agenda &a, const QString &tail)
             return false;
         QStringList hodnoty;
         const int miesto = poradieAgendy(vstupyBehu().agenda);
+        const auto suma = [](qint64 centy) { return sql::number(double(centy) / 100.0, 2); };
         for (const Ulozeny &u : ulozene) {
             const int d = kniha->doklad(miesto, u.kluc);
+            const qint64 fakturovane = d >= 0 ? kniha->doklady[d].fakturovane : 0;
             const qint64 zaplatene = d >= 0 ? kniha->doklady[d].zaplatene : 0;
-            if (u.zaplatene != zaplatene)
-                hodnoty << u'(' + sql::quote(u.kluc) + u',' + sql::number(double(zaplatene) / 100.0, 2) + u')';
+            if (u.fakturovane != fakturovane || u.zaplatene != zaplatene)
+                hodnoty << u'(' + sql::quote(u.kluc) + u',' + suma(fakturovane) + u',' + suma(zaplatene) + u')';
         }
-        if (!vykonaj(QStringLiteral("select tmst as tmst_k, UhrFakt as uhr_k into ") + knihaTabulka + QStringLiteral(" from ") + t
+        if (!vykonaj(QStringLiteral("select tmst as tmst_k, SumaFakt as fa_k, UhrFakt as uhr_k into ") + knihaTabulka + QStringLiteral(" from ") + t
                      + QStringLiteral(" where 1=0")))
             return false;
         sKnihou = true;
         for (qsizetype i = 0; i < hodnoty.size(); i += 500)
-            if (!vykonaj(QStringLiteral("insert into ") + knihaTabulka + QStringLiteral(" (tmst_k, uhr_k) values ") + hodnoty.mid(i, 500).join(u','))) {
-                zmazPomocne(false);
-                return false;
-            }
+            if (!vykonaj(QStringLiteral("insert into ") + knihaTabulka + QStringLiteral(" (tmst_k, fa_k, uhr_k) values ") + hodnoty.mid(i, 500).join(u',')))
+                return zmazKnihu(false);
     }
-    // The shares by number concern only the documents whose number, trimmed, is also another
-    // document's, of the agenda or of the agendas ine (a work table of those numbers, made from
-    // the numbers alone): any other document is the only one its invoices and postings reach by
-    // number and takes them whole, as where no number is shared. The invoices reaching documents
-    // through both columns are left out of both (okrem) and shared by themselves, their shares
-    // added to each document they reach.
-    if (delit) {
-        QStringList cisla;
-        for (const QString &agenda : QStringList{vstupyBehu().agenda} + ine)
-            cisla << QStringLiteral("select LTrim(RTrim(cislo)) as k from ") + tabulkaAgendy(agenda);
-        QStringList doklady;
-        for (const QString &agenda : QStringList{vstupyBehu().agenda} + ine)
-            doklady << QStringLiteral("select ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_k, tmst as tmst_k from ")
-                           + tabulkaAgendy(agenda) + QStringLiteral(" where LTrim(RTrim(cislo)) in (select k from ") + deleneTabulka + u')';
-        delene = true;
-        if (!(vykonaj(QStringLiteral("select k into ") + deleneTabulka + QStringLiteral(" from (") + cisla.join(QStringLiteral(" union all "))
-                      + QStringLiteral(") u where k is not null group by k having count(*)>1"))
-              && vykonaj(QStringLiteral("select agenda_k, tmst_k into ") + deleneDokladyTabulka + QStringLiteral(" from (")
-                         + doklady.join(QStringLiteral(" union all ")) + QStringLiteral(") u")))) {
-            zmazPomocne(false);
-            return false;
-        }
-    }
-    const QString d = QStringLiteral("d");
-    QString podielyFaktur;
-    if (delit) {
-        // The document x of the agenda bears a number of the work table: one of the few
-        // documents of those numbers, each looked up by its key's index.
-        const auto deleneCislo = [&](const QString &agenda, const QString &x) -> QString {
-            return x + QStringLiteral(".tmst in (select tmst_k from ") + deleneDokladyTabulka + QStringLiteral(" where agenda_k=")
-                   + QString::number(poradieAgendy(agenda)) + u')';
-        };
-        // The invoices summed are those of the numbers of the work table alone (trimmed, as the
-        // documents of the other agendas match them).
-        const SumyFaktur faD = sumyFaktur(d, a.zmluvy, false, tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail,
-                                          uhrady1105,
-                                          okrem + QStringLiteral(" and LTrim(RTrim(") + parovaciStlpec(a.zmluvy) + QStringLiteral(")) in (select k from ")
-                                              + deleneTabulka + u')');
-        QStringList skupinaFa{QStringLiteral("cislo_fa"), QStringLiteral("ico_fa")};
-        if (celeCisla())
-            skupinaFa << QStringLiteral("cislo_n");
-        // A document of another agenda by its number and partner, as the agenda's own join
-        // compares them (an order with a contract reference of several numbers takes no posting).
-        const auto inyDoklad = [&](const QString &agenda, const QString &cislo, const QString &ico) -> QString {
-            return cisloDokladuJe(agenda, cislo) + QStringLiteral(" and RTrim(d.rodcis)=") + ico;
-        };
-        // The invoices' totals (`suma` of fa) shared.
-        const auto podielyFa = [&](const QString &suma) -> QString {
-            return podielyPlatieb(dokladyAgend(ine, [&](const QString &agenda) -> QString {
-                                           return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
-                                                  + QStringLiteral(" as agenda_pd, fa.") + suma + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d)
-                                                  + QStringLiteral(" as p_pd, fa.") + skupinaFa.join(QStringLiteral(", fa.")) + QStringLiteral(", ")
-                                                  + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda)
-                                                  + QStringLiteral(" d join") + faD.tabulka + QStringLiteral(" on ")
-                                                  + (agenda == vstupyBehu().agenda ? faD.podmienka
-                                                                              : inyDoklad(agenda, QStringLiteral("fa.cislo_fa"), QStringLiteral("fa.ico_fa")))
-                                                  + QStringLiteral(" and ") + deleneCislo(agenda, d);
-                                       }),
-                                       skupinaFa, {QStringLiteral("poradie_pd")});
-        };
-        podielyFaktur = podielyFa(QStringLiteral("suma_fa"));
-    }
-    // The invoices reaching documents through both columns: their totals shared among the
-    // documents they reach.
-    QString obochFaktur;
-    if (oboch) {
-        const auto kazdy = [](const QString &) { return QString(); };
-        obochFaktur = podielyObochStlpcov(obochTabulka + QStringLiteral(" o"), QStringLiteral("suma_o"), {QStringLiteral("idvl_o")}, kazdy);
-    }
-    // The invoiced sum: a document's share where its number is shared (delit), else what its
-    // invoices by number amount to whole (without the invoices reaching documents through both
-    // columns: fo), and the shares of those invoices added.
-    const QString celeFa = oboch ? QStringLiteral("fo") : QStringLiteral("fa");
-    const auto spolu = [&](const QString &podiel, const QString &cele, const QString &obochPodiel) -> QString {
-        const QString poCislach = delit ? QStringLiteral("coalesce(") + podiel + u',' + cele + u')' : cele;
-        return oboch ? QStringLiteral("(isnull(") + poCislach + QStringLiteral(",0)+isnull(") + obochPodiel + QStringLiteral(",0))") : poCislach;
-    };
-    const QString sumaFa = spolu(QStringLiteral("fp.podiel_pd"), celeFa + QStringLiteral(".suma_fa"), QStringLiteral("fob.podiel_pd"));
-    // The tables the sums read, each joined to the document. The shares, few rows, are made
-    // into work tables first, each document's share then found by its key.
+    // The tables the sums read, each joined to the document: the invoices by number where the
+    // register number of one of them is kept, and the ledger's differing sums.
     QString spojenia;
-    bool podielyUrobene = true;
-    if (sFakturami) {
-        const auto podielDokladu = [&](const QString &podiely, const QString &alias) -> QString {
-            const QString tabulka = QStringLiteral("#podiely_") + alias;
-            podielyUrobene = podielyUrobene
-                             && vykonaj(QStringLiteral("select tmst_pd, podiel_pd into ") + tabulka + QStringLiteral(" from ") + podiely + QStringLiteral(" p"));
-            podielyTabuliek << tabulka;
-            return QStringLiteral(" left join ") + tabulka + u' ' + alias + QStringLiteral(" on ") + alias + QStringLiteral(".tmst_pd=") + t
-                   + QStringLiteral(".tmst");
-        };
-        spojenia = QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join ") + knihaTabulka
-                   + QStringLiteral(" kn on kn.tmst_k=") + t + QStringLiteral(".tmst");
-        if (oboch) {
-            const SumyFaktur fo = sumyFaktur(t, a.zmluvy, false, tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail,
-                                             uhrady1105, okrem, QStringLiteral("fo"));
-            spojenia += QStringLiteral(" left join") + fo.tabulka + QStringLiteral(" on ") + fo.podmienka + podielDokladu(obochFaktur, QStringLiteral("fob"));
-        }
-        if (delit)
-            spojenia += podielDokladu(podielyFaktur, QStringLiteral("fp"));
-    }
-    if (!podielyUrobene) {
-        zmazPomocne(false);
-        return false;
-    }
+    const bool cisloFaktury = sFakturami && G_HAS_INVOICE_COLUMN;
+    if (cisloFaktury)
+        spojenia = QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka;
+    if (sFakturami)
+        spojenia += QStringLiteral(" left join ") + knihaTabulka + QStringLiteral(" kn on kn.tmst_k=") + t + QStringLiteral(".tmst");
     // The zero is a constant the embedded engine converts once, not for every document.
     const auto vyraz = [&](const QString &c) -> QString {
         if (sFakturami && c == QLatin1String("SumaFakt"))
-            return QStringLiteral("isnull(") + sumaFa + QStringLiteral(",convert(numeric(14,2),0))");
+            return QStringLiteral("case when kn.tmst_k is null then isnull(SumaFakt,0) else kn.fa_k end");
         if (sFakturami && c == QLatin1String("UhrFakt"))
             return QStringLiteral("case when kn.tmst_k is null then isnull(UhrFakt,0)-isnull(korekcia,0) else kn.uhr_k end");
         if (sFakturami && c == QLatin1String("cfaktury"))
@@ -1327,39 +873,15 @@ bool prepocet(const Agenda &a, const QString &tail)
     for (const QString &c : vysledky)
         stlpce << c + QStringLiteral(" as povodne_") + c;
     // Of the orders, the work table holds those whose results as the copy works them out
-    // differ from the stored ones, and those that the run's later statements may add to (a
-    // correction, a number that a hand pair or a paid invoice naming several orders names):
-    // any other order comes out as stored and is not written, so it is not copied either.
+    // differ from the stored ones, and those the correction adds to: any other order comes out
+    // as stored and is not written, so it is not copied either.
     QString zmenene;
-    if (objednavky) {
-        QStringList mozu{akoUlozene([&](const QString &c) -> QString { return u'(' + vyraz(c) + u')'; },
-                                    [&](const QString &c) -> QString { return t + u'.' + c; }, t + u'.'),
-                         QStringLiteral("korekcia<>0")};
-        if (sFakturami) {
-            mozu << QStringLiteral("LTrim(RTrim(cislo)) in (select LTrim(RTrim(") + parovaciStlpec() + QStringLiteral(")) from ")
-                        + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary) + u')';
-            const std::optional<FakturyViacerych> viacerych = fakturyViacerychBehu(false);
-            if (!viacerych)
-                return false;
-            QSet<QString> cisla;
-            for (const auto &f : std::as_const(*viacerych))
-                for (const QString &c : cislaFaktury(f.second))
-                    cisla.insert(sql::quote(c));
-            if (!cisla.isEmpty()) {
-                QStringList zoradene(cisla.begin(), cisla.end());
-                zoradene.sort();
-                mozu << QStringLiteral("LTrim(RTrim(cislo)) in (") + zoradene.join(u',') + u')';
-            }
-        }
-        zmenene = QStringLiteral(" and (") + mozu.join(QStringLiteral(" or ")) + u')';
-    }
-    if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + pracovnaTabulka + QStringLiteral(" from ")
-                 + t + spojenia
-                 + QStringLiteral(" where 1=1") + doklady + zmenene)) {
-        zmazPomocne(false);
-        return false;
-    }
-    if (!zmazPomocne(true))
+    if (objednavky)
+        zmenene = QStringLiteral(" and (") + akoUlozene([&](const QString &c) -> QString { return u'(' + vyraz(c) + u')'; },
+                                                         [&](const QString &c) -> QString { return t + u'.' + c; }, t + u'.')
+                  + QStringLiteral(" or korekcia<>0)");
+    if (!zmazKnihu(vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + pracovnaTabulka
+                           + QStringLiteral(" from ") + t + spojenia + QStringLiteral(" where 1=1") + doklady + zmenene)))
         return false;
 
     // The run on the work table: it holds the tail's documents only, so the statements
@@ -1581,12 +1103,11 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     priebeh.reset();
 
     // C11. Invoices naming several documents, postings paired by hand. On the run's work table
-    // the paid sums are the ledger's, made with it (knihaBehu): the steps add the invoiced sums
-    // of the invoices naming several documents only.
-    if (!VIACOBJEDNAVOKJEDNOUFAKTUROU(tail))
-        return false;
+    // the invoiced and paid sums are the ledger's, made with it (knihaBehu).
     if (naPracovnej)
         return true;
+    if (!VIACOBJEDNAVOKJEDNOUFAKTUROU(tail))
+        return false;
     if (v.stara) {
         for (bool centrum : {false, true})
             if (!vykonaj(rucnePary(t, false, centrum, true) + r + tail))
@@ -1783,13 +1304,9 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
         precitane = fakturyViacerych(parovaciStlpec(zmluvy), podmienka);
     if (!precitane)
         return false;
-    // The numbers each invoice names, with their places in its list, as a work table. An
-    // invoice the run shares among the documents it reaches through both columns is not shared
-    // again here.
+    // The numbers each invoice names, with their places in its list, as a work table.
     QStringList hodnoty;
     for (const auto &[idvl, zoznam] : *precitane) {
-        if (vstupyBehu().fakturyObochStlpcov.contains(idvl))
-            continue;
         int poradie = 0;
         for (const QString &cislo : cislaFaktury(zoznam))
             hodnoty << u'(' + sql::quote(idvl) + u',' + sql::quote(cislo) + u',' + QString::number(++poradie) + u')';

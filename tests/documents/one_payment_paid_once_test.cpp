@@ -662,8 +662,8 @@ TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAs
         sql::setStatementTrace([&citania](const sql::Connection &, sql::TraceKind kind, const QString &text) {
             if (kind != sql::TraceKind::Select || !text.contains(QStringLiteral("predpisy"), Qt::CaseInsensitive))
                 return;
-            citania.first += text.contains(QStringLiteral("charindex(',',objed)"), Qt::CaseInsensitive);
-            citania.second += text.contains(QStringLiteral("charindex(',',zmluva)"), Qt::CaseInsensitive);
+            citania.first += text.contains(QStringLiteral("objed like '%,%'"), Qt::CaseInsensitive);
+            citania.second += text.contains(QStringLiteral("zmluva like '%,%'"), Qt::CaseInsensitive);
         });
         const bool ulozeny = zapisPenazi(z, kontextPenazi(druh)).ulozeny();
         sql::setStatementTrace({});

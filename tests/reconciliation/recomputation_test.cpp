@@ -458,21 +458,14 @@ protected:
             }
         }
         // Paid invoices naming several documents: each named document of the invoice's
-        // partner on one of the invoice's lines gains a share of the invoice's postings.
-        const bool restriction = !G_ACTIVE_RESTRICTION.isEmpty();
+        // partner on one of the invoice's lines gains a share of the invoice's postings,
+        // whoever runs it (a user's restriction bounds which documents are written, not what
+        // an invoice gives them).
         for (const Row &i : inv) {
             const QString list = zmluvy ? s(i, "zmluva") : s(i, "objed");
             if (!thisYear(i) || rtrim(s(i, "stavuhr")) != QLatin1String("U") || !list.contains(u','))
                 continue;
             const auto ps = postingsOf(s(i, "idvl"));
-            if (restriction) {
-                bool any = false;
-                for (const Row &p : ps)
-                    for (const Row &e : docs)
-                        any = any || (counted(p) && inBudget(postKey(p)) && eq(postKey(p), docKey(e)));
-                if (!any)
-                    continue;
-            }
             double total = 0;
             for (const Row &p : ps)
                 total += n(p, "sumaro");
@@ -1045,6 +1038,31 @@ TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLi
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), uf3 + 600);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), sf5);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), uf5);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// What is invoiced is shared as a payment is: a document an invoice by its number and an
+// invoice through both columns reach takes from the second no more than its amount leaves, and
+// the other document the second reaches takes the rest. Order 3 (of 100) is invoiced 80 by its
+// number and reached with contract Z-1 by an invoice of 100 naming both: order 3 takes 20 of it,
+// the contract 80 beside the 300 its own invoice gives it.
+TEST_F(RecomputationTest, AnInvoicedSumIsSharedOnceOverEveryRoute)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
+    const QString o = QStringLiteral("objednavky") + suffix(), z = QStringLiteral("dod_zmluvy") + y();
+    const QString partner = QStringLiteral("47255103");
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set rodcis=") + sql::quote(partner) + QStringLiteral(", p_dan=100 where cislo=3"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    ASSERT_TRUE(NASTAVZVYSOKZMLUVY(QString())) << boxes();
+    ASSERT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), 0.0);
+    ASSERT_DOUBLE_EQ(stored(z, QStringLiteral("sumafakt"), QStringLiteral("cislo='Z-1'")), 300.0);
+
+    invoice(QStringLiteral("X20"), QStringLiteral("15.03.") + y(), partner, 80, 0, QStringLiteral("3"), QString());
+    invoice(QStringLiteral("X21"), QStringLiteral("16.03.") + y(), partner, 100, 0, QStringLiteral("3"), QStringLiteral("Z-1"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    ASSERT_TRUE(NASTAVZVYSOKZMLUVY(QString())) << boxes();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), 100.0);
+    EXPECT_DOUBLE_EQ(stored(z, QStringLiteral("sumafakt"), QStringLiteral("cislo='Z-1'")), 380.0);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
@@ -1918,9 +1936,8 @@ void RecomputationTest::eachKindOfRowWritten(const QString &user)
              PoslednyBeh::Ciastocny},
             {"an order's correction", QStringLiteral("update ") + o + QStringLiteral(" set korekcia=12 where cislo=1;\n"), PoslednyBeh::Ciastocny},
             // An invoice naming orders 3 and 7, its posting on order 3's line in a state that does
-            // not count (it pays nothing): under a restriction it counts by its counted posting on
-            // order 5's line while order 5 keeps that line, which the change of order 5's line
-            // below ends.
+            // not count (it pays nothing, but is invoiced to order 3 on its line), its counted
+            // posting on order 5's line, which the change of order 5's line below moves.
             {"an invoice naming several orders counted by another order's line",
              QStringLiteral("insert into ") + predpisy
                  + QStringLiteral(" (idvl, evc, dat_pln, ico, sk_tot, uhradene, stavuhr, objed) values ('X10','EX10','15.03.") + y()
@@ -2373,7 +2390,9 @@ TEST_F(RecomputationTest, NeverStaleWhateverTheClerkWritesIntoTheKeptStateOfTheR
 // Every statement a whole run of each agenda sends (the cash desk's for the vouchers among
 // them) takes the counted postings, the hand pairs' kinds and links, the cash-desk link and
 // the restriction by the postings from the join module: each is spelled exactly as the module
-// writes it, never in a spelling of the run's own.
+// writes it, never in a spelling of the run's own. (The vouchers a cash-desk line names are
+// matched to the line's number by the ledger itself: a statement naming them by a select of
+// the numbers must still spell it as the module does, but a run sends none.)
 TEST_F(RecomputationTest, EveryStatementOfARunTakesItsLinksAndRulesFromTheJoinModule)
 {
     ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
@@ -2402,12 +2421,13 @@ TEST_F(RecomputationTest, EveryStatementOfARunTakesItsLinksAndRulesFromTheJoinMo
         const char *co;
         QString vzor;         // any spelling of the rule
         QStringList zModulu;  // the module's texts of it
+        bool poslane = true;  // a run sends it
     };
     const Pravidlo pravidla[] = {
         {"counted postings", QStringLiteral(R"(\bSTAVro\b)"), {zapocitanyRozpis()}},
         {"hand pair's kind", QStringLiteral(R"(len\(\s*idpolro\s*\)\s*[=>])"), {druhParu(DruhParu::NaRozpis), druhParu(DruhParu::NaRozpisy)}},
         {"cash-desk link", QStringLiteral(R"(\bvarsymdc\b)"), {cisloPokladne(), cisloPokladne(QStringLiteral("dc"))}},
-        {"cash-desk numbers", QStringLiteral(R"(\bin\s*\(\s*select\s+'P')"), {QStringLiteral(" in (select ") + cisloPokladne() + QStringLiteral(" from ")}},
+        {"cash-desk numbers", QStringLiteral(R"(\bin\s*\(\s*select\s+'P')"), {QStringLiteral(" in (select ") + cisloPokladne() + QStringLiteral(" from ")}, false},
         {"restriction by the postings", QStringLiteral(R"(\bin\s*\(\s*select\s+(HSro|ODro|PROGro)\s+from\b)"),
          {obmedzenieNaRozpisoch(QString(), ro), obmedzenieNaRozpisoch(QStringLiteral("OD"), ro), obmedzenieNaRozpisoch(QStringLiteral("PROGRAM"), ro)}},
     };
@@ -2424,5 +2444,7 @@ TEST_F(RecomputationTest, EveryStatementOfARunTakesItsLinksAndRulesFromTheJoinMo
         }
     // Each rule was sent: the run reached the hand pairs and the cash desk.
     for (const Pravidlo &p : pravidla)
-        EXPECT_TRUE(videne.contains(QString::fromLatin1(p.co))) << p.co;
+        if (p.poslane) {
+            EXPECT_TRUE(videne.contains(QString::fromLatin1(p.co))) << p.co;
+        }
 }
