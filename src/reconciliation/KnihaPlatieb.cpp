@@ -110,6 +110,7 @@ struct Faktura {
     qint64 spolu = 0;
     qint64 spoluPresne = 0; // in ten-thousandths
     bool uhradena = false, stavU = false;
+    bool oboch = false; // it reaches documents through both columns
 };
 
 struct Rozpis {
@@ -177,6 +178,7 @@ private:
     // others by objed) that `aj` lets in, each at its number's place.
     void zFaktury(const Faktura &f, bool zmluva, const std::function<bool(int)> &aj, std::vector<Kandidat> &v) const;
     bool obochStlpcov(const Faktura &f) const;
+    bool siahaObomaStlpcami(const Faktura &f) const;
     // What a share is of: a payment, an invoice's total paid to centre 1105, an invoiced sum.
     enum class Podiel { Platba, Suma1105, Fakturovane };
     // `suma` shared among the candidates in their order, each up to what is left of its amount
@@ -198,6 +200,7 @@ private:
     QHash<QString, std::vector<int>> podlaCisla_; // by the number trimmed: every agenda's documents
     QHash<QString, Faktura> faktury_;              // the year's, by id
     QStringList poradieFaktur_;                    // their ids in order
+    std::vector<Faktura *> vPoradi_;                // the invoices in that order, once all are read
     std::vector<Rozpis> rozpisy_;
     QHash<QString, qint64> rozpisyFaktur_;           // by invoice: all its postings summed, whatever their state, in ten-thousandths
     QHash<QString, QSet<QString>> riadkyFaktur_;     // by invoice: the budget lines of all its postings
@@ -216,6 +219,14 @@ private:
 
 const QString cislaTabulka = QStringLiteral("#kniha_cisla"), fakturyTabulka = QStringLiteral("#kniha_faktury"),
               riadkyTabulka = QStringLiteral("#kniha_riadky"), noveTabulka = QStringLiteral("#kniha_nove");
+
+// The documents a hash holds under `kluc`, none where it holds nothing: read in place.
+const std::vector<int> &dokladyPod(const QHash<QString, std::vector<int>> &h, const QString &kluc)
+{
+    static const std::vector<int> ziadne;
+    const auto it = h.constFind(kluc);
+    return it == h.cend() ? ziadne : *it;
+}
 
 void pridaj(std::vector<Kandidat> &v, int d, int miesto)
 {
@@ -517,12 +528,16 @@ bool Uctovanie::citajFaktury()
         for (const bool z : {false, true}) {
             const CislaStlpca &c = z ? f.zmluva : f.objed;
             for (int m = 0; m < c.cisla.size(); ++m)
-                for (const int d : podlaCisla_.value(c.cisla.at(m)))
+                for (const int d : dokladyPod(podlaCisla_, c.cisla.at(m)))
                     if ((kniha_.doklady[d].agenda == zmluvy) == z && doklady_[d].partner == f.partner
                         && (c.zoznam || z || doklady_[d].cisloVpravo == c.jedno))
                         menovane_[f.id].push_back({z, d, c.zoznam ? m : 0});
         }
     }
+    for (auto it = faktury_.begin(); it != faktury_.end(); ++it)
+        it->oboch = siahaObomaStlpcami(*it);
+    for (const QString &id : std::as_const(poradieFaktur_))
+        vPoradi_.push_back(&faktury_.find(id).value());
     return true;
 }
 
@@ -646,12 +661,20 @@ bool Uctovanie::citajPokladnu()
 
 void Uctovanie::zFaktury(const Faktura &f, bool zmluva, const std::function<bool(int)> &aj, std::vector<Kandidat> &v) const
 {
-    for (const Menovany &m : menovane_.value(f.id))
+    const auto it = menovane_.constFind(f.id);
+    if (it == menovane_.cend())
+        return;
+    for (const Menovany &m : *it)
         if (m.zmluva == zmluva && aj(m.doklad))
             pridaj(v, m.doklad, m.miesto);
 }
 
 bool Uctovanie::obochStlpcov(const Faktura &f) const
+{
+    return f.oboch;
+}
+
+bool Uctovanie::siahaObomaStlpcami(const Faktura &f) const
 {
     std::vector<Kandidat> objed, zmluva;
     const auto vsetky = [](int) { return true; };
@@ -729,8 +752,8 @@ void Uctovanie::fakturuj()
     };
     QHash<QString, int> podlaCisla;
     std::vector<Suma> sumy;
-    for (const QString &id : std::as_const(poradieFaktur_)) {
-        const Faktura &f = faktury_[id];
+    for (const Faktura *pf : vPoradi_) {
+        const Faktura &f = *pf;
         std::vector<Kandidat> objed, zmluva;
         zFaktury(f, false, vsetky, objed);
         zFaktury(f, true, vsetky, zmluva);
@@ -753,8 +776,8 @@ void Uctovanie::fakturuj()
     for (const Suma &s : sumy)
         rozdel(s.doklady, naCenty(s.suma), Podiel::Fakturovane, vsetky);
     // Each invoice reaching documents through both columns: its total among all of them.
-    for (const QString &id : std::as_const(poradieFaktur_)) {
-        const Faktura &f = faktury_[id];
+    for (const Faktura *pf : vPoradi_) {
+        const Faktura &f = *pf;
         std::vector<Kandidat> objed, zmluva;
         zFaktury(f, false, vsetky, objed);
         zFaktury(f, true, vsetky, zmluva);
@@ -767,8 +790,9 @@ void Uctovanie::fakturuj()
     }
     // Each invoice naming a list, once its state is "U": all its postings among the listed
     // documents of its partner on the line of one of them.
-    for (const QString &id : std::as_const(poradieFaktur_)) {
-        const Faktura &f = faktury_[id];
+    for (const Faktura *pf : vPoradi_) {
+        const Faktura &f = *pf;
+        const QString &id = f.id;
         if (!f.stavU || !(f.objed.zoznam || f.zmluva.zoznam) || obochStlpcov(f))
             continue;
         const QSet<QString> riadky = riadkyFaktur_.value(id);
@@ -804,6 +828,8 @@ KnihaPlatieb Uctovanie::rozuctuj()
 
     // The numbers of the hand pairs naming a posting, sorted.
     const auto parovane = [&](const Rozpis &r) {
+        if (pary_.isEmpty())
+            return QStringList();
         QStringList cisla = pary_.value(rozpisKluc(r.riadokDennika, r.hlavicka, r.porro));
         cisla.sort();
         return cisla;
@@ -817,8 +843,9 @@ KnihaPlatieb Uctovanie::rozuctuj()
 
     // The invoices' totals: shared among the documents of a number (or of both columns), those
     // outside centre 1105 leaving theirs untaken.
-    for (const QString &id : std::as_const(poradieFaktur_)) {
-        const Faktura &f = faktury_[id];
+    for (const Faktura *pf : vPoradi_) {
+        const Faktura &f = *pf;
+        const QString &id = f.id;
         const qint64 suma = std::clamp<qint64>(f.spolu - parovaneFaktur.value(id), std::min<qint64>(0, f.spolu), std::max<qint64>(0, f.spolu));
         std::vector<Kandidat> objed, zmluva;
         zFaktury(f, false, vsetky, objed);
@@ -853,7 +880,7 @@ KnihaPlatieb Uctovanie::rozuctuj()
             p.druh = 3;
             spojCisla(cisla);
             for (int m = 0; m < cisla.size(); ++m)
-                for (const int d : dokladyParov_.value(cisla.at(m)))
+                for (const int d : dokladyPod(dokladyParov_, cisla.at(m)))
                     if (naRiadku(d) || je1105(d))
                         pridaj(p.doklady, d, m);
             if (!p.doklady.empty())
@@ -878,7 +905,7 @@ KnihaPlatieb Uctovanie::rozuctuj()
             if (p.doklady.empty())
                 p.druh = 4;
             spojCisla({r.pokladna});
-            for (const int d : poukazky_.value(r.pokladna))
+            for (const int d : dokladyPod(poukazky_, r.pokladna))
                 if (kniha_.doklady[d].agenda == platobne && (je1105(d) ? rok1105_ : naRiadku(d)))
                     pridaj(p.doklady, d, 0);
         }
