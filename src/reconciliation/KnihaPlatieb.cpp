@@ -850,6 +850,9 @@ KnihaPlatieb Uctovanie::rozuctuj()
         std::vector<Kandidat> objed, zmluva;
         zFaktury(f, false, vsetky, objed);
         zFaktury(f, true, vsetky, zmluva);
+        // The numbers an invoice names share it, its total shared or not, whichever documents
+        // bear them now.
+        spojCisla(f.objed.cisla + f.zmluva.cisla);
         if (!objed.empty() && !zmluva.empty()) {
             objed.insert(objed.end(), zmluva.begin(), zmluva.end());
             for (Kandidat &c : objed)
@@ -857,8 +860,6 @@ KnihaPlatieb Uctovanie::rozuctuj()
             rozdel(objed, suma, Podiel::Suma1105, je1105);
             continue;
         }
-        // The numbers an invoice names share it, its total shared or not.
-        spojCisla(f.objed.cisla + f.zmluva.cisla);
         if (!f.objed.zoznam && !objed.empty())
             rozdel(objed, suma, Podiel::Suma1105, je1105);
         if (!f.zmluva.zoznam && !zmluva.empty())
