@@ -605,6 +605,53 @@ const Script scripts[] = {
     {"a money literal in euro put into an int", "update t2 set id = €4.50 where id = 3", "t1:1,2,3 t2:1,2,5", "",
      "t1:1,2,3 t2:1,2,5", ""},
 
+    // A datetime compared with a number: the number converts to a datetime (days after
+    // 1900-01-01, a fraction the time of day); a date and a number clash before the batch runs.
+    {"a datetime compared with a number of days",
+     "delete from t2 where id in (select id from zmeny where kedy > 46000)", "t1:1,2,3 t2:1", "", "t1:1,2,3 t2:1", ""},
+    {"a datetime compared with days and a time of day",
+     "delete from t2 where id in (select id from zmeny where kedy between 45990 and 46344.4)", "t1:1,2,3 t2:3", "",
+     "t1:1,2,3 t2:3", ""},
+    {"a date compared with a number",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where cast(kedy as date) > 46000)",
+     all, "Operand type clash: date is incompatible with int", all, "Operand type clash: date is incompatible with int"},
+
+    // A column of an outer query named without its table is typed by its own table.
+    {"an outer query's text column compared with a number",
+     "delete from t1 where id in (select id from zmeny where exists (select 1 from t2 where t2.id = zmeny.id and kod > 1102))",
+     "t1:1,2 t2:1,2,3", "", "t1:1,2 t2:1,2,3", ""},
+    {"an outer query's datetime compared with a text that is no date",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where exists (select 1 from t1 where t1.id = zmeny.id and "
+     "kedy <= '31.12.2025'))\ndelete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", outOfRangeDate, all, outOfRangeDate},
+
+    // ANY, SOME and ALL over a subquery, in the server's three-valued logic.
+    {"greater than or equal to all", "delete from t2 where id >= all (select id from t1)", "t1:1,2,3 t2:1,2", "",
+     "t1:1,2,3 t2:1,2", ""},
+    {"greater than all of no value", "delete from t2 where id > all (select id from t1 where id > 5)", "t1:1,2,3 t2:",
+     "", "t1:1,2,3 t2:", ""},
+    {"less than any, a NULL among the values", "delete from t2 where id < any (select null union all select 2)",
+     "t1:1,2,3 t2:2,3", "", "t1:1,2,3 t2:2,3", ""},
+    {"not greater than all, a NULL among the values",
+     "delete from t2 where not (id > all (select 1 union all select null))", "t1:1,2,3 t2:2,3", "", "t1:1,2,3 t2:2,3",
+     ""},
+    {"equal to some text that is no number",
+     "delete from t1 where id = 1\ndelete from t2 where id = some (select kod + 'a' from zmeny)\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value '1101a' to data type int.", all,
+     "Conversion failed when converting the varchar value '1101a' to data type int."},
+
+    // The engine's own functions are none of the server's: the batch runs none of its statements.
+    {"the engine's INSTR", "delete from t1 where id = 1\ndelete from t2 where instr('abc', 'b') = id", all,
+     "'instr' is not a recognized built-in function name.", all, "'instr' is not a recognized built-in function name."},
+    {"the engine's IFNULL after a change",
+     "update t1 set id = id + 10 where id = 3\ninsert into t2 select ifnull(max(id), 0) + 1 from t2", all,
+     "'ifnull' is not a recognized built-in function name.", all, "'ifnull' is not a recognized built-in function name."},
+    {"the engine's GROUP_CONCAT", "delete from t1 where id = 1\nselect group_concat(kod) from zmeny", all,
+     "'group_concat' is not a recognized built-in function name.", all,
+     "'group_concat' is not a recognized built-in function name."},
+
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,
      "The embedded engine does not run T-SQL's IF statement: nothing of the "

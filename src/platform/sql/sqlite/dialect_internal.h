@@ -177,6 +177,8 @@ void shallowDerivedTables(Seq &seq);
 bool libraryCalls(Seq &seq, ErrorInfo *error);
 void serverFunctions(Seq &seq);
 void aggregateQuantifiers(Seq &seq);
+// x op ANY, SOME or ALL (subquery) as the server's three-valued logic has it.
+void quantifiedComparisons(Seq &seq);
 
 // Select lists (dialect_select_lists.cpp): TOP n, alias = expr, expressions named by their
 // text; ORDER/GROUP BY expressions under the collation.
@@ -364,6 +366,11 @@ struct Scope {
     QHash<QString, QHash<QString, QString>> byQualifier; // table or alias -> column -> type
     QHash<QString, QString> unqualified;                 // column -> type, when one table has it
     QHash<QString, QString> derived;                     // the same for the derived tables' columns
+    // Every column name of this level's tables (typed or not, ambiguous too), and whether that
+    // is all of them (every table of the level one whose columns the typing knows): a name
+    // none of them has is then an outer level's.
+    QSet<QString> names;
+    bool closed = false;
     const Scope *parent = nullptr;
     const StatementTypes *types = nullptr;               // what typed the scope (its subqueries too)
 };
@@ -406,6 +413,16 @@ public:
         if (untypedCompared.isEmpty())
             untypedCompared = what;
     }
+    // The server's error a comparison of the statement gives while its batch is compiled (206:
+    // a date compared with a number): its message, empty where there was none. Emptied by
+    // newStatement.
+    const QString &typeClash() const { return clash; }
+    // Records the first such error.
+    void clashed(const QString &message) const
+    {
+        if (clash.isEmpty())
+            clash = message;
+    }
     // The server's 8120, 8121 or 8127 (dialect_grouping.cpp): a column of a grouped query's own
     // tables outside its aggregates and GROUP BY; true, with the error, where there is one.
     bool ungroupedColumn(const Seq &seq, ErrorInfo *error) const;
@@ -445,6 +462,7 @@ private:
     // whose type their query tells, by the expression's name in lower case.
     mutable QHash<QString, QHash<QString, QString>> statementCtes;
     mutable QString untypedCompared;
+    mutable QString clash;
     void commonTableExpressions(const Seq &seq) const;
 };
 

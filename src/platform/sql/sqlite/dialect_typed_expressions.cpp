@@ -881,18 +881,31 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
         const QString t = dateOfExpression(seq, from, to, scope);
         return t == u"datetime" || t == u"smalldatetime" || t == u"date" ? t : QString();
     };
-    // The text in[from, to) converted to the type; how many nodes `in` grew by.
-    const auto convert = [&](Seq &in, qsizetype from, qsizetype to, const QString &type, bool always = false) -> qsizetype {
+    // The text in[from, to) converted to the type; how many nodes `in` grew by. A number
+    // converts to a datetime or smalldatetime too (its days after 1900-01-01, a fraction the
+    // time of day); with a date it is the server's 206, the number's type named in the order
+    // of the comparison (`numberFirst`).
+    const auto convert = [&](Seq &in, qsizetype from, qsizetype to, const QString &type, bool always = false,
+                             bool numberFirst = false) -> qsizetype {
         if (to <= from || from < 0 || to > in.size())
             return 0;
-        if (to - from == 1 && in.at(from).kind == K::String) {
+        const QString kind = expressionKind(in, from, to, scope);
+        const bool number = type != u"bit" && kindRank(kind) >= 0;
+        if (number && type == u"date") {
+            clashed(QStringLiteral("Operand type clash: %1 is incompatible with %2")
+                        .arg(numberFirst ? kind : type, numberFirst ? type : kind));
+            return 0;
+        }
+        if (number) {
+            // converted below
+        } else if (to - from == 1 && in.at(from).kind == K::String) {
             if (type != u"bit" && !always) {
                 bool ok = false;
                 parseDateTime(literalText(in.at(from)), 0, &ok);
                 if (ok)
                     return 0;
             }
-        } else if (expressionKind(in, from, to, scope) != u"text") {
+        } else if (kind != u"text") {
             return 0;
         }
         const Node value = to - from == 1 ? in.at(from) : Node{K::Group, {}, in.mid(from, to - from), {}, {}};
@@ -911,11 +924,11 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
             if (const QString t = typedColumn(k - 1); !t.isEmpty() && leftFrom == k - 1)
                 convert(seq, k + 1, rightTo, t);
             else if (const QString t = typedColumn(k + 1); !t.isEmpty() && rightTo == k + 2)
-                k += convert(seq, leftFrom, k, t);
+                k += convert(seq, leftFrom, k, t, false, true);
             else if (const QString t = typedExpression(leftFrom, k); !t.isEmpty())
                 convert(seq, k + 1, rightTo, t, true);
             else if (const QString t = typedExpression(k + 1, rightTo); !t.isEmpty())
-                k += convert(seq, leftFrom, k, t, true);
+                k += convert(seq, leftFrom, k, t, true, true);
         } else if (is(op, "between")) {
             const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
             QString t = comparandStart(seq, column + 1) == column ? typedColumn(column) : QString();

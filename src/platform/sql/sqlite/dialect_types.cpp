@@ -19,6 +19,7 @@ void StatementTypes::newStatement() const
     statementTableNames.clear();
     statementCtes.clear();
     untypedCompared.clear();
+    clash.clear();
 }
 
 namespace {
@@ -236,6 +237,8 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
         scope.unqualified.clear();
         scope.derived.clear();
     };
+    QSet<QString> names;
+    bool closed = true, tables = false;
     for (qsizetype i = 0; i < seq.size(); ++i) {
         const Node &n = seq.at(i);
         if (is(n, "from"))
@@ -245,32 +248,63 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
             endSelect();
         } else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "set") || is(n, "on"))
             inFrom = false;
-        if (i == 0 || (n.kind != K::Name && n.kind != K::Group))
+        else if (is(n, "apply"))
+            closed = false;
+        if (i == 0)
             continue;
         const Node &prev = seq.at(i - 1);
         const bool table = is(prev, "from") || is(prev, "join") || is(prev, "update")
             || (isOp(prev, ",") && inFrom);
         if (!table)
             continue;
+        tables = true;
+        if (n.kind != K::Name && n.kind != K::Group) {
+            closed = false; // a table function, or a table the typing does not know
+            continue;
+        }
         if (n.kind == K::Group) {
             // A derived table: the columns whose type its select list tells; its alias
             // hides an outer table's of the same name.
-            addTable(scope, seq, i, derivedColumns(n.kids, parent), scope.derived, ambiguous);
+            QHash<QString, QString> columns;
+            if (!n.kids.isEmpty() && is(n.kids.at(0), "select")) {
+                bool ordered = true;
+                const auto selected = queryColumns(n.kids, parent, &ordered);
+                // A * counted out of the hash of the tables' typed columns may leave names out.
+                if (selected.isEmpty() || !ordered)
+                    closed = false;
+                for (const auto &[column, type] : selected) {
+                    if (column.isEmpty())
+                        closed = false;
+                    names.insert(lowered(column));
+                    if (!column.isEmpty() && !type.isEmpty() && type != u"null")
+                        columns.insert(lowered(column), type);
+                }
+            } else {
+                closed = false;
+            }
+            addTable(scope, seq, i, columns, scope.derived, ambiguous);
             continue;
         }
         if (const auto cte = statementCtes.constFind(lowered(lastPart(n)));
             cte != statementCtes.constEnd() && (n.kind != K::Name || n.parts.size() == 1)) {
+            closed = false; // its columns whose type is told only
             scope.byQualifier.insert(cte.key(), *cte);
             addTable(scope, seq, i, *cte, scope.derived, ambiguous);
             continue;
         }
         QString name;
         const QHash<QString, QString> *known = tableColumns(n, &name);
-        if (!known)
+        if (!known) {
+            closed = false;
             continue;
+        }
+        for (auto it = known->cbegin(); it != known->cend(); ++it)
+            names.insert(it.key());
         scope.byQualifier.insert(lowered(name), *known);
         addTable(scope, seq, i, *known, scope.unqualified, ambiguous);
     }
+    scope.names = std::move(names);
+    scope.closed = closed && tables;
     endSelect();
     for (const QString &c : conflicting) {
         unqualified.remove(c);
@@ -567,7 +601,12 @@ QString columnType(const Node &n, const Scope &scope)
         // Unqualified: a column of this level's tables only (an outer one is not known here).
         const QString name = lowered(n.text);
         const auto column = scope.unqualified.constFind(name);
-        return column != scope.unqualified.constEnd() ? column.value() : scope.derived.value(name);
+        if (column != scope.unqualified.constEnd())
+            return column.value();
+        // A name no table of this level has is an outer level's, as the server resolves it.
+        if (scope.closed && scope.parent && !scope.names.contains(name) && !scope.derived.contains(name))
+            return columnType(n, *scope.parent);
+        return scope.derived.value(name);
     }
     if (n.kind == K::Name && n.parts.size() == 2) {
         const QString qualifier = lowered(n.parts.at(0));
