@@ -618,8 +618,8 @@ const Script scripts[] = {
 
     // A column of an outer query named without its table is typed by its own table.
     {"an outer query's text column compared with a number",
-     "delete from t1 where id in (select id from zmeny where exists (select 1 from t2 where t2.id = zmeny.id and kod > 1102))",
-     "t1:1,2 t2:1,2,3", "", "t1:1,2 t2:1,2,3", ""},
+     "delete from t1 where id in (select id from zmeny where exists (select 1 from t2 where t2.id = zmeny.id and kod > 999))",
+     "t1: t2:1,2,3", "", "t1: t2:1,2,3", ""},
     {"an outer query's datetime compared with a text that is no date",
      "delete from t1 where id = 1\n"
      "delete from t2 where id in (select id from zmeny where exists (select 1 from t1 where t1.id = zmeny.id and "

@@ -1206,6 +1206,8 @@ TEST_F(TsqlTest, AGroupedQuerysColumnsAreGroupedOrAggregated)
         {"select x.kod from (select kod from gr) x group by x.kod order by x.kod desc", "b"},
         {"select i, count(*) over () from gr order by i", "1"},
         {"with c as (select kod, i from gr) select kod, sum(i) from c group by kod order by kod", "a"},
+        {"select kod from gr group by kod having sum(i) in (select i from gr where i > 2)", "b"},
+        {"select kod from gr group by kod having kod > any (select kod from gr where i = 2)", "b"},
         {"select kod, i, count(*) from gr group by kod",
          "ERROR: Column 'gr.i' is invalid in the select list because it is not contained in either an aggregate "
          "function or the GROUP BY clause."},
@@ -1271,6 +1273,7 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
          "2"},
         {"select count(*) from nt where t in (select i from nt union select 9)", "2"},
         {"select count(*) from nt where (select i from nt where i = 2 union select 2) = ' 2'", "3"},
+        {"select count(*) from (select percent_rank() over (order by i) as p from nt) d where d.p < '0.5'", "1"},
     };
     EXPECT_VALUES(converted);
     run(QStringLiteral("update nt set t = 5, v = rtrim(c) where i = 1"));
@@ -1385,6 +1388,10 @@ TEST_F(TsqlTest, AnySomeAndAllCompareWithEveryValueOfTheirSubquery)
         {"select count(*) from qa where i = any (select u from qb)",
          "ERROR: Conversion failed when converting the varchar value 'x' to data type int."},
         {"select count(*) from qa where i = any (select u from qb where j = 3)", "1"},
+        // An aggregate compared so is refused in words, never run otherwise.
+        {"select i from qa group by i having sum(i) > all (select j from qb)",
+         "ERROR: The embedded engine does not compare an aggregate or a window function with ANY, SOME or ALL as the "
+         "server does: nothing of the batch was run."},
     };
     EXPECT_VALUES(cases);
 }
@@ -1398,12 +1405,13 @@ TEST_F(TsqlTest, AnOuterQuerysColumnIsTypedWhereItIsNamedWithoutItsTable)
     run(QStringLiteral("insert into oa values (2, '900', '2026-01-15')"));
     run(QStringLiteral("create table ob (j int)"));
     run(QStringLiteral("insert into ob values (1)"));
-    run(QStringLiteral("insert into ob values (3)"));
+    run(QStringLiteral("insert into ob values (2)"));
+    // As numbers '900' is below 1000, as texts above it.
     const ValueCase cases[] = {
         {"select count(*) from oa where exists (select 1 from ob where ob.j = oa.i and t > 1000)", "1"},
         {"select count(*) from oa where exists (select 1 from ob where j = i and 1000 < t)", "1"},
-        {"select count(*) from oa where exists (select 1 from ob where j = i and k > 45000)", "1"},
-        {"select count(*) from oa where exists (select 1 from ob where j = i and k > '01/01/2025')", "1"},
+        {"select count(*) from oa where exists (select 1 from ob where j = i and k > 46000)", "1"},
+        {"select count(*) from oa where exists (select 1 from ob where j = i and k > '01/01/2025')", "2"},
         {"select count(*) from oa where exists (select 1 from (select j from ob) d where d.j = i and t > 1000)", "1"},
         {"select count(*) from oa where exists (select 1 from ob where i > 'x')",
          "ERROR: Conversion failed when converting the varchar value 'x' to data type int."},
@@ -1430,6 +1438,7 @@ TEST_F(TsqlTest, TheEnginesOwnFunctionsAreNoBuiltInFunctionsOfTheServer)
         {"select date('now')", "ERROR: 'date' is not a recognized built-in function name."},
         {"select strftime('%Y', 'now')", "ERROR: 'strftime' is not a recognized built-in function name."},
         {"select total(i) from ef", "ERROR: 'total' is not a recognized built-in function name."},
+        {"select count(*) from ef a join ef b on length(a.t) = 3", "ERROR: 'length' is not a recognized built-in function name."},
         {"select count(*) from ef where i in (select tsql_number('int', t) from ef)",
          "ERROR: 'tsql_number' is not a recognized built-in function name."},
         // The server's own functions and types of those names run.
@@ -1440,6 +1449,7 @@ TEST_F(TsqlTest, TheEnginesOwnFunctionsAreNoBuiltInFunctionsOfTheServer)
     EXPECT_VALUES(cases);
     run(QStringLiteral("create table length (date int)"));
     run(QStringLiteral("insert into length (date) values (4)"));
+    run(QStringLiteral("create index ix on length (date)"));
     EXPECT_EQ(one(QStringLiteral("select date from length")), QStringLiteral("4"));
     const sql::ErrorInfo e = error(QStringLiteral("insert into ef values (2, 'b')\nselect quote(t) from ef"));
     EXPECT_EQ(e.nativeError, 195);

@@ -409,6 +409,10 @@ bool Dialect::Impl::untypedComparison(QList<Translated> &out) const
         out << errorPiece("22018", 206, types.typeClash());
         return true;
     }
+    if (!types.refusal().isEmpty()) {
+        out << errorPiece("0A000", 0, types.refusal());
+        return true;
+    }
     if (types.untypedComparison().isEmpty())
         return false;
     out << errorPiece("0A000", 0,
@@ -422,8 +426,11 @@ bool Dialect::Impl::untypedComparison(QList<Translated> &out) const
 void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates) const
 {
     selects(seq);
-    quantifiedComparisons(seq);
+    QString refused;
+    quantifiedComparisons(seq, &refused);
     types.typedStatement(seq, dates);
+    if (!refused.isEmpty())
+        types.refuse(refused);
     serverFunctions(seq);
     aggregateQuantifiers(seq);
     collations(seq);

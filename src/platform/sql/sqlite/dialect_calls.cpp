@@ -338,6 +338,29 @@ bool valueNamed(Seq &query)
     return true;
 }
 
+// Whether the value calls an aggregate or a window function outside a subquery of its own:
+// the engine does not evaluate such a value of the outer query inside the tests' subqueries.
+bool aggregates(const Seq &value)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const Node &n = value.at(i);
+        if (n.kind == K::Group) {
+            if ((n.kids.isEmpty() || !is(n.kids.at(0), "select")) && aggregates(n.kids))
+                return true;
+            continue;
+        }
+        if (is(n, "over"))
+            return true;
+        if (n.kind != K::Word || i + 1 >= value.size() || value.at(i + 1).kind != K::Group)
+            continue;
+        for (const char *a : {"count", "count_big", "sum", "avg", "min", "max", "stdev", "stdevp", "var", "varp",
+                              "string_agg", "checksum_agg", "grouping"})
+            if (is(n, a))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // x op ANY (subquery), x op SOME (...), x op ALL (...), which the engine does not read, as the
@@ -346,11 +369,11 @@ bool valueNamed(Seq &query)
 // too); ALL is false where it fails for one, else unknown where it is unknown for one, else
 // true (no value at all too). Each test reads the subquery's value as a derived table's column,
 // so that the comparison is typed and converted as any other.
-void quantifiedComparisons(Seq &seq)
+void quantifiedComparisons(Seq &seq, QString *refused)
 {
     for (Node &n : seq)
         if (n.kind == K::Group)
-            quantifiedComparisons(n.kids);
+            quantifiedComparisons(n.kids, refused);
     for (qsizetype k = 1; k + 2 < seq.size(); ++k) {
         const Node op = seq.at(k);
         if (!(isComparison(op) || isOp(op, "!<") || isOp(op, "!>")) || seq.at(k + 2).kind != K::Group)
@@ -363,6 +386,12 @@ void quantifiedComparisons(Seq &seq)
         if (from >= k || !valueNamed(query))
             continue;
         const Seq left = seq.mid(from, k - from);
+        if (aggregates(left)) {
+            if (refused->isEmpty())
+                *refused = QStringLiteral("The embedded engine does not compare an aggregate or a window function with "
+                                          "ANY, SOME or ALL as the server does: nothing of the batch was run.");
+            continue;
+        }
         const Node derived = group(query);
         // SELECT 1 FROM (query) tsql_quantified WHERE x op tsql_quantified.tsql_value holds (1),
         // fails (0) or is unknown (-1).

@@ -381,7 +381,7 @@ bool engineOnlyFunction(const QString &name)
     return names.contains(f) || f.startsWith(u"tsql_");
 }
 
-Found engineFunctions(const Seq &seq)
+Found engineFunctions(const Seq &seq, bool createsIndex = false)
 {
     for (qsizetype i = 0; i < seq.size(); ++i) {
         const Node &n = seq.at(i);
@@ -396,8 +396,9 @@ Found engineFunctions(const Seq &seq)
         // TIME(n), the type.
         if (i > 0) {
             const Node &prev = seq.at(i - 1);
-            if (is(prev, "into") || is(prev, "insert") || is(prev, "table") || is(prev, "view") || is(prev, "on")
-                || is(prev, "references") || is(prev, "update") || is(prev, "from") || is(prev, "join"))
+            if (is(prev, "into") || is(prev, "insert") || is(prev, "table") || is(prev, "view")
+                || (is(prev, "on") && createsIndex) || is(prev, "references") || is(prev, "update")
+                || is(prev, "from") || is(prev, "join"))
                 continue;
         }
         if (i + 2 < seq.size() && is(seq.at(i + 2), "as") && (i + 3 >= seq.size() || seq.at(i + 3).kind == K::Group))
@@ -432,7 +433,7 @@ bool serverCompileError(const Seq &seq, Translated *error)
         return false;
     Found f = variables(seq);
     if (!f)
-        f = engineFunctions(seq);
+        f = engineFunctions(seq, is(seq.at(0), "create"));
     const bool dml = is(seq.at(0), "select") || is(seq.at(0), "insert") || is(seq.at(0), "update")
         || is(seq.at(0), "delete") || is(seq.at(0), "with") || is(seq.at(0), "print");
     if (!f && dml)

@@ -177,8 +177,9 @@ void shallowDerivedTables(Seq &seq);
 bool libraryCalls(Seq &seq, ErrorInfo *error);
 void serverFunctions(Seq &seq);
 void aggregateQuantifiers(Seq &seq);
-// x op ANY, SOME or ALL (subquery) as the server's three-valued logic has it.
-void quantifiedComparisons(Seq &seq);
+// x op ANY, SOME or ALL (subquery) as the server's three-valued logic has it; where the engine
+// cannot, the refusal's words in *refused (the first one).
+void quantifiedComparisons(Seq &seq, QString *refused);
 
 // Select lists (dialect_select_lists.cpp): TOP n, alias = expr, expressions named by their
 // text; ORDER/GROUP BY expressions under the collation.
@@ -423,6 +424,14 @@ public:
         if (clash.isEmpty())
             clash = message;
     }
+    // What the engine refuses in words in the statement's expressions (ANY, SOME or ALL it cannot
+    // run as the server does): empty where nothing. Emptied by newStatement.
+    const QString &refusal() const { return refused; }
+    void refuse(const QString &words) const
+    {
+        if (refused.isEmpty())
+            refused = words;
+    }
     // The server's 8120, 8121 or 8127 (dialect_grouping.cpp): a column of a grouped query's own
     // tables outside its aggregates and GROUP BY; true, with the error, where there is one.
     bool ungroupedColumn(const Seq &seq, ErrorInfo *error) const;
@@ -463,6 +472,7 @@ private:
     mutable QHash<QString, QHash<QString, QString>> statementCtes;
     mutable QString untypedCompared;
     mutable QString clash;
+    mutable QString refused;
     void commonTableExpressions(const Seq &seq) const;
 };
 

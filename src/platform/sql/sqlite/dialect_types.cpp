@@ -20,6 +20,7 @@ void StatementTypes::newStatement() const
     statementCtes.clear();
     untypedCompared.clear();
     clash.clear();
+    refused.clear();
 }
 
 namespace {
@@ -733,7 +734,7 @@ const char *const intFunctions[] = {"len", "datalength", "charindex", "patindex"
                                     "checksum", "binary_checksum", "checksum_agg", "object_id", "grouping", nullptr};
 const char *const bigintFunctions[] = {"count_big", "datediff_big", "row_number", "rank", "dense_rank", "ntile", nullptr};
 const char *const floatFunctions[] = {"sqrt", "square", "log", "log10", "exp", "pi", "rand", "sin", "cos", "tan", "cot",
-                                      "asin", "acos", "atan", "atn2", nullptr};
+                                      "asin", "acos", "atan", "atn2", "percent_rank", "cume_dist", nullptr};
 const char *const textFunctions[] = {"left", "right", "substring", "rtrim", "ltrim", "trim", "upper", "lower", "replace",
                                      "replicate", "reverse", "stuff", "space", "char", "nchar", "concat", "concat_ws",
                                      "str", "quotename", "translate", "soundex", "format", "tsql_string_agg",
