@@ -449,8 +449,12 @@ const Script scripts[] = {
 
     // A datetime compared with a text column or expression, and a bit with any text, convert
     // the text to the column's type: one that is no date (241) or no bit (245) ends the batch.
-    {"a datetime compared with a text column that holds no date",
+    {"a datetime compared with a text column that holds years before the type's range",
      "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where kedy <= kod)\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", outOfRangeDate, all, outOfRangeDate},
+    {"a datetime compared with a text expression that holds no date",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where kedy <= kod + 'x')\n"
      "delete from t1 where id = 2",
      "t1:2,3 t2:1,2,3", noDate, all, noDate},
     {"a datetime compared with a text expression that is a date",
@@ -559,8 +563,8 @@ const Script scripts[] = {
 
     // What the statement gives neither side's type of by its columns is typed as the server
     // types it: a function's result, a UNION's column through *, a UNION's texts a number is
-    // looked for in; a UNION's column of a date and a text, which the engine cannot type so, is
-    // refused in words.
+    // looked for in; a UNION's column of a date and a text takes the date's type, one of a date
+    // and a number (the server's type clash) is refused in words.
     {"a function's number compared with a text", "delete from t2 where power(id, 2) = '4'", "t1:1,2,3 t2:1,3", "",
      "t1:1,2,3 t2:1,3", ""},
     {"a UNION's column through * compared with a number",
@@ -575,10 +579,19 @@ const Script scripts[] = {
      "delete from t1 where id = 2",
      "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'x' to data type int.", all,
      "Conversion failed when converting the varchar value 'x' to data type int."},
-    {"a UNION's column of a date and a text compared with a text",
+    {"a UNION's column of a date and a text that is a date",
+     "delete from t2 where id in (select d.id from (select id, kedy as x from zmeny union all select 9, '2026-01-15') d "
+     "where d.x = '01/15/2026')",
+     "t1:1,2,3 t2:1,3", "", "t1:1,2,3 t2:1,3", ""},
+    {"a UNION's column of a date and texts that are none",
      "delete from t1 where id = 1\n"
      "delete from t2 where id in (select d.id from (select id, kedy as x from zmeny union all select id, kod from zmeny) d "
-     "where d.x = 'x')",
+     "where d.x = '2026-01-15')\ndelete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", outOfRangeDate, all, outOfRangeDate},
+    {"a UNION's column of a date and a number compared with a text",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select d.id from (select id, cast(kedy as date) as x from zmeny union all select id, 5 "
+     "from zmeny) d where d.x = '2026-01-15')",
      all, untypedUnion, all, untypedUnion},
 
     // A window's running total as the server adds it; a frame the server refuses is found while

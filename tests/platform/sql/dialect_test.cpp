@@ -1304,16 +1304,54 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
          "ERROR: Conversion failed when converting the varchar value 'b' to data type int."},
         {"select count(*) from nt where i in (select t from nt union select c from nt)",
          "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
-        // A UNION's column of a number and a date: the server's type is the date's, which the
-        // typing does not carry; refused in words rather than compared otherwise.
+        // A UNION's column of a number and a date is the date's: the text compared converts to it.
         {"select count(*) from (select i from nt union all select getdate()) d where d.i = 'x'",
-         "ERROR: The embedded engine cannot tell the type of d.i, a column of a UNION whose selects give it types it "
-         "cannot put together as the server does, which a comparison of it needs: nothing of the batch was run."},
+         "ERROR: Conversion failed when converting date and/or time from character string."},
     };
     EXPECT_VALUES(failed);
     const sql::ErrorInfo e = error(QStringLiteral("select i from nt where i = 'abc'"));
     EXPECT_EQ(e.sqlState, QStringLiteral("22018"));
     EXPECT_EQ(e.nativeError, 245);
+}
+
+// A UNION's column of a date or a bit takes its type by the server's precedence (a date over a
+// number, a number over a bit, a bit over a text): the other selects' texts and numbers convert
+// to it as the rows are made, and what is compared with the column converts as with a column of
+// the type.
+TEST_F(TsqlTest, AUnionsColumnOfADateOrABitTakesItsType)
+{
+    run(QStringLiteral("create table ud (i int, k datetime, d date, b bit, t varchar(10))"));
+    run(QStringLiteral("insert into ud values (1, '2025-12-01', '2025-12-01', 1, '1101')"));
+    run(QStringLiteral("insert into ud values (2, '2026-01-15', '2026-01-15', 0, '2026-02-01')"));
+    const ValueCase cases[] = {
+        {"select count(*) from (select k as x from ud union all select '2026-02-01') u where u.x > '01/20/2026'", "1"},
+        {"select count(*) from (select k as x from ud union all select t from ud where i = 2) u where u.x > '01/20/2026'",
+         "1"},
+        {"select count(*) from (select k as x from ud union all select 46000) u where u.x > 45999", "2"},
+        {"select max(x) from (select k as x from ud union all select 46000.5) u", "2026-01-15 00:00:00.000"},
+        {"select min(x) from (select k as x from ud union all select 46000.5) u", "2025-12-01 00:00:00.000"},
+        {"select count(*) from (select d as x from ud union all select k from ud) u where u.x = '2025-12-01'", "2"},
+        {"with w (x) as (select k from ud union all select '2026-03-01') select count(*) from w where x > 46050", "1"},
+        {"select count(*) from ud where '01/15/2026' in (select k from ud union select '2026-01-15')", "2"},
+        {"select count(*) from ud where 46035 in (select k from ud)", "2"},
+        {"select count(*) from (select b as x from ud union all select 'true') u where u.x = 1", "2"},
+        {"select count(*) from (select b as x from ud union all select 5) u where u.x = 5", "1"},
+        // What does not convert fails as the server's conversion does.
+        {"select count(*) from (select k as x from ud union all select t from ud) u where u.x > '01/20/2026'",
+         "ERROR: The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
+        {"select count(*) from (select k as x from ud union all select 'zajtra') u",
+         "ERROR: Conversion failed when converting date and/or time from character string."},
+        {"select count(*) from (select b as x from ud union all select 'ano') u",
+         "ERROR: Conversion failed when converting the varchar value 'ano' to data type bit."},
+        {"select count(*) from ud where 'x' in (select b from ud)",
+         "ERROR: Conversion failed when converting the varchar value 'x' to data type bit."},
+        {"select count(*) from ud where 1 in (select d from ud)", "ERROR: Operand type clash: int is incompatible with date"},
+        // A date (the type) and a number, or a bit and a date, clash on the server: refused in words.
+        {"select count(*) from (select d as x from ud union all select 1) u where u.x > '2025-01-01'",
+         "ERROR: The embedded engine cannot tell the type of u.x, a column of a UNION whose selects give it types it "
+         "cannot put together as the server does, which a comparison of it needs: nothing of the batch was run."},
+    };
+    EXPECT_VALUES(cases);
 }
 
 // A datetime compared with a number: the server converts the number to a datetime, its days
@@ -1530,6 +1568,10 @@ TEST_F(TsqlTest, TsqlConversions)
         {"'31.12.2025'", "datetime", "error 242"},
         {"'2026-02-29'", "datetime", "error 242"},
         {"'zajtra'", "datetime", "error 241"},
+        {"'2026'", "datetime", "2026-01-01 00:00:00.000"},
+        {"'261231'", "datetime", "2026-12-31 00:00:00.000"},
+        {"'991231'", "datetime", "1999-12-31 00:00:00.000"},
+        {"'1101'", "datetime", "error 242"},
         {"45000", "datetime", "2023-03-17 00:00:00.000"},
         {"1.5", "datetime", "1900-01-02 12:00:00.000"},
         {"'2026-12-31'", "date", "2026-12-31"},

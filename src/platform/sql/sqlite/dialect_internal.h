@@ -454,12 +454,15 @@ private:
     void datesComparedWithTexts(Seq &seq, const Scope &scope) const;
     qsizetype comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const;
     qsizetype comparedWithUnion(Seq &seq, qsizetype k, const Comparand &left, const Scope &scope) const;
+    qsizetype comparedWithDateOrBit(Seq &seq, const Comparand &left, const QString &type) const;
     QString dateOfCall(const QString &function, const Seq &args, const Scope &scope, const DateColumns &dates) const;
     QString dateOfCase(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope, const DateColumns &dates) const;
     QString dateOf(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope, const DateColumns &dates) const;
     QString dateOfColumn(const Node &n, const Scope &scope, const DateColumns &dates) const;
     // The date type ("datetime", "smalldatetime", "date") seq[from, to) computes; empty for none.
     QString dateOfExpression(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
+    QString passedType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
+    void datesAndBitsInUnions(Seq &seq, const Scope &scope) const;
 
     const Catalog &catalog;
     // The declared types of a named table's columns, read from the catalog once per statement
@@ -479,6 +482,13 @@ private:
 // What the statement tells of its values' types, beside the scope's columns: a number kind
 // ("tinyint" ... "float"), "text", "null", or empty when it is not known.
 bool isTextType(const QString &type);
+// The type of a column of a UNION, EXCEPT or INTERSECT out of two of its selects' (passedOn).
+QString combinedType(const QString &a, const QString &b);
+// Whether the server's type is a date's ("datetime", "smalldatetime", "date") or "bit".
+inline bool isDateOrBit(const QString &type)
+{
+    return type == u"datetime" || type == u"smalldatetime" || type == u"date" || type == u"bit";
+}
 // The type a derived table, a common table expression or a subquery passes on for a column of
 // a UNION, EXCEPT or INTERSECT whose server's type the typing cannot tell: one select gives it
 // a type the typing knows and another one a type it does not, or a select gives it by a * it

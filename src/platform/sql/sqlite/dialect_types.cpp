@@ -375,8 +375,13 @@ QString passedOn(const QString &type)
     const QString kind = typeKind(type);
     if (kind == u"text")
         return QStringLiteral("derived text");
-    return kindRank(kind) >= 0 ? kind : QString();
+    if (kindRank(kind) >= 0)
+        return kind;
+    const QString server = serverType(type);
+    return isDateOrBit(server) ? server : QString();
 }
+
+} // namespace
 
 // The type of a column of UNION, EXCEPT or INTERSECT from the types of its selects' columns at
 // its place, by the server's precedence: a number over a text (the texts convert to it), the
@@ -391,16 +396,40 @@ QString combinedType(const QString &a, const QString &b)
         return a;
     if (a.isEmpty() && b.isEmpty())
         return QString();
-    // One select's type is told and another's is not (a date, a bit, what the typing does not
-    // know): the server's type of the column, which it may convert the told one to, is not.
+    // A date or a bit with what the typing does not know: not known either (as where neither
+    // was told).
+    if ((a.isEmpty() && isDateOrBit(b)) || (b.isEmpty() && isDateOrBit(a)))
+        return QString();
+    // One select's type is told and another's is not (what the typing does not know): the
+    // server's type of the column, which it may convert the told one to, is not.
     if (a.isEmpty() || b.isEmpty())
         return QLatin1String(untypedUnionColumn);
+    if (isDateOrBit(a) || isDateOrBit(b)) {
+        // The server's precedence: a date over a number, a number over a bit, a bit over a text,
+        // the texts converting to the date or the bit; a date and a bit, or a date (the type)
+        // and a number, clash.
+        if (a == b)
+            return a;
+        const auto date = [](const QString &t) { return isDateOrBit(t) && t != u"bit"; };
+        const auto rank = [](const QString &t) { return t == u"datetime" ? 3 : t == u"smalldatetime" ? 2 : 1; };
+        if (date(a) && date(b))
+            return rank(a) >= rank(b) ? a : b;
+        const QString &told = isDateOrBit(a) ? a : b;
+        const QString &other = isDateOrBit(a) ? b : a;
+        if (other == u"derived text")
+            return told;
+        if (kindRank(other) >= 0)
+            return told == u"bit" ? other : told == u"date" ? QLatin1String(untypedUnionColumn) : told;
+        return QLatin1String(untypedUnionColumn);
+    }
     if (a == u"derived text")
         return b;
     if (b == u"derived text")
         return a;
     return widerKind(a, b);
 }
+
+namespace {
 
 // The selects a UNION, EXCEPT or INTERSECT puts together (one select where there is none),
 // each out of its parentheses.
@@ -473,7 +502,7 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
                 continue;
             }
             const QString name = itemName(item);
-            columns.append({name, item.isEmpty() ? QString() : passedOn(expressionKind(item, 0, item.size(), inner))});
+            columns.append({name, item.isEmpty() ? QString() : passedType(item, 0, item.size(), inner)});
         }
         if (&select == &selects.first()) {
             out = columns;
@@ -485,6 +514,31 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
             out[c].second = combinedType(out.at(c).second, columns.at(c).second);
     }
     return out;
+}
+
+// The type a select list's value seq[from, to) passes on (passedOn): a number kind, "derived
+// text", "null", a date's type or "bit" (a column of one, an expression that computes a date),
+// empty where the typing does not tell it.
+QString StatementTypes::passedType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const
+{
+    const QString kind = passedOn(expressionKind(seq, from, to, scope));
+    if (!kind.isEmpty() || to <= from)
+        return kind;
+    if (to - from == 1 && seq.at(from).kind != K::Group) {
+        const QString column = serverType(columnType(seq.at(from), scope));
+        if (isDateOrBit(column))
+            return column;
+    }
+    // A value the typing converted already: tsql_convert('type', value).
+    if (to - from == 2 && is(seq.at(from), "tsql_convert") && seq.at(from + 1).kind == K::Group
+        && !seq.at(from + 1).kids.isEmpty() && seq.at(from + 1).kids.at(0).kind == K::String) {
+        const QString &written = seq.at(from + 1).kids.at(0).text;
+        const QString type = written.mid(1, written.size() - 2);
+        if (isDateOrBit(type))
+            return type;
+    }
+    const QString date = dateOfExpression(seq, from, to, scope);
+    return isDateOrBit(date) ? date : QString();
 }
 
 // The columns of a derived table whose type its query tells, by their names: the kind of
