@@ -983,12 +983,7 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
         } else if (kind != u"text") {
             return 0;
         }
-        const Node value = to - from == 1 ? in.at(from) : Node{K::Group, {}, in.mid(from, to - from), {}, {}};
-        const Node call{K::Group, {}, Seq{Node::string(type), Node::op(QStringLiteral(",")), value}, {}, {}};
-        in.remove(from, to - from);
-        in.insert(from, Node::word(QStringLiteral("tsql_convert")));
-        in.insert(from + 1, call);
-        return 2 - (to - from);
+        return convertedTo(in, from, to, type);
     };
     for (qsizetype k = 0; k < seq.size(); ++k) {
         const Node &op = seq.at(k);
