@@ -449,8 +449,12 @@ const Script scripts[] = {
 
     // A datetime compared with a text column or expression, and a bit with any text, convert
     // the text to the column's type: one that is no date (241) or no bit (245) ends the batch.
-    {"a datetime compared with a text column that holds no date",
+    {"a datetime compared with a text column that holds years before the type's range",
      "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where kedy <= kod)\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", outOfRangeDate, all, outOfRangeDate},
+    {"a datetime compared with a text expression that holds no date",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where kedy <= kod + 'x')\n"
      "delete from t1 where id = 2",
      "t1:2,3 t2:1,2,3", noDate, all, noDate},
     {"a datetime compared with a text expression that is a date",
@@ -559,8 +563,8 @@ const Script scripts[] = {
 
     // What the statement gives neither side's type of by its columns is typed as the server
     // types it: a function's result, a UNION's column through *, a UNION's texts a number is
-    // looked for in; a UNION's column of a date and a text, which the engine cannot type so, is
-    // refused in words.
+    // looked for in; a UNION's column of a date and a text takes the date's type, one of a date
+    // and a number (the server's type clash) is refused in words.
     {"a function's number compared with a text", "delete from t2 where power(id, 2) = '4'", "t1:1,2,3 t2:1,3", "",
      "t1:1,2,3 t2:1,3", ""},
     {"a UNION's column through * compared with a number",
@@ -575,10 +579,19 @@ const Script scripts[] = {
      "delete from t1 where id = 2",
      "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'x' to data type int.", all,
      "Conversion failed when converting the varchar value 'x' to data type int."},
-    {"a UNION's column of a date and a text compared with a text",
+    {"a UNION's column of a date and a text that is a date",
+     "delete from t2 where id in (select d.id from (select id, kedy as x from zmeny union all select 9, '2026-01-15') d "
+     "where d.x = '01/15/2026')",
+     "t1:1,2,3 t2:1,3", "", "t1:1,2,3 t2:1,3", ""},
+    {"a UNION's column of a date and texts that are none",
      "delete from t1 where id = 1\n"
      "delete from t2 where id in (select d.id from (select id, kedy as x from zmeny union all select id, kod from zmeny) d "
-     "where d.x = 'x')",
+     "where d.x = '2026-01-15')\ndelete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", outOfRangeDate, all, outOfRangeDate},
+    {"a UNION's column of a date and a number compared with a text",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select d.id from (select id, cast(kedy as date) as x from zmeny union all select id, 5 "
+     "from zmeny) d where d.x = '2026-01-15')",
      all, untypedUnion, all, untypedUnion},
 
     // A window's running total as the server adds it; a frame the server refuses is found while
@@ -604,6 +617,53 @@ const Script scripts[] = {
      "Must declare the scalar variable \"@@pocet\".", all, "Must declare the scalar variable \"@@pocet\"."},
     {"a money literal in euro put into an int", "update t2 set id = €4.50 where id = 3", "t1:1,2,3 t2:1,2,5", "",
      "t1:1,2,3 t2:1,2,5", ""},
+
+    // A datetime compared with a number: the number converts to a datetime (days after
+    // 1900-01-01, a fraction the time of day); a date and a number clash before the batch runs.
+    {"a datetime compared with a number of days",
+     "delete from t2 where id in (select id from zmeny where kedy > 46000)", "t1:1,2,3 t2:1", "", "t1:1,2,3 t2:1", ""},
+    {"a datetime compared with days and a time of day",
+     "delete from t2 where id in (select id from zmeny where kedy between 45990 and 46344.4)", "t1:1,2,3 t2:3", "",
+     "t1:1,2,3 t2:3", ""},
+    {"a date compared with a number",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where cast(kedy as date) > 46000)",
+     all, "Operand type clash: date is incompatible with int", all, "Operand type clash: date is incompatible with int"},
+
+    // A column of an outer query named without its table is typed by its own table.
+    {"an outer query's text column compared with a number",
+     "delete from t1 where id in (select id from zmeny where exists (select 1 from t2 where t2.id = zmeny.id and kod > 999))",
+     "t1: t2:1,2,3", "", "t1: t2:1,2,3", ""},
+    {"an outer query's datetime compared with a text that is no date",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where exists (select 1 from t1 where t1.id = zmeny.id and "
+     "kedy <= '31.12.2025'))\ndelete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", outOfRangeDate, all, outOfRangeDate},
+
+    // ANY, SOME and ALL over a subquery, in the server's three-valued logic.
+    {"greater than or equal to all", "delete from t2 where id >= all (select id from t1)", "t1:1,2,3 t2:1,2", "",
+     "t1:1,2,3 t2:1,2", ""},
+    {"greater than all of no value", "delete from t2 where id > all (select id from t1 where id > 5)", "t1:1,2,3 t2:",
+     "", "t1:1,2,3 t2:", ""},
+    {"less than any, a NULL among the values", "delete from t2 where id < any (select null union all select 2)",
+     "t1:1,2,3 t2:2,3", "", "t1:1,2,3 t2:2,3", ""},
+    {"not greater than all, a NULL among the values",
+     "delete from t2 where not (id > all (select 1 union all select null))", "t1:1,2,3 t2:2,3", "", "t1:1,2,3 t2:2,3",
+     ""},
+    {"equal to some text that is no number",
+     "delete from t1 where id = 1\ndelete from t2 where id = some (select kod + 'a' from zmeny)\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value '1101a' to data type int.", all,
+     "Conversion failed when converting the varchar value '1101a' to data type int."},
+
+    // The engine's own functions are none of the server's: the batch runs none of its statements.
+    {"the engine's INSTR", "delete from t1 where id = 1\ndelete from t2 where instr('abc', 'b') = id", all,
+     "'instr' is not a recognized built-in function name.", all, "'instr' is not a recognized built-in function name."},
+    {"the engine's IFNULL after a change",
+     "update t1 set id = id + 10 where id = 3\ninsert into t2 select ifnull(max(id), 0) + 1 from t2", all,
+     "'ifnull' is not a recognized built-in function name.", all, "'ifnull' is not a recognized built-in function name."},
+    {"the engine's GROUP_CONCAT", "delete from t1 where id = 1\nselect group_concat(kod) from zmeny", all,
+     "'group_concat' is not a recognized built-in function name.", all,
+     "'group_concat' is not a recognized built-in function name."},
 
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,

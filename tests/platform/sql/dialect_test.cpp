@@ -1206,6 +1206,8 @@ TEST_F(TsqlTest, AGroupedQuerysColumnsAreGroupedOrAggregated)
         {"select x.kod from (select kod from gr) x group by x.kod order by x.kod desc", "b"},
         {"select i, count(*) over () from gr order by i", "1"},
         {"with c as (select kod, i from gr) select kod, sum(i) from c group by kod order by kod", "a"},
+        {"select kod from gr group by kod having sum(i) in (select i from gr where i > 2)", "b"},
+        {"select kod from gr group by kod having kod > any (select kod from gr where i = 2)", "b"},
         {"select kod, i, count(*) from gr group by kod",
          "ERROR: Column 'gr.i' is invalid in the select list because it is not contained in either an aggregate "
          "function or the GROUP BY clause."},
@@ -1271,6 +1273,7 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
          "2"},
         {"select count(*) from nt where t in (select i from nt union select 9)", "2"},
         {"select count(*) from nt where (select i from nt where i = 2 union select 2) = ' 2'", "3"},
+        {"select count(*) from (select percent_rank() over (order by i) as p from nt) d where d.p < '0.5'", "1"},
     };
     EXPECT_VALUES(converted);
     run(QStringLiteral("update nt set t = 5, v = rtrim(c) where i = 1"));
@@ -1301,16 +1304,194 @@ TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
          "ERROR: Conversion failed when converting the varchar value 'b' to data type int."},
         {"select count(*) from nt where i in (select t from nt union select c from nt)",
          "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
-        // A UNION's column of a number and a date: the server's type is the date's, which the
-        // typing does not carry; refused in words rather than compared otherwise.
+        // A UNION's column of a number and a date is the date's: the text compared converts to it.
         {"select count(*) from (select i from nt union all select getdate()) d where d.i = 'x'",
-         "ERROR: The embedded engine cannot tell the type of d.i, a column of a UNION whose selects give it types it "
-         "cannot put together as the server does, which a comparison of it needs: nothing of the batch was run."},
+         "ERROR: Conversion failed when converting date and/or time from character string."},
     };
     EXPECT_VALUES(failed);
     const sql::ErrorInfo e = error(QStringLiteral("select i from nt where i = 'abc'"));
     EXPECT_EQ(e.sqlState, QStringLiteral("22018"));
     EXPECT_EQ(e.nativeError, 245);
+}
+
+// A UNION's column of a date or a bit takes its type by the server's precedence (a date over a
+// number, a number over a bit, a bit over a text): the other selects' texts and numbers convert
+// to it as the rows are made, and what is compared with the column converts as with a column of
+// the type.
+TEST_F(TsqlTest, AUnionsColumnOfADateOrABitTakesItsType)
+{
+    run(QStringLiteral("create table ud (i int, k datetime, d date, b bit, t varchar(10))"));
+    run(QStringLiteral("insert into ud values (1, '2025-12-01', '2025-12-01', 1, '1101')"));
+    run(QStringLiteral("insert into ud values (2, '2026-01-15', '2026-01-15', 0, '2026-02-01')"));
+    const ValueCase cases[] = {
+        {"select count(*) from (select k as x from ud union all select '2026-02-01') u where u.x > '01/20/2026'", "1"},
+        {"select count(*) from (select k as x from ud union all select t from ud where i = 2) u where u.x > '01/20/2026'",
+         "1"},
+        {"select count(*) from (select k as x from ud union all select 46000) u where u.x > 45999", "2"},
+        {"select max(x) from (select k as x from ud union all select 46000.5) u", "2026-01-15 00:00:00.000"},
+        {"select min(x) from (select k as x from ud union all select 46000.5) u", "2025-12-01 00:00:00.000"},
+        {"select count(*) from (select d as x from ud union all select k from ud) u where u.x = '2025-12-01'", "2"},
+        {"with w (x) as (select k from ud union all select '2026-03-01') select count(*) from w where x > 46050", "1"},
+        {"select count(*) from ud where '01/15/2026' in (select k from ud union select '2026-01-15')", "2"},
+        {"select count(*) from ud where 46035 in (select k from ud)", "2"},
+        {"select count(*) from (select b as x from ud union all select 'true') u where u.x = 1", "2"},
+        {"select count(*) from (select b as x from ud union all select 5) u where u.x = 5", "1"},
+        // What does not convert fails as the server's conversion does.
+        {"select count(*) from (select k as x from ud union all select t from ud) u where u.x > '01/20/2026'",
+         "ERROR: The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
+        {"select count(*) from (select k as x from ud union all select 'zajtra') u",
+         "ERROR: Conversion failed when converting date and/or time from character string."},
+        {"select count(*) from (select b as x from ud union all select 'ano') u",
+         "ERROR: Conversion failed when converting the varchar value 'ano' to data type bit."},
+        {"select count(*) from ud where 'x' in (select b from ud)",
+         "ERROR: Conversion failed when converting the varchar value 'x' to data type bit."},
+        {"select count(*) from ud where 1 in (select d from ud)", "ERROR: Operand type clash: int is incompatible with date"},
+        // A date (the type) and a number, or a bit and a date, clash on the server: refused in words.
+        {"select count(*) from (select d as x from ud union all select 1) u where u.x > '2025-01-01'",
+         "ERROR: The embedded engine cannot tell the type of u.x, a column of a UNION whose selects give it types it "
+         "cannot put together as the server does, which a comparison of it needs: nothing of the batch was run."},
+    };
+    EXPECT_VALUES(cases);
+}
+
+// A datetime compared with a number: the server converts the number to a datetime, its days
+// after 1900-01-01 and a fraction the time of day (an int, a decimal, money, a float alike); a
+// date compared with a number is its type clash (206), found before the batch runs.
+TEST_F(TsqlTest, ADateComparedWithANumberConvertsTheNumber)
+{
+    run(QStringLiteral("create table dn (i int, k datetime, s smalldatetime, d date, m money)"));
+    // 45990 is 1 December 2025, 46035 15 January 2026, 46344.4166 20 November 2026 10:00.
+    run(QStringLiteral("insert into dn values (1, '2025-12-01', '2025-12-01', '2025-12-01', 45990)"));
+    run(QStringLiteral("insert into dn values (2, '2026-01-15', '2026-01-15', '2026-01-15', 46035)"));
+    run(QStringLiteral("insert into dn values (3, '2026-11-20 10:00', '2026-11-20 10:00', '2026-11-20', 46344.5)"));
+    const ValueCase cases[] = {
+        {"select count(*) from dn where k > 46000", "2"},
+        {"select count(*) from dn where 46000 < k", "2"},
+        {"select count(*) from dn where k >= 46035", "2"},
+        {"select count(*) from dn where k = 46035", "1"},
+        {"select count(*) from dn where k < 46344.4", "2"},
+        {"select count(*) from dn where k < 46344.5", "3"},
+        {"select count(*) from dn where k < 46344.5e0", "3"},
+        {"select count(*) from dn where k < cast(46344.4 as money)", "2"},
+        {"select count(*) from dn where k < m", "1"},
+        {"select count(*) from dn where k between 45990 and 46035", "2"},
+        {"select count(*) from dn where k not between 45991 and 46400", "1"},
+        {"select count(*) from dn where k in (45990, 46035)", "2"},
+        {"select count(*) from dn where s > 46000", "2"},
+        {"select count(*) from dn where dateadd(day, 1, k) > 46035", "2"},
+        {"select count(*) from dn where k > -1", "3"},
+        {"select count(*) from dn where k > i", "3"},
+        {"select count(*) from dn where d > 46000", "ERROR: Operand type clash: date is incompatible with int"},
+        {"select count(*) from dn where 46000.5 < d", "ERROR: Operand type clash: numeric is incompatible with date"},
+        {"select count(*) from dn where d in (45990, 1)", "ERROR: Operand type clash: date is incompatible with int"},
+        {"select count(*) from dn where k > 3000000", "ERROR: Arithmetic overflow error converting expression to data type datetime."},
+    };
+    EXPECT_VALUES(cases);
+    EXPECT_EQ(error(QStringLiteral("select count(*) from dn where d = 1")).nativeError, 206);
+}
+
+// x op ANY (subquery), SOME and ALL as the server's three-valued logic has them: a NULL among
+// the values makes unknown what no other value decides, no value at all makes ALL true and
+// ANY false; x and the values are typed and converted as any comparison's.
+TEST_F(TsqlTest, AnySomeAndAllCompareWithEveryValueOfTheirSubquery)
+{
+    run(QStringLiteral("create table qa (i int, t varchar(10))"));
+    run(QStringLiteral("insert into qa values (1, '1')"));
+    run(QStringLiteral("insert into qa values (2, '5')"));
+    run(QStringLiteral("insert into qa values (3, NULL)"));
+    run(QStringLiteral("create table qb (j int, u varchar(10))"));
+    run(QStringLiteral("insert into qb values (2, 'x')"));
+    run(QStringLiteral("insert into qb values (3, '3')"));
+    const ValueCase cases[] = {
+        {"select count(*) from qa where i > all (select j from qb)", "0"},
+        {"select count(*) from qa where i >= all (select j from qb)", "1"},
+        {"select count(*) from qa where i < any (select j from qb)", "2"},
+        {"select count(*) from qa where i = some (select j from qb)", "2"},
+        {"select count(*) from qa where i <> all (select j from qb)", "1"},
+        {"select count(*) from qa where i !> all (select j from qb)", "2"},
+        // No value: ALL holds, ANY does not.
+        {"select count(*) from qa where i > all (select j from qb where j > 9)", "3"},
+        {"select count(*) from qa where i > any (select j from qb where j > 9)", "0"},
+        // A NULL: unknown where no other value decides, so neither the test nor its NOT holds.
+        {"select count(*) from qa where i > all (select j - 2 from qb union all select null)", "0"},
+        {"select count(*) from qa where not (i > all (select j - 2 from qb union all select null))", "1"},
+        {"select count(*) from qa where i < any (select null union all select 2)", "1"},
+        {"select count(*) from qa where not (i < any (select null union all select 2))", "0"},
+        {"select count(*) from qa where i > all (select i from qa)", "0"},
+        {"select count(*) from qa where i >= all (select top 1 j from qb order by j)", "2"},
+        // Correlated, in a CASE, a text with a number.
+        {"select count(*) from qa a where a.i > all (select j from qb b where b.j < a.i)", "3"},
+        {"select sum(case when i < any (select j from qb) then 10 else 1 end) from qa", "21"},
+        {"select count(*) from qa where t > all (select j from qb)", "1"},
+        {"select count(*) from qa where i = any (select u from qb)",
+         "ERROR: Conversion failed when converting the varchar value 'x' to data type int."},
+        {"select count(*) from qa where i = any (select u from qb where j = 3)", "1"},
+        // An aggregate compared so is refused in words, never run otherwise.
+        {"select i from qa group by i having sum(i) > all (select j from qb)",
+         "ERROR: The embedded engine does not compare an aggregate or a window function with ANY, SOME or ALL as the "
+         "server does: nothing of the batch was run."},
+    };
+    EXPECT_VALUES(cases);
+}
+
+// A column of an outer query named without its table is typed by the level that has it, as the
+// server resolves the name: a text compared with a number there converts as at its own level.
+TEST_F(TsqlTest, AnOuterQuerysColumnIsTypedWhereItIsNamedWithoutItsTable)
+{
+    run(QStringLiteral("create table oa (i int, t varchar(10), k datetime)"));
+    run(QStringLiteral("insert into oa values (1, '1101', '2025-12-01')"));
+    run(QStringLiteral("insert into oa values (2, '900', '2026-01-15')"));
+    run(QStringLiteral("create table ob (j int)"));
+    run(QStringLiteral("insert into ob values (1)"));
+    run(QStringLiteral("insert into ob values (2)"));
+    // As numbers '900' is below 1000, as texts above it.
+    const ValueCase cases[] = {
+        {"select count(*) from oa where exists (select 1 from ob where ob.j = oa.i and t > 1000)", "1"},
+        {"select count(*) from oa where exists (select 1 from ob where j = i and 1000 < t)", "1"},
+        {"select count(*) from oa where exists (select 1 from ob where j = i and k > 46000)", "1"},
+        {"select count(*) from oa where exists (select 1 from ob where j = i and k > '01/01/2025')", "2"},
+        {"select count(*) from oa where exists (select 1 from (select j from ob) d where d.j = i and t > 1000)", "1"},
+        {"select count(*) from oa where exists (select 1 from ob where i > 'x')",
+         "ERROR: Conversion failed when converting the varchar value 'x' to data type int."},
+        {"select count(*) from oa where exists (select 1 from ob where k > '31.12.2025')",
+         "ERROR: The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
+    };
+    EXPECT_VALUES(cases);
+}
+
+// The engine's own functions, which the server has not, are the server's error 195 before the
+// batch runs; a type named like one of them is no call.
+TEST_F(TsqlTest, TheEnginesOwnFunctionsAreNoBuiltInFunctionsOfTheServer)
+{
+    run(QStringLiteral("create table ef (i int, t varchar(10))"));
+    run(QStringLiteral("insert into ef values (1, 'abc')"));
+    const ValueCase cases[] = {
+        {"select instr(t, 'b') from ef", "ERROR: 'instr' is not a recognized built-in function name."},
+        {"select count(*) from ef where printf('%d', i) = '1'", "ERROR: 'printf' is not a recognized built-in function name."},
+        {"select IfNull(t, 'x') from ef", "ERROR: 'IfNull' is not a recognized built-in function name."},
+        {"select substr(t, 2, 1) from ef", "ERROR: 'substr' is not a recognized built-in function name."},
+        {"select group_concat(t) from ef", "ERROR: 'group_concat' is not a recognized built-in function name."},
+        {"select length(t) from ef", "ERROR: 'length' is not a recognized built-in function name."},
+        {"select typeof(i) from ef", "ERROR: 'typeof' is not a recognized built-in function name."},
+        {"select date('now')", "ERROR: 'date' is not a recognized built-in function name."},
+        {"select strftime('%Y', 'now')", "ERROR: 'strftime' is not a recognized built-in function name."},
+        {"select total(i) from ef", "ERROR: 'total' is not a recognized built-in function name."},
+        {"select count(*) from ef a join ef b on length(a.t) = 3", "ERROR: 'length' is not a recognized built-in function name."},
+        {"select count(*) from ef where i in (select tsql_number('int', t) from ef)",
+         "ERROR: 'tsql_number' is not a recognized built-in function name."},
+        // The server's own functions and types of those names run.
+        {"select substring(t, 2, 1) from ef", "b"},
+        {"select len(t) + charindex('c', t) from ef", "6"},
+        {"select isnull(t, 'x') from ef", "abc"},
+    };
+    EXPECT_VALUES(cases);
+    run(QStringLiteral("create table length (date int)"));
+    run(QStringLiteral("insert into length (date) values (4)"));
+    run(QStringLiteral("create index ix on length (date)"));
+    EXPECT_EQ(one(QStringLiteral("select date from length")), QStringLiteral("4"));
+    const sql::ErrorInfo e = error(QStringLiteral("insert into ef values (2, 'b')\nselect quote(t) from ef"));
+    EXPECT_EQ(e.nativeError, 195);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from ef")), QStringLiteral("1"));
 }
 
 // The server's conversions, explicit (CONVERT) and, for a text, implicit (the value put into a
@@ -1387,6 +1568,10 @@ TEST_F(TsqlTest, TsqlConversions)
         {"'31.12.2025'", "datetime", "error 242"},
         {"'2026-02-29'", "datetime", "error 242"},
         {"'zajtra'", "datetime", "error 241"},
+        {"'2026'", "datetime", "2026-01-01 00:00:00.000"},
+        {"'261231'", "datetime", "2026-12-31 00:00:00.000"},
+        {"'991231'", "datetime", "1999-12-31 00:00:00.000"},
+        {"'1101'", "datetime", "error 242"},
         {"45000", "datetime", "2023-03-17 00:00:00.000"},
         {"1.5", "datetime", "1900-01-02 12:00:00.000"},
         {"'2026-12-31'", "date", "2026-12-31"},

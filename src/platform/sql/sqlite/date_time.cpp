@@ -164,6 +164,14 @@ QDateTime parseDateTime(const QString &input, int style, bool *ok, bool *outOfRa
         return finish(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4));
     if ((m = compact.match(s)).hasMatch())
         return finish(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4));
+    // The server's other unseparated forms: yymmdd, and a year alone (its 1 January).
+    static const QRegularExpression shortCompact(QStringLiteral(R"(^(\d{2})(\d{2})(\d{2})(?:\s+(.*))?$)"));
+    static const QRegularExpression yearOnly(QStringLiteral(R"(^(\d{4})(?:\s+(.*))?$)"));
+    if ((m = shortCompact.match(s)).hasMatch())
+        return finish(fourDigitYear(m.captured(1).toInt(), 2), m.captured(2).toInt(), m.captured(3).toInt(),
+                      m.captured(4));
+    if ((m = yearOnly.match(s)).hasMatch())
+        return finish(m.captured(1).toInt(), 1, 1, m.captured(2));
     if ((m = alphaDayFirst.match(s)).hasMatch()) {
         const int mo = monthFromName(m.captured(2));
         if (mo)

@@ -405,6 +405,14 @@ Translated dialect::errorPiece(const char *state, int native, const QString &mes
 // engine would compare it otherwise than the server.
 bool Dialect::Impl::untypedComparison(QList<Translated> &out) const
 {
+    if (!types.typeClash().isEmpty()) {
+        out << errorPiece("22018", 206, types.typeClash());
+        return true;
+    }
+    if (!types.refusal().isEmpty()) {
+        out << errorPiece("0A000", 0, types.refusal());
+        return true;
+    }
     if (types.untypedComparison().isEmpty())
         return false;
     out << errorPiece("0A000", 0,
@@ -418,7 +426,11 @@ bool Dialect::Impl::untypedComparison(QList<Translated> &out) const
 void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates) const
 {
     selects(seq);
+    QString refused;
+    quantifiedComparisons(seq, &refused);
     types.typedStatement(seq, dates);
+    if (!refused.isEmpty())
+        types.refuse(refused);
     serverFunctions(seq);
     aggregateQuantifiers(seq);
     collations(seq);

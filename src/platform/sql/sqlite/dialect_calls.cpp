@@ -285,4 +285,140 @@ void aggregateQuantifiers(Seq &seq)
     }
 }
 
+namespace {
+
+Node group(Seq kids)
+{
+    Node g{K::Group, {}, {}, {}, {}};
+    g.kids = std::move(kids);
+    return g;
+}
+
+Node number(const char *n)
+{
+    return Node{K::Number, QLatin1String(n), {}, {}, {}};
+}
+
+// The one value of the select list of a subquery of ANY, SOME or ALL named tsql_value (its own
+// name or alias put off); false, the query as it was, where it selects other than one value (a
+// *, several) or is no plain select.
+bool valueNamed(Seq &query)
+{
+    if (query.isEmpty() || !is(query.at(0), "select"))
+        return false;
+    qsizetype from = 1;
+    if (from < query.size() && (is(query.at(from), "distinct") || is(query.at(from), "all")))
+        ++from;
+    if (from + 1 < query.size() && is(query.at(from), "top")) {
+        from += 2;
+        if (from < query.size() && is(query.at(from), "percent"))
+            ++from;
+        if (from + 1 < query.size() && is(query.at(from), "with") && is(query.at(from + 1), "ties"))
+            from += 2;
+    }
+    qsizetype end = from;
+    while (end < query.size() && !endsSelectList(query.at(end))) {
+        if (isOp(query.at(end), ","))
+            return false;
+        ++end;
+    }
+    Seq item = query.mid(from, end - from);
+    if (item.size() >= 3 && is(item.at(item.size() - 2), "as"))
+        item.resize(item.size() - 2);
+    else if (hasAlias(item))
+        item.removeLast();
+    else if (item.size() >= 3 && isOp(item.at(1), "=") && (item.at(0).kind == K::Word || item.at(0).kind == K::Quoted))
+        item.remove(0, 2);
+    if (item.isEmpty() || isOp(item.last(), "*") || (item.last().kind == K::Name && item.last().parts.last() == u"*"))
+        return false;
+    item << Node::word(QStringLiteral("AS")) << Node::word(QStringLiteral("tsql_value"));
+    query.remove(from, end - from);
+    for (qsizetype i = 0; i < item.size(); ++i)
+        query.insert(from + i, item.at(i));
+    return true;
+}
+
+// Whether the value calls an aggregate or a window function outside a subquery of its own:
+// the engine does not evaluate such a value of the outer query inside the tests' subqueries.
+bool aggregates(const Seq &value)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const Node &n = value.at(i);
+        if (n.kind == K::Group) {
+            if ((n.kids.isEmpty() || !is(n.kids.at(0), "select")) && aggregates(n.kids))
+                return true;
+            continue;
+        }
+        if (is(n, "over"))
+            return true;
+        if (n.kind != K::Word || i + 1 >= value.size() || value.at(i + 1).kind != K::Group)
+            continue;
+        for (const char *a : {"count", "count_big", "sum", "avg", "min", "max", "stdev", "stdevp", "var", "varp",
+                              "string_agg", "checksum_agg", "grouping"})
+            if (is(n, a))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// x op ANY (subquery), x op SOME (...), x op ALL (...), which the engine does not read, as the
+// server's three-valued logic has them: ANY (SOME) is true where x op v holds for a value v of
+// the subquery, else unknown where it is unknown for one (a NULL), else false (no value at all
+// too); ALL is false where it fails for one, else unknown where it is unknown for one, else
+// true (no value at all too). Each test reads the subquery's value as a derived table's column,
+// so that the comparison is typed and converted as any other.
+void quantifiedComparisons(Seq &seq, QString *refused)
+{
+    for (Node &n : seq)
+        if (n.kind == K::Group)
+            quantifiedComparisons(n.kids, refused);
+    for (qsizetype k = 1; k + 2 < seq.size(); ++k) {
+        const Node op = seq.at(k);
+        if (!(isComparison(op) || isOp(op, "!<") || isOp(op, "!>")) || seq.at(k + 2).kind != K::Group)
+            continue;
+        const bool all = is(seq.at(k + 1), "all");
+        if (!all && !is(seq.at(k + 1), "any") && !is(seq.at(k + 1), "some"))
+            continue;
+        Seq query = seq.at(k + 2).kids;
+        const qsizetype from = comparandStart(seq, k);
+        if (from >= k || !valueNamed(query))
+            continue;
+        const Seq left = seq.mid(from, k - from);
+        if (aggregates(left)) {
+            if (refused->isEmpty())
+                *refused = QStringLiteral("The embedded engine does not compare an aggregate or a window function with "
+                                          "ANY, SOME or ALL as the server does: nothing of the batch was run.");
+            continue;
+        }
+        const Node derived = group(query);
+        // SELECT 1 FROM (query) tsql_quantified WHERE x op tsql_quantified.tsql_value holds (1),
+        // fails (0) or is unknown (-1).
+        const auto test = [&](int holds) {
+            Seq compared = left;
+            compared << op
+                     << Node::name({QStringLiteral("tsql_quantified"), QStringLiteral("tsql_value")},
+                                   QStringLiteral("tsql_quantified.tsql_value"));
+            Seq select{Node::word(QStringLiteral("SELECT")), number("1"), Node::word(QStringLiteral("FROM")), derived,
+                       Node::word(QStringLiteral("tsql_quantified")), Node::word(QStringLiteral("WHERE"))};
+            if (holds == 1)
+                select << compared;
+            else if (holds == 0)
+                select << Node::word(QStringLiteral("NOT")) << group(compared);
+            else
+                select << group(compared) << Node::word(QStringLiteral("IS")) << Node::word(QStringLiteral("NULL"));
+            return Seq{Node::word(QStringLiteral("EXISTS")), group(select)};
+        };
+        Seq value{Node::word(QStringLiteral("CASE")), Node::word(QStringLiteral("WHEN"))};
+        value << test(all ? 0 : 1) << Node::word(QStringLiteral("THEN")) << number(all ? "0" : "1")
+              << Node::word(QStringLiteral("WHEN")) << test(-1) << Node::word(QStringLiteral("THEN"))
+              << Node::word(QStringLiteral("NULL")) << Node::word(QStringLiteral("ELSE")) << number(all ? "1" : "0")
+              << Node::word(QStringLiteral("END"));
+        seq.remove(from, k + 3 - from);
+        seq.insert(from, group(value));
+        k = from;
+    }
+}
+
 } // namespace sql::sqlite::dialect

@@ -355,6 +355,62 @@ Found variables(const Seq &seq)
     return {};
 }
 
+// The engine's own functions, which the server has not: its library's (INSTR, PRINTF, IFNULL,
+// SUBSTR, GROUP_CONCAT, DATE ...) and the ones the translation calls (tsql_...). A statement
+// that calls one is the server's 195, before any statement of its batch runs; the engine would
+// run it. The translation's own calls are made after this check, on the statement's text alone.
+bool engineOnlyFunction(const QString &name)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> s;
+        for (const char *n :
+             {"acosh", "asinh", "atanh", "atan2", "bm25", "ceil", "changes", "chg_digest", "cosh", "date", "datetime",
+              "fts3_tokenizer", "fts5", "fts5_source_id", "glob", "group_concat", "hex", "highlight", "ifnull", "instr",
+              "json", "json_array_length", "json_extract", "json_group_array", "json_group_object", "json_insert",
+              "json_patch", "json_quote", "json_remove", "json_replace", "json_set", "json_type", "json_valid",
+              "julianday", "last_insert_rowid", "length", "likelihood", "likely", "ln", "load_extension", "log2",
+              "match", "matchinfo", "mod", "nth_value", "octet_length", "offsets", "optimize", "pow", "printf",
+              "quote", "random", "randomblob", "rtreecheck", "rtreedepth", "rtreenode", "sinh", "snippet",
+              "sqlite_compileoption_get", "sqlite_compileoption_used", "sqlite_log", "sqlite_source_id",
+              "sqlite_version", "strftime", "substr", "subtype", "tanh", "time", "timediff", "total",
+              "total_changes", "trunc", "typeof", "unhex", "unixepoch", "unlikely", "zeroblob"})
+            s.insert(QLatin1String(n));
+        return s;
+    }();
+    const QString f = lowered(name);
+    return names.contains(f) || f.startsWith(u"tsql_");
+}
+
+Found engineFunctions(const Seq &seq, bool createsIndex = false)
+{
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const Node &n = seq.at(i);
+        if (n.kind == K::Group) {
+            if (Found f = engineFunctions(n.kids))
+                return f;
+            continue;
+        }
+        if (n.kind != K::Word || i + 1 >= seq.size() || seq.at(i + 1).kind != K::Group || !engineOnlyFunction(n.text))
+            continue;
+        // A table's or a common table expression's name before its columns is no call, nor is
+        // TIME(n), the type.
+        if (i > 0) {
+            const Node &prev = seq.at(i - 1);
+            if (is(prev, "into") || is(prev, "insert") || is(prev, "table") || is(prev, "view")
+                || (is(prev, "on") && createsIndex) || is(prev, "references") || is(prev, "update")
+                || is(prev, "from") || is(prev, "join"))
+                continue;
+        }
+        if (i + 2 < seq.size() && is(seq.at(i + 2), "as") && (i + 3 >= seq.size() || seq.at(i + 3).kind == K::Group))
+            continue;
+        const Seq &args = seq.at(i + 1).kids;
+        if (is(n, "time") && args.size() == 1 && args.at(0).kind == K::Number)
+            continue;
+        return Found{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(n.text)};
+    }
+    return {};
+}
+
 // One level of a statement and the queries in it.
 Found levels(const Seq &seq, bool query, bool closed)
 {
@@ -376,6 +432,8 @@ bool serverCompileError(const Seq &seq, Translated *error)
     if (seq.isEmpty())
         return false;
     Found f = variables(seq);
+    if (!f)
+        f = engineFunctions(seq, is(seq.at(0), "create"));
     const bool dml = is(seq.at(0), "select") || is(seq.at(0), "insert") || is(seq.at(0), "update")
         || is(seq.at(0), "delete") || is(seq.at(0), "with") || is(seq.at(0), "print");
     if (!f && dml)

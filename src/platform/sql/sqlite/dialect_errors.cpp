@@ -185,6 +185,7 @@ bool compileError(const ErrorInfo &error)
     case 4145: // a condition that is no true or false
     case 191: // nested too deeply
     case 195: // not a built-in function
+    case 206: // a value compared with one of a type it does not convert to
     case 207: // an invalid column name
     case 209: // an ambiguous column name
     case 4104: // a multi-part identifier that cannot be bound

@@ -117,7 +117,8 @@ Ungrouped ungroupedIn(const Seq &seq, qsizetype from, qsizetype to, const Groupi
         return {};
     for (qsizetype i = from; i < to; ++i) {
         const Node &n = seq.at(i);
-        if (n.kind == K::Word && i + 1 < to && seq.at(i + 1).kind == K::Group) {
+        // A call's arguments; a subquery after IN, EXISTS, ANY or ALL is none.
+        if (n.kind == K::Word && i + 1 < to && seq.at(i + 1).kind == K::Group && !isQueryGroup(seq.at(i + 1))) {
             const Seq &args = seq.at(i + 1).kids;
             ++i;
             if (isAggregateName(n) || g.expressions.contains(lowered(emit(seq.mid(i - 1, 2)))))

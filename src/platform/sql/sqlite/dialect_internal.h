@@ -177,6 +177,9 @@ void shallowDerivedTables(Seq &seq);
 bool libraryCalls(Seq &seq, ErrorInfo *error);
 void serverFunctions(Seq &seq);
 void aggregateQuantifiers(Seq &seq);
+// x op ANY, SOME or ALL (subquery) as the server's three-valued logic has it; where the engine
+// cannot, the refusal's words in *refused (the first one).
+void quantifiedComparisons(Seq &seq, QString *refused);
 
 // Select lists (dialect_select_lists.cpp): TOP n, alias = expr, expressions named by their
 // text; ORDER/GROUP BY expressions under the collation.
@@ -364,6 +367,11 @@ struct Scope {
     QHash<QString, QHash<QString, QString>> byQualifier; // table or alias -> column -> type
     QHash<QString, QString> unqualified;                 // column -> type, when one table has it
     QHash<QString, QString> derived;                     // the same for the derived tables' columns
+    // Every column name of this level's tables (typed or not, ambiguous too), and whether that
+    // is all of them (every table of the level one whose columns the typing knows): a name
+    // none of them has is then an outer level's.
+    QSet<QString> names;
+    bool closed = false;
     const Scope *parent = nullptr;
     const StatementTypes *types = nullptr;               // what typed the scope (its subqueries too)
 };
@@ -406,6 +414,24 @@ public:
         if (untypedCompared.isEmpty())
             untypedCompared = what;
     }
+    // The server's error a comparison of the statement gives while its batch is compiled (206:
+    // a date compared with a number): its message, empty where there was none. Emptied by
+    // newStatement.
+    const QString &typeClash() const { return clash; }
+    // Records the first such error.
+    void clashed(const QString &message) const
+    {
+        if (clash.isEmpty())
+            clash = message;
+    }
+    // What the engine refuses in words in the statement's expressions (ANY, SOME or ALL it cannot
+    // run as the server does): empty where nothing. Emptied by newStatement.
+    const QString &refusal() const { return refused; }
+    void refuse(const QString &words) const
+    {
+        if (refused.isEmpty())
+            refused = words;
+    }
     // The server's 8120, 8121 or 8127 (dialect_grouping.cpp): a column of a grouped query's own
     // tables outside its aggregates and GROUP BY; true, with the error, where there is one.
     bool ungroupedColumn(const Seq &seq, ErrorInfo *error) const;
@@ -428,12 +454,15 @@ private:
     void datesComparedWithTexts(Seq &seq, const Scope &scope) const;
     qsizetype comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const;
     qsizetype comparedWithUnion(Seq &seq, qsizetype k, const Comparand &left, const Scope &scope) const;
+    qsizetype comparedWithDateOrBit(Seq &seq, const Comparand &left, const QString &type) const;
     QString dateOfCall(const QString &function, const Seq &args, const Scope &scope, const DateColumns &dates) const;
     QString dateOfCase(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope, const DateColumns &dates) const;
     QString dateOf(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope, const DateColumns &dates) const;
     QString dateOfColumn(const Node &n, const Scope &scope, const DateColumns &dates) const;
     // The date type ("datetime", "smalldatetime", "date") seq[from, to) computes; empty for none.
     QString dateOfExpression(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
+    QString passedType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
+    void datesAndBitsInUnions(Seq &seq, const Scope &scope) const;
 
     const Catalog &catalog;
     // The declared types of a named table's columns, read from the catalog once per statement
@@ -445,12 +474,21 @@ private:
     // whose type their query tells, by the expression's name in lower case.
     mutable QHash<QString, QHash<QString, QString>> statementCtes;
     mutable QString untypedCompared;
+    mutable QString clash;
+    mutable QString refused;
     void commonTableExpressions(const Seq &seq) const;
 };
 
 // What the statement tells of its values' types, beside the scope's columns: a number kind
 // ("tinyint" ... "float"), "text", "null", or empty when it is not known.
 bool isTextType(const QString &type);
+// The type of a column of a UNION, EXCEPT or INTERSECT out of two of its selects' (passedOn).
+QString combinedType(const QString &a, const QString &b);
+// Whether the server's type is a date's ("datetime", "smalldatetime", "date") or "bit".
+inline bool isDateOrBit(const QString &type)
+{
+    return type == u"datetime" || type == u"smalldatetime" || type == u"date" || type == u"bit";
+}
 // The type a derived table, a common table expression or a subquery passes on for a column of
 // a UNION, EXCEPT or INTERSECT whose server's type the typing cannot tell: one select gives it
 // a type the typing knows and another one a type it does not, or a select gives it by a * it

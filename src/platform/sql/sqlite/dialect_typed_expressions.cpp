@@ -35,6 +35,18 @@ bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &decla
 
 qsizetype convertText(Seq &seq, const Comparand &c, const QString &kind);
 
+// seq[from, to) as tsql_convert('type', value), converted as the server converts it implicitly;
+// how many nodes seq grew by.
+qsizetype convertedTo(Seq &seq, qsizetype from, qsizetype to, const QString &type)
+{
+    const Node value = to - from == 1 ? seq.at(from) : Node{K::Group, {}, seq.mid(from, to - from), {}, {}};
+    const Node call{K::Group, {}, Seq{Node::string(type), Node::op(QStringLiteral(",")), value}, {}, {}};
+    seq.remove(from, to - from);
+    seq.insert(from, Node::word(QStringLiteral("tsql_convert")));
+    seq.insert(from + 1, call);
+    return 2 - (to - from);
+}
+
 } // namespace
 
 // What depends on the declared types of the columns a statement compares and adds up:
@@ -83,6 +95,7 @@ void StatementTypes::typedLevel(Seq &seq, const Scope &scope) const
     maxTexts(seq, scope);
     trimmedComparisons(seq, scope);
     textsAmongNumbers(seq, scope);
+    datesAndBitsInUnions(seq, scope);
     moneyConversions(seq, scope);
     numbersComparedWithTexts(seq, scope);
     datesComparedWithTexts(seq, scope);
@@ -404,9 +417,13 @@ QString untypedValue(const Seq &seq, qsizetype from, qsizetype to, const Scope &
 {
     if (to - from == 1) {
         const Node &n = seq.at(from);
-        if (n.kind == K::Group && !n.kids.isEmpty() && is(n.kids.at(0), "select") && combinesSelects(n.kids) && scope.types
-            && scope.types->unionColumnType(n.kids, &scope) == QLatin1String(untypedUnionColumn))
-            return QStringLiteral("a UNION whose selects give its column types it cannot put together");
+        if (n.kind == K::Group && !n.kids.isEmpty() && is(n.kids.at(0), "select") && combinesSelects(n.kids) && scope.types) {
+            const QString type = scope.types->unionColumnType(n.kids, &scope);
+            if (type == QLatin1String(untypedUnionColumn))
+                return QStringLiteral("a UNION whose selects give its column types it cannot put together");
+            if (isDateOrBit(type))
+                return QStringLiteral("a UNION of a %1 as a value").arg(type);
+        }
         if (n.kind != K::Group && columnType(n, scope) == QLatin1String(untypedUnionColumn))
             return QStringLiteral("%1, a column of a UNION whose selects give it types it cannot put together")
                 .arg(emitNode(n));
@@ -843,6 +860,64 @@ void StatementTypes::valuesForColumns(Seq &seq, qsizetype select, const QStringL
     }
 }
 
+// The columns of a UNION, EXCEPT or INTERSECT of a date or a bit (passedType): each select's
+// text at such a column's place converts to the date or the bit, and a number to a datetime, as
+// the server converts every select's value to the column's type, failing where it is none (241,
+// 242, 245). From the last select back, in each from the last item back.
+void StatementTypes::datesAndBitsInUnions(Seq &seq, const Scope &scope) const
+{
+    if (seq.isEmpty() || !is(seq.at(0), "select") || !combinesSelects(seq))
+        return;
+    const QList<qsizetype> selects = selectStarts(seq, 0);
+    QList<QList<std::pair<qsizetype, qsizetype>>> items;
+    QList<QStringList> types;
+    QStringList combined;
+    for (qsizetype n = 0; n < selects.size(); ++n) {
+        const qsizetype at = selects.at(n);
+        if (at >= seq.size() || !is(seq.at(at), "select"))
+            return; // a select in parentheses: left as it is
+        const qsizetype end = n + 1 < selects.size() ? selects.at(n + 1) : seq.size();
+        const Scope own = scopeOf(seq.mid(at, end - at), scope.parent);
+        const auto list = selectItemValues(seq, at, nullptr);
+        if (list.isEmpty() || (!items.isEmpty() && list.size() != items.first().size()))
+            return;
+        QStringList typed;
+        for (const auto &[from, to] : list)
+            typed << (to > from ? passedType(seq, from, to, own) : QString());
+        for (qsizetype c = 0; c < typed.size(); ++c) {
+            if (n == 0)
+                combined << typed.at(c);
+            else
+                combined[c] = combinedType(combined.at(c), typed.at(c));
+        }
+        items << list;
+        types << typed;
+    }
+    for (qsizetype n = items.size() - 1; n >= 0; --n)
+        for (qsizetype c = items.at(n).size() - 1; c >= 0; --c) {
+            const QString &column = combined.at(c);
+            const QString &own = types.at(n).at(c);
+            if (!isDateOrBit(column) || own == column)
+                continue;
+            const bool text = own == u"derived text";
+            const bool number = kindRank(own) >= 0 && column != u"bit";
+            if (!text && !number)
+                continue;
+            const auto [from, to] = items.at(n).at(c);
+            // A column of the first select keeps its name, which is the UNION's.
+            const bool named = to < seq.size() && !isOp(seq.at(to), ",") && !endsSelectList(seq.at(to));
+            const QString name = n == 0 && !named && to - from == 1
+                    && (seq.at(from).kind == K::Word || seq.at(from).kind == K::Quoted || seq.at(from).kind == K::Name)
+                ? (seq.at(from).kind == K::Name ? seq.at(from).parts.last() : seq.at(from).text)
+                : QString();
+            convertedTo(seq, from, to, column);
+            if (!name.isEmpty()) {
+                seq.insert(from + 2, Node::word(QStringLiteral("AS")));
+                seq.insert(from + 3, Node::quoted(name));
+            }
+        }
+}
+
 void valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared)
 {
     valueForColumn(row, from, to, declared, Scope());
@@ -881,26 +956,34 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
         const QString t = dateOfExpression(seq, from, to, scope);
         return t == u"datetime" || t == u"smalldatetime" || t == u"date" ? t : QString();
     };
-    // The text in[from, to) converted to the type; how many nodes `in` grew by.
-    const auto convert = [&](Seq &in, qsizetype from, qsizetype to, const QString &type, bool always = false) -> qsizetype {
+    // The text in[from, to) converted to the type; how many nodes `in` grew by. A number
+    // converts to a datetime or smalldatetime too (its days after 1900-01-01, a fraction the
+    // time of day); with a date it is the server's 206, the number's type named in the order
+    // of the comparison (`numberFirst`).
+    const auto convert = [&](Seq &in, qsizetype from, qsizetype to, const QString &type, bool always = false,
+                             bool numberFirst = false) -> qsizetype {
         if (to <= from || from < 0 || to > in.size())
             return 0;
-        if (to - from == 1 && in.at(from).kind == K::String) {
+        const QString kind = expressionKind(in, from, to, scope);
+        const bool number = type != u"bit" && kindRank(kind) >= 0;
+        if (number && type == u"date") {
+            clashed(QStringLiteral("Operand type clash: %1 is incompatible with %2")
+                        .arg(numberFirst ? kind : type, numberFirst ? type : kind));
+            return 0;
+        }
+        if (number) {
+            // converted below
+        } else if (to - from == 1 && in.at(from).kind == K::String) {
             if (type != u"bit" && !always) {
                 bool ok = false;
                 parseDateTime(literalText(in.at(from)), 0, &ok);
                 if (ok)
                     return 0;
             }
-        } else if (expressionKind(in, from, to, scope) != u"text") {
+        } else if (kind != u"text") {
             return 0;
         }
-        const Node value = to - from == 1 ? in.at(from) : Node{K::Group, {}, in.mid(from, to - from), {}, {}};
-        const Node call{K::Group, {}, Seq{Node::string(type), Node::op(QStringLiteral(",")), value}, {}, {}};
-        in.remove(from, to - from);
-        in.insert(from, Node::word(QStringLiteral("tsql_convert")));
-        in.insert(from + 1, call);
-        return 2 - (to - from);
+        return convertedTo(in, from, to, type);
     };
     for (qsizetype k = 0; k < seq.size(); ++k) {
         const Node &op = seq.at(k);
@@ -911,11 +994,11 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
             if (const QString t = typedColumn(k - 1); !t.isEmpty() && leftFrom == k - 1)
                 convert(seq, k + 1, rightTo, t);
             else if (const QString t = typedColumn(k + 1); !t.isEmpty() && rightTo == k + 2)
-                k += convert(seq, leftFrom, k, t);
+                k += convert(seq, leftFrom, k, t, false, true);
             else if (const QString t = typedExpression(leftFrom, k); !t.isEmpty())
                 convert(seq, k + 1, rightTo, t, true);
             else if (const QString t = typedExpression(k + 1, rightTo); !t.isEmpty())
-                k += convert(seq, leftFrom, k, t, true);
+                k += convert(seq, leftFrom, k, t, true, true);
         } else if (is(op, "between")) {
             const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
             QString t = comparandStart(seq, column + 1) == column ? typedColumn(column) : QString();
@@ -947,6 +1030,22 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
     }
 }
 
+// x IN (SELECT ...) of a date or a bit (a UNION's selects' texts converted to it): a text x
+// converts to it too, a number to a datetime; a number and a date clash; a number with a bit
+// compares as it is. Returns the growth of seq.
+qsizetype StatementTypes::comparedWithDateOrBit(Seq &seq, const Comparand &left, const QString &type) const
+{
+    if (left.what == Comparand::Number) {
+        if (type == u"bit")
+            return 0;
+        if (type == u"date") {
+            clashed(QStringLiteral("Operand type clash: %1 is incompatible with date").arg(left.kind));
+            return 0;
+        }
+    }
+    return convertedTo(seq, left.from, left.to, type);
+}
+
 // x IN (SELECT ... UNION SELECT ...): x compared with the UNION's column, of the type of its
 // selects' columns (the server's precedence). A text x converts to the column's number; a number
 // x makes the texts each select gives convert to it (from the last select back); a column the
@@ -961,6 +1060,8 @@ qsizetype StatementTypes::comparedWithUnion(Seq &seq, qsizetype k, const Compara
         untypedValueCompared(QStringLiteral("the column of a UNION whose selects give it types it cannot put together"));
         return 0;
     }
+    if (isDateOrBit(type))
+        return comparedWithDateOrBit(seq, left, type);
     if (left.what != Comparand::Number)
         return kindRank(type) >= 0 ? convertText(seq, left, type) : 0;
     if (type != u"derived text")
@@ -1010,6 +1111,8 @@ qsizetype StatementTypes::comparedWithSubquery(Seq &seq, qsizetype k, const Scop
     if (left.what == Comparand::Other || to <= from)
         return 0;
     const Scope inner = scopeOf(query, &scope);
+    if (const QString type = passedType(query, from, to, inner); isDateOrBit(type))
+        return comparedWithDateOrBit(seq, left, type);
     const Comparand selected = comparand(query, from, to, inner);
     if (selected.what == Comparand::Other || (left.what == Comparand::Number) == (selected.what == Comparand::Number))
         return 0;

@@ -19,6 +19,8 @@ void StatementTypes::newStatement() const
     statementTableNames.clear();
     statementCtes.clear();
     untypedCompared.clear();
+    clash.clear();
+    refused.clear();
 }
 
 namespace {
@@ -236,6 +238,8 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
         scope.unqualified.clear();
         scope.derived.clear();
     };
+    QSet<QString> names;
+    bool closed = true, tables = false;
     for (qsizetype i = 0; i < seq.size(); ++i) {
         const Node &n = seq.at(i);
         if (is(n, "from"))
@@ -245,32 +249,63 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
             endSelect();
         } else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "set") || is(n, "on"))
             inFrom = false;
-        if (i == 0 || (n.kind != K::Name && n.kind != K::Group))
+        else if (is(n, "apply"))
+            closed = false;
+        if (i == 0)
             continue;
         const Node &prev = seq.at(i - 1);
         const bool table = is(prev, "from") || is(prev, "join") || is(prev, "update")
             || (isOp(prev, ",") && inFrom);
         if (!table)
             continue;
+        tables = true;
+        if (n.kind != K::Name && n.kind != K::Group) {
+            closed = false; // a table function, or a table the typing does not know
+            continue;
+        }
         if (n.kind == K::Group) {
             // A derived table: the columns whose type its select list tells; its alias
             // hides an outer table's of the same name.
-            addTable(scope, seq, i, derivedColumns(n.kids, parent), scope.derived, ambiguous);
+            QHash<QString, QString> columns;
+            if (!n.kids.isEmpty() && is(n.kids.at(0), "select")) {
+                bool ordered = true;
+                const auto selected = queryColumns(n.kids, parent, &ordered);
+                // A * counted out of the hash of the tables' typed columns may leave names out.
+                if (selected.isEmpty() || !ordered)
+                    closed = false;
+                for (const auto &[column, type] : selected) {
+                    if (column.isEmpty())
+                        closed = false;
+                    names.insert(lowered(column));
+                    if (!column.isEmpty() && !type.isEmpty() && type != u"null")
+                        columns.insert(lowered(column), type);
+                }
+            } else {
+                closed = false;
+            }
+            addTable(scope, seq, i, columns, scope.derived, ambiguous);
             continue;
         }
         if (const auto cte = statementCtes.constFind(lowered(lastPart(n)));
             cte != statementCtes.constEnd() && (n.kind != K::Name || n.parts.size() == 1)) {
+            closed = false; // its columns whose type is told only
             scope.byQualifier.insert(cte.key(), *cte);
             addTable(scope, seq, i, *cte, scope.derived, ambiguous);
             continue;
         }
         QString name;
         const QHash<QString, QString> *known = tableColumns(n, &name);
-        if (!known)
+        if (!known) {
+            closed = false;
             continue;
+        }
+        for (auto it = known->cbegin(); it != known->cend(); ++it)
+            names.insert(it.key());
         scope.byQualifier.insert(lowered(name), *known);
         addTable(scope, seq, i, *known, scope.unqualified, ambiguous);
     }
+    scope.names = std::move(names);
+    scope.closed = closed && tables;
     endSelect();
     for (const QString &c : conflicting) {
         unqualified.remove(c);
@@ -340,8 +375,13 @@ QString passedOn(const QString &type)
     const QString kind = typeKind(type);
     if (kind == u"text")
         return QStringLiteral("derived text");
-    return kindRank(kind) >= 0 ? kind : QString();
+    if (kindRank(kind) >= 0)
+        return kind;
+    const QString server = serverType(type);
+    return isDateOrBit(server) ? server : QString();
 }
+
+} // namespace
 
 // The type of a column of UNION, EXCEPT or INTERSECT from the types of its selects' columns at
 // its place, by the server's precedence: a number over a text (the texts convert to it), the
@@ -356,16 +396,40 @@ QString combinedType(const QString &a, const QString &b)
         return a;
     if (a.isEmpty() && b.isEmpty())
         return QString();
-    // One select's type is told and another's is not (a date, a bit, what the typing does not
-    // know): the server's type of the column, which it may convert the told one to, is not.
+    // A date or a bit with what the typing does not know: not known either (as where neither
+    // was told).
+    if ((a.isEmpty() && isDateOrBit(b)) || (b.isEmpty() && isDateOrBit(a)))
+        return QString();
+    // One select's type is told and another's is not (what the typing does not know): the
+    // server's type of the column, which it may convert the told one to, is not.
     if (a.isEmpty() || b.isEmpty())
         return QLatin1String(untypedUnionColumn);
+    if (isDateOrBit(a) || isDateOrBit(b)) {
+        // The server's precedence: a date over a number, a number over a bit, a bit over a text,
+        // the texts converting to the date or the bit; a date and a bit, or a date (the type)
+        // and a number, clash.
+        if (a == b)
+            return a;
+        const auto date = [](const QString &t) { return isDateOrBit(t) && t != u"bit"; };
+        const auto rank = [](const QString &t) { return t == u"datetime" ? 3 : t == u"smalldatetime" ? 2 : 1; };
+        if (date(a) && date(b))
+            return rank(a) >= rank(b) ? a : b;
+        const QString &told = isDateOrBit(a) ? a : b;
+        const QString &other = isDateOrBit(a) ? b : a;
+        if (other == u"derived text")
+            return told;
+        if (kindRank(other) >= 0)
+            return told == u"bit" ? other : told == u"date" ? QLatin1String(untypedUnionColumn) : told;
+        return QLatin1String(untypedUnionColumn);
+    }
     if (a == u"derived text")
         return b;
     if (b == u"derived text")
         return a;
     return widerKind(a, b);
 }
+
+namespace {
 
 // The selects a UNION, EXCEPT or INTERSECT puts together (one select where there is none),
 // each out of its parentheses.
@@ -438,7 +502,7 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
                 continue;
             }
             const QString name = itemName(item);
-            columns.append({name, item.isEmpty() ? QString() : passedOn(expressionKind(item, 0, item.size(), inner))});
+            columns.append({name, item.isEmpty() ? QString() : passedType(item, 0, item.size(), inner)});
         }
         if (&select == &selects.first()) {
             out = columns;
@@ -450,6 +514,31 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
             out[c].second = combinedType(out.at(c).second, columns.at(c).second);
     }
     return out;
+}
+
+// The type a select list's value seq[from, to) passes on (passedOn): a number kind, "derived
+// text", "null", a date's type or "bit" (a column of one, an expression that computes a date),
+// empty where the typing does not tell it.
+QString StatementTypes::passedType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const
+{
+    const QString kind = passedOn(expressionKind(seq, from, to, scope));
+    if (!kind.isEmpty() || to <= from)
+        return kind;
+    if (to - from == 1 && seq.at(from).kind != K::Group) {
+        const QString column = serverType(columnType(seq.at(from), scope));
+        if (isDateOrBit(column))
+            return column;
+    }
+    // A value the typing converted already: tsql_convert('type', value).
+    if (to - from == 2 && is(seq.at(from), "tsql_convert") && seq.at(from + 1).kind == K::Group
+        && !seq.at(from + 1).kids.isEmpty() && seq.at(from + 1).kids.at(0).kind == K::String) {
+        const QString &written = seq.at(from + 1).kids.at(0).text;
+        const QString type = written.mid(1, written.size() - 2);
+        if (isDateOrBit(type))
+            return type;
+    }
+    const QString date = dateOfExpression(seq, from, to, scope);
+    return isDateOrBit(date) ? date : QString();
 }
 
 // The columns of a derived table whose type its query tells, by their names: the kind of
@@ -567,7 +656,12 @@ QString columnType(const Node &n, const Scope &scope)
         // Unqualified: a column of this level's tables only (an outer one is not known here).
         const QString name = lowered(n.text);
         const auto column = scope.unqualified.constFind(name);
-        return column != scope.unqualified.constEnd() ? column.value() : scope.derived.value(name);
+        if (column != scope.unqualified.constEnd())
+            return column.value();
+        // A name no table of this level has is an outer level's, as the server resolves it.
+        if (scope.closed && scope.parent && !scope.names.contains(name) && !scope.derived.contains(name))
+            return columnType(n, *scope.parent);
+        return scope.derived.value(name);
     }
     if (n.kind == K::Name && n.parts.size() == 2) {
         const QString qualifier = lowered(n.parts.at(0));
@@ -694,7 +788,7 @@ const char *const intFunctions[] = {"len", "datalength", "charindex", "patindex"
                                     "checksum", "binary_checksum", "checksum_agg", "object_id", "grouping", nullptr};
 const char *const bigintFunctions[] = {"count_big", "datediff_big", "row_number", "rank", "dense_rank", "ntile", nullptr};
 const char *const floatFunctions[] = {"sqrt", "square", "log", "log10", "exp", "pi", "rand", "sin", "cos", "tan", "cot",
-                                      "asin", "acos", "atan", "atn2", nullptr};
+                                      "asin", "acos", "atan", "atn2", "percent_rank", "cume_dist", nullptr};
 const char *const textFunctions[] = {"left", "right", "substring", "rtrim", "ltrim", "trim", "upper", "lower", "replace",
                                      "replicate", "reverse", "stuff", "space", "char", "nchar", "concat", "concat_ws",
                                      "str", "quotename", "translate", "soundex", "format", "tsql_string_agg",
