@@ -566,6 +566,34 @@ TEST_F(OnePaymentPaidOnce, ADeleteSharesAPaymentAnewWithTheDocumentsOfOtherKinds
     }
 }
 
+// A delete of a document that an invoice lists beside the documents it still reaches through
+// both columns shares the payment anew among those left, in the delete itself: the invoice
+// lists orders 9301 and 9302 and names contract Z-91; order 9302 is deleted, and order 9301 and
+// the contract are at once paid as the raw rows pay them, the whole payment between them.
+TEST_F(OnePaymentPaidOnce, ADeleteSharesAPaymentAnewWhereItsInvoiceStillReachesDocumentsThroughBothColumns)
+{
+    const Pripad p = Pripad::ZoznamObjednavokAZmluva;
+    const QString druh = QStringLiteral("objednavky"), prvy = prvyDruh(druh, p), druhy = druhyDruh(druh, p), treti = tretiDruh(p);
+    ulozDvaDoklady(druh, p);
+    inyProcesMusi(platby(druh, p));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    ASSERT_TRUE(prepocitajDruhy(prvy, druhy)) << boxy();
+    ASSERT_GT(col(treti, QStringLiteral("UhrFakt"), klucTretieho).toDouble(), 0.0);
+
+    positionOn(treti, tabulka(treti), klucTretieho);
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    vymazObnov(reg());
+    ASSERT_EQ(value(QStringLiteral("select count(*) from ") + tabulka(treti) + QStringLiteral(" where tmst=") + sql::quote(klucTretieho)).toInt(), 0)
+        << boxy();
+
+    const double prveho = zaplateneDokladov(prvy).value(klucPrveho), druheho = zaplateneDokladov(druhy).value(klucZaznamu);
+    EXPECT_NEAR(prveho + druheho, ZAPLATENE, 0.001);
+    EXPECT_NEAR(col(prvy, QStringLiteral("UhrFakt"), klucPrveho).toDouble(), prveho, 0.001);
+    EXPECT_NEAR(col(druhy, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), druheho, 0.001);
+    EXPECT_NEAR(col(druhy, QStringLiteral("zvysp_dan"), klucZaznamu).toDouble(), DRUHY - druheho, 0.001);
+}
+
 // In centre 1105 a document is paid its invoices' total, and its hand pairs' postings on any
 // line: a posting of the first document's invoice paired by hand with both documents, and (for
 // vouchers) a cash-desk line of the first voucher whose posting is paired by hand with both, pay
