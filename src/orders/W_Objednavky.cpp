@@ -294,7 +294,6 @@ QString W_OBJEDNAVKY::zmazana()
     return QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná");
 }
 
-QString W_OBJEDNAVKY::textTrim(const char *name) const { return text(name).trimmed(); }
 bool W_OBJEDNAVKY::jeTextova() const { return (*this)[QStringLiteral("CHKTEXTOVA")].isChecked(); }
 
 QString W_OBJEDNAVKY::kodyRozpoctu() const
