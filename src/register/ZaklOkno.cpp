@@ -334,8 +334,7 @@ void W_ZAKL::POSTINIT()
     setCaption(title);
 
     // 10.
-    const QString kind = G_RESTRICTION_KIND.trimmed().toUpper();
-    if (kind == QLatin1String("OD") || kind == QLatin1String("PROGRAM"))
+    if (!jeObmedzenieStredisk())
         w["STRED"].hide();
 
     // 11.-13.
@@ -411,7 +410,7 @@ bool W_ZAKL::NAPLNCMBROZP(const QString &what)
                     + QStringLiteral(".dbo.stred where rok=") + sql::quote(G_YEAR);
         // The centre list names centres: a restriction of another kind leaves it whole.
         const QString obmedzenie = obmedzenieUzivatela();
-        if (!obmedzenie.isEmpty() && stlpecObmedzenia() == QLatin1String("hs"))
+        if (!obmedzenie.isEmpty() && jeObmedzenieStredisk())
             statement += QStringLiteral(" and") + obmedzenie;
         statement += QStringLiteral(" order by hs, nazstr");
     } else {

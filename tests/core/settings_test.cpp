@@ -91,6 +91,18 @@ TEST_F(SettingsTest, TheRestrictionConditionNamesTheRestrictedColumn)
     EXPECT_EQ(podmienkaObmedzenia(QStringLiteral("x"), QStringLiteral("'0100','0200'")),
               QStringLiteral(" hs IN ('0100','0200')"));
     EXPECT_TRUE(podmienkaObmedzenia(QStringLiteral("OD"), QString()).isEmpty());
+    // The kind as a user's row may hold it: padded, in any case; any other kind is the centre.
+    const struct {
+        const char *druh;
+        const char *stlpec;
+    } cases[] = {{"OD", "od"}, {" od ", "od"}, {"PROGRAM", "kodeu"}, {"Program ", "kodeu"}, {"HS", "hs"}, {"", "hs"}, {"ODX", "hs"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.druh);
+        EXPECT_EQ(stlpecDruhuObmedzenia(QLatin1String(c.druh)), QLatin1String(c.stlpec));
+        G_RESTRICTION_KIND = QLatin1String(c.druh);
+        EXPECT_EQ(stlpecObmedzenia(), QLatin1String(c.stlpec));
+        EXPECT_EQ(jeObmedzenieStredisk(), QByteArray(c.stlpec) == "hs");
+    }
 }
 
 TEST_F(SettingsTest, ResetGivesTheDefaults)
