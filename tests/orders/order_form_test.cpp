@@ -1387,10 +1387,17 @@ TEST_F(OrderFormTest, TheInstallationsTailsOfTheInsertFollowTheirTables)
         {"Obec Vzorová", {"zmluva", "cfaktury", "DatZverej"}},
         {"Lindavka", {"chkbezDPH", "zmluva", "cfaktury", "DatZverej"}},
     };
+    // The demo's columns after the head that no case moves or leaves out, as the description
+    // gives them: every office's table ends with them.
+    QStringList ostatne = columns(t).mid(head.size());
+    for (const Case &k : cases)
+        for (const QString &c : k.tail)
+            ostatne.removeAll(c);
+    ASSERT_TRUE(ostatne.contains(QStringLiteral("StavObehu")));
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.office) + ": " + k.tail.join(u',').toStdString());
         ASSERT_TRUE(exec(QStringLiteral("drop table ") + t));
-        ASSERT_TRUE(exec(QStringLiteral("select ") + (head + k.tail + QStringList{QStringLiteral("StavObehu")}).join(u',') +
+        ASSERT_TRUE(exec(QStringLiteral("select ") + (head + k.tail + ostatne).join(u',') +
                          QStringLiteral(" into ") + t + QStringLiteral(" from objednavky_vzor")));
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + t + QStringLiteral("_1")));
         G_SHELL->zistiStlpceObjednavok();
