@@ -287,10 +287,10 @@ QString nastavenieStanice(const QString &key);
 QString nastavenieKontroly(const QString &key);
 // True when a setting's text is "ano" (compared case-insensitively).
 bool jeAno(const QString &value);
-// The one test of the installation that every installation rule asks: true when the
-// installation name (G_OFFICE_NAME, the settings row's Verzia, with which the application
-// title also begins) begins with the given name, letter case as written. An empty name is
-// no installation.
+// The one test of the installation: true when the installation name (G_OFFICE_NAME, the
+// settings row's Verzia, with which the application title also begins) begins with the given
+// name, letter case as written. An empty name is no installation. What an installation
+// changes is asked of its profile (core/ProfilInstalacie.h), which recognises it the same way.
 bool jeToInstalacia(const QString &name);
 // True when a flag column holds ".T.".
 bool jeTrue(const QVariant &value);

@@ -2,6 +2,7 @@
 // working year and the settings derived from the INI values and the settings row.
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/UTILITY.h"
 
 #include <QDate>
@@ -103,6 +104,24 @@ TEST_F(SettingsTest, TheRestrictionConditionNamesTheRestrictedColumn)
         EXPECT_EQ(stlpecObmedzenia(), QLatin1String(c.stlpec));
         EXPECT_EQ(jeObmedzenieStredisk(), QByteArray(c.stlpec) == "hs");
     }
+}
+
+TEST_F(SettingsTest, TheInstallationIsKnownByTheBeginningOfItsNameAsWritten)
+{
+    EXPECT_TRUE(profilInstalacie(QStringLiteral("Lindavka - mestský úrad")).predmetObehu);
+    EXPECT_EQ(profilInstalacie(QStringLiteral("Lindavka")).schemaZostav, QStringLiteral("dbo"));
+    for (const char *ina : {"Obec Lindavka", "lindavka", "", "Lindav"}) {
+        SCOPED_TRACE(ina);
+        const ProfilInstalacie p = profilInstalacie(QString::fromUtf8(ina));
+        EXPECT_FALSE(p.predmetObehu);
+        EXPECT_EQ(p.schemaZostav, QStringLiteral("qj"));
+    }
+    // This office's profile follows its name as it is now.
+    G_OFFICE_NAME = QStringLiteral("  Pelonka ");
+    EXPECT_TRUE(profilInstalacie().dicDodavatela);
+    G_OFFICE_NAME = QStringLiteral("Kelmo");
+    EXPECT_FALSE(profilInstalacie().dicDodavatela);
+    EXPECT_TRUE(profilInstalacie().textRozpoctuAkoVZozname);
 }
 
 TEST_F(SettingsTest, ResetGivesTheDefaults)
