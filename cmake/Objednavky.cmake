@@ -2,7 +2,9 @@
 # (sub-folders included), so adding a file needs no edit here. Tests are one binary
 # per folder under tests/, linked against the libraries they name.
 
-set(OBJEDNAVKY_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# A switch over one of the tree's own lists (an enum) that leaves a value without its case
+# does not build: a value added to a list reaches every switch that must handle it.
+set(OBJEDNAVKY_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=switch)
 
 # Most of a file's compile time is the Qt headers it includes: they are compiled twice for the
 # whole tree (cmake/precompiled.h), once for the libraries and programs and once, with the test

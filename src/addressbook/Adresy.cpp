@@ -2,6 +2,7 @@
 
 #include "addressbook/ADRESAVLASTNIK.h"
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -305,7 +306,7 @@ void VyberAdresy::zacni(const QString &kind, const QString &value)
 {
     TRIED = kind;
     fieldPut(QStringLiteral("ZOTR"), kind == QLatin1String("NAZOV") ? QStringLiteral("N") : QStringLiteral("I"));
-    if (jeToInstalacia(QStringLiteral("Zimrava")))
+    if (profilInstalacie().novyInternyPartner)
         (*this)[QStringLiteral("BTNNOVYINT")].enable();
     // The addresses are shared with the accounting: a user who may only read changes no
     // partner in them.
@@ -617,7 +618,7 @@ QStringList W_ADRBRO::prenasane() const
 {
     auto text = [this](const char *c) { return ZOZNAM()->fieldGet(QLatin1String(c)).toString(); };
     return {text("ICO"), text("NAZFIR1"), text("ULICA"), text("PSCMES"), text("DRUH"),
-            jeToInstalacia(QStringLiteral("Pelonka")) ? text("DICO") : QString()};
+            profilInstalacie().dicDodavatela ? text("DICO") : QString()};
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "addressbook/C_R_ADRESAR.h"
 #include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
 #include "platform/gui/field_spec.h"
@@ -254,7 +255,7 @@ W_ADRESAR_POD *W_ADRESAR_POD::UPDATE()
     const QString zlozene = TEXT(QStringLiteral("PRIEZVISKO")).trimmed() + u' ' + TEXT(QStringLiteral("MENO")).trimmed()
                             + u' ' + TEXT(QStringLiteral("TITUL_PRED")).trimmed() + u' '
                             + TEXT(QStringLiteral("TITUL_ZA")).trimmed();
-    if (jeToInstalacia(QStringLiteral("Sedlava"))) {
+    if (profilInstalacie().nazovFirmyOsobyPise) {
         r.NAZFIR1(TEXT(QStringLiteral("NAZFIR1")).trimmed());
         if (r.DRUH() == QLatin1String("F") && r.NAZFIR1().isEmpty())
             r.NAZFIR1(zlozene);
@@ -463,7 +464,7 @@ W_ADRESAR_POD *W_ADRESAR_POD::ZAKAZ_POVOL_FYZICKA(const QString &letter)
 W_ADRESAR_POD *W_ADRESAR_POD::ZAKAZ_POVOL_PRAVNICKA(const QString &letter)
 {
     const bool povol = letter != QLatin1String("Z");
-    if (!povol && jeToInstalacia(QStringLiteral("Sedlava")))
+    if (!povol && profilInstalacie().nazovFirmyOsobyPise)
         return this;
     for (const char *c : {"NAZFIR1", "NAZFIR2"})
         (*this)[QLatin1String(c)].setEnabled(povol);

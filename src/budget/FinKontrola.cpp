@@ -63,12 +63,6 @@ bool STMT(const QString &statement)
     return G_SHELL && G_SHELL->STMTEXEC(statement);
 }
 
-bool jeDruhStredisko()
-{
-    const QString k = G_RESTRICTION_KIND.trimmed().toUpper();
-    return k != QLatin1String("OD") && k != QLatin1String("PROGRAM");
-}
-
 const char *const totaly[] = {"ROZPOCET", "CERPANIE", "OBJEDNAVKY", "ZMLUVY", "PLATOBNE", "ROZNE", "ZVYSOK"};
 const char *const suctoveStlpce[] = {"SRozpocet", "SCerpanie", "SObjednavky", "Szmluvy", "SPlatobne", "SRozne", "Szvysok"};
 const char *const kodovePolia[] = {"HS", "OD", "SK", "TR", "PT", "POL", "UCET", "ZDROJ", "PROGRAM"};
@@ -252,7 +246,7 @@ void SUBROZPOCET::POSTINIT()
     G_BUDGET_PAGE_SERVER = nullptr;
 
     stav_.PODMIENKA = podmienkaDruhu(G_RESTRICTION_LIST);
-    if (!jeDruhStredisko()) {
+    if (!jeObmedzenieStredisk()) {
         w["CHKIBAHS"].disable();
         w["CMBHS"].disable();
     }
@@ -496,7 +490,7 @@ bool SUBROZPOCET::NAPLNCMBHS()
     w["CMBROZPOCET"].clearItems();
     QString centres = QStringLiteral("select hs+' '+nazstr as riadrozp from ") + G_ACCOUNTING_DATABASE
         + QStringLiteral(".dbo.stred where rok=") + sql::quote(G_YEAR);
-    if (!G_RESTRICTION_LIST.isEmpty() && jeDruhStredisko())
+    if (!G_RESTRICTION_LIST.isEmpty() && jeObmedzenieStredisk())
         centres += QStringLiteral(" and hs in(") + G_RESTRICTION_LIST + u')';
     centres += QStringLiteral(" order by nazstr");
     if (!naplnZoznam(w["CMBHS"], centres, vsetkyStrediska))
@@ -554,7 +548,7 @@ void SUBROZPOCET::LISTBOXSELECT(const gui::Event &event)
 
     if (name == QLatin1String("CMBHS")) {
         // The centre list names centres; a restriction of another kind keeps it shut.
-        if (!jeDruhStredisko())
+        if (!jeObmedzenieStredisk())
             return;
         if (all) {
             stav_.OBMEDZENIE = G_RESTRICTION_LIST;
@@ -580,7 +574,7 @@ void SUBROZPOCET::LISTBOXSELECT(const gui::Event &event)
         w["CMBHS"].setValue(vsetkyStrediska);
         vybrane_[QStringLiteral("CMBHS")] = vsetkyStrediska;
         stav_.OBMEDZENIE = G_RESTRICTION_LIST;
-        if (jeDruhStredisko())
+        if (jeObmedzenieStredisk())
             w["CMBHS"].enable();
         w["PROGRAM"].setValue(QString());
         w["CMBPROGRAM"].setValue(vsetkyProgramy);
@@ -654,7 +648,7 @@ void SUBROZPOCET::BUTTONCLICK(const gui::Event &event)
         if (G_ACCOUNTING_CONTROL)
             w["BTNPOLOZKY"].show();
     }
-    if (jeDruhStredisko())
+    if (jeObmedzenieStredisk())
         w["CMBHS"].enable();
     stav_.OBMEDZENIE = G_RESTRICTION_LIST;
     w["CMBHS"].setValue(vsetkyStrediska);

@@ -618,28 +618,31 @@ QString menoPomrozpocet(const QString &userCode, const QTime &now)
     return name;
 }
 
-namespace {
-QString stlpecDruhu(const QString &kind)
+QString stlpecDruhuObmedzenia(const QString &druh)
 {
-    const QString k = kind.trimmed().toUpper();
+    const QString k = druh.trimmed().toUpper();
     if (k == QLatin1String("OD"))
         return QStringLiteral("od");
     if (k == QLatin1String("PROGRAM"))
         return QStringLiteral("kodeu");
     return QStringLiteral("hs");
 }
-} // namespace
 
 QString podmienkaObmedzenia(const QString &kind, const QString &list)
 {
     if (list.trimmed().isEmpty())
         return {};
-    return u' ' + stlpecDruhu(kind) + QStringLiteral(" IN (") + list + u')';
+    return u' ' + stlpecDruhuObmedzenia(kind) + QStringLiteral(" IN (") + list + u')';
 }
 
 QString stlpecObmedzenia()
 {
-    return stlpecDruhu(G_RESTRICTION_KIND);
+    return stlpecDruhuObmedzenia(G_RESTRICTION_KIND);
+}
+
+bool jeObmedzenieStredisk()
+{
+    return stlpecObmedzenia() == u"hs";
 }
 
 QString obmedzenieUzivatela()

@@ -287,10 +287,10 @@ QString nastavenieStanice(const QString &key);
 QString nastavenieKontroly(const QString &key);
 // True when a setting's text is "ano" (compared case-insensitively).
 bool jeAno(const QString &value);
-// The one test of the installation that every installation rule asks: true when the
-// installation name (G_OFFICE_NAME, the settings row's Verzia, with which the application
-// title also begins) begins with the given name, letter case as written. An empty name is
-// no installation.
+// The one test of the installation: true when the installation name (G_OFFICE_NAME, the
+// settings row's Verzia, with which the application title also begins) begins with the given
+// name, letter case as written. An empty name is no installation. What an installation
+// changes is asked of its profile (core/ProfilInstalacie.h), which recognises it the same way.
 bool jeToInstalacia(const QString &name);
 // True when a flag column holds ".T.".
 bool jeTrue(const QVariant &value);
@@ -311,11 +311,17 @@ void odvodNastavenia(const RiadokNastaveni &row);
 void nastavRok(const QDate &today);
 // "##PomRozpocet_" + user code, with minutes and seconds for the batch user "citajob".
 QString menoPomrozpocet(const QString &userCode, const QTime &now);
+// The column of a document (and of the budget work table) that a restriction of the kind
+// names: "od" for "OD", "kodeu" for "PROGRAM", "hs" (the centre) for any other kind; the
+// kind is read trimmed and in any case. Every restriction's column is taken from here.
+QString stlpecDruhuObmedzenia(const QString &druh);
 // The restriction condition by kind: " od IN (" / " kodeu IN (" / " hs IN (" + list + ")";
 // empty without a list.
 QString podmienkaObmedzenia(const QString &kind, const QString &list);
 // The column the user's restriction names: "od", "kodeu" or "hs" by G_RESTRICTION_KIND.
 QString stlpecObmedzenia();
+// True when the user's restriction (G_RESTRICTION_KIND) is one of centres: it names "hs".
+bool jeObmedzenieStredisk();
 // The logged-in user's restriction condition, built from G_RESTRICTION_KIND and
 // G_RESTRICTION_LIST alone (" hs IN ('0101','0102')"), empty for a user without one. Every
 // statement that keeps to the user's lines appends it after " and "; no window's narrower

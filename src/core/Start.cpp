@@ -3,6 +3,7 @@
 #include "core/ArchivRoka.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/KlucHesiel.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -253,12 +254,12 @@ void APP::nacitajKontakty()
     select.execute();
     if (!SHOWSELERROR(select, false, false))
         return;
-    const bool tarvesko = jeToInstalacia(QStringLiteral("Tarvesko"));
+    const bool schvalovanie = profilInstalacie().schvalovanieObjednavok;
     bool userHasRow = false;
     for (select.first(); !select.eof(); select.next()) {
         const QString meno = select.value(1).toString().trimmed();
         const bool handler = select.value(2).toString().trimmed().compare(QStringLiteral("vybavuje"), Qt::CaseInsensitive) == 0;
-        if (tarvesko) {
+        if (schvalovanie) {
             if (handler && meno == G_USER_NAME.trimmed())
                 userHasRow = true;
             continue;
@@ -268,7 +269,7 @@ void APP::nacitajKontakty()
         else
             G_RECIPIENTS << meno;
     }
-    if (tarvesko && userHasRow)
+    if (schvalovanie && userHasRow)
         G_HANDLERS = QStringList{QString(), G_USER_NAME.trimmed()};
 }
 

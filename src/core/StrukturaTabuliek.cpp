@@ -2,6 +2,7 @@
 
 #include "core/Connect.h"
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/TabulkyRoka.h"
@@ -137,7 +138,7 @@ const char *const indexyObjednavok[] = {"RODCIS", "cislo", "pol", "od", "sk", "t
 
 bool kladiePatnastRiadkov()
 {
-    return jeToInstalacia(QStringLiteral("Harvino"));
+    return profilInstalacie().patnastRiadkov;
 }
 
 QString stlpceObjednavok15(const QStringList &source)
@@ -282,7 +283,7 @@ TvarTabulky tvarTabulky(const sql::Select &probe, const QString &popis, const QS
     tvar.rok = year.toInt();
     tvar.bezDph = probe.fieldPos(QStringLiteral("chkbezDPH")) > 0;
     tvar.cislaFaktur = probe.fieldPos(QStringLiteral("cfaktury")) > 0;
-    tvar.dic = jeToInstalacia(QStringLiteral("Pelonka"));
+    tvar.dic = profilInstalacie().dicDodavatela;
     tvar.patnastRiadkov = probe.fieldPos(QStringLiteral("mnozstvospolu")) > 0
                           || (popis.compare(u"objednavky", Qt::CaseInsensitive) == 0 && kladiePatnastRiadkov());
     return tvar;

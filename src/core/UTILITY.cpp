@@ -559,8 +559,7 @@ VYBERHS::VYBERHS(QWidget *owner) : gui::DialogWindow(owner, QStringLiteral("VYBE
     // The centres of the year; a user restricted to centres sees only his own.
     QString statement = QStringLiteral("select hs, nazstr from ") + G_ACCOUNTING_DATABASE
                         + QStringLiteral(".dbo.stred where rok=") + sql::quote(G_YEAR);
-    const QString kind = G_RESTRICTION_KIND.trimmed().toUpper();
-    if (!G_RESTRICTION_LIST.isEmpty() && kind != QLatin1String("OD") && kind != QLatin1String("PROGRAM"))
+    if (!G_RESTRICTION_LIST.isEmpty() && jeObmedzenieStredisk())
         statement += QStringLiteral(" and hs IN (") + G_RESTRICTION_LIST + u')';
     statement += QStringLiteral(" order by hs");
     if (!G_READ_CONNECTION)

@@ -4,6 +4,7 @@
 #include "legacy/Poplatky.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -219,7 +220,7 @@ bool AKTUALIZUJPOPLATOK(const QVariant &rodcis)
                        + t + QStringLiteral(".rodcis1");
     const QString lp = QStringLiteral("substring(LTrim(ks),1,5)= substring(LTrim(") + t + QStringLiteral(".KS),1,5) and rodcis =") + t
                        + QStringLiteral(".rodcis and rodcis1=") + t + QStringLiteral(".rodcis1");
-    const bool harvino = jeToInstalacia(QStringLiteral("Harvino"))
+    const bool harvino = profilInstalacie().poplatkyHarvino
                          && rovnake(G_FEE_KIND_CODE, prem(QStringLiteral("G_HARVINO_KS")).toString())
                          && !prem(QStringLiteral("G_HARVINO_KS")).toString().isEmpty();
     auto oznam = [&](const QString &text) { poplOznam(text, t); };
@@ -262,7 +263,7 @@ bool AKTUALIZUJPOPLATOK(const QVariant &rodcis)
                   + (kredit ? QStringLiteral("-preplatok") : QString()) + QStringLiteral(" where") + c))
         return false;
     if (t.toLower().startsWith(QStringLiteral("zmluvy"))
-        && (jeToInstalacia(QStringLiteral("Lindavka")) || jeToInstalacia(QStringLiteral("Holvina")))) {
+        && profilInstalacie().nedoplatkySoSaldami) {
         oznam(QStringLiteral("Spolu1"));
         if (!poplKrok(QStringLiteral("update ") + t + QStringLiteral(" set spolu1=spolu+saldo1+saldo2 where") + c))
             return false;

@@ -1,6 +1,7 @@
 #include "legacy/PoplDialogy.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -203,7 +204,8 @@ void KATASTER(qlonglong rodcis, const QString &nazovKatastra, const QString &kod
     }
     // Installation data: the cadastral areas of the two installations with fixed areas.
     QString kod = kodKatastra;
-    if (jeToInstalacia(QStringLiteral("Harvino"))) {
+    const ProfilInstalacie profil = profilInstalacie();
+    if (profil.poplatkyHarvino) {
         const QString z = nazovKatastra.left(2).toLower();
         if (z == QStringLiteral("ha"))
             kod = QStringLiteral("808881");
@@ -215,8 +217,8 @@ void KATASTER(qlonglong rodcis, const QString &nazovKatastra, const QString &kod
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaný názov katastra"));
             return;
         }
-    } else if (jeToInstalacia(QStringLiteral("Tarvesko"))) {
-        kod = QStringLiteral("870001");
+    } else if (!profil.pevnyKataster.isEmpty()) {
+        kod = profil.pevnyKataster;
     }
     auto s = poplSelect(QStringLiteral("select * from kataster where parcela=") + sql::quote(parcela) + QStringLiteral(" and kataster=")
                         + sql::quote(kod));
@@ -297,7 +299,7 @@ QString DLGUHRADY::druhText(const QString &druh)
     if (rovnake(druh, QStringLiteral("7")))
         return QStringLiteral("Penále");
     if (rovnake(druh, QStringLiteral("5")))
-        return jeToInstalacia(QStringLiteral("Vartelsko")) ? QStringLiteral("Kolky") : QStringLiteral("Záloha");
+        return profilInstalacie().zalohaAkoKolky ? QStringLiteral("Kolky") : QStringLiteral("Záloha");
     if (rovnake(druh, QStringLiteral("4")))
         return QStringLiteral("Úrok");
     return QStringLiteral("Daň");

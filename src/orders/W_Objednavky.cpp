@@ -7,6 +7,7 @@
 #include "addressbook/ObchodnyRegister.h"
 #include "budget/ZoznamRozpoctu.h"
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -294,7 +295,6 @@ QString W_OBJEDNAVKY::zmazana()
     return QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná");
 }
 
-QString W_OBJEDNAVKY::textTrim(const char *name) const { return text(name).trimmed(); }
 bool W_OBJEDNAVKY::jeTextova() const { return (*this)[QStringLiteral("CHKTEXTOVA")].isChecked(); }
 
 QString W_OBJEDNAVKY::kodyRozpoctu() const
@@ -315,7 +315,7 @@ bool W_OBJEDNAVKY::jeMimoRozpoctu() const
 
 void W_OBJEDNAVKY::predNacitanim()
 {
-    if (instalacia("Lindavka")) {
+    if (profilInstalacie().predmetObehu) {
         (*this)[QStringLiteral("OBEH_PREDMET")].show();
         (*this)[QStringLiteral("TXTOBEH_PREDMET")].show();
     }
@@ -358,12 +358,11 @@ void W_OBJEDNAVKY::predNacitanim()
     }
     for (const char *name : {"CMBVYBAVUJE", "CMBODBERATEL", "TXTVYBAVUJE", "TXTODBERATEL"})
         (*this)[QLatin1String(name)].show();
-    if (instalacia("Orvalka"))
-        (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Schválil"));
-    if (instalacia("Zimrava"))
+    const ProfilInstalacie profil = profilInstalacie();
+    if (!profil.popisOdberatela.isEmpty())
+        (*this)[QStringLiteral("TXTODBERATEL")].setCaption(profil.popisOdberatela);
+    if (profil.znackaMiestoDodacejLehoty)
         (*this)[QStringLiteral("TXTDODLEHOTA")].setCaption(QStringLiteral("Značka"));
-    if (instalacia("Lomnava"))
-        (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Vedúci odd."));
     // The address-book id stays out of sight, ICO_RC shows the IČO in its place. Hidden
     // rather than moved: the layout places every control again when the form is shown.
     if (G_ADDRESS_BOOK && patnast())
@@ -372,7 +371,8 @@ void W_OBJEDNAVKY::predNacitanim()
 
 bool W_OBJEDNAVKY::poNacitani()
 {
-    if (instalacia("Tarvesko")) {
+    const ProfilInstalacie profil = profilInstalacie();
+    if (profil.schvalovanieObjednavok) {
         (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Zverejnil"));
         (*this)[QStringLiteral("TXTVYBAVUJE")].setCaption(QStringLiteral("Schválil"));
         const QString user = G_USER_NAME.toLower();
@@ -386,7 +386,7 @@ bool W_OBJEDNAVKY::poNacitani()
                 disableCommand(26624);
         }
     }
-    if (instalacia("Sedlava") && (*this)[QStringLiteral("CHKZVEREJNIT")].isChecked()) {
+    if (profil.zmenyLenPrivilegovany && (*this)[QStringLiteral("CHKZVEREJNIT")].isChecked()) {
         if (G_PRIVILEGED_USER) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka bola zverejnená"));
         } else {
@@ -394,7 +394,7 @@ bool W_OBJEDNAVKY::poNacitani()
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Zmena zverejnenej objednávky je blokovaná"));
         }
     }
-    if (instalacia("Lomnava")) {
+    if (profil.lenVystavovatelMeni) {
         const QString issuer = VYSTAVOVATEL().toString();
         if (!G_PRIVILEGED_USER && !issuer.startsWith(G_USER_NAME)) {
             OZT(QStringLiteral("Vyhotovil:") + issuer,
@@ -409,7 +409,7 @@ bool W_OBJEDNAVKY::poNacitani()
                                    QStringLiteral("PercDPH"),
                                    QStringLiteral("cislo=") + sql::number(qlonglong(num(QStringLiteral("CISLO"))))));
     }
-    if (instalacia("Pelonka")) {
+    if (profil.dicDodavatela) {
         (*this)[QStringLiteral("DICO")].show();
         (*this)[QStringLiteral("TXTDICO")].show();
     }
@@ -436,7 +436,7 @@ void W_OBJEDNAVKY::ENABLEOBJEDNAVKY()
     for (int n = 1; n <= popis_.pocetRiadkov; ++n)
         for (const char *c : {"PREDMET", "MNOZSTVO", "MJ", "JCENA"})
             (*this)[g(c, n)].setReadOnly(false);
-    if (instalacia("Lindavka"))
+    if (profilInstalacie().predmetObehu)
         (*this)[QStringLiteral("OBEH_PREDMET")].setReadOnly(false);
 }
 
@@ -460,7 +460,7 @@ void formatRiadkov(W_OBJEDNAVKY &f, const char *column, const QString &format)
 }
 QString orvalka4(const char *four, const char *three)
 {
-    return QLatin1String(instalacia("Orvalka") && G_PRICE_4_DECIMALS ? three : four);
+    return QLatin1String(profilInstalacie().cenyNaTriDesatinne && G_PRICE_4_DECIMALS ? three : four);
 }
 } // namespace
 
@@ -527,7 +527,7 @@ void W_OBJEDNAVKY::NAPLNEMPTY()
     P_DAN(0.0);
     for (const char *name : {"POZN", "CMBROZP", "DODLEHOTA", "ZMLUVA"})
         fieldPut(QLatin1String(name), QString());
-    if (instalacia("Zimrava")) {
+    if (profilInstalacie().novaObjednavkaTextova) {
         CHKTEXTOVA(true);
         PREPNIOBJEDNAVKU(QStringLiteral("TEXTOVA"));
     } else {
@@ -543,7 +543,7 @@ void W_OBJEDNAVKY::NAPLNEMPTY()
     DATZVEREJ(QDate());
     if (rok() >= 2019)
         STAVOBEHU(QString());
-    if (instalacia("Pelonka"))
+    if (profilInstalacie().dicDodavatela)
         DICO(QString());
 }
 
@@ -599,7 +599,7 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
         CMBROZP((stored.trimmed() != popisText.trimmed() || BEZROZPOCTU()) ? stored : text);
     } else if ((POL().toString().startsWith(QStringLiteral("999999")) && stored.left(6) != u"999999") || BEZROZPOCTU())
         CMBROZP(stored);
-    else if (instalacia("Kelmo"))
+    else if (profilInstalacie().textRozpoctuAkoVZozname)
         CMBROZP(stored);
     else
         CMBROZP(text);
@@ -639,12 +639,12 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
         CHKBEZDPH(jeTrue(col("chkbezDPH")));
     if (rok() >= 2019)
         STAVOBEHU(str("StavObehu").trimmed());
-    if (instalacia("Lindavka"))
+    if (profilInstalacie().predmetObehu)
         OBEH_PREDMET(SELECTVALUESTRING(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
                                        QStringLiteral("reserva2"),
                                        QStringLiteral("cislo=") + sql::number(qlonglong(num(QStringLiteral("CISLO")))))
                          .trimmed());
-    if (instalacia("Pelonka"))
+    if (profilInstalacie().dicDodavatela)
         DICO(str("dico").trimmed());
 }
 
@@ -656,7 +656,7 @@ DokladoveOkno::ZOZNAM W_OBJEDNAVKY::zoznamRiadkov() const
     ZOZNAM z;
     z.pracovna = G_ACCOUNTING_CONTROL;
     z.naplnit = z.pracovna || !BEZROZPOCTU();
-    if (z.pracovna && instalacia("Pelonka"))
+    if (z.pracovna && profilInstalacie().riadkyRozpoctuPodlaProgramu)
         z.poradie = QStringLiteral("kodeu");
     z.mimoRozpoctu = obmedzeniePovoluje(QStringLiteral("9999"));
     return z;
@@ -796,7 +796,7 @@ bool W_OBJEDNAVKY::kontrolaUlozenia()
             QStringLiteral("Pre zverejnenú objednávku nie je možné nastaviť prázdny dátum zverejnenia"));
         return false;
     }
-    if (instalacia("Lomnava") && G_PRINT_THROUGH_SQL) {
+    if (profilInstalacie().lenVystavovatelMeni && G_PRINT_THROUGH_SQL) {
         if (CMBODBERATEL().toString().trimmed().isEmpty()) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaný vedúci oddelenia"));
             return false;

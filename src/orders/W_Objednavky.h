@@ -161,7 +161,6 @@ private:
     HodnotyRiadku hodnotyObjednavky(bool update) const;
     QString vlozenieObjednavky(const QString &table, const QString &key, qlonglong number) const;
     QString popisRozpoctu15(bool update) const;
-    QString textTrim(const char *name) const;
     bool jeTextova() const;
     bool jeMimoRozpoctu() const;
     QString kodyRozpoctu() const;

@@ -39,6 +39,4 @@ inline int desatinneSpolu() { return G_TOTAL_DECIMALS == 4 ? 4 : 2; }
 // The field of line n: g("SPOLU", 3) is SPOLU3.
 inline QString g(const char *base, int n) { return QLatin1String(base) + QString::number(n); }
 
-inline bool instalacia(const char *name) { return jeToInstalacia(QString::fromUtf8(name)); }
-
 } // namespace objednavky

@@ -7,6 +7,7 @@
 #include "budget/SubRozpocet.h"
 #include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "platform/rt/numbers.h"
@@ -40,7 +41,7 @@ QString W_OBJEDNAVKY::popisRozpoctu() const
     const QString combo = CMBROZP().toString();
     if ((POL().toString() == u"999999" && combo.left(6) != u"999999") || BEZROZPOCTU())
         return sql::quote(combo.trimmed());
-    if (instalacia("Kelmo"))
+    if (profilInstalacie().textRozpoctuAkoVZozname)
         return sql::quote(combo.trimmed());
     return sql::quote(G_SELECTED_ITEM_TEXT);
 }
@@ -68,7 +69,7 @@ void W_OBJEDNAVKY::hodnotyRiadkov(HodnotyRiadku &v, const char *column, int from
 // The shape of the working year's orders table at this office.
 TvarTabulky W_OBJEDNAVKY::tvarTabulky() const
 {
-    return {rok(), G_HAS_NO_VAT_COLUMN, G_HAS_INVOICE_COLUMN, instalacia("Pelonka"), patnast()};
+    return {rok(), G_HAS_NO_VAT_COLUMN, G_HAS_INVOICE_COLUMN, profilInstalacie().dicDodavatela, patnast()};
 }
 
 // The order's columns the form holds, by column, alike for the insert and the update, so

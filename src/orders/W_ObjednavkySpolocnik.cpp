@@ -5,6 +5,7 @@
 #include "orders/W_ObjednavkyPomocne.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "platform/rt/numbers.h"
@@ -35,7 +36,8 @@ QString vlozSpolocnika(const QString &table, const QString &number, const QStrin
 bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
 {
     // Only two installations keep the companion table; elsewhere it need not exist.
-    if (!instalacia("Lomnava") && !instalacia("Lindavka"))
+    const ProfilInstalacie profil = profilInstalacie();
+    if (!profil.spolocnikSadzbaDph && !profil.predmetObehu)
         return true;
     const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1");
     const qlonglong percDph = qlonglong(rt::round(num(QStringLiteral("PERCDPH")), 0));
@@ -47,13 +49,13 @@ bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
     // Nothing due leaves the statement unset; an insert that could not be built is empty
     // (and has said so) and fails.
     std::optional<QString> stmt;
-    if (instalacia("Lomnava")) {
+    if (profil.spolocnikSadzbaDph) {
         if (count != 0)
             stmt = QStringLiteral("update ") + table + QStringLiteral(" set PercDPH=") + sql::number(percDph) +
                    QStringLiteral(" where cislo=") + number;
         else if (percDph > 0)
             stmt = vlozSpolocnika(table, number, sql::number(percDph), QStringLiteral("''"));
-    } else if (instalacia("Lindavka")) {
+    } else if (profil.predmetObehu) {
         if (count != 0)
             stmt = QStringLiteral("update ") + table + QStringLiteral(" set reserva2=") + sql::quote(obeh.trimmed()) +
                    QStringLiteral(" where cislo=") + number;

@@ -1,6 +1,7 @@
 #include "SlovomSuma.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/UTILITY.h"
 #include "platform/report/expression.h"
 #include "platform/rt/numbers.h"
@@ -34,7 +35,7 @@ Slova slova()
                  u"OSEMTISÍC"_qs, u"DEVÄŤTISÍC"_qs};
     s.tisic = u"TISÍC"_qs;
     s.minus = u"MÍNUS"_qs;
-    if (jeToInstalacia(u"Lindavka"_qs) || jeToInstalacia(u"Harvino"_qs)) {
+    if (profilInstalacie().sumaSlovomMalymi) {
         for (QStringList *t : {&s.jednotky, &s.nasty, &s.desiatky, &s.stovky, &s.tisicky})
             for (QString &w : *t)
                 w = w.toLower();

@@ -2,6 +2,7 @@
 
 #include "core/ArchivRoka.h"
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -195,7 +196,7 @@ bool pripravVzor(QString &path, QString &bare, const QString &caption)
 
 bool jePoukazLindavka(const QString &path)
 {
-    return jeToInstalacia(QStringLiteral("Lindavka")) && path.toLower().contains(QLatin1String("poukaz"));
+    return profilInstalacie().poukazyAkoPlatobnePrikazy && path.toLower().contains(QLatin1String("poukaz"));
 }
 
 // The kind under which the archive records the document and the lookup looks for it.

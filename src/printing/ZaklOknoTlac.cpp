@@ -1,6 +1,7 @@
 #include "printing/ZaklOknoTlac.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -88,7 +89,7 @@ int desatinySpolu(TlacVariant v)
         return 2;
     if (v == TlacVariant::patnastRiadkov || v == TlacVariant::nvaros)
         return 4;
-    if (jeToInstalacia(QStringLiteral("Orvalka")))
+    if (profilInstalacie().cenyNaTriDesatinne)
         return G_PRICE_4_DECIMALS ? 3 : 2;
     return 4;
 }
@@ -163,7 +164,7 @@ Zostava zostav(TlacVariant v, const Riadok &r, TlacObjednavka &o, bool lookups =
               Riadok::pevne(r.cislo(QStringLiteral("spolu%1").arg(i)), 14, sd));
 
     int sadzba = 20;
-    if (lookups && nvaros && jeToInstalacia(QStringLiteral("Lomnava"))) {
+    if (lookups && nvaros && profilInstalacie().spolocnikSadzbaDph) {
         const int p = SELECTVALUENUMERIC(tabulkaAgendy(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
                                          QStringLiteral("PercDPH"), QStringLiteral("cislo=") + sql::number(o.cislo))
                           .toInt();
@@ -255,7 +256,7 @@ Zostava zostav(TlacVariant v, const Riadok &r, TlacObjednavka &o, bool lookups =
     z.add(QStringLiteral("rok"), QStringLiteral("char(4)"), Riadok::lit(G_TABLE_SUFFIX.left(4)));
     if (v == TlacVariant::standard || v == TlacVariant::COLLATE)
         z.add(QStringLiteral("zdroj"), QStringLiteral("char(10)"), trimmed(QStringLiteral("zdroj")));
-    if (nvaros || (v == TlacVariant::standard && jeToInstalacia(QStringLiteral("Marovka"))))
+    if (nvaros || (v == TlacVariant::standard && profilInstalacie().podpisVTlaci))
         z.add(QStringLiteral("podpis"), QStringLiteral("varchar(250)"),
               Riadok::lit(G_SIGNATURE_FILE.isEmpty() ? QStringLiteral("c:\\tlac") : G_SIGNATURE_FILE));
     return z;
@@ -349,7 +350,7 @@ TlacObjednavka naplnTlacTabulku(TlacVariant variant, const QString &tmst)
 QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, const QString &vatFree,
                             const QString &kind, double)
 {
-    if (measured.size() > 100 && jeToInstalacia(QStringLiteral("Orvalka")))
+    if (measured.size() > 100 && profilInstalacie().vzorDlhejPolozky)
         return QStringLiteral("Objednavka200.doc");
     const QString base = textFlag == QLatin1String(".T.") ? QStringLiteral("ObjednavkaT") : QStringLiteral("Objednavka");
     QString name = base;
@@ -358,7 +359,7 @@ QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, co
     else if (zacina(kind, "starosta"))
         name += u'b';
     if (G_HAS_NO_VAT_COLUMN && vatFree == QLatin1String(".T.")) {
-        const QString folder = jeToInstalacia(QStringLiteral("Lomnava")) ? QStringLiteral("Objedsql\\") : QStringLiteral("Objed\\");
+        const QString folder = profilInstalacie().tlacNvaros ? QStringLiteral("Objedsql\\") : QStringLiteral("Objed\\");
         const QString test = G_TEMPLATE_DIR + u'\\' + folder + base + QStringLiteral("_bezDPH.doc");
         // Templates are kept as .docx; the merge takes that form of a .doc name too.
         if (QFileInfo::exists(os::mapPath(test)) || QFileInfo::exists(os::mapPath(test + u'x')))
@@ -434,7 +435,7 @@ QString rozpoctovyRiadok(const sql::Select &order)
 
 QString priznakBezDphObjednavky(const QString &orderFlag, const QString &supplierVatNumber)
 {
-    if (jeToInstalacia(QStringLiteral("Sedlava"))
+    if (profilInstalacie().bezDphBezSlovenskehoDic
         && (supplierVatNumber.size() <= 8 || supplierVatNumber.left(2).toUpper() != QLatin1String("SK")))
         return QStringLiteral(".T.");
     return orderFlag;
@@ -563,7 +564,7 @@ QString vlastnyVzor(const TlacObjednavka &o, const QString &flag, const QString 
         return QFileInfo::exists(os::mapPath(p)) || QFileInfo::exists(os::mapPath(p + u'x'));
     };
     if (!textova) {
-        if (o.predmet1.size() > 100 && jeToInstalacia(QStringLiteral("Orvalka")))
+        if (o.predmet1.size() > 100 && profilInstalacie().vzorDlhejPolozky)
             return QStringLiteral("Objed\\Objednavka200.doc");
         if (bez("Objed\\Objednavka_bezDPH.doc"))
             return QStringLiteral("Objed\\Objednavka_bezDPH.doc");
@@ -649,7 +650,8 @@ void BTNTLAC15(W_ZAKL &window)
 void BTNTLAC(W_ZAKL &window, const QString &kind)
 {
     debug(QStringLiteral("btnTLAC"), QStringLiteral("začiatok"));
-    if (jeToInstalacia(QStringLiteral("Harvino"))) {
+    const ProfilInstalacie profil = profilInstalacie();
+    if (profil.patnastRiadkov) {
         BTNTLAC15(window);
         return;
     }
@@ -661,9 +663,9 @@ void BTNTLAC(W_ZAKL &window, const QString &kind)
         return;
     }
     const QString tmst = klucRiadku(window);
-    if (jeToInstalacia(QStringLiteral("Lomnava")))
+    if (profil.tlacNvaros)
         BTNTLACCEZSQL_NVAROS(tmst, kind);
-    else if (jeToInstalacia(QStringLiteral("Zimrava")))
+    else if (profil.tlacCollate)
         BTNTLACCEZSQL_COLLATE(tmst, kind);
     else
         BTNTLACCEZSQL(tmst, kind);

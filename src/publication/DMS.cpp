@@ -1,6 +1,7 @@
 #include "publication/DMS.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -215,7 +216,7 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
     QString stmt = QStringLiteral("SELECT ID,EVC,POPIS,nazov,autor_naz,typ_uloz")
         + QStringLiteral(",convert(char(10),zar_datum,104) as zar_datum") + QStringLiteral(",subor_fs")
         + QStringLiteral(",suma,ID FROM ") + tabulkaDms() + u' ';
-    const bool poukaz = jeToInstalacia(QStringLiteral("Lindavka")) && vzor.toLower().contains(QStringLiteral("poukaz"));
+    const bool poukaz = profilInstalacie().poukazyAkoPlatobnePrikazy && vzor.toLower().contains(QStringLiteral("poukaz"));
     if (poukaz) {
         stmt += QStringLiteral(" WHERE rtrim(ltrim(evc))=") + sql::quote(cislo.toString().trimmed())
             + QStringLiteral(" and DRUH = 'Platobný príkaz' ");

@@ -2,6 +2,7 @@
 #include "publication/Zverejnenie.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -171,7 +172,7 @@ bool obehDokladovBezLindavka(const QString &tmst)
 
 bool obehDokladov(const QString &tmst)
 {
-    if (!jeToInstalacia(QStringLiteral("Lindavka")))
+    if (!profilInstalacie().obehDokladov)
         return obehDokladovBezLindavka(tmst);
     if (!predpoklady(tmst))
         return false;

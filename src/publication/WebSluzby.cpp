@@ -1,6 +1,7 @@
 #include "publication/WebSluzby.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/KlucHesiel.h"
 #include "core/PomocneSluzby.h"
 #include "core/SQLUtility.h"
@@ -65,11 +66,6 @@ bool prihlasenie(const char *kluc, const char *kluc_hesla, const QString &captio
     return true;
 }
 
-bool jeInstalacia(const char *meno)
-{
-    return jeToInstalacia(QString::fromUtf8(meno));
-}
-
 QString text(const QVariantList &v, int poradie)
 {
     const QVariant h = v.value(poradie - 1);
@@ -120,7 +116,7 @@ QString dokumentVDocasnomPriecinku(const QString &podpriecinok, const QString &c
 // caller shows the query under its own caption).
 bool menoServera(QString *server, QString *dotaz)
 {
-    if (jeInstalacia("Lomnava")) {
+    if (profilInstalacie().serverZverejneniaZParametrov) {
         *server = SELECTVALUESTRING(QStringLiteral("paramsam"), QStringLiteral("HODNOTA"),
                                     QStringLiteral("kod='NAZOV_SERVERA'"))
                       .trimmed();

@@ -1,6 +1,7 @@
 #include "publication/Zverejnenie.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -20,11 +21,6 @@
 namespace {
 
 const QString koniecRiadku = QStringLiteral("\r\n");
-
-bool instalacia(const char *meno)
-{
-    return jeToInstalacia(QString::fromUtf8(meno));
-}
 
 QString dnes()
 {
@@ -370,7 +366,7 @@ bool zapisOdpoved(const QString &tabulka, const QString &tmst, const Odpoved &o,
     if (o.zverejnene) {
         stmt += QStringLiteral(" set idzverejnene=") + sql::number(o.id) + QStringLiteral(",CHKzVEREJNIT='.T.',datzverej=")
                 + sql::quote(o.datum);
-        if (instalacia("Tarvesko") && !o.pouzivatel.isEmpty())
+        if (profilInstalacie().schvalovanieObjednavok && !o.pouzivatel.isEmpty())
             stmt += QStringLiteral(",cmbodberatel=") + sql::quote(o.pouzivatel);
     } else {
         stmt += QStringLiteral(" set idzverejnene=0,CHKzVEREJNIT='.F.',datzverej=''");
@@ -488,15 +484,15 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     const double suma = s->value(QStringLiteral("p_dan")).toDouble();
     const QString scan = text(*s, "location");
     const QString datvystav = text(*s, "datvystav");
-    const bool zimrava = instalacia("Zimrava");
-    const QString datplnenia = zimrava ? QString() : plusDni(datvystav, 14);
+    const ProfilInstalacie profil = profilInstalacie();
+    const QString datplnenia = profil.zverejnenieBezDatumuPlnenia ? QString() : plusDni(datvystav, 14);
     const QString ico = text(*s, "ico_rc");
     const QString priezvisko = text(*s, "priezvisko");
     QString pozn = text(*s, "pozn");
     const QString zmluva = text(*s, "zmluva");
     const QString vybavuje = text(*s, "cmbvybavuje");
     const QString odberatel = text(*s, "cmbodberatel");
-    const QString podpisuje = (instalacia("Harvino") || instalacia("Orvalka")) ? odberatel : vybavuje;
+    const QString podpisuje = profil.podpisujeOdberatel ? odberatel : vybavuje;
     const QString psc = pscmesto.left(6);
     const QString mesto = pscmesto.mid(7);
     QString dph;
@@ -535,7 +531,7 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     QString popis = cmbrozp;
     QString predmet;
     const bool stara = verzia == VERZIA::XXX20210303;
-    const bool textovyRezim = instalacia("Orvalka") || instalacia("Brelova") || G_PUBLISH_TEXT_PART
+    const bool textovyRezim = profil.zverejnujeTextovuCast || G_PUBLISH_TEXT_PART
                               || (!stara && G_PUBLISH_ITEMS_AND_TEXT);
     if (textovyRezim) {
         QString textObj;
@@ -558,19 +554,17 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
             popis = textObj;
         }
     }
-    if (zimrava) {
+    if (profil.popisZverejneniaZPoznamky) {
         popis = pozn;
         pozn.clear();
     }
 
     // Checks of the installations.
-    const bool sedlava = instalacia("Sedlava");
-    if (sedlava && scan.isEmpty()
+    if (profil.zverejnenieBezPrilohyPyta && scan.isEmpty()
         && !OZNAMOTAZKA(QStringLiteral("Upozornenie"),
                         QStringLiteral("Nepripojená príloha - chceš pokračovať vo zverejňovaní aj bez pripojenej prílohy?")))
         return false;
-    const bool tarvesko = instalacia("Tarvesko");
-    if (tarvesko && vybavuje.isEmpty()) {
+    if (profil.schvalovanieObjednavok && vybavuje.isEmpty()) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola schválená"));
         return false;
     }
@@ -592,17 +586,15 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
                     + koniecRiadku + (stara ? QString() : QStringLiteral("Predmet : ") + predmet + koniecRiadku) + QStringLiteral("Popis : ") + popis + koniecRiadku
                     + QStringLiteral("Suma : ") + sumaText(suma) + koniecRiadku + QStringLiteral("Scan : ") + scan + koniecRiadku
                     + QStringLiteral("Dát.vystavenia : ") + datvystav + koniecRiadku;
-    if (!zimrava)
+    if (!profil.zverejnenieBezDatumuPlnenia)
         suhrn += QStringLiteral("Dát.plnenia : ") + datplnenia + koniecRiadku;
     suhrn += QStringLiteral("IČO : ") + ico + koniecRiadku + QStringLiteral("Priezvisko/Názov : ") + priezvisko + koniecRiadku
              + QStringLiteral("Poznámka : ") + pozn + koniecRiadku + QStringLiteral("Zmluva : ") + zmluva + koniecRiadku;
-    if (instalacia("Harvino"))
-        suhrn += QStringLiteral("Podpisuje : ") + odberatel + koniecRiadku;
-    else if (instalacia("Orvalka"))
-        suhrn += QStringLiteral("Schválil: ") + odberatel + koniecRiadku;
-    else if (tarvesko)
+    if (!profil.suhrnOdberatela.isEmpty())
+        suhrn += profil.suhrnOdberatela + odberatel + koniecRiadku;
+    else if (profil.schvalovanieObjednavok)
         suhrn += QStringLiteral("Schválil : ") + vybavuje + koniecRiadku;
-    else if (!sedlava)
+    else if (!profil.suhrnBezVybavujuceho)
         suhrn += QStringLiteral("Vybavuje : ") + vybavuje + koniecRiadku;
     if (G_HAS_NO_VAT_COLUMN)
         suhrn += QStringLiteral("DPH : ") + (dph == QLatin1String("T") ? QStringLiteral("suma je bez DPH")
@@ -620,7 +612,7 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
         if (!OZNAMOTAZKA(QStringLiteral("Objednávka už bola zverejnená"),
                          suhrn + koniecRiadku + koniecRiadku + QStringLiteral("Chceš naozaj zmenu zverejnených údajov ?")))
             return false;
-    } else if (sedlava && scan.isEmpty()) {
+    } else if (profil.zverejnenieBezPrilohyPyta && scan.isEmpty()) {
         if (!OZNAMOTAZKA(QStringLiteral("Chceš naozaj zverejnenie tejto objednávky bez pripojenej prílohy?"), suhrn))
             return false;
     } else if (!automaticky) {

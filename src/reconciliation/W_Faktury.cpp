@@ -194,8 +194,18 @@ void W_FAKTURY::refresh()
 
 W_FAKTURY *W_FAKTURY::METREFRESOBJ()
 {
+    return obnov(&W_FAKTURY::HLADAJFAKTURYOBJ);
+}
+
+W_FAKTURY *W_FAKTURY::METREFRESZMLUVY()
+{
+    return obnov(&W_FAKTURY::HLADAJFAKTURYZMLUVY);
+}
+
+W_FAKTURY *W_FAKTURY::obnov(std::unique_ptr<sql::Select> (W_FAKTURY::*dotaz)())
+{
     HLADAJUCTPOLOZKY();
-    auto q = HLADAJFAKTURYOBJ();
+    auto q = (this->*dotaz)();
     if (!q)
         return this;
     Window &w = *this;
@@ -212,12 +222,6 @@ W_FAKTURY *W_FAKTURY::METREFRESOBJ()
     podokno->browser()->goTop();
     podokno->setFocus();
     return this;
-}
-
-W_FAKTURY *W_FAKTURY::METREFRESZMLUVY()
-{
-    // The same refresh; the invoice query tests the contract column by the agenda.
-    return METREFRESOBJ();
 }
 
 std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
@@ -251,7 +255,7 @@ std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
 
 std::unique_ptr<sql::Select> W_FAKTURY::HLADAJFAKTURYOBJ()
 {
-    return hladajFaktury(stlpec());
+    return hladajFaktury(parovaciStlpec(false));
 }
 
 std::unique_ptr<sql::Select> W_FAKTURY::HLADAJFAKTURYZMLUVY()

@@ -118,6 +118,9 @@ public:
 private:
     // The agenda's refresh (none for an unknown agenda).
     void refresh();
+    // Fills the posting list, runs the invoice query given and, when it ran, shows the
+    // document's header and the invoices found.
+    W_FAKTURY *obnov(std::unique_ptr<sql::Select> (W_FAKTURY::*dotaz)());
     std::unique_ptr<sql::Select> hladajFaktury(const QString &column);
     // The pairing column of the window's agenda.
     QString stlpec() const;

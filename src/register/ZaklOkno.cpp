@@ -4,6 +4,7 @@
 #include "budget/ZoznamRozpoctu.h"
 #include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -313,7 +314,7 @@ void W_ZAKL::POSTINIT()
             w["RBPRECERPANE"].show();
             w["RBNEPRECERPANE"].show();
         }
-        if (jeToInstalacia(QStringLiteral("Tarvesko"))) {
+        if (profilInstalacie().schvalovanieObjednavok) {
             w["RBSCHVALENE"].show();
             w["RBNESCHVALENE"].show();
         }
@@ -334,8 +335,7 @@ void W_ZAKL::POSTINIT()
     setCaption(title);
 
     // 10.
-    const QString kind = G_RESTRICTION_KIND.trimmed().toUpper();
-    if (kind == QLatin1String("OD") || kind == QLatin1String("PROGRAM"))
+    if (!jeObmedzenieStredisk())
         w["STRED"].hide();
 
     // 11.-13.
@@ -411,7 +411,7 @@ bool W_ZAKL::NAPLNCMBROZP(const QString &what)
                     + QStringLiteral(".dbo.stred where rok=") + sql::quote(G_YEAR);
         // The centre list names centres: a restriction of another kind leaves it whole.
         const QString obmedzenie = obmedzenieUzivatela();
-        if (!obmedzenie.isEmpty() && stlpecObmedzenia() == QLatin1String("hs"))
+        if (!obmedzenie.isEmpty() && jeObmedzenieStredisk())
             statement += QStringLiteral(" and") + obmedzenie;
         statement += QStringLiteral(" order by hs, nazstr");
     } else {
@@ -817,9 +817,10 @@ void W_ZAKL_SUB::POSTINIT()
     };
     if (G_NO_BUDGET)
         remove({"HS", "POL", "OD", "SK", "TR", "PT", "UCET", "ZDROJ", "KODEU", "PRAV", "KOREKCIA", "TMST"});
-    if (!jeToInstalacia(QStringLiteral("Tarvesko")))
+    const ProfilInstalacie profil = profilInstalacie();
+    if (!profil.schvalovanieObjednavok)
         remove({"CMBVYBAVUJE"});
-    if (jeToInstalacia(QStringLiteral("Sedlava")))
+    if (profil.bezStlpcaProgramu)
         remove({"KODEU"});
     if (agenda_ != QLatin1String("objednavky"))
         remove({"CHKZVEREJNIT"});
@@ -841,7 +842,7 @@ void W_ZAKL_SUB::POSTINIT()
         b->setColumnCaption(QStringLiteral("CISLO"), QStringLiteral("Číslo plat."));
         remove({"PRAV"});
     }
-    if (!jeToInstalacia(QStringLiteral("Zimrava"))) {
+    if (!profil.znackaMiestoDodacejLehoty) {
         if (G_NO_BUDGET)
             b->setColumnCaption(QStringLiteral("DODLEHOTA"), QStringLiteral("Dod.lehota"));
         else
@@ -849,7 +850,7 @@ void W_ZAKL_SUB::POSTINIT()
     }
     if (G_ADDRESS_BOOK) {
         remove({"RODCIS"});
-        if (!jeToInstalacia(QStringLiteral("Pelonka")))
+        if (!profil.dicDodavatela)
             remove({"DICO"});
     } else {
         remove({"ICO_RC"});
@@ -858,7 +859,7 @@ void W_ZAKL_SUB::POSTINIT()
         remove({"CFAKTURY"});
     if (!G_ACCOUNTING_CONTROL) {
         remove({"SUMAFAKT", "UHRFAKT", "ZVYSP_DAN", "KS"});
-        if (!(jeToInstalacia(QStringLiteral("Sedlava")) && G_USER_CODE.toLower() == QLatin1String("velmarova")))
+        if (profil.cislaFakturBezKontrolyVidi.isEmpty() || G_USER_CODE.toLower() != profil.cislaFakturBezKontrolyVidi)
             remove({"CFAKTURY"});
     }
 }

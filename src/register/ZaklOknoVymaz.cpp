@@ -4,6 +4,7 @@
 #include "budget/ZapisPenazi.h"
 #include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/StrukturaTabuliek.h"
@@ -52,8 +53,8 @@ QString presunAgendy(const ZaklRegister &reg, const QString &ciel, const QString
 // read does neither anywhere.
 bool blokovane(const QString &text)
 {
-    const bool sedlava = jeToInstalacia(QStringLiteral("Sedlava"));
-    if ((sedlava && !G_PRIVILEGED_USER) || G_READ_ONLY_USER) {
+    const bool lenPrivilegovany = profilInstalacie().zmenyLenPrivilegovany;
+    if ((lenPrivilegovany && !G_PRIVILEGED_USER) || G_READ_ONLY_USER) {
         OZT(QStringLiteral("Upozornenie"), text);
         return true;
     }

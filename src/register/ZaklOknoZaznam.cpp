@@ -1,6 +1,7 @@
 #include "register/ZaklOknoZaznam.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -179,7 +180,7 @@ void zrusFormulare() { formulare().clear(); }
 
 QString triedaFormulara(const QString &agendaName)
 {
-    return textAgendy(agendaName, {{"objednavky", jeToInstalacia(QStringLiteral("Harvino")) ? "W_OBJEDNAVKY15" : "W_OBJEDNAVKY"},
+    return textAgendy(agendaName, {{"objednavky", profilInstalacie().patnastRiadkov ? "W_OBJEDNAVKY15" : "W_OBJEDNAVKY"},
                                    {"dod_zmluvy", "W_DODZMLUVY"},
                                    {"rozne", "W_ROZNE"},
                                    {"platobne", "W_PLATOBNE"}});

@@ -1,6 +1,7 @@
 #include "register/ZaklOknoZostava.h"
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -13,8 +14,7 @@
 
 QString schemaZostavy()
 {
-    // Only the length of the installation's name is compared.
-    return jeToInstalacia(QStringLiteral("Lindavka")) ? QStringLiteral("dbo") : QStringLiteral("qj");
+    return profilInstalacie().schemaZostav;
 }
 
 ZostavaAgendy zostavaPreAgendu(const QString &agenda)

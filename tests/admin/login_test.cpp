@@ -240,8 +240,9 @@ TEST(PasswordForm, IsASaltedSlowHashAndTheOlderDigestStillFits)
         bool old = !c.old;
         EXPECT_EQ(hesloSezhoduje(QString::fromUtf8(c.code), QString::fromUtf8(c.password), c.stored, &old), c.fits)
             << c.code << " " << c.password << " " << c.stored.toString().toStdString();
-        if (c.fits)
+        if (c.fits) {
             EXPECT_EQ(old, c.old) << c.stored.toString().toStdString();
+        }
     }
 }
 

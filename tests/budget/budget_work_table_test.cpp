@@ -483,7 +483,7 @@ TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsCountWhatAnotherProcessCha
         // The other program's statements, else the tsql tool's; the run of the orders'
         // committed sums after them, where the case says.
         bool inyProgram = false;
-        std::optional<PoslednyBeh> beh;
+        std::optional<PoslednyBeh> beh = std::nullopt;
     };
     const Zmena zmeny[] = {
         {"a posting booked on 632001/0100",
@@ -529,8 +529,9 @@ TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsCountWhatAnotherProcessCha
         }
         ASSERT_TRUE(ROZPOCETCERPANIE());
         ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
-        if (z.beh)
+        if (z.beh) {
             EXPECT_EQ(int(poslednyBeh()), int(*z.beh));
+        }
         porovnaj(pracovna(t), model(m));
     }
     EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
@@ -825,8 +826,9 @@ TEST_P(LineBudgetTest, TheCheckAndTheWorkTableAgreeOnEveryLine)
         EXPECT_EQ(b.stav, RozpocetRiadku::Nedrzany) << r.text().toStdString() << " " << b.rozpocet;
     }
     all.close();
-    if (c.unusualLines || QString::fromLatin1(c.user) != QLatin1String("SPRAVCA"))
+    if (c.unusualLines || QString::fromLatin1(c.user) != QLatin1String("SPRAVCA")) {
         EXPECT_GT(outside, 0);
+    }
     EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 }
 

@@ -2,6 +2,7 @@
 // working year and the settings derived from the INI values and the settings row.
 
 #include "core/Funkcie.h"
+#include "core/ProfilInstalacie.h"
 #include "core/UTILITY.h"
 
 #include <QDate>
@@ -91,6 +92,36 @@ TEST_F(SettingsTest, TheRestrictionConditionNamesTheRestrictedColumn)
     EXPECT_EQ(podmienkaObmedzenia(QStringLiteral("x"), QStringLiteral("'0100','0200'")),
               QStringLiteral(" hs IN ('0100','0200')"));
     EXPECT_TRUE(podmienkaObmedzenia(QStringLiteral("OD"), QString()).isEmpty());
+    // The kind as a user's row may hold it: padded, in any case; any other kind is the centre.
+    const struct {
+        const char *druh;
+        const char *stlpec;
+    } cases[] = {{"OD", "od"}, {" od ", "od"}, {"PROGRAM", "kodeu"}, {"Program ", "kodeu"}, {"HS", "hs"}, {"", "hs"}, {"ODX", "hs"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.druh);
+        EXPECT_EQ(stlpecDruhuObmedzenia(QLatin1String(c.druh)), QLatin1String(c.stlpec));
+        G_RESTRICTION_KIND = QLatin1String(c.druh);
+        EXPECT_EQ(stlpecObmedzenia(), QLatin1String(c.stlpec));
+        EXPECT_EQ(jeObmedzenieStredisk(), QByteArray(c.stlpec) == "hs");
+    }
+}
+
+TEST_F(SettingsTest, TheInstallationIsKnownByTheBeginningOfItsNameAsWritten)
+{
+    EXPECT_TRUE(profilInstalacie(QStringLiteral("Lindavka - mestský úrad")).predmetObehu);
+    EXPECT_EQ(profilInstalacie(QStringLiteral("Lindavka")).schemaZostav, QStringLiteral("dbo"));
+    for (const char *ina : {"Obec Lindavka", "lindavka", "", "Lindav"}) {
+        SCOPED_TRACE(ina);
+        const ProfilInstalacie p = profilInstalacie(QString::fromUtf8(ina));
+        EXPECT_FALSE(p.predmetObehu);
+        EXPECT_EQ(p.schemaZostav, QStringLiteral("qj"));
+    }
+    // This office's profile follows its name as it is now.
+    G_OFFICE_NAME = QStringLiteral("  Pelonka ");
+    EXPECT_TRUE(profilInstalacie().dicDodavatela);
+    G_OFFICE_NAME = QStringLiteral("Kelmo");
+    EXPECT_FALSE(profilInstalacie().dicDodavatela);
+    EXPECT_TRUE(profilInstalacie().textRozpoctuAkoVZozname);
 }
 
 TEST_F(SettingsTest, ResetGivesTheDefaults)

@@ -146,7 +146,13 @@ TEST(YearTablesTest, TheColumnsFollowTheYearTheOfficesColumnsAndTheInstallation)
         } else {
             EXPECT_EQ(kept, before) << "a column went, or moved";
         }
-        EXPECT_EQ(after.mid(after.size() - c.tail.size()), c.tail);
+        // The case's tail stands together in that order; after it only columns the table had
+        // before (a column the description adds for every year and option at its end).
+        const qsizetype start = after.indexOf(c.tail.first());
+        ASSERT_GE(start, 0);
+        EXPECT_EQ(after.mid(start, c.tail.size()), c.tail);
+        for (const QString &n : after.mid(start + c.tail.size()))
+            EXPECT_TRUE(before.contains(n) && !c.added.contains(n)) << n.toStdString();
         EXPECT_EQ(after.removeDuplicates(), 0);
     }
     // The tables of no year and no option.
@@ -205,9 +211,17 @@ TEST(YearTablesTest, TheRollOverMakesTheFifteenLineColumnsFromTheTenLineYear)
     // The demo's ten-line year: every optional column, in the ordinary installation's order.
     const QStringList demoYear = stlpce(demo());
     const QString head = demoYear.mid(0, demoYear.indexOf(QStringLiteral("cmbOdberatel")) + 1).join(QStringLiteral(", "));
-    EXPECT_EQ(stlpceObjednavok15(demoYear),
-              head + QStringLiteral(", ") + lines + QStringLiteral(", chkbezDPH, cfaktury, DatZverej, StavObehu"));
+    // After the lines, the ten-line year's columns that follow cmbOdberatel but the contract,
+    // which goes before the lines, as the description lists them.
+    const auto zaRiadkami = [](const QStringList &rok) {
+        QStringList za = rok.mid(rok.indexOf(QStringLiteral("cmbOdberatel")) + 1);
+        za.removeOne(QStringLiteral("zmluva"));
+        return za;
+    };
+    EXPECT_EQ(zaRiadkami(demoYear).mid(0, 4), (QStringList{"chkbezDPH", "cfaktury", "DatZverej", "StavObehu"}));
+    EXPECT_EQ(stlpceObjednavok15(demoYear), head + QStringLiteral(", ") + lines + QStringLiteral(", ") + zaRiadkami(demoYear).join(QStringLiteral(", ")));
     // A year before 2019 without the optional columns.
     const QStringList older = stlpce({2015, false, false, false, false});
-    EXPECT_EQ(stlpceObjednavok15(older), head + QStringLiteral(", ") + lines + QStringLiteral(", DatZverej"));
+    EXPECT_EQ(zaRiadkami(older).value(0), QStringLiteral("DatZverej"));
+    EXPECT_EQ(stlpceObjednavok15(older), head + QStringLiteral(", ") + lines + QStringLiteral(", ") + zaRiadkami(older).join(QStringLiteral(", ")));
 }

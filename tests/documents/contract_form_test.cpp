@@ -189,36 +189,24 @@ TEST_F(ContractFormTest, AContractWithoutDatesKeepsTenBlanks)
 TEST_F(ContractFormTest, ChecksStopTheSaveWithTheirMessagesAndKeepTheForm)
 {
     struct Case {
-        const char *what;
         const char *caption;
         const char *text;
+        std::function<void(W_DODZMLUVY *)> spoil;
     };
-    const Case cases[] = {
-        {"name", "Chyba", "Nezadaný názov"},
-        {"supplier", "Chyba", "Dodávateľ neexistuje v číselníku adries"},
-        {"line", "UPOZORNENIE", "Nezadaná položka z rozpočtu!"},
-        {"date", "Dátum vystavenia:31.12.1999", "Neplatný dátum vystavenia"},
+    const std::vector<Case> cases = {
+        {"Chyba", "Nezadaný názov", [](W_DODZMLUVY *f) { f->PRIEZVISKO(QStringLiteral("   ")); }},
+        {"Chyba", "Dodávateľ neexistuje v číselníku adries", [](W_DODZMLUVY *f) { f->RODCIS(QStringLiteral(" ")); }},
+        {"UPOZORNENIE", "Nezadaná položka z rozpočtu!", [](W_DODZMLUVY *f) { f->CMBROZP(QStringLiteral(" ")); }},
+        {"Dátum vystavenia:31.12.1999", "Neplatný dátum vystavenia",
+         [](W_DODZMLUVY *f) { type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("31.12.1999")); }},
     };
     for (const Case &k : cases) {
-        SCOPED_TRACE(k.what);
+        SCOPED_TRACE(k.text);
         W_DODZMLUVY *f = vyplnenaNova();
         ASSERT_NE(f, nullptr);
-        const QString what = QLatin1String(k.what);
-        if (what == u"name") {
-            f->PRIEZVISKO(QStringLiteral("   "));
-        } else if (what == u"supplier") {
-            f->RODCIS(QStringLiteral(" "));
-        } else if (what == u"line") {
-            f->CMBROZP(QStringLiteral(" "));
-        } else {
-            type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("31.12.1999"));
-        }
+        k.spoil(f);
         presenter_->clear();
-        f->runCommand(26624);
-        ASSERT_EQ(presenter_->boxes().size(), 1u);
-        EXPECT_EQ(presenter_->boxes()[0].caption, QString::fromUtf8(k.caption));
-        EXPECT_EQ(presenter_->boxes()[0].text, QString::fromUtf8(k.text));
-        EXPECT_FALSE(f->jeZatvoreny());
+        expectSaveRefused(f, QString::fromUtf8(k.caption), QString::fromUtf8(k.text));
         EXPECT_EQ(zmluvy(), 0);
         EXPECT_EQ(f->PREDMET().toString(), QStringLiteral("Upratovanie 'budovy' úradu"));
         // Leaving still asks: what was typed is not dropped without a question.
@@ -293,15 +281,10 @@ TEST_F(ContractFormTest, BudgetCheckVetoOfANewContractRemovesTheRowAndKeepsTheFo
     zakaz = true;
     W_DODZMLUVY *f = vyplnenaNova();
     ASSERT_NE(f, nullptr);
-    f->runCommand(26624);
-    ASSERT_EQ(kontroly.size(), 1u);
-    EXPECT_TRUE(kontroly[0].tmst.isEmpty());
-    EXPECT_DOUBLE_EQ(kontroly[0].amount, 0.0);
+    ASSERT_NO_FATAL_FAILURE(expectBudgetVeto(f, QString(), 0.0));
     EXPECT_EQ(kontroly[0].rows, 1); // the check counts the new row, not yet committed
     EXPECT_TRUE(f->LZAKAZZAPISU());
-    EXPECT_FALSE(f->jeZatvoreny());
     EXPECT_EQ(zmluvy(), 0);
-    EXPECT_TRUE(refreshes.empty());
     EXPECT_EQ(f->PREDMET().toString(), QStringLiteral("Upratovanie 'budovy' úradu"));
     EXPECT_TRUE(f->LZMENA());
     // A second OK runs the check again and saves with a new key.
@@ -320,13 +303,8 @@ TEST_F(ContractFormTest, BudgetCheckVetoOfAChangeWritesNothing)
     W_DODZMLUVY *f = openRow(key);
     ASSERT_NE(f, nullptr);
     type(f, QStringLiteral("P_DAN"), QStringLiteral("9000"));
-    f->runCommand(26624);
-    ASSERT_EQ(kontroly.size(), 1u);
-    EXPECT_EQ(kontroly[0].tmst, key);
-    EXPECT_DOUBLE_EQ(kontroly[0].amount, 8750.0);
-    EXPECT_FALSE(f->jeZatvoreny());
+    expectBudgetVeto(f, key, 8750.0);
     EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), key).toDouble(), 1000.0);
-    EXPECT_TRUE(refreshes.empty());
 }
 
 TEST_F(ContractFormTest, TheSystemsBudgetCheckRefusesAnOverdraft)

@@ -23,18 +23,13 @@ using gui::Answer;
 using gui::testing::click;
 using gui::testing::isShown;
 
-class CostCentreFormsTest : public RegisterWindowFixture {
+class CostCentreFormsTest : public CostCentreFixture<> {
 protected:
-    officedata::YearNames officeNames() const override
-    {
-        return officedata::YearNames::forYear(officedata::YearNames::currentYear(), QStringLiteral("3"));
-    }
     void SetUp() override
     {
-        RegisterWindowFixture::SetUp();
+        CostCentreFixture::SetUp();
         if (HasFatalFailure())
             return;
-        exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('Stredisko', '3', 'Stredisko')"));
         paymentKinds({QStringLiteral("Hotovosť")});
         registrujKontroly();
         registrujDodZmluvy();
@@ -48,7 +43,7 @@ protected:
             for (QMdiSubWindow *w : G_SHELL->findChildren<QMdiSubWindow *>())
                 delete w;
         zrusFormulare();
-        RegisterWindowFixture::TearDown();
+        CostCentreFixture::TearDown();
     }
 
     static gui::DataWindow *formular() { return otvorenyDoklad(G_SHELL.data()); }

@@ -350,8 +350,9 @@ TEST_F(FieldFormats, MagnitudeNeverChangesInAnyNumericField)
             EXPECT_FALSE(r.error.isEmpty());
             EXPECT_EQ(r.twoReadings, c.twoReadings && (decimals < 3 || c.fewestDecimals == nowhere))
                 << qPrintable(r.error);
-            if (r.overflow) // too wide for the field, and still the number meant
+            if (r.overflow) { // too wide for the field, and still the number meant
                 EXPECT_DOUBLE_EQ(r.value.toDouble(), c.value);
+            }
         }
         // A leading group of 0 separates no thousands.
         for (const char *typed : {"0 125", "0,125,000", "00 125"})

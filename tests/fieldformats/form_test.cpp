@@ -111,8 +111,9 @@ TEST(FieldFormatsOnAForm, TypedTextIsReadBackAsAValueOfTheFormatsType)
         SCOPED_TRACE(std::string(c.control) + " \"" + c.typed + "\"");
         gui::Control &edit = w[QString::fromUtf8(c.control)];
         gt::type(edit, QString::fromUtf8(c.typed));
-        if (c.value.typeId() == QMetaType::Double)
+        if (c.value.typeId() == QMetaType::Double) {
             EXPECT_EQ(edit.text(), QString::fromUtf8(c.typed)); // nothing typed into an amount is dropped
+        }
         EXPECT_EQ(edit.validationError().isEmpty(), !c.refused) << edit.validationError().toStdString();
         const QVariant v = edit.value();
         if (c.value.typeId() == QMetaType::Double) {

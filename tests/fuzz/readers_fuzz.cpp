@@ -168,8 +168,9 @@ sum = rozpocet
     fuzz::run({definition}, [](const QByteArray &input) {
         QString error;
         const auto parsed = report::parseDefinition(QString::fromUtf8(input), QStringLiteral("fuzz.rpt"), &error);
-        if (!parsed)
+        if (!parsed) {
             EXPECT_FALSE(error.isEmpty());
+        }
     });
 }
 
@@ -225,8 +226,9 @@ TEST(Fuzz, AnyReportExpressionIsEvaluatedOrRefused)
             report::EvalFailure failure = report::EvalFailure::None;
             const QVariant value = expression.evaluate(context, &error, &failure);
             EXPECT_EQ(error.isEmpty(), failure == report::EvalFailure::None) << error.toStdString();
-            if (value.typeId() == QMetaType::QString)
+            if (value.typeId() == QMetaType::QString) {
                 EXPECT_LE(value.toString().size(), report::maxMemoText);
+            }
             report::displayText(value);
         }
     });

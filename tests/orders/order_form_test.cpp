@@ -168,11 +168,7 @@ TEST_F(OrderFormTest, ChecksStopTheSaveWithTheirMessagesAndKeepTheForm)
         ASSERT_NE(f, nullptr);
         k.fill(f);
         presenter_->clear();
-        f->runCommand(26624);
-        ASSERT_EQ(presenter_->boxes().size(), 1u);
-        EXPECT_EQ(presenter_->boxes()[0].caption, QString::fromUtf8(k.caption));
-        EXPECT_EQ(presenter_->boxes()[0].text, QString::fromUtf8(k.text));
-        EXPECT_FALSE(f->jeZatvoreny());
+        expectSaveRefused(f, QString::fromUtf8(k.caption), QString::fromUtf8(k.text));
         EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
         f->closeWindow();
         QCoreApplication::processEvents();
@@ -298,12 +294,7 @@ TEST_F(OrderFormTest, RefusedSaveKeepsTheFormAndLeavesNoRow)
     W_OBJEDNAVKY *f = vyplnenaNova();
     ASSERT_NE(f, nullptr);
     f->PERCDPH(20);
-    f->runCommand(26624);
-    ASSERT_EQ(kontroly.size(), 1u);
-    EXPECT_TRUE(kontroly[0].tmst.isEmpty());
-    EXPECT_DOUBLE_EQ(kontroly[0].amount, 0.0);
-    EXPECT_FALSE(f->jeZatvoreny());
-    EXPECT_TRUE(refreshes.empty());
+    expectBudgetVeto(f, QString(), 0.0);
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix() + QStringLiteral("_1")), 0);
     // What the user typed is still there; the next save passes.
@@ -379,11 +370,7 @@ TEST_F(OrderFormTest, ChangeToANumberOfAnotherOrderIsRefused)
     W_OBJEDNAVKY *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
     type(f, QStringLiteral("CISLO"), QStringLiteral("2"));
-    f->runCommand(26624);
-    ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
-    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Číslo objednávky:2 už existuje"));
-    EXPECT_FALSE(f->jeZatvoreny());
+    expectSaveRefused(f, QStringLiteral("Chyba"), QStringLiteral("Číslo objednávky:2 už existuje"));
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("cislo=2")), 1);
 }
 
@@ -394,11 +381,7 @@ TEST_F(OrderFormTest, ChangeRefusedByTheBudgetCheckWritesNothing)
     W_OBJEDNAVKY *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
     type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("30"));
-    f->runCommand(26624);
-    ASSERT_EQ(kontroly.size(), 1u);
-    EXPECT_EQ(kontroly[0].tmst, col(QStringLiteral("tmst"), QStringLiteral("cislo=1")).toString());
-    EXPECT_DOUBLE_EQ(kontroly[0].amount, 196.50);
-    EXPECT_FALSE(f->jeZatvoreny());
+    expectBudgetVeto(f, col(QStringLiteral("tmst"), QStringLiteral("cislo=1")).toString(), 196.50);
     EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=1")).toDouble(), 157.0);
     EXPECT_EQ(count(QStringLiteral("ObjUpravySumy") + suffix()), 1); // the demo's own row
 }
@@ -1303,12 +1286,8 @@ TEST_F(OrderFormTest, AChangeOfAnOrderAnotherWorkstationDeletedFailsAndKeepsTheF
                           QString::number(cislo) + u'\n');
         presenter_->clear();
         refreshes.clear();
-        f->runCommand(26624);
-        ASSERT_EQ(presenter_->boxes().size(), 1u);
-        EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
-        EXPECT_EQ(presenter_->boxes()[0].text,
-                  QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
-        EXPECT_FALSE(f->jeZatvoreny());
+        expectSaveRefused(f, QStringLiteral("Chyba"),
+                          QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
         EXPECT_TRUE(refreshes.empty());
         EXPECT_EQ(f->POZN().toString(), QStringLiteral("Zmena po vymazaní"));
         EXPECT_TRUE(f->LZMENA());
@@ -1408,10 +1387,17 @@ TEST_F(OrderFormTest, TheInstallationsTailsOfTheInsertFollowTheirTables)
         {"Obec Vzorová", {"zmluva", "cfaktury", "DatZverej"}},
         {"Lindavka", {"chkbezDPH", "zmluva", "cfaktury", "DatZverej"}},
     };
+    // The demo's columns after the head that no case moves or leaves out, as the description
+    // gives them: every office's table ends with them.
+    QStringList ostatne = columns(t).mid(head.size());
+    for (const Case &k : cases)
+        for (const QString &c : k.tail)
+            ostatne.removeAll(c);
+    ASSERT_TRUE(ostatne.contains(QStringLiteral("StavObehu")));
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.office) + ": " + k.tail.join(u',').toStdString());
         ASSERT_TRUE(exec(QStringLiteral("drop table ") + t));
-        ASSERT_TRUE(exec(QStringLiteral("select ") + (head + k.tail + QStringList{QStringLiteral("StavObehu")}).join(u',') +
+        ASSERT_TRUE(exec(QStringLiteral("select ") + (head + k.tail + ostatne).join(u',') +
                          QStringLiteral(" into ") + t + QStringLiteral(" from objednavky_vzor")));
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + t + QStringLiteral("_1")));
         G_SHELL->zistiStlpceObjednavok();

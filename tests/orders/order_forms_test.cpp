@@ -109,8 +109,9 @@ TYPED_TEST(OrderForms, TheTotalsChangesListedAreTheOpenOrdersOwn)
         ASSERT_NE(f, nullptr);
         const gui::Control &zmeny = this->c(f, QStringLiteral("UPRAVYSUMYVIEW"));
         EXPECT_EQ(zmeny.rowCount(), p.riadky) << (p.kopia ? "copy" : "change");
-        if (p.riadky > 0)
+        if (p.riadky > 0) {
             EXPECT_EQ(zmeny.cellText(0, QStringLiteral("POVSUMA")), QStringLiteral("        120.00"));
+        }
         f->runCommand(26623);
         ASSERT_TRUE(f->jeZatvoreny());
     }

@@ -357,20 +357,7 @@ TEST_F(DrillDownPaymentsTest, TheBudgetPagesButtonsOpenTheDrillDownAndTheThreeCh
 namespace {
 
 // An office with a cost centre: the year's document tables carry the centre in their name.
-class CostCentrePaymentsTest : public DrillDownPaymentsTest {
-protected:
-    officedata::YearNames officeNames() const override
-    {
-        return officedata::YearNames::forYear(officedata::YearNames::currentYear(), QStringLiteral("3"));
-    }
-    void SetUp() override
-    {
-        DrillDownPaymentsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('Stredisko', '3', 'Stredisko')"));
-    }
-};
+class CostCentrePaymentsTest : public CostCentreFixture<DrillDownPaymentsTest> {};
 
 } // namespace
 

@@ -19,20 +19,7 @@ using gui::Answer;
 using gui::testing::click;
 using gui::testing::isShown;
 
-class CostCentreTest : public RegisterWindowFixture {
-protected:
-    officedata::YearNames officeNames() const override
-    {
-        return officedata::YearNames::forYear(officedata::YearNames::currentYear(), QStringLiteral("3"));
-    }
-    void SetUp() override
-    {
-        RegisterWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('Stredisko', '3', 'Stredisko')"));
-    }
-};
+class CostCentreTest : public CostCentreFixture<> {};
 
 TEST_F(CostCentreTest, EveryAgendaListsDeletesCorrectsAndRecomputesInTheCentresTables)
 {

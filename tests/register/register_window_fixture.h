@@ -174,3 +174,21 @@ private:
     RozsireniaRozpoctu savedBudget_;
     std::optional<SumyAkoUlozene> sumy_;
 };
+
+// The same office with a cost centre ("Stredisko" 3): the year's document tables carry the
+// centre in their name. Base is the register fixture or one built on it.
+template <class Base = RegisterWindowFixture>
+class CostCentreFixture : public Base {
+protected:
+    officedata::YearNames officeNames() const override
+    {
+        return officedata::YearNames::forYear(officedata::YearNames::currentYear(), QStringLiteral("3"));
+    }
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        this->exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('Stredisko', '3', 'Stredisko')"));
+    }
+};

@@ -244,6 +244,28 @@ protected:
     }
     static gui::Control &c(FORM *f, const QString &name) { return (*f)[name]; }
     static void type(FORM *f, const QString &name, const QString &text) { napisDo(f, name, text); }
+    // "O&K" refused by the form: exactly one box, with that caption and text, and the form
+    // stays open.
+    void expectSaveRefused(FORM *f, const QString &caption, const QString &text)
+    {
+        f->runCommand(26624);
+        ASSERT_EQ(presenter_->boxes().size(), 1u);
+        EXPECT_EQ(presenter_->boxes()[0].caption, caption);
+        EXPECT_EQ(presenter_->boxes()[0].text, text);
+        EXPECT_FALSE(f->jeZatvoreny());
+    }
+    // "O&K" vetoed by the test's budget check (`zakaz`): the check ran once, for the document
+    // of that key (empty for a new one) at what it committed before, and the form stays open
+    // with nothing refreshed.
+    void expectBudgetVeto(FORM *f, const QString &tmst, double amount)
+    {
+        f->runCommand(26624);
+        ASSERT_EQ(kontroly.size(), 1u);
+        EXPECT_EQ(kontroly[0].tmst, tmst);
+        EXPECT_DOUBLE_EQ(kontroly[0].amount, amount);
+        EXPECT_FALSE(f->jeZatvoreny());
+        EXPECT_TRUE(refreshes.empty());
+    }
     // A number that reads at two magnitudes typed into a field of the form: refused where it
     // is typed with the message that names both readings, the field keeping the text and the
     // focus, and refused again by the save ("O&K"), the form staying open.

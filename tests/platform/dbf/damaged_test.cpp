@@ -162,7 +162,7 @@ TEST_F(DbfDamaged, DbaseFourMemosAreReadAndNeverWritten)
     EXPECT_EQ(readAll(dbf) + readAll(dbt), before);
 
     // Pointers outside the memo file, or to a block that is no memo text, read as damaged.
-    for (const QByteArray pointer : {QByteArray("9"), QByteArray("0"), QByteArray("x")}) {
+    for (const QByteArray &pointer : {QByteArray("9"), QByteArray("0"), QByteArray("x")}) {
         writeDbaseFour(dbf, dbt, pointer, "text");
         ASSERT_TRUE(table.open(dbf, dbf::Table::OpenMode::ReadOnly));
         EXPECT_FALSE(table.get("NOTE").isValid()) << pointer.constData();

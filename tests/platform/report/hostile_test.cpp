@@ -25,8 +25,9 @@ TEST(HostileReport, DeepExpressionsAreRefusedNotOverflowed)
         report::Expression expression;
         QString error;
         EXPECT_EQ(expression.parse(c.text, &error), c.ok) << c.what;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_FALSE(error.isEmpty()) << c.what;
+        }
     }
 }
 

@@ -68,10 +68,11 @@ TEST_F(ChangeStampsTest, WorkIsUnchangedOnlyWhileNothingItReadChanged)
         EXPECT_FALSE(w.readsUnchanged(QStringLiteral("other work")));
         const bool rolledBack = QByteArray(k.change).contains("suma=99");
         run(k.own ? w : c, QString::fromUtf8(k.change));
-        if (k.own && rolledBack)
+        if (k.own && rolledBack) {
             ASSERT_TRUE(w.rollback());
-        else if (k.own)
+        } else if (k.own) {
             ASSERT_TRUE(w.commit());
+        }
         EXPECT_EQ(w.readsUnchanged(QStringLiteral("work")), !k.changed);
     }
 }

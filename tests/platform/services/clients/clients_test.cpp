@@ -540,7 +540,7 @@ TEST(HostileAnswers, AnAnswerAnnouncedBeyondTheLimitIsRefusedOnItsHeaders)
 
 TEST(HostileAnswers, NumbersBeyondAWholeNumberAreTakenAsMissing)
 {
-    for (const QByteArray number : {QByteArray("1e300"), QByteArray("-1e300"), QByteArray("12.5"),
+    for (const QByteArray &number : {QByteArray("1e300"), QByteArray("-1e300"), QByteArray("12.5"),
                                     QByteArray("9.3e18"), QByteArray("1e-300")}) {
         LoopbackServer server({{200, R"({"ok":true,"identifier":)" + number + "}"}});
         const PublicationResult result = PublicationClient(settingsFor(server)).publish(order());
