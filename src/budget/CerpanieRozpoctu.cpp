@@ -1,4 +1,5 @@
 #include "budget/CerpanieRozpoctu.h"
+#include "core/ProfilInstalacie.h"
 
 #include "budget/KontrolaVRozpocte.h"
 #include "budget/PomRozpocet.h"
@@ -51,7 +52,7 @@ bool rozpocetCerpanieVypocet()
     if (!COMMIT())
         return false;
     if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=cerpanie + isnull(ro.suma_ro,0) from (")
-              + suctyCerpania(jeToInstalacia(QStringLiteral("Vislanka"))) + QStringLiteral(") ro") + riadokKluca())) {
+              + suctyCerpania(profilInstalacie().cerpanieVislanka) + QStringLiteral(") ro") + riadokKluca())) {
         ROLLBACK();
         return false;
     }

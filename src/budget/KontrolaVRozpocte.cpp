@@ -1,4 +1,5 @@
 #include "budget/KontrolaVRozpocte.h"
+#include "core/ProfilInstalacie.h"
 
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
@@ -189,7 +190,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
         }
     } else {
         const QString statement = QStringLiteral("select sum(ro.suma_ro) from (")
-            + suctyCerpania(jeToInstalacia(QStringLiteral("Vislanka")), &riadok) + QStringLiteral(") ro");
+            + suctyCerpania(profilInstalacie().cerpanieVislanka, &riadok) + QStringLiteral(") ro");
         if (!SUMA(spojenie, statement, &d))
             return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
     }

@@ -1,4 +1,5 @@
 #include "budget/RozpocetRiadku.h"
+#include "core/ProfilInstalacie.h"
 
 #include "budget/KontextPenazi.h"
 #include "budget/KontrolaVRozpocte.h"
@@ -262,7 +263,8 @@ QStringList vyberyRiadkov(const KontextPenazi &k, const RiadokRozpoctu *riadok)
 // The installation whose work table holds the non-budget line alone.
 bool lenNerozpoctova()
 {
-    return jeToInstalacia(QStringLiteral("Sedlava")) && G_COST_CENTRE == QLatin1String("6");
+    const QString stredisko = profilInstalacie().strediskoLenNerozpoctove;
+    return !stredisko.isEmpty() && G_COST_CENTRE == stredisko;
 }
 
 RozpocetRiadku rozpocetRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext)

@@ -330,9 +330,8 @@ QString riadokPokladne()
 
 QString obmedzenieNaRozpisoch(const QString &druh, const QString &zdroj)
 {
-    if (druh == QLatin1String("OD"))
-        return vSelecte(QStringLiteral("od"), QStringLiteral("ODro"), zdroj);
-    if (druh == QLatin1String("PROGRAM"))
-        return vSelecte(QStringLiteral("kodeu"), QStringLiteral("PROGro"), zdroj);
-    return vSelecte(QStringLiteral("hs"), QStringLiteral("HSro"), zdroj);
+    // The postings' column of the document's restricting column.
+    const QString stlpec = stlpecDruhuObmedzenia(druh);
+    const QString rozpisu = stlpec == u"od" ? QStringLiteral("ODro") : stlpec == u"kodeu" ? QStringLiteral("PROGro") : QStringLiteral("HSro");
+    return vSelecte(stlpec, rozpisu, zdroj);
 }

@@ -107,11 +107,7 @@ QString obmedzenie(bool opening, bool poRadoch)
         if (!probe.execute())
             return opening ? QStringLiteral(" where 1=1") : QString();
     }
-    QString column = QStringLiteral("hs");
-    if (vstupyBehu().druhObmedzenia == QLatin1String("OD"))
-        column = QStringLiteral("od");
-    else if (vstupyBehu().druhObmedzenia == QLatin1String("PROGRAM"))
-        column = QStringLiteral("kodeu");
+    const QString column = stlpecDruhuObmedzenia(vstupyBehu().druhObmedzenia);
     return QStringLiteral("%1%2%4 in (select %2 from %3)")
         .arg(opening ? QStringLiteral(" where ") : QStringLiteral(" and "), column, vstupyBehu().riadkyPouzivatela,
              poRadoch ? QStringLiteral("+''") : QString());

@@ -157,9 +157,10 @@ TEST_F(EveryLineWeighed, EveryLineAWriteChangesIsWeighed)
                              + QStringLiteral(", cislo=9301")));
         }
         rozpocty(c.rozpocet0100, c.rozpocet0200);
-        if (c.provizorium)
+        if (c.provizorium) {
             ASSERT_TRUE(exec(QStringLiteral("update ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" set AKT='P', DAT_UCIN='01.03.") + year()
                              + QStringLiteral("' where pol='637999'")));
+        }
         inyProcesMusi(c.platby(*this));
         G_RESTRICTION_LIST = G_ACTIVE_RESTRICTION = QLatin1String(c.obmedzenie);
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
@@ -216,8 +217,9 @@ TEST_F(EveryLineWeighed, EveryLineAWriteChangesIsWeighed)
         // may see them, without them where not.
         ASSERT_TRUE(v.rozpocet.has_value());
         // The own line's budget was read (in centre 1105 the line only warns).
-        if (vlastna != u"1105")
+        if (vlastna != u"1105") {
             EXPECT_TRUE(v.rozpocet->rozpocet.has_value()) << boxy();
+        }
         const QString ine = inePolozky(*v.rozpocet);
         for (const QString &hs : std::as_const(zvysene)) {
             if (hs == vlastna)

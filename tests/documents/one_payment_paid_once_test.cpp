@@ -110,9 +110,10 @@ protected:
             ulozObjednavku(tabulka(druh), kluc, cislo.toInt(), prvy ? PRVY : DRUHY);
         else
             ulozDoklad(druh, prvy ? PRVY : DRUHY, 0, kluc, cislo);
-        if (!ico.isEmpty())
+        if (!ico.isEmpty()) {
             ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set rodcis=") + sql::quote(ico) + QStringLiteral(" where tmst=")
                              + sql::quote(kluc)));
+        }
     }
     void ulozDvaDoklady(const QString &druh, Pripad p)
     {

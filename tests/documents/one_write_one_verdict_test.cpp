@@ -358,8 +358,9 @@ TEST_F(OneWriteOneVerdict, EveryMoneyWriteReportsExactlyWhatIsStored)
                 EXPECT_DOUBLE_EQ(ulozene, predtym + zmena);
             else
                 EXPECT_DOUBLE_EQ(ulozene, predtym);
-            if (h == Hlasenie::Ulozeny && c.po == c.pred && !novy(z) && z != Zapis::Korekcia)
+            if (h == Hlasenie::Ulozeny && c.po == c.pred && !novy(z) && z != Zapis::Korekcia) {
                 EXPECT_EQ(col(druhZapisu(z), QStringLiteral("pozn"), klucZaznamu).toString().trimmed(), QStringLiteral("Len poznámka"));
+            }
 
             // The check's figures are the raw rows' with the document as written.
             const double volne = ROZPOCET - cerpanieZRiadkov() - zavazkyZRiadkov();
@@ -369,10 +370,12 @@ TEST_F(OneWriteOneVerdict, EveryMoneyWriteReportsExactlyWhatIsStored)
             }
             // A write that passes on an over line says the line stays over; a refusal says
             // the document was not written.
-            if (h == Hlasenie::Ulozeny && volne < 0)
+            if (h == Hlasenie::Ulozeny && volne < 0) {
                 EXPECT_TRUE(textDialogu_.contains(QStringLiteral("prekročená"))) << textDialogu_.toStdString();
-            if (h == Hlasenie::Zamietnuty)
+            }
+            if (h == Hlasenie::Zamietnuty) {
                 EXPECT_EQ(textDialogu_, QStringLiteral("Doklad nebol zapísaný, lebo prekračuje rozpočet položky."));
+            }
             // The line's sums, refreshed, are the raw rows'.
             porovnajPracovnuSRiadkami();
             vycisti();
@@ -408,12 +411,14 @@ TEST_F(OneWriteOneVerdict, AnOverdraftOnlyWarnsWhereTheOfficeSaysSoAndALineNoLon
         EXPECT_EQ(text(h), text(c.hlasenie)) << boxy();
         EXPECT_DOUBLE_EQ(col(QStringLiteral("platobne"), QStringLiteral("p_dan"), klucZaznamu).toDouble(),
                          h == Hlasenie::Ulozeny ? c.po : 100.0);
-        if (c.nedrzany)
+        if (c.nedrzany) {
             EXPECT_TRUE(ukazalBox(QStringLiteral("Kontrola v rozpočte"), QStringLiteral("nie je v rozpočte roku"))) << boxy();
+        }
         G_NO_OVERDRAW_BLOCK = false;
         vycisti();
-        if (c.nedrzany)
+        if (c.nedrzany) {
             ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year())));
+        }
     }
 }
 
@@ -500,8 +505,9 @@ TEST_F(OneWriteOneVerdict, AChangedTotalAndItsHistoryRowAreStoredTogetherWhileAn
         const int historia = count(zmeny, QStringLiteral("objtmst=") + sql::quote(klucZaznamu));
         EXPECT_EQ(ulozene, h == Hlasenie::Ulozeny);
         EXPECT_EQ(historia, h == Hlasenie::Ulozeny ? 1 : 0);
-        if (h == Hlasenie::Ulozeny)
+        if (h == Hlasenie::Ulozeny) {
             EXPECT_FALSE(ukazalBox(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri zápise zmenenej sumy"))) << boxy();
+        }
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + zmeny + QStringLiteral(" where objtmst=") + sql::quote(klucZaznamu)));
         vycisti();
     }
