@@ -1388,6 +1388,27 @@ TEST_F(TsqlTest, ADateComparedWithANumberConvertsTheNumber)
     };
     EXPECT_VALUES(cases);
     EXPECT_EQ(error(QStringLiteral("select count(*) from dn where d = 1")).nativeError, 206);
+
+    // A number put into a datetime or smalldatetime is its days; into a date, the type clash,
+    // and nothing is written.
+    const struct {
+        const char *statement;
+        const char *error;
+    } writes[] = {
+        {"insert into dn (i, k, s) values (4, 46035, 46035.5)", ""},
+        {"update dn set k = 45990 where i = 4", ""},
+        {"insert into dn (i, d) values (5, 46035)", "Operand type clash: int is incompatible with date"},
+        {"insert into dn (i, d) select 5, 46035.5", "Operand type clash: numeric is incompatible with date"},
+        {"update dn set d = 46035 where i = 1", "Operand type clash: int is incompatible with date"},
+        {"update dn set d = m where i = 1", "Operand type clash: money is incompatible with date"},
+    };
+    for (const auto &w : writes)
+        EXPECT_EQ(error(QString::fromUtf8(w.statement)).message.toStdString(), std::string(w.error)) << w.statement;
+    EXPECT_EQ(one(QStringLiteral("select convert(varchar(19), k, 120) + ' ' + convert(varchar(19), s, 120) from dn "
+                                 "where i = 4")),
+              QStringLiteral("2025-12-01 00:00:00 2026-01-15 12:00:00"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from dn where i = 5")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("select convert(varchar(10), d, 120) from dn where i = 1")), QStringLiteral("2025-12-01"));
 }
 
 // x op ANY (subquery), SOME and ALL as the server's three-valued logic has them: a NULL among

@@ -517,7 +517,10 @@ bool Dialect::Impl::insert(Seq &seq, Translated &identityUse) const
         declared << type;
     }
     if (is(seq.at(values), "select")) {
-        types.valuesForColumns(seq, values, declared);
+        if (const QString clash = types.valuesForColumns(seq, values, declared); !clash.isEmpty()) {
+            identityUse = errorPiece("22018", 206, clash);
+            return false;
+        }
         return true;
     }
     for (qsizetype r = values + 1; r < seq.size(); ++r) {
@@ -539,7 +542,10 @@ bool Dialect::Impl::insert(Seq &seq, Translated &identityUse) const
                 qsizetype to = i;
                 while (to < row.size() && !isOp(row.at(to), ","))
                     ++to;
-                valueForColumn(row, i, to, declared.at(column));
+                if (const QString clash = valueForColumn(row, i, to, declared.at(column)); !clash.isEmpty()) {
+                    identityUse = errorPiece("22018", 206, clash);
+                    return false;
+                }
                 while (i + 1 < row.size() && !isOp(row.at(i + 1), ","))
                     ++i; // the rest of the value
             }

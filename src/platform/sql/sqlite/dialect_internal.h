@@ -395,7 +395,8 @@ public:
     void typedExpressions(Seq &seq, const Scope *parent) const;
     // The items of INSERT ... SELECT (the SELECT at `select`) put into columns of the declared
     // `types` (by the items' order): converted as the server converts them (valueForColumn).
-    void valuesForColumns(Seq &seq, qsizetype select, const QStringList &types) const;
+    // The server's error where one cannot be (206: a number into a date), else empty.
+    QString valuesForColumns(Seq &seq, qsizetype select, const QStringList &types) const;
     // The columns of a select (one, no UNION) that give dates, by their names.
     QHash<QString, QString> dateColumns(const Seq &query, const Scope *parent) const;
     // The type a subquery used as a value gives (its one column's), as far as the statement
@@ -516,8 +517,9 @@ QList<Seq> selectListItems(const Seq &query);
 QList<std::pair<qsizetype, qsizetype>> selectItemValues(const Seq &seq, qsizetype select, qsizetype *end);
 // A value row[from, to) (no column in it) put into a column of the declared type: converted
 // as the server converts it implicitly where the engine's storing would not (money into a
-// whole number, a number into a date, a text into a bit).
-void valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared);
+// whole number, a number into a datetime, a text into a bit). The server's error where it
+// cannot be (206: a number into a date), else empty.
+QString valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared);
 // The name of a select list's item, its alias taken off the item; empty when it has none.
 QString itemName(Seq &item);
 

@@ -31,7 +31,8 @@ void trimmedComparisons(Seq &seq, const Scope &scope);
 void wholeNumberAggregates(Seq &seq, const Scope &scope);
 void textsAmongNumbers(Seq &seq, const Scope &scope);
 void moneyConversions(Seq &seq, const Scope &scope);
-bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &declared, const Scope &scope);
+bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &declared, const Scope &scope,
+                    QString *clash);
 
 qsizetype convertText(Seq &seq, const Comparand &c, const QString &kind);
 
@@ -574,8 +575,12 @@ void StatementTypes::numbersComparedWithTexts(Seq &seq, const Scope &scope) cons
                 if (left.what == Comparand::Number && left.to - left.from == 1
                     && (value.what == Comparand::TextLiteral || value.what == Comparand::TextColumn))
                     convertText(seq, value, left.kind);
-                else if (left.to - left.from == 1)
-                    valueForColumn(seq, value.from, value.to, columnType(seq.at(left.from), scope), scope);
+                else if (left.to - left.from == 1) {
+                    QString clash;
+                    valueForColumn(seq, value.from, value.to, columnType(seq.at(left.from), scope), scope, &clash);
+                    if (!clash.isEmpty())
+                        clashed(clash);
+                }
                 continue;
             }
             if (compares) {
@@ -813,10 +818,12 @@ bool isWholeKind(const QString &kind)
 // A value put into a column of the declared type converts as the server converts it
 // implicitly, where the engine's own storing would do otherwise: money into a whole number
 // rounds half away from zero (4.50 is 5; the engine would cut it), a number into a date is
-// that many days after 1900-01-01 (the engine would read it as a text), a text into a bit is
+// that many days after 1900-01-01 into a datetime (the engine would read it as a text) and the
+// server's 206 into a date (put in *clash, the value left as it is), a text into a bit is
 // TRUE, FALSE or a whole number, else error 245 (the engine would take '1.5' as a number).
 // seq[from, to) is the value; true where it became its conversion.
-bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &declared, const Scope &scope)
+bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &declared, const Scope &scope,
+                    QString *clash)
 {
     if (to <= from || (to - from == 1 && is(seq.at(from), "null")))
         return false;
@@ -825,7 +832,11 @@ bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &decla
     QString type;
     if (isWholeKind(numberKind(declared)) && (value == u"money" || value == u"smallmoney"))
         type = numberKind(declared) + QStringLiteral(" from_money");
-    else if ((column == u"datetime" || column == u"smalldatetime" || column == u"date") && kindRank(value) >= 0)
+    else if (column == u"date" && kindRank(value) >= 0) {
+        if (clash->isEmpty())
+            *clash = QStringLiteral("Operand type clash: %1 is incompatible with date").arg(value);
+        return false;
+    } else if ((column == u"datetime" || column == u"smalldatetime") && kindRank(value) >= 0)
         type = column;
     else if (column == u"bit" && value == u"text")
         type = column;
@@ -842,8 +853,9 @@ bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &decla
 
 } // namespace
 
-void StatementTypes::valuesForColumns(Seq &seq, qsizetype select, const QStringList &types) const
+QString StatementTypes::valuesForColumns(Seq &seq, qsizetype select, const QStringList &types) const
 {
+    QString clash;
     // Each select of a UNION, EXCEPT or INTERSECT with the scope of its own tables; from the
     // last one back, and in each from the last item back, so that the nodes before stay where
     // they are.
@@ -851,13 +863,14 @@ void StatementTypes::valuesForColumns(Seq &seq, qsizetype select, const QStringL
     for (qsizetype n = selects.size() - 1; n >= 0; --n) {
         const qsizetype at = selects.at(n);
         if (at >= seq.size() || !is(seq.at(at), "select"))
-            return;
+            return clash;
         const qsizetype end = n + 1 < selects.size() ? selects.at(n + 1) : seq.size();
         const Scope scope = scopeOf(seq.mid(at, end - at), nullptr);
         const auto items = selectItemValues(seq, at, nullptr);
         for (qsizetype c = qMin(items.size(), types.size()) - 1; c >= 0; --c)
-            valueForColumn(seq, items.at(c).first, items.at(c).second, types.at(c), scope);
+            valueForColumn(seq, items.at(c).first, items.at(c).second, types.at(c), scope, &clash);
     }
+    return clash;
 }
 
 // The columns of a UNION, EXCEPT or INTERSECT of a date or a bit (passedType): each select's
@@ -918,9 +931,11 @@ void StatementTypes::datesAndBitsInUnions(Seq &seq, const Scope &scope) const
         }
 }
 
-void valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared)
+QString valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared)
 {
-    valueForColumn(row, from, to, declared, Scope());
+    QString clash;
+    valueForColumn(row, from, to, declared, Scope(), &clash);
+    return clash;
 }
 
 // A text literal an INSERT's VALUES puts into a column of a number type (kind): the number
