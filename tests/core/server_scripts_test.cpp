@@ -665,6 +665,11 @@ const Script scripts[] = {
      "'group_concat' is not a recognized built-in function name.", all,
      "'group_concat' is not a recognized built-in function name."},
 
+    {"MAX of two values", "delete from t1 where id = 1\nupdate t2 set id = max(id, 10) where id = 3", all,
+     "The max function requires 1 argument(s).", all, "The max function requires 1 argument(s)."},
+    {"MIN of three values", "delete from t1 where id = 1\nselect min(id, 2, 3) from t2", all,
+     "The min function requires 1 argument(s).", all, "The min function requires 1 argument(s)."},
+
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,
      "The embedded engine does not run T-SQL's IF statement: nothing of the "

@@ -7,6 +7,8 @@
 
 #include "platform/sql/sqlite/dialect_internal.h"
 
+#include <algorithm>
+
 namespace sql::sqlite::dialect {
 
 namespace {
@@ -390,7 +392,12 @@ Found engineFunctions(const Seq &seq, bool createsIndex = false)
                 return f;
             continue;
         }
-        if (n.kind != K::Word || i + 1 >= seq.size() || seq.at(i + 1).kind != K::Group || !engineOnlyFunction(n.text))
+        if (n.kind != K::Word || i + 1 >= seq.size() || seq.at(i + 1).kind != K::Group)
+            continue;
+        // MAX and MIN of several values are the engine's scalar functions; the server's aggregates
+        // take one.
+        const bool extreme = (is(n, "max") || is(n, "min")) && (i == 0 || !isOp(seq.at(i - 1), "."));
+        if (!extreme && !engineOnlyFunction(n.text))
             continue;
         // A table's or a common table expression's name before its columns is no call, nor is
         // TIME(n), the type.
@@ -404,6 +411,11 @@ Found engineFunctions(const Seq &seq, bool createsIndex = false)
         if (i + 2 < seq.size() && is(seq.at(i + 2), "as") && (i + 3 >= seq.size() || seq.at(i + 3).kind == K::Group))
             continue;
         const Seq &args = seq.at(i + 1).kids;
+        if (extreme) {
+            if (std::any_of(args.cbegin(), args.cend(), [](const Node &a) { return isOp(a, ","); }))
+                return Found{174, QStringLiteral("The %1 function requires 1 argument(s).").arg(lowered(n.text))};
+            continue;
+        }
         if (is(n, "time") && args.size() == 1 && args.at(0).kind == K::Number)
             continue;
         return Found{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(n.text)};
