@@ -3,6 +3,7 @@
 // new year is made once, by whichever workstation comes first, and no workstation tells its
 // clerk of an error because another one made it meanwhile.
 
+#include "support/index_count.h"
 #include "support/office_fixture.h"
 #include "support/test_paths.h"
 
@@ -20,10 +21,7 @@ namespace {
 class YearStartProcesses : public DemoOfficeFixture {
 protected:
     bool exists(const QString &table) { return count(QStringLiteral("sysobjects"), QStringLiteral("name='") + table + u'\'') > 0; }
-    int indexes(const QString &table)
-    {
-        return value(QStringLiteral("select count(*) from sqlite_master where type='index' and tbl_name='") + table + u'\'').toInt();
-    }
+    int indexes(const QString &table) { return indexCount(connectionSettings().dataSource, table); }
 
     // A workstation starting on the office on the day, once the file `go` is there.
     std::unique_ptr<QProcess> workstation(const QDate &day, const QString &go)

@@ -665,6 +665,15 @@ const Script scripts[] = {
      "'group_concat' is not a recognized built-in function name.", all,
      "'group_concat' is not a recognized built-in function name."},
 
+    // The engine's own tables and table-valued functions are no objects of the server's.
+    {"the engine's catalog after a change",
+     "delete from t1 where id = 1\nselect name from sqlite_master\ndelete from t2 where id = 1", "t1:2,3 t2:1,2,3",
+     "Invalid object name 'sqlite_master'.", all, "Invalid object name 'sqlite_master'."},
+    {"the engine's JSON_EACH", "delete from t2 where id in (select value from json_each('[1,2]'))", all,
+     "Invalid object name 'json_each'.", all, "Invalid object name 'json_each'."},
+    {"the engine's pragma table", "delete from t2 where id in (select cid from main.pragma_table_info('t2'))", all,
+     "Invalid object name 'main.pragma_table_info'.", all, "Invalid object name 'main.pragma_table_info'."},
+
     {"MAX of two values", "delete from t1 where id = 1\nupdate t2 set id = max(id, 10) where id = 3", all,
      "The max function requires 1 argument(s).", all, "The max function requires 1 argument(s)."},
     {"MIN of three values", "delete from t1 where id = 1\nselect min(id, 2, 3) from t2", all,

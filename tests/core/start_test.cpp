@@ -5,6 +5,7 @@
 #include "core/Shell.h"
 #include "core/Start.h"
 #include "core/UTILITY.h"
+#include "support/index_count.h"
 #include "support/office_fixture.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/testing.h"
@@ -128,7 +129,7 @@ TEST_F(StartTest, FirstStartInANewYearCreatesItsTablesFromThePreviousYears)
     }
     EXPECT_EQ(columns(QStringLiteral("objednavky") + n + QStringLiteral("_delete")), columns(QStringLiteral("objednavky") + year()));
     // The orders table of the new year has its indexes.
-    EXPECT_GE(value(QStringLiteral("select count(*) from sqlite_master where type='index' and tbl_name='objednavky") + n + u'\'').toInt(), 14);
+    EXPECT_GE(indexCount(connectionSettings().dataSource, QStringLiteral("objednavky") + n), 14);
     // The probes read the new table.
     EXPECT_TRUE(G_HAS_INVOICE_COLUMN);
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);

@@ -2330,7 +2330,9 @@ TEST_F(TsqlTest, TheServersErrorsAndWholeTextsWhereTheEngineWouldAnswerOtherwise
     EXPECT_EQ(attach.message, QStringLiteral("No statement may attach a database file: the office's databases are "
                                              "attached when the connection opens."));
     EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from pragma_database_list where name = 'cudzi'")), QStringLiteral("0"));
+    // Nor does a statement read the engine's own list of its databases.
+    EXPECT_EQ(one(QStringLiteral("select count(*) from pragma_database_list where name = 'cudzi'")),
+              QStringLiteral("ERROR: Invalid object name 'pragma_database_list'."));
 }
 
 // The time limit bounds a whole batch, however short each of its statements: the batch ends

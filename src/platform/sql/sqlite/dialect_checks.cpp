@@ -423,6 +423,37 @@ Found engineFunctions(const Seq &seq, bool createsIndex = false)
     return {};
 }
 
+// The engine's internal tables (sqlite_master, sqlite_schema, sqlite_sequence ...) and its
+// table-valued functions (json_each, json_tree, pragma_...): objects the server has not, so a
+// statement of the batch that names one is the server's 208 where it is reached; the engine would
+// read them. The translation's own statements name them after this check.
+bool engineOnlyObject(const QString &name)
+{
+    const QString n = lowered(name);
+    return n.startsWith(u"sqlite_") || n.startsWith(u"pragma_") || n == u"json_each" || n == u"json_tree";
+}
+
+Found engineObjects(const Seq &seq)
+{
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const Node &n = seq.at(i);
+        if (n.kind == K::Group) {
+            if (Found f = engineObjects(n.kids))
+                return f;
+            continue;
+        }
+        const QString name = n.kind == K::Word ? n.text
+            : n.kind == K::Name && !n.parts.isEmpty() ? n.parts.last()
+            : n.kind == K::Quoted ? n.text
+                                  : QString();
+        if (name.isEmpty() || !engineOnlyObject(name) || (i > 0 && is(seq.at(i - 1), "as")))
+            continue;
+        const QString written = n.kind == K::Quoted ? n.text : n.written.isEmpty() ? n.text : n.written;
+        return Found{208, QStringLiteral("Invalid object name '%1'.").arg(written)};
+    }
+    return {};
+}
+
 // One level of a statement and the queries in it.
 Found levels(const Seq &seq, bool query, bool closed)
 {
@@ -446,6 +477,8 @@ bool serverCompileError(const Seq &seq, Translated *error)
     Found f = variables(seq);
     if (!f)
         f = engineFunctions(seq, is(seq.at(0), "create"));
+    if (!f)
+        f = engineObjects(seq);
     const bool dml = is(seq.at(0), "select") || is(seq.at(0), "insert") || is(seq.at(0), "update")
         || is(seq.at(0), "delete") || is(seq.at(0), "with") || is(seq.at(0), "print");
     if (!f && dml)
@@ -455,7 +488,9 @@ bool serverCompileError(const Seq &seq, Translated *error)
     if (!f)
         return false;
     // The engine's own refusal (0A000) where the server would run the statement.
-    *error = f.native < 0 ? errorPiece("0A000", 0, f.message) : errorPiece("42000", f.native, f.message);
+    *error = f.native < 0 ? errorPiece("0A000", 0, f.message)
+        : f.native == 208 ? errorPiece("42S02", f.native, f.message)
+                          : errorPiece("42000", f.native, f.message);
     return true;
 }
 
