@@ -680,6 +680,9 @@ const Script scripts[] = {
      "The min function requires 1 argument(s).", all, "The min function requires 1 argument(s)."},
 
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
+    {"RAND", "delete from t1 where id = 1\nupdate t2 set id = id + floor(rand())", all,
+     "The embedded engine does not give RAND's numbers as the server does: nothing of the batch was run.", all,
+     "The embedded engine does not give RAND's numbers as the server does: nothing of the batch was run."},
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,
      "The embedded engine does not run T-SQL's IF statement: nothing of the "
      "batch was run.",

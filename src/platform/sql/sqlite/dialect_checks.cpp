@@ -397,7 +397,8 @@ Found engineFunctions(const Seq &seq, bool createsIndex = false)
         // MAX and MIN of several values are the engine's scalar functions; the server's aggregates
         // take one.
         const bool extreme = (is(n, "max") || is(n, "min")) && (i == 0 || !isOp(seq.at(i - 1), "."));
-        if (!extreme && !engineOnlyFunction(n.text))
+        const bool random = is(n, "rand");
+        if (!extreme && !random && !engineOnlyFunction(n.text))
             continue;
         // A table's or a common table expression's name before its columns is no call, nor is
         // TIME(n), the type.
@@ -416,6 +417,11 @@ Found engineFunctions(const Seq &seq, bool createsIndex = false)
                 return Found{174, QStringLiteral("The %1 function requires 1 argument(s).").arg(lowered(n.text))};
             continue;
         }
+        // RAND: the server's gives one number for the whole statement, from the connection's seed;
+        // the engine has no such generator.
+        if (random)
+            return Found{-1, QStringLiteral("The embedded engine does not give RAND's numbers as the server does: "
+                                            "nothing of the batch was run.")};
         if (is(n, "time") && args.size() == 1 && args.at(0).kind == K::Number)
             continue;
         return Found{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(n.text)};
