@@ -32,10 +32,10 @@ qint64 desatinyTisicin(const QVariant &v)
     return std::llround(v.toDouble() * 10000.0);
 }
 
+// Ten-thousandths rounded to the cent, half away from zero as the statements round.
 qint64 naCenty(qint64 desatinyTisicin)
 {
-    const qint64 c = (desatinyTisicin >= 0 ? desatinyTisicin + 50 : desatinyTisicin - 50) / 100;
-    return c;
+    return (desatinyTisicin >= 0 ? desatinyTisicin + 50 : desatinyTisicin - 50) / 100;
 }
 
 QString vpravoOrezane(const QString &s)
@@ -177,7 +177,6 @@ private:
     // The documents of the column's numbers of the invoice's partner (contracts by zmluva, the
     // others by objed) that `aj` lets in, each at its number's place.
     void zFaktury(const Faktura &f, bool zmluva, const std::function<bool(int)> &aj, std::vector<Kandidat> &v) const;
-    bool obochStlpcov(const Faktura &f) const;
     bool siahaObomaStlpcami(const Faktura &f) const;
     // What a share is of: a payment, an invoice's total paid to centre 1105, an invoiced sum.
     enum class Podiel { Platba, Suma1105, Fakturovane };
@@ -669,11 +668,6 @@ void Uctovanie::zFaktury(const Faktura &f, bool zmluva, const std::function<bool
             pridaj(v, m.doklad, m.miesto);
 }
 
-bool Uctovanie::obochStlpcov(const Faktura &f) const
-{
-    return f.oboch;
-}
-
 bool Uctovanie::siahaObomaStlpcami(const Faktura &f) const
 {
     std::vector<Kandidat> objed, zmluva;
@@ -754,11 +748,11 @@ void Uctovanie::fakturuj()
     std::vector<Suma> sumy;
     for (const Faktura *pf : vPoradi_) {
         const Faktura &f = *pf;
+        if (f.oboch)
+            continue;
         std::vector<Kandidat> objed, zmluva;
         zFaktury(f, false, vsetky, objed);
         zFaktury(f, true, vsetky, zmluva);
-        if (!objed.empty() && !zmluva.empty())
-            continue;
         for (const bool z : {false, true}) {
             const CislaStlpca &c = z ? f.zmluva : f.objed;
             std::vector<Kandidat> &v = z ? zmluva : objed;
@@ -778,11 +772,11 @@ void Uctovanie::fakturuj()
     // Each invoice reaching documents through both columns: its total among all of them.
     for (const Faktura *pf : vPoradi_) {
         const Faktura &f = *pf;
+        if (!f.oboch)
+            continue;
         std::vector<Kandidat> objed, zmluva;
         zFaktury(f, false, vsetky, objed);
         zFaktury(f, true, vsetky, zmluva);
-        if (objed.empty() || zmluva.empty())
-            continue;
         objed.insert(objed.end(), zmluva.begin(), zmluva.end());
         for (Kandidat &c : objed)
             c.miesto = 0;
@@ -793,7 +787,7 @@ void Uctovanie::fakturuj()
     for (const Faktura *pf : vPoradi_) {
         const Faktura &f = *pf;
         const QString &id = f.id;
-        if (!f.stavU || !(f.objed.zoznam || f.zmluva.zoznam) || obochStlpcov(f))
+        if (!f.stavU || !(f.objed.zoznam || f.zmluva.zoznam) || f.oboch)
             continue;
         const QSet<QString> riadky = riadkyFaktur_.value(id);
         std::vector<Kandidat> v;
@@ -853,7 +847,7 @@ KnihaPlatieb Uctovanie::rozuctuj()
         // The numbers an invoice names share it, its total shared or not, whichever documents
         // bear them now.
         spojCisla(f.objed.cisla + f.zmluva.cisla);
-        if (!objed.empty() && !zmluva.empty()) {
+        if (f.oboch) {
             objed.insert(objed.end(), zmluva.begin(), zmluva.end());
             for (Kandidat &c : objed)
                 c.miesto = 0;
@@ -889,7 +883,7 @@ KnihaPlatieb Uctovanie::rozuctuj()
             continue;
         }
         if (const auto f = faktury_.constFind(r.faktura); !r.faktura.isEmpty() && f != faktury_.cend()) {
-            const bool oboch = obochStlpcov(*f);
+            const bool oboch = f->oboch;
             for (const bool z : {false, true}) {
                 const CislaStlpca &c = z ? f->zmluva : f->objed;
                 if (c.cisla.isEmpty() || !(c.zoznam ? f->stavU : f->uhradena))
