@@ -103,6 +103,13 @@ struct Doklad {
     int miestoZapisu = 0; // its place in that order among the documents read
 };
 
+// A document an invoice names: by its contract column or the other, at its number's place.
+struct Menovany {
+    bool zmluva;
+    int doklad;
+    int miesto;
+};
+
 struct Faktura {
     QString id;
     CislaStlpca objed, zmluva;
@@ -111,6 +118,7 @@ struct Faktura {
     qint64 spoluPresne = 0; // in ten-thousandths
     bool uhradena = false, stavU = false;
     bool oboch = false; // it reaches documents through both columns
+    std::vector<Menovany> menovane; // the documents it names
 };
 
 struct Rozpis {
@@ -120,13 +128,6 @@ struct Rozpis {
     bool centrum1105 = false;
     qint64 suma = 0;
     QString faktura, pokladna; // the journal line's invoice, and the voucher number its cash-desk link names
-};
-
-// A document an invoice names: by its contract column or the other, at its number's place.
-struct Menovany {
-    bool zmluva;
-    int doklad;
-    int miesto;
 };
 
 // A candidate of a payment: the document and the place its number has in what names it.
@@ -152,9 +153,9 @@ private:
     // The numbers, invoices and journal lines the payments reaching the documents of `cisla`
     // reach in turn, into the work tables the reads below are bounded by.
     bool uzavri(const QSet<QString> &cisla);
-    // The work table `tabulka` (one column `stlpec`) holding `hodnoty` alone, or (`len` false)
-    // with them added.
-    bool naplnTabulku(const QString &tabulka, const QString &stlpec, const QSet<QString> &hodnoty, bool len = true);
+    // The work table `tabulka` of the columns `stlpce` ("c, k": k the int, the others texts),
+    // made where it is not yet, with the rows `riadky` ("('x',0)") added.
+    bool naplnTabulku(const QString &tabulka, const QString &stlpce, const QStringList &riadky);
     // The condition bounding a read of the documents of agenda `a` (as d), of the invoices
     // (their id `id`), of the postings (of `ro`): empty where every row is read.
     QString lenDoklady(int a) const;
@@ -203,7 +204,6 @@ private:
     std::vector<Rozpis> rozpisy_;
     QHash<QString, qint64> rozpisyFaktur_;           // by invoice: all its postings summed, whatever their state, in ten-thousandths
     QHash<QString, QSet<QString>> riadkyFaktur_;     // by invoice: the budget lines of all its postings
-    QHash<QString, std::vector<Menovany>> menovane_; // by invoice: the documents it names
     QHash<QString, QStringList> pary_;                // by posting: the numbers of the hand pairs naming it
     QHash<QString, std::vector<int>> dokladyParov_;   // by a hand pair's number: the documents it names
     QHash<QString, std::vector<int>> poukazky_;       // by the number a cash-desk line names: the vouchers
@@ -217,7 +217,7 @@ private:
 };
 
 const QString cislaTabulka = QStringLiteral("#kniha_cisla"), fakturyTabulka = QStringLiteral("#kniha_faktury"),
-              riadkyTabulka = QStringLiteral("#kniha_riadky"), noveTabulka = QStringLiteral("#kniha_nove");
+              riadkyTabulka = QStringLiteral("#kniha_riadky");
 
 // The documents a hash holds under `kluc`, none where it holds nothing: read in place.
 const std::vector<int> &dokladyPod(const QHash<QString, std::vector<int>> &h, const QString &kluc)
@@ -250,22 +250,18 @@ bool Uctovanie::citaj(const std::optional<QSet<QString>> &cisla)
     return citajDoklady() && citajFaktury() && citajRozpisy() && citajPary() && citajPokladnu();
 }
 
-bool Uctovanie::naplnTabulku(const QString &tabulka, const QString &stlpec, const QSet<QString> &hodnoty, bool len)
+bool Uctovanie::naplnTabulku(const QString &tabulka, const QString &stlpce, const QStringList &riadky)
 {
     if (!tabulky_.contains(tabulka)) {
-        if (!vykonaj(QStringLiteral("create table ") + tabulka + QStringLiteral(" (") + stlpec + QStringLiteral(" varchar(200))")))
+        QStringList definicia;
+        for (const QString &c : stlpce.split(u','))
+            definicia << c.trimmed() + (c.trimmed() == QLatin1String("k") ? QStringLiteral(" int") : QStringLiteral(" varchar(200)"));
+        if (!vykonaj(QStringLiteral("create table ") + tabulka + QStringLiteral(" (") + definicia.join(QStringLiteral(", ")) + u')'))
             return false;
         tabulky_ << tabulka;
-    } else if (len && !vykonaj(QStringLiteral("delete from ") + tabulka)) {
-        return false;
     }
-    QStringList v;
-    for (const QString &h : hodnoty)
-        v << u'(' + sql::quote(h) + u')';
-    v.sort();
-    for (qsizetype i = 0; i < v.size(); i += 500)
-        if (!vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + stlpec + QStringLiteral(") values ")
-                               + v.mid(i, 500).join(u',')))
+    for (qsizetype i = 0; i < riadky.size(); i += 500)
+        if (!vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + stlpce + QStringLiteral(") values ") + riadky.mid(i, 500).join(u',')))
             return false;
     return true;
 }
@@ -275,7 +271,6 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     ohranicene_ = true;
     const QString dc = transRoku("trans_dc"), ro = transRoku("trans_ro"), fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     const QString id = stlpecNa(riadokFaktury), faktura = stlpecZ(riadokFaktury), riadok = stlpecNa(rozpisRiadku);
-    const QString nove = QStringLiteral("(select n from ") + noveTabulka + u')';
     // The year's invoices naming lists, read once in the write: their numbers.
     std::optional<QHash<QString, QStringList>> vlastne;
     std::optional<QHash<QString, QStringList>> &precitane = zoznamy_ ? *zoznamy_ : vlastne;
@@ -291,107 +286,110 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
         precitane = std::move(zoznamy);
     }
     const QHash<QString, QStringList> &zoznamy = *precitane;
-    // The values of a select's first column: numbers trimmed in capitals, keys as they stand.
-    const auto hodnoty = [](const QString &dotaz, QSet<QString> &kam, bool cislo) -> bool {
-        sql::Select q(*G_WRITE_CONNECTION, dotaz);
-        if (!::citaj(q))
-            return false;
-        if (q.recCount() > 0)
-            for (q.first(); !q.eof(); q.next())
-                if (const QString h = cislo ? q.value(1).toString().trimmed().toUpper() : q.value(1).toString(); !h.trimmed().isEmpty())
-                    kam.insert(h);
-        return true;
-    };
-    // The postings' column that names their journal line, of `ro`.
-    const QString riadokRozpisu = QStringLiteral("ro.") + stlpceZ(rozpisRiadku).value(0);
-    QSet<QString> cisla, faktury, riadky;
-    QSet<QString> noveC, noveF, noveR;
+    // The work tables the reads are bounded by, each value with the round of the closure that
+    // reached it (k): the numbers (trimmed), the invoices' ids, the journal lines' ids; and the
+    // lists' numbers by invoice, so that the rounds follow lists in the database too.
+    QStringList zaciatok, polozkyZoznamov;
     for (const QString &c : semena)
         if (const QString n = c.trimmed().toUpper(); !n.isEmpty())
-            noveC.insert(n);
-    while (!noveC.isEmpty() || !noveF.isEmpty() || !noveR.isEmpty()) {
-        QSet<QString> c, f, r;
-        if (!noveC.isEmpty()) {
+            zaciatok << u'(' + sql::quote(n) + QStringLiteral(",0)");
+    zaciatok.sort();
+    for (auto it = zoznamy.cbegin(); it != zoznamy.cend(); ++it)
+        for (const QString &n : *it)
+            polozkyZoznamov << u'(' + sql::quote(it.key()) + u',' + sql::quote(n) + u')';
+    polozkyZoznamov.sort();
+    const QString zoznamyTabulka = QStringLiteral("#kniha_zoznamy");
+    if (!naplnTabulku(cislaTabulka, QStringLiteral("c, k"), zaciatok) || !naplnTabulku(fakturyTabulka, QStringLiteral("f, k"), {})
+        || !naplnTabulku(riadkyTabulka, QStringLiteral("j, k"), {}) || (!polozkyZoznamov.isEmpty() && !naplnTabulku(zoznamyTabulka, QStringLiteral("f, c"), polozkyZoznamov)))
+        return false;
+    // The postings' column that names their journal line, of `ro`.
+    const QString riadokRozpisu = QStringLiteral("ro.") + stlpceZ(rozpisRiadku).value(0);
+    const QString parovaci = QStringLiteral("LTrim(RTrim(p.") + parovaciStlpec() + QStringLiteral("))");
+    // What each round reached: numbers, invoices, journal lines, and whether a number is a
+    // voucher's ("P" and a variable symbol: the cash-desk lines are looked at only for those).
+    int noveC = int(zaciatok.size()), noveF = 0, noveR = 0;
+    bool pokladna = std::any_of(semena.cbegin(), semena.cend(), [](const QString &n) { return n.trimmed().toUpper().startsWith(u'P'); });
+    for (int kolo = 0; noveC > 0 || noveF > 0 || noveR > 0; ++kolo) {
+        const QString k = QString::number(kolo), dalsie = QString::number(kolo + 1);
+        const auto nove = [&k](const QString &tabulka, const char *stlpec) -> QString {
+            return QStringLiteral("(select ") + QLatin1String(stlpec) + QStringLiteral(" from ") + tabulka + QStringLiteral(" where k=") + k + u')';
+        };
+        // Into `tabulka` the distinct values `hodnota` of `z` not there yet, as the next round's.
+        const auto pridajDalsie = [&](const QString &tabulka, const char *stlpec, const QString &hodnota, const QString &z) {
+            return vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + QLatin1String(stlpec) + QStringLiteral(", k) select distinct ")
+                           + hodnota + QStringLiteral(", ") + dalsie + QStringLiteral(" from ") + z + QStringLiteral(" and ") + hodnota + QStringLiteral(" not in (select ")
+                           + QLatin1String(stlpec) + QStringLiteral(" from ") + tabulka + u')');
+        };
+        if (noveC > 0) {
             // The numbers: the invoices naming one of them by itself or in a list, the cash-desk
             // lines naming one, the postings the hand pairs of one name.
-            if (!naplnTabulku(cislaTabulka, QStringLiteral("c"), noveC, false) || !naplnTabulku(noveTabulka, QStringLiteral("n"), noveC))
-                return false;
-            // A cash-desk line names a voucher's number "P" and its variable symbol: the lines are
-            // looked at only for such numbers.
-            const bool pokladna = std::any_of(noveC.cbegin(), noveC.cend(), [](const QString &n) { return n.startsWith(u'P'); });
-            if (!hodnoty(QStringLiteral("select ") + id + QStringLiteral(" from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and (LTrim(RTrim(objed)) in ")
-                             + nove + QStringLiteral(" or LTrim(RTrim(zmluva)) in ") + nove + u')',
-                         f, false)
+            const QString n = nove(cislaTabulka, "c");
+            if (!pridajDalsie(fakturyTabulka, "f", id,
+                              PREDPISY() + rokPredpisu() + QStringLiteral(" and (LTrim(RTrim(objed)) in ") + n + QStringLiteral(" or LTrim(RTrim(zmluva)) in ") + n + u')')
+                || (!polozkyZoznamov.isEmpty()
+                    && !pridajDalsie(fakturyTabulka, "f", QStringLiteral("z.f"), zoznamyTabulka + QStringLiteral(" z where z.c in ") + n))
                 || (pokladna
-                    && !hodnoty(QStringLiteral("select ") + riadok + QStringLiteral(" from ") + dc + QStringLiteral(" where ") + cisloPokladne()
-                                    + QStringLiteral(" in ") + nove,
-                                r, false)))
+                    && !pridajDalsie(riadkyTabulka, "j", riadok, dc + QStringLiteral(" where ") + cisloPokladne() + QStringLiteral(" in ") + n)))
                 return false;
-            for (auto it = zoznamy.cbegin(); it != zoznamy.cend(); ++it)
-                if (std::any_of(it->cbegin(), it->cend(), [&](const QString &n) { return noveC.contains(n); }))
-                    f.insert(it.key());
             for (const DruhParu druh : {DruhParu::NaRozpisy, DruhParu::NaRozpis})
-                if (!hodnoty(QStringLiteral("select ") + riadokRozpisu + QStringLiteral(" from ") + ro + QStringLiteral(" ro, (select * from ") + fk
-                                 + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(" and LTrim(RTrim(") + parovaciStlpec()
-                                 + QStringLiteral(")) in ") + nove + QStringLiteral(") p where ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro")),
-                             r, false))
+                if (!pridajDalsie(riadkyTabulka, "j", riadokRozpisu,
+                                  ro + QStringLiteral(" ro, (select * from ") + fk + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(" and LTrim(RTrim(")
+                                      + parovaciStlpec() + QStringLiteral(")) in ") + n + QStringLiteral(") p where ")
+                                      + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro"))))
                     return false;
-            cisla += noveC;
         }
-        if (!noveF.isEmpty()) {
-            // The invoices: their numbers and their journal lines.
-            if (!naplnTabulku(fakturyTabulka, QStringLiteral("f"), noveF, false) || !naplnTabulku(noveTabulka, QStringLiteral("n"), noveF))
+        if (noveF > 0) {
+            // The invoices: the numbers they name (a list's from the lists' table) and their
+            // journal lines.
+            const QString f = nove(fakturyTabulka, "f");
+            for (const char *stlpec : {"objed", "zmluva"}) {
+                const QString cislo = QStringLiteral("LTrim(RTrim(") + QLatin1String(stlpec) + QStringLiteral("))");
+                if (!pridajDalsie(cislaTabulka, "c", cislo,
+                                  PREDPISY() + QStringLiteral(" where ") + id + QStringLiteral(" in ") + f + QStringLiteral(" and ") + QLatin1String(stlpec)
+                                      + QStringLiteral(" not like '%,%' and ") + cislo + QStringLiteral("<>''")))
+                    return false;
+            }
+            if ((!polozkyZoznamov.isEmpty() && !pridajDalsie(cislaTabulka, "c", QStringLiteral("z.c"), zoznamyTabulka + QStringLiteral(" z where z.f in ") + f))
+                || !pridajDalsie(riadkyTabulka, "j", riadok, dc + QStringLiteral(" where ") + faktura + QStringLiteral(" in ") + f))
                 return false;
-            sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select objed, zmluva from ") + PREDPISY() + QStringLiteral(" where ") + id + QStringLiteral(" in ") + nove);
-            if (!::citaj(q))
-                return false;
-            if (q.recCount() > 0)
-                for (q.first(); !q.eof(); q.next())
-                    for (const QString &n : cislaStlpca(q.value(1).toString(), false).cisla + cislaStlpca(q.value(2).toString(), true).cisla)
-                        c.insert(n);
-            q.close();
-            if (!hodnoty(QStringLiteral("select ") + riadok + QStringLiteral(" from ") + dc + QStringLiteral(" where ") + faktura + QStringLiteral(" in ") + nove, r,
-                         false))
-                return false;
-            faktury += noveF;
         }
-        if (!noveR.isEmpty()) {
+        if (noveR > 0) {
             // The journal lines: their invoices, the numbers their cash-desk links name, and the
             // numbers of the hand pairs naming their postings.
-            if (!naplnTabulku(riadkyTabulka, QStringLiteral("j"), noveR, false) || !naplnTabulku(noveTabulka, QStringLiteral("n"), noveR))
+            const QString j = nove(riadkyTabulka, "j");
+            if (!pridajDalsie(fakturyTabulka, "f", faktura,
+                              dc + QStringLiteral(" where ") + riadok + QStringLiteral(" in ") + j + QStringLiteral(" and LTrim(RTrim(") + faktura + QStringLiteral("))<>''"))
+                || !pridajDalsie(cislaTabulka, "c", cisloPokladne(),
+                                 dc + QStringLiteral(" where ") + riadok + QStringLiteral(" in ") + j + QStringLiteral(" and len(") + cisloPokladne() + QStringLiteral(")>1")))
                 return false;
-            sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + faktura + QStringLiteral(", ") + cisloPokladne() + QStringLiteral(" from ") + dc
-                                                   + QStringLiteral(" where ") + riadok + QStringLiteral(" in ") + nove);
-            if (!::citaj(q))
-                return false;
-            if (q.recCount() > 0)
-                for (q.first(); !q.eof(); q.next()) {
-                    if (const QString h = q.value(1).toString(); !h.trimmed().isEmpty())
-                        f.insert(h);
-                    if (const QString h = q.value(2).toString().trimmed().toUpper(); h.size() > 1)
-                        c.insert(h);
-                }
-            q.close();
             for (const DruhParu druh : {DruhParu::NaRozpisy, DruhParu::NaRozpis})
-                if (!hodnoty(QStringLiteral("select LTrim(RTrim(p.") + parovaciStlpec() + QStringLiteral(")) from ") + ro + QStringLiteral(" ro, (select * from ") + fk
-                                 + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(") p where ") + riadokRozpisu + QStringLiteral(" in ") + nove
-                                 + QStringLiteral(" and ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro")),
-                             c, true))
+                if (!pridajDalsie(cislaTabulka, "c", parovaci,
+                                  ro + QStringLiteral(" ro, (select * from ") + fk + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(") p where ") + riadokRozpisu
+                                      + QStringLiteral(" in ") + j + QStringLiteral(" and ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro"))
+                                      + QStringLiteral(" and ") + parovaci + QStringLiteral("<>''")))
                     return false;
-            riadky += noveR;
         }
-        noveC = c - cisla;
-        noveF = f - faktury;
-        noveR = r - riadky;
+        // What the round reached that no round before did.
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select (select count(*) from ") + cislaTabulka + QStringLiteral(" where k=") + dalsie
+                                               + QStringLiteral("), (select count(*) from ") + fakturyTabulka + QStringLiteral(" where k=") + dalsie
+                                               + QStringLiteral("), (select count(*) from ") + riadkyTabulka + QStringLiteral(" where k=") + dalsie
+                                               + QStringLiteral("), (select count(*) from ") + cislaTabulka + QStringLiteral(" where k=") + dalsie
+                                               + QStringLiteral(" and c like 'P%')"));
+        if (!::citaj(q) || q.recCount() < 1)
+            return false;
+        q.first();
+        noveC = q.value(1).toInt();
+        noveF = q.value(2).toInt();
+        noveR = q.value(3).toInt();
+        pokladna = q.value(4).toInt() > 0;
     }
-    for (const QString &c : std::as_const(cisla)) {
-        bool cele = false;
-        c.toLongLong(&cele);
-        textoveCisla_ = textoveCisla_ || !cele;
-    }
-    // The work tables the reads are bounded by, each made even where it holds nothing.
-    return naplnTabulku(cislaTabulka, QStringLiteral("c"), {}, false) && naplnTabulku(fakturyTabulka, QStringLiteral("f"), {}, false)
-           && naplnTabulku(riadkyTabulka, QStringLiteral("j"), {}, false);
+    // Whether a number of them is no whole number (an order's is then compared as a text too).
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + cislaTabulka + QStringLiteral(" where try_convert(bigint, c) is null"));
+    if (!::citaj(q) || q.recCount() < 1)
+        return false;
+    q.first();
+    textoveCisla_ = q.value(1).toInt() > 0;
+    return true;
 }
 
 QString Uctovanie::lenDoklady(int a) const
@@ -458,6 +456,8 @@ bool Uctovanie::citajDoklady()
             return false;
         if (q.recCount() == 0)
             continue;
+        doklady_.reserve(doklady_.size() + std::size_t(q.recCount()));
+        kniha_.doklady.reserve(kniha_.doklady.size() + std::size_t(q.recCount()));
         for (q.first(); !q.eof(); q.next()) {
             // The line's codes, each padded to its width, joined as the postings' columns join
             // them; a code that is NULL matches no posting.
@@ -483,11 +483,12 @@ bool Uctovanie::citajDoklady()
             const QString tmst = q.value(1).toString();
             d.poradie = poradieZapisu(tmst);
             const int i = int(doklady_.size());
-            doklady_.push_back(d);
-            kniha_.doklady.push_back({.agenda = a, .tmst = tmst, .cislo = d.cisloVpravo.trimmed()});
+            const QString cislo = d.cisloVpravo.trimmed();
+            doklady_.push_back(std::move(d));
             kniha_.podlaKluca.insert(QString::number(a) + u'|' + tmst, i);
-            if (!d.cisloVpravo.trimmed().isEmpty())
-                podlaCisla_[d.cisloVpravo.trimmed()].push_back(i);
+            if (!cislo.isEmpty())
+                podlaCisla_[cislo].push_back(i);
+            kniha_.doklady.push_back({.agenda = a, .tmst = tmst, .cislo = cislo});
         }
     }
     return true;
@@ -522,15 +523,15 @@ bool Uctovanie::citajFaktury()
     // and vouchers by objed, contracts by zmluva; a column naming one number names the documents
     // of that number (objed trimmed on the right only, as a document's number is), a list the
     // documents of each of its numbers trimmed, at its place in the list.
-    for (auto it = faktury_.cbegin(); it != faktury_.cend(); ++it) {
-        const Faktura &f = *it;
+    for (auto it = faktury_.begin(); it != faktury_.end(); ++it) {
+        Faktura &f = *it;
         for (const bool z : {false, true}) {
             const CislaStlpca &c = z ? f.zmluva : f.objed;
             for (int m = 0; m < c.cisla.size(); ++m)
                 for (const int d : dokladyPod(podlaCisla_, c.cisla.at(m)))
                     if ((kniha_.doklady[d].agenda == zmluvy) == z && doklady_[d].partner == f.partner
                         && (c.zoznam || z || doklady_[d].cisloVpravo == c.jedno))
-                        menovane_[f.id].push_back({z, d, c.zoznam ? m : 0});
+                        f.menovane.push_back({z, d, c.zoznam ? m : 0});
         }
     }
     for (auto it = faktury_.begin(); it != faktury_.end(); ++it)
@@ -554,17 +555,26 @@ bool Uctovanie::citajRozpisy()
     if (!::citaj(q))
         return false;
     if (q.recCount() > 0)
+        rozpisy_.reserve(rozpisy_.size() + std::size_t(q.recCount()));
+    if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
-            QStringList k;
-            bool bezKodu = false;
+            QString riadok;
+            bool bezKodu = false, centrum1105 = false;
             for (int i = 0; i < kluc.size(); ++i) {
-                bezKodu = bezKodu || q.value(8 + i).isNull();
-                k << akoStlpec(q.value(8 + i));
+                const QVariant v = q.value(8 + i);
+                bezKodu = bezKodu || v.isNull();
+                const QString kod = akoStlpec(v);
+                if (i > 0)
+                    riadok += u'|';
+                riadok += kod;
+                if (i == 2)
+                    centrum1105 = kod.trimmed() == u"1105";
             }
             // Whether the year has a posting of centre 1105, in any state: read here where every
             // posting is.
-            rok1105_ = rok1105_ || (!ohranicene_ && k.value(2).trimmed() == u"1105");
-            const QString riadok = bezKodu ? QStringLiteral("\x02") : k.join(u'|');
+            rok1105_ = rok1105_ || (!ohranicene_ && centrum1105);
+            if (bezKodu)
+                riadok = QStringLiteral("\x02");
             if (const QString faktura = q.value(6).toString().trimmed(); !faktura.isEmpty()) {
                 rozpisyFaktur_[faktura] += desatinyTisicin(q.value(4));
                 riadkyFaktur_[faktura].insert(riadok);
@@ -580,8 +590,8 @@ bool Uctovanie::citajRozpisy()
             if (const QString c = q.value(7).toString().trimmed().toUpper(); c.size() > 1)
                 r.pokladna = c;
             r.riadok = riadok;
-            r.centrum1105 = k.value(2).trimmed() == u"1105";
-            rozpisy_.push_back(r);
+            r.centrum1105 = centrum1105;
+            rozpisy_.push_back(std::move(r));
         }
     return true;
 }
@@ -660,10 +670,7 @@ bool Uctovanie::citajPokladnu()
 
 void Uctovanie::zFaktury(const Faktura &f, bool zmluva, const std::function<bool(int)> &aj, std::vector<Kandidat> &v) const
 {
-    const auto it = menovane_.constFind(f.id);
-    if (it == menovane_.cend())
-        return;
-    for (const Menovany &m : *it)
+    for (const Menovany &m : f.menovane)
         if (m.zmluva == zmluva && aj(m.doklad))
             pridaj(v, m.doklad, m.miesto);
 }
@@ -815,8 +822,11 @@ KnihaPlatieb Uctovanie::rozuctuj()
     std::iota(rodic_.begin(), rodic_.end(), 0);
     // A document is of its number's group: the documents of a number share whatever names it.
     for (int d = 0; d < n; ++d)
-        if (!kniha_.doklady[d].cislo.isEmpty())
-            spojCisla({kniha_.doklady[d].cislo}, {{d, 0}});
+        if (!kniha_.doklady[d].cislo.isEmpty()) {
+            const int a = koren(uzolCisla(kniha_.doklady[d].cislo)), b = koren(d);
+            if (a != b)
+                rodic_[b] = a;
+        }
     const auto je1105 = [&](int d) { return doklady_[d].centrum1105; };
     const auto vsetky = [](int) { return true; };
 
