@@ -214,7 +214,7 @@ SUBROZPOCET::SUBROZPOCET(QWidget *owner, int controlId)
     on(QStringLiteral("LISTBOXSELECT"), &SUBROZPOCET::LISTBOXSELECT);
     on(QStringLiteral("BTNAKTUALIZUJROZPOCET"), &SUBROZPOCET::BTNAKTUALIZUJROZPOCET);
     on(QStringLiteral("BTNPOLOZKY"), &SUBROZPOCET::BTNPOLOZKY);
-    // The payment checks: the command handed in under the button's name.
+    // The payment checks: the method of the budget page's commands in place that the button names.
     const std::pair<const char *, void (PrikazyRozpoctu::*)() const> platby[] = {
         {"BTNNESPUHRADY", &PrikazyRozpoctu::BTNNESPUHRADY},
         {"BTNVSETKYUHRADY", &PrikazyRozpoctu::BTNVSETKYUHRADY},
