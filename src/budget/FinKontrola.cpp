@@ -70,12 +70,6 @@ const char *const triedenia[] = {"RBTRIEDPROGRAM", "RBTRIEDHS", "RBTRIEDRU", "RB
 
 } // namespace
 
-RozsireniaRozpoctu &rozsireniaFinKontroly()
-{
-    static RozsireniaRozpoctu r;
-    return r;
-}
-
 // ---------------------------------------------------------------------------------------
 // The budget browse
 
@@ -220,10 +214,19 @@ SUBROZPOCET::SUBROZPOCET(QWidget *owner, int controlId)
     on(QStringLiteral("LISTBOXSELECT"), &SUBROZPOCET::LISTBOXSELECT);
     on(QStringLiteral("BTNAKTUALIZUJROZPOCET"), &SUBROZPOCET::BTNAKTUALIZUJROZPOCET);
     on(QStringLiteral("BTNPOLOZKY"), &SUBROZPOCET::BTNPOLOZKY);
-    // The payment checks: the command handed in under the button's name.
-    for (const char *n : {"BTNNESPUHRADY", "BTNVSETKYUHRADY", "BTNBADUHRADY"}) {
+    // The payment checks: the method of the budget page's commands in place that the button names.
+    const std::pair<const char *, void (PrikazyRozpoctu::*)() const> platby[] = {
+        {"BTNNESPUHRADY", &PrikazyRozpoctu::BTNNESPUHRADY},
+        {"BTNVSETKYUHRADY", &PrikazyRozpoctu::BTNVSETKYUHRADY},
+        {"BTNBADUHRADY", &PrikazyRozpoctu::BTNBADUHRADY}};
+    for (const auto &[n, metoda] : platby) {
         const QString name = QLatin1String(n);
-        on(name, [this, name] { spustiPrikaz(rozsireniaFinKontroly().prikazyTlacidiel.value(name), *this, name); });
+        on(name, [this, name, metoda] {
+            std::function<void()> prikaz;
+            if (const PrikazyRozpoctu *p = NaMieste<PrikazyRozpoctu>::aktualne())
+                prikaz = [p, metoda] { (p->*metoda)(); };
+            spustiPrikaz(prikaz, *this, name);
+        });
     }
     on(QStringLiteral("BTNTLAC"), [this] { BTNTLAC(); });
     viewAsForm();
@@ -684,8 +687,8 @@ void SUBROZPOCET::BTNPOLOZKY()
     G_SELECTED_UCET = LEFTJUSTIFY(ZOZNAM->UCET().toString(), 6);
     G_SELECTED_ZDROJ = LEFTJUSTIFY(ZOZNAM->ZDROJ().toString(), 4);
     G_SELECTED_KODEU = LEFTJUSTIFY(ZOZNAM->KODEU().toString(), 7);
-    if (rozsireniaFinKontroly().POLOZKYOKNO)
-        rozsireniaFinKontroly().POLOZKYOKNO(this, false);
+    if (const PrikazyRozpoctu *p = NaMieste<PrikazyRozpoctu>::aktualne())
+        p->POLOZKYOKNO(this, false);
     else
         nedostupne(QStringLiteral("Predpisy a účtovné položky"));
 }

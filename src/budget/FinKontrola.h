@@ -18,6 +18,7 @@
 // a list can never widen the user's restriction.
 
 #include "budget/FinKontrolaDotaz.h"
+#include "core/NaMieste.h"
 #include "core/Zoznamy.h"
 #include "platform/gui/window.h"
 
@@ -35,15 +36,22 @@ class Select;
 
 class SUBROZPOCET;
 
-// What the later subsystems hand to the budget page: the postings dialog of a budget line
-// (POLOZKYOKNO with its owner and document flag) and the three payment checks. A command
-// not handed in says that it is not available.
-struct RozsireniaRozpoctu {
-    std::function<void(QWidget *owner, bool document)> POLOZKYOKNO;
-    // BTNNESPUHRADY, BTNVSETKYUHRADY and BTNBADUHRADY by their buttons' names.
-    QHash<QString, std::function<void()>> prikazyTlacidiel;
+// What the reconciliation does for the budget page (reconciliation/PrikazyKontrol.h), put in
+// place for the program in app/Registracia.cpp (NaMieste<PrikazyRozpoctu>): the postings
+// dialog of a budget line (POLOZKYOKNO with its owner and document flag) and the three payment
+// checks, which the page runs by their buttons' names. With none in place each says that it is
+// not available.
+class PrikazyRozpoctu
+{
+public:
+    virtual void POLOZKYOKNO(QWidget *owner, bool document) const = 0;
+    virtual void BTNNESPUHRADY() const = 0;
+    virtual void BTNVSETKYUHRADY() const = 0;
+    virtual void BTNBADUHRADY() const = 0;
+
+protected:
+    ~PrikazyRozpoctu() = default;
 };
-RozsireniaRozpoctu &rozsireniaFinKontroly();
 
 // The budget browse: the lines of the list with their codes, amounts, description and
 // percentage.

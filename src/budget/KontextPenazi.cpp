@@ -1,13 +1,8 @@
 #include "budget/KontextPenazi.h"
 
 #include "core/Funkcie.h"
+#include "core/NaMieste.h"
 #include "core/UTILITY.h"
-
-PrepoctyPenazi &prepoctyPenazi()
-{
-    static PrepoctyPenazi p;
-    return p;
-}
 
 KontextPenazi kontextPenazi(const QString &agenda)
 {
@@ -23,7 +18,7 @@ KontextPenazi kontextPenazi(const QString &agenda)
     k.agenda = agenda.trimmed().toLower();
     // A write's recomputation is bounded by no work table.
     k.vsetkyDoklady = true;
-    k.prepocty = prepoctyPenazi();
+    k.prepocty = {NaMieste<PrepocetDokladov>::aktualne(), NaMieste<PrepocetSpolocnychPlatieb>::aktualne()};
     return k;
 }
 
@@ -68,5 +63,5 @@ bool prepocitajDokladySpolocnychPlatieb(const KontextPenazi &kontext, const QStr
     if (!prepocetSpolocnychJe(kontext))
         return false;
     QList<std::pair<QString, QString>> ziadne;
-    return !kontext.kontrolaUcto || kontext.prepocty.spolocnych(kontext, agenda, cislo, kluc, doklady ? doklady : &ziadne);
+    return !kontext.kontrolaUcto || kontext.prepocty.spolocnych->prepocitajSpolocne(kontext, agenda, cislo, kluc, doklady ? doklady : &ziadne);
 }

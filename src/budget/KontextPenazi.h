@@ -8,39 +8,17 @@
 // to the budget check (budget/KontrolaVRozpocte.h) and to the recomputation
 // (reconciliation/Kontroly.h), which read these inputs from it and from nowhere else.
 
+#include "budget/PrepoctyPenazi.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
-
-struct KontextPenazi;
-
-// The recomputations the money path hands its work to: the reconciliation's, registered once
-// before start-up (prepoctyPenazi). A hook left empty refuses every write that needs it, with
-// a message naming what is missing: stored sums are never trusted in its place.
-struct PrepoctyPenazi {
-    // The paid and remaining sums of an agenda's documents ("objednavky", ...) that the
-    // condition selects (terms beginning " and "), worked out from the accounting rows inside
-    // the caller's transaction on the write connection and left uncommitted. False after a
-    // reported failure.
-    std::function<bool(const KontextPenazi &kontext, const QString &agenda, const QString &podmienka)> dokladov;
-    // The paid and invoiced sums of the documents, of every agenda, that share a payment with
-    // the documents of the number `cislo` of the agenda but the write's own of the key `kluc`
-    // (worked out with its line), worked out again inside the caller's transaction once a write
-    // changed or deleted such a document: their shares follow it in that write, on other lines
-    // too. False after a reported failure.
-    // The documents it worked out go into the last (their agenda and a condition selecting them,
-    // terms beginning " and "), so that the write weighs their lines too.
-    std::function<bool(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc,
-                       QList<std::pair<QString, QString>> *doklady)>
-        spolocnych;
-};
 
 // The year's paid invoices naming several documents ("3,5") by one pairing column (the orders'
 // and the other documents' numbers, or the contracts'): each invoice's id with that column as
@@ -90,19 +68,17 @@ struct KontextPenazi {
     // decides money counts every document and posting. Off for the register's own runs, which
     // keep to the user's lines.
     bool vsetkyDoklady = false;
+    // The recomputations in place when the context was built (budget/PrepoctyPenazi.h).
     PrepoctyPenazi prepocty;
     // The reads of the write or run under way (none: each run reads for itself). Only the
     // routine of money writes and a run's entry make it; a context the caller built has none.
     std::shared_ptr<CitaniaZapisu> citania;
 };
 
-// The recomputations registered for the program (reconciliation/PrikazyKontrol.h); each
-// kontextPenazi takes them from here. A test that keeps the sums as it stored them puts its
-// own here, both of them, and gives back what it found.
-PrepoctyPenazi &prepoctyPenazi();
-
 // The money path's inputs as the office's settings and the user's session hold them now, for
-// a write of the agenda.
+// a write of the agenda, with the recomputations in place now (NaMieste<PrepocetDokladov>,
+// NaMieste<PrepocetSpolocnychPlatieb>): the program's, or a test's that keeps the sums as it
+// stored them.
 KontextPenazi kontextPenazi(const QString &agenda);
 
 // True when the context's recomputation of documents is there; false after the box that says

@@ -66,7 +66,7 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, c
                                                        : QStringLiteral(" and") + riadok.podmienka();
     if (!prepocetJe(kontext))
         return false;
-    const auto &prepocet = kontext.prepocty.dokladov;
+    const PrepocetDokladov &prepocet = *kontext.prepocty.dokladov;
     // A kind without a document there has nothing to work out.
     for (const DRUH &druh : druhy) {
         const QString stem = QLatin1String(druh.stem);
@@ -77,7 +77,7 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, c
             OZT(popisChyby(druh, stem), pocet);
             return false;
         }
-        if (doklady > 0 && !prepocet(kontext, stem, dokladyRiadku)) {
+        if (doklady > 0 && !prepocet.prepocitajDoklady(kontext, stem, dokladyRiadku)) {
             OZT(popisChyby(druh, stem), tabulkaAgendy(stem) + dokladyRiadku);
             return false;
         }

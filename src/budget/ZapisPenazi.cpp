@@ -57,7 +57,7 @@ bool precitajDoklad(const QString &agenda, const QString &kluc, std::optional<St
 // transaction; false after a reported failure (a missing recomputation says so).
 bool prepocitajDokladZapisu(const KontextPenazi &k, const QString &agenda, const QString &kluc)
 {
-    return prepocetJe(k) && k.prepocty.dokladov(k, agenda, QStringLiteral(" and tmst=") + sql::quote(kluc));
+    return prepocetJe(k) && k.prepocty.dokladov->prepocitajDoklady(k, agenda, QStringLiteral(" and tmst=") + sql::quote(kluc));
 }
 
 // Two lines are one when each code is (as the columns compare: blanks around and case aside).
@@ -182,7 +182,7 @@ bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QStr
     if (k.citania)
         k.citania->kniha.reset();
     for (const auto &[druh, podmienka] : doklady)
-        ok = ok && k.prepocty.dokladov(k, druh, podmienka) && precitajPodiely(k, druh, podmienka, out);
+        ok = ok && k.prepocty.dokladov->prepocitajDoklady(k, druh, podmienka) && precitajPodiely(k, druh, podmienka, out);
     if (k.citania)
         k.citania->kniha.reset();
     return G_SHELL->STMTEXEC(QStringLiteral("rollback transaction ") + bod) && ok;
@@ -205,7 +205,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     // was, and where the number is another (or the document new), those of the new one.
     QList<std::pair<QString, QString>> spolocne = pred.spolocne;
     for (const auto &[druh, podmienka] : std::as_const(pred.spolocne))
-        if (!k.prepocty.dokladov(k, druh, podmienka))
+        if (!k.prepocty.dokladov->prepocitajDoklady(k, druh, podmienka))
             return false;
     QList<std::pair<QString, QString>> nove;
     if (!pred.doklad || pred.doklad->cislo.compare((*po)->cislo, Qt::CaseInsensitive) != 0) {

@@ -253,7 +253,7 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     // A wait for another workstation's lock, in the recomputation or the save, can be seen
     // and stopped; a stop saves nothing and says so once.
     const CakanieNaDatabazu cakanie(QStringLiteral("Uloženie zmluvy"), CakanieNaDatabazu::Zapis, this);
-    if (const auto &prepocet = prepoctyRegistra().NASTAVZVYSOKZMLUVY; prepocet && !prepocet(QString()))
+    if (const PrepoctyZakl *p = NaMieste<PrepoctyZakl>::aktualne(); p && !p->NASTAVZVYSOKZMLUVY(QString()))
         return QString();
     const QString key = vlozDoklad(tabulka(),
         [&](const QString &kluc) -> QString {

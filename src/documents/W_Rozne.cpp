@@ -110,7 +110,11 @@ void registrujRoznePlatobne()
 {
     registrujDoklad<W_ROZNE>(QStringLiteral("W_ROZNE"));
     registrujDoklad<W_PLATOBNE>(QStringLiteral("W_PLATOBNE"));
-    prikazyZakl().insert(QStringLiteral("BTNKOREKCIA"), [](W_ZAKL &w) { korekciaZRegistra(zaklRegisterZOkna(w)); });
+}
+
+void PrikazKorekcie::BTNKOREKCIA(W_ZAKL &window) const
+{
+    korekciaZRegistra(zaklRegisterZOkna(window));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -360,9 +364,8 @@ QString RoznePlatobneOkno::prikazInsert()
     // and stopped; a stop saves nothing and says so once.
     const CakanieNaDatabazu cakanie(platobne() ? QStringLiteral("Uloženie poukazu") : QStringLiteral("Uloženie dokladu"),
                                     CakanieNaDatabazu::Zapis, this);
-    const PrepoctyZakl &prepocty = prepoctyRegistra();
-    if (const auto &prepocet = platobne() ? prepocty.NASTAVZVYSOKPLATOBNE : prepocty.NASTAVZVYSOKROZNE;
-        prepocet && !prepocet(QString()))
+    if (const PrepoctyZakl *p = NaMieste<PrepoctyZakl>::aktualne();
+        p && !(platobne() ? p->NASTAVZVYSOKPLATOBNE(QString()) : p->NASTAVZVYSOKROZNE(QString())))
         return QString();
 
     // A voucher's number is taken and the row written in the save's transaction. The

@@ -15,6 +15,7 @@
 // saved from them by explicit statements.
 
 #include "orders/DokladoveOkno.h"
+#include "register/ZaklOkno.h"
 
 class RoznePlatobneOkno : public DokladoveOkno
 {
@@ -65,6 +66,14 @@ public:
     QString UPDROZNE() { return prikazUpdate(); }
 };
 
-// Registers both forms with the register window ("W_ROZNE", "W_PLATOBNE") and the
-// register's "Korekcia" command. The program calls it once before start-up.
+// Registers both forms with the register window ("W_ROZNE", "W_PLATOBNE"). The program calls
+// it once before start-up.
 void registrujRoznePlatobne();
+
+// The register's "Korekcia" (documents/Korekcia.h), put in place for the program in
+// app/Registracia.cpp.
+class PrikazKorekcie final : public PrikazKorekcieZakl
+{
+public:
+    void BTNKOREKCIA(W_ZAKL &window) const override;
+};

@@ -162,7 +162,7 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
     // is not saved.
     const CakanieNaDatabazu cakanie(QStringLiteral("Uloženie objednávky"), CakanieNaDatabazu::Zapis, this);
     if (!jeMimoRozpoctu() && G_ACCOUNTING_CONTROL && patnast())
-        if (const auto &prepocet = prepoctyRegistra().NASTAVZVYSOKOBJEDNAVKY; prepocet && !prepocet(QString()))
+        if (const PrepoctyZakl *p = NaMieste<PrepoctyZakl>::aktualne(); p && !p->NASTAVZVYSOKOBJEDNAVKY(QString()))
             return QString();
     // The number is taken, the row and its companion written and the budget checked in one
     // transaction on the write connection. The table's unique indexes refuse a key or a

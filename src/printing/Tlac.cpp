@@ -681,5 +681,4 @@ void registrujTlac()
     };
     x.prezeranieZostavyZapisu = [](const QString &path, const QVariant &where, const QVariant &order,
                                    const QVariant &title) { return prezeranieZostavyZapisu(path, where, order, title); };
-    registrujTlacZakl();
 }

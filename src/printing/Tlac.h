@@ -71,6 +71,6 @@ QString menoDmsSuboru(const QString &bareName, const QString &numberText, bool o
 // The template path's file name: every folder part cut off; empty for "." and "..".
 QString holeMeno(const QString &path);
 
-// Hands the engines and the preview to the shell (rozsirenia()) and the print buttons to
-// the register window (prikazyZakl()). The program calls it once before start-up.
+// Hands the engines and the preview to the shell (rozsirenia()). The program calls it once
+// before start-up; the register's print buttons are PrikazyTlace (printing/ZaklOknoTlac.h).
 void registrujTlac();

@@ -671,20 +671,20 @@ void BTNTLAC(W_ZAKL &window, const QString &kind)
         BTNTLACCEZSQL(tmst, kind);
 }
 
-void registrujTlacZakl()
+void PrikazyTlace::BTNTLAC(W_ZAKL &window) const
 {
-    auto &p = prikazyZakl();
-    p.insert(QStringLiteral("BTNTLAC"), [](W_ZAKL &w) { BTNTLAC(w); });
-    p.insert(QStringLiteral("BTNTLAC1"), [](W_ZAKL &w) { BTNTLAC(w, QStringLiteral("ziadanka")); });
-    // While document circulation is on the payments button prints the head-of-office
-    // copy; otherwise it does what its own module registered.
-    const PrikazZakl predtym = p.value(QStringLiteral("BTNVSETKYUHRADY"));
-    p.insert(QStringLiteral("BTNVSETKYUHRADY"), [predtym](W_ZAKL &w) {
-        if (zacina(G_DOCUMENT_CIRCULATION, "ANO"))
-            BTNTLAC(w, QStringLiteral("prednosta"));
-        else if (predtym)
-            predtym(w);
-        else
-            nedostupne(QStringLiteral("Všetky úhrady"));
-    });
+    ::BTNTLAC(window);
+}
+
+void PrikazyTlace::BTNTLAC1(W_ZAKL &window) const
+{
+    ::BTNTLAC(window, QStringLiteral("ziadanka"));
+}
+
+bool PrikazyTlace::tlacPrednostu(W_ZAKL &window) const
+{
+    if (!zacina(G_DOCUMENT_CIRCULATION, "ANO"))
+        return false;
+    ::BTNTLAC(window, QStringLiteral("prednosta"));
+    return true;
 }

@@ -8,13 +8,14 @@
 // The routines are the register window's (W_ZAKL) print methods; of the window they read
 // only the key of the current row, so each takes that key.
 
+#include "register/ZaklOkno.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
 
-class W_ZAKL;
 namespace sql {
 class Select;
 }
@@ -120,5 +121,13 @@ int podpisoveKroky(const QString &tmst, const QString &kind);
 void automatickaPodpisovaKopia(const QString &folder, const QString &textFlag, const QString &measured,
                                const QString &vatFree, double total, qlonglong number);
 
-// The print buttons into the register window's command table.
-void registrujTlacZakl();
+// The register's print buttons (put in place for the program in app/Registracia.cpp).
+class PrikazyTlace final : public PrikazyTlaceZakl
+{
+public:
+    void BTNTLAC(W_ZAKL &window) const override;
+    // The request's copy ("ziadanka").
+    void BTNTLAC1(W_ZAKL &window) const override;
+    // While document circulation is on: the head-of-office copy ("prednosta"), true.
+    bool tlacPrednostu(W_ZAKL &window) const override;
+};

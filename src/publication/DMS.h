@@ -8,6 +8,7 @@
 // rows are in G_ACCOUNTING_DATABASE.dbo.DMS_METADATA.
 
 #include "platform/gui/window.h"
+#include "register/ZaklOkno.h"
 
 #include <QString>
 #include <QVariant>
@@ -70,6 +71,16 @@ private:
 };
 
 // Hands the archive lookup to the shell's print dispatcher (rozsirenia().HLADAJDOKUMENTDMS)
-// and the register window's publication and workflow commands to its command table. The
-// program calls it once, after the print and service registrations.
+// and the automatic publication to the shell. The program calls it once, after the print and
+// service registrations.
 void registrujDms();
+
+// The register window's publication and workflow buttons (put in place for the program in
+// app/Registracia.cpp).
+class PrikazyZverejnenia final : public PrikazyZverejneniaZakl
+{
+public:
+    void BTNZVEREJNIT(W_ZAKL &window) const override;
+    void BTNZRUSZVEREJNIT(W_ZAKL &window) const override;
+    void BTNOBEHDOKLADOV(W_ZAKL &window) const override;
+};

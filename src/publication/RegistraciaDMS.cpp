@@ -14,9 +14,21 @@ void registrujDms()
         return HLADAJDOKUMENTDMS(path, number, kind, false);
     };
     rozsirenia().AUTZVEREJNENIE = [] { AUTZVEREJNENIE(); };
-    prikazyZakl().insert(QStringLiteral("BTNZVEREJNIT"), [](W_ZAKL &okno) { BTNZVEREJNIT(okno); });
-    prikazyZakl().insert(QStringLiteral("BTNZRUSZVEREJNIT"), [](W_ZAKL &okno) { BTNZRUSZVEREJNIT(okno); });
-    prikazyZakl().insert(QStringLiteral("BTNOBEHDOKLADOV"), [](W_ZAKL &okno) { BTNOBEHDOKLADOV(okno); });
+}
+
+void PrikazyZverejnenia::BTNZVEREJNIT(W_ZAKL &window) const
+{
+    ::BTNZVEREJNIT(window);
+}
+
+void PrikazyZverejnenia::BTNZRUSZVEREJNIT(W_ZAKL &window) const
+{
+    ::BTNZRUSZVEREJNIT(window);
+}
+
+void PrikazyZverejnenia::BTNOBEHDOKLADOV(W_ZAKL &window) const
+{
+    ::BTNOBEHDOKLADOV(window);
 }
 
 void registrujZverejnenie()

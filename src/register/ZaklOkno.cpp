@@ -15,7 +15,10 @@
 #include "platform/gui/menu.h"
 #include "platform/sql/sql.h"
 #include "register/FarbyBuniek.h"
+#include "register/ZaklOknoFilter.h"
+#include "register/ZaklOknoVymaz.h"
 #include "register/ZaklOknoZaznam.h"
+#include "register/ZaklOknoZostava.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -170,11 +173,82 @@ const QStringList W_ZAKL::triedenia = {QStringLiteral("RBZAPIS"), QStringLiteral
                                        QStringLiteral("RBICO"),   QStringLiteral("RBMENO"),  QStringLiteral("RBCISLO"),
                                        QStringLiteral("RBHS"),    QStringLiteral("RBPROGRAM")};
 
-QHash<QString, PrikazZakl> &prikazyZakl()
+namespace {
+
+// The work of a later subsystem's button through what is in place now, on the window; empty
+// with nothing in place.
+template <class Rozhranie>
+std::function<void()> prikazZ(W_ZAKL &okno, void (Rozhranie::*metoda)(W_ZAKL &) const)
 {
-    static QHash<QString, PrikazZakl> commands;
-    return commands;
+    const Rozhranie *r = NaMieste<Rozhranie>::aktualne();
+    if (!r)
+        return {};
+    return [r, metoda, &okno] { (r->*metoda)(okno); };
 }
+
+// A command of the register module's own, on the window's register.
+std::function<void()> vlastny(W_ZAKL &okno, void (*prikaz)(const ZaklRegister &))
+{
+    return [&okno, prikaz] { prikaz(zaklRegisterZOkna(okno)); };
+}
+
+// The command of the button or menu method `meno` (upper case) on the window; empty for one
+// that nothing in place does.
+std::function<void()> prikazZakl(W_ZAKL &okno, const QString &meno)
+{
+    if (meno == u"BTNNOVY")
+        return vlastny(okno, zaznamNovy);
+    if (meno == u"BTNZMENA")
+        return vlastny(okno, zaznamZmena);
+    if (meno == u"BTNKOPIA")
+        return vlastny(okno, zaznamKopia);
+    if (meno == u"BTNVYMAZ")
+        return vlastny(okno, vymazObnov);
+    if (meno == u"BTNFILTER")
+        return vlastny(okno, filterOtvor);
+    if (meno == u"BTNFILTERZRUS")
+        return vlastny(okno, filterZrus);
+    if (meno == u"_TLAČ")
+        return [&okno] { tlacZoznamu(okno); };
+    if (meno == u"TLACPDF")
+        return [&okno] { tlacPdfZoznamu(okno); };
+    if (meno == u"BTNPARUJ")
+        return prikazZ(okno, &PrikazyKontrolZakl::BTNPARUJ);
+    if (meno == u"BTNPOLOZKYZAKL")
+        return prikazZ(okno, &PrikazyKontrolZakl::BTNPOLOZKYZAKL);
+    if (meno == u"BTNNESPARUHRADY")
+        return prikazZ(okno, &PrikazyKontrolZakl::BTNNESPARUHRADY);
+    if (meno == u"BTNVSETKYUHRADY") {
+        std::function<void()> uhrady = prikazZ(okno, &PrikazyKontrolZakl::BTNVSETKYUHRADY);
+        const PrikazyTlaceZakl *tlac = NaMieste<PrikazyTlaceZakl>::aktualne();
+        if (!tlac)
+            return uhrady;
+        // While document circulation is on the button prints the head-of-office copy.
+        return [&okno, tlac, uhrady] {
+            if (tlac->tlacPrednostu(okno))
+                return;
+            if (uhrady)
+                uhrady();
+            else
+                nedostupne(QStringLiteral("Všetky úhrady"));
+        };
+    }
+    if (meno == u"BTNTLAC")
+        return prikazZ(okno, &PrikazyTlaceZakl::BTNTLAC);
+    if (meno == u"BTNTLAC1")
+        return prikazZ(okno, &PrikazyTlaceZakl::BTNTLAC1);
+    if (meno == u"BTNZVEREJNIT")
+        return prikazZ(okno, &PrikazyZverejneniaZakl::BTNZVEREJNIT);
+    if (meno == u"BTNZRUSZVEREJNIT")
+        return prikazZ(okno, &PrikazyZverejneniaZakl::BTNZRUSZVEREJNIT);
+    if (meno == u"BTNOBEHDOKLADOV")
+        return prikazZ(okno, &PrikazyZverejneniaZakl::BTNOBEHDOKLADOV);
+    if (meno == u"BTNKOREKCIA")
+        return prikazZ(okno, &PrikazKorekcieZakl::BTNKOREKCIA);
+    return {};
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Construction
@@ -248,11 +322,8 @@ W_ZAKL *W_ZAKL::POSLIPARAMOBJ(QString *partner, QVariant *amount, QString *key, 
 void W_ZAKL::registerCommand(const QString &name)
 {
     on(name, [this, name] {
-        std::function<void()> prikaz;
-        if (const PrikazZakl command = prikazyZakl().value(name.toUpper()))
-            prikaz = [this, command] { command(*this); };
         // The box of a missing command names what the user clicked: the button's caption.
-        spustiPrikaz(prikaz, *this, name);
+        spustiPrikaz(prikazZakl(*this, name.toUpper()), *this, name);
     });
 }
 
@@ -869,6 +940,4 @@ void W_ZAKL_SUB::POSTINIT()
 void registrujZaklOkno()
 {
     rozsirenia().W_ZAKL = [](QWidget *owner) -> QWidget * { return new W_ZAKL(owner); };
-    // The record commands, delete and restore and the user filter of the register module.
-    registrujPrikazyZaznamov();
 }

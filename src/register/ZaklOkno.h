@@ -175,15 +175,64 @@ private:
     QString zoradenie_;
 };
 
-// The register's buttons and menu commands whose work belongs to other subsystems or
-// modules (printing, publication, workflow, pairing, correction, payments, the user
-// filter, the record commands, delete and restore, the list reports): each registers its
-// command here by the button's or the menu method's name, in upper case. A command that
-// nobody registered says that it is not available.
-using PrikazZakl = std::function<void(W_ZAKL &window)>;
-QHash<QString, PrikazZakl> &prikazyZakl();
+// The register's buttons and menu commands whose work belongs to later subsystems: each
+// subsystem's by one interface that it implements and the program puts in place
+// (core/NaMieste.h, app/Registracia.cpp). The window runs them by the button's or the menu
+// method's name, in upper case, as it runs its own (the record commands, delete and restore,
+// the user filter, the list reports); with none in place a command says that it is not
+// available.
 
-// Hands the register window to the shell (rozsirenia().W_ZAKL) and the register module's
-// own commands (new, change, copy, delete and restore, user filter) to the window's
-// command table. The program calls it once before start-up.
+// The reconciliation's (reconciliation/PrikazyKontrol.h): the pairing window, the drill-down
+// and the payment checks.
+class PrikazyKontrolZakl
+{
+public:
+    virtual void BTNPARUJ(W_ZAKL &window) const = 0;
+    virtual void BTNPOLOZKYZAKL(W_ZAKL &window) const = 0;
+    virtual void BTNNESPARUHRADY(W_ZAKL &window) const = 0;
+    virtual void BTNVSETKYUHRADY(W_ZAKL &window) const = 0;
+
+protected:
+    ~PrikazyKontrolZakl() = default;
+};
+
+// Printing's (printing/ZaklOknoTlac.h): the document's print and the request's. While document
+// circulation is on, the payments button prints the head-of-office copy (tlacPrednostu true);
+// otherwise it does the reconciliation's BTNVSETKYUHRADY.
+class PrikazyTlaceZakl
+{
+public:
+    virtual void BTNTLAC(W_ZAKL &window) const = 0;
+    virtual void BTNTLAC1(W_ZAKL &window) const = 0;
+    virtual bool tlacPrednostu(W_ZAKL &window) const = 0;
+
+protected:
+    ~PrikazyTlaceZakl() = default;
+};
+
+// Publication's (publication/DMS.h): publishing, withdrawing, and the
+// circulation of documents.
+class PrikazyZverejneniaZakl
+{
+public:
+    virtual void BTNZVEREJNIT(W_ZAKL &window) const = 0;
+    virtual void BTNZRUSZVEREJNIT(W_ZAKL &window) const = 0;
+    virtual void BTNOBEHDOKLADOV(W_ZAKL &window) const = 0;
+
+protected:
+    ~PrikazyZverejneniaZakl() = default;
+};
+
+// The documents' (documents/W_Rozne.h): the correction of the row's document.
+class PrikazKorekcieZakl
+{
+public:
+    virtual void BTNKOREKCIA(W_ZAKL &window) const = 0;
+
+protected:
+    ~PrikazKorekcieZakl() = default;
+};
+
+// Hands the register window to the shell (rozsirenia().W_ZAKL). The program calls it once
+// before start-up.
 void registrujZaklOkno();

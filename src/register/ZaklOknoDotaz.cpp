@@ -2,6 +2,7 @@
 
 #include "budget/SpojeUctovnictva.h"
 #include "core/Funkcie.h"
+#include "core/NaMieste.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 
@@ -269,27 +270,20 @@ bool zmrazit(const QString &userCondition)
            || c.contains(QLatin1String("sumafakt"));
 }
 
-PrepoctyZakl &prepoctyRegistra()
-{
-    static PrepoctyZakl slots;
-    return slots;
-}
-
 bool NASTAVZVYSOK(const QString &agenda, const QString &condition)
 {
-    const PrepoctyZakl &p = prepoctyRegistra();
-    const std::function<bool(const QString &)> *f = nullptr;
+    bool (PrepoctyZakl::*prepocet)(const QString &) const = nullptr;
     if (agenda == QLatin1String("objednavky"))
-        f = &p.NASTAVZVYSOKOBJEDNAVKY;
+        prepocet = &PrepoctyZakl::NASTAVZVYSOKOBJEDNAVKY;
     else if (agenda == QLatin1String("dod_zmluvy"))
-        f = &p.NASTAVZVYSOKZMLUVY;
+        prepocet = &PrepoctyZakl::NASTAVZVYSOKZMLUVY;
     else if (agenda == QLatin1String("rozne"))
-        f = &p.NASTAVZVYSOKROZNE;
+        prepocet = &PrepoctyZakl::NASTAVZVYSOKROZNE;
     else if (agenda == QLatin1String("platobne"))
-        f = &p.NASTAVZVYSOKPLATOBNE;
-    if (!f)
+        prepocet = &PrepoctyZakl::NASTAVZVYSOKPLATOBNE;
+    if (!prepocet)
         return true;
-    if (*f)
-        return (*f)(condition);
+    if (const PrepoctyZakl *p = NaMieste<PrepoctyZakl>::aktualne())
+        return (p->*prepocet)(condition);
     return condition == bezAktualizacie || zmrazit(condition);
 }

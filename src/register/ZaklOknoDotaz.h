@@ -10,9 +10,9 @@
 // condition (G_REGISTER_FILTER, written by the user filter) is SQL text by design and is
 // appended as one parenthesised term.
 
-#include <QString>
+#include "core/NaMieste.h"
 
-#include <functional>
+#include <QString>
 
 // The filters of one register window at the moment of a refresh.
 struct FiltreZakl {
@@ -74,23 +74,25 @@ bool zmrazit(const QString &userCondition);
 inline const QString bezAktualizacie = QStringLiteral("bez aktualizácie");
 
 // The recomputation of the invoiced, paid and remaining sums of an agenda's documents
-// (SHELLOKNO:NASTAVZVYSOKOBJEDNAVKY, ...ZMLUVY, ...ROZNE, ...PLATOBNE): the invoice
-// pairing and reconciliation subsystem hands them over here. Each takes the condition
-// tail (terms beginning " and ", or "bez aktualizácie") and returns true on success.
-// A program whose slot is empty cannot bring the sums up to date: its refresh says that
-// the listed sums are not current instead of showing the stored ones as if they were.
-struct PrepoctyZakl {
-    std::function<bool(const QString &condition)> NASTAVZVYSOKOBJEDNAVKY;
-    std::function<bool(const QString &condition)> NASTAVZVYSOKZMLUVY;
-    std::function<bool(const QString &condition)> NASTAVZVYSOKROZNE;
-    std::function<bool(const QString &condition)> NASTAVZVYSOKPLATOBNE;
-    // The same recomputation of an agenda ("objednavky", ...) inside the caller's
-    // transaction, uncommitted: for a write that must land together with the sums it
-    // changes.
-    std::function<bool(const QString &agenda, const QString &condition)> prepocitajAgendu;
+// (SHELLOKNO:NASTAVZVYSOKOBJEDNAVKY, ...ZMLUVY, ...ROZNE, ...PLATOBNE): the invoice pairing
+// and reconciliation subsystem implements it (reconciliation/PrikazyKontrol.h) and the
+// program puts it in place (NaMieste<PrepoctyZakl>, app/Registracia.cpp). Each takes the
+// condition tail (terms beginning " and ", or "bez aktualizácie") and returns true on
+// success. A program with none in place cannot bring the sums up to date: its refresh says
+// that the listed sums are not current instead of showing the stored ones as if they were,
+// and a form's save goes on without it.
+class PrepoctyZakl
+{
+public:
+    virtual bool NASTAVZVYSOKOBJEDNAVKY(const QString &condition) const = 0;
+    virtual bool NASTAVZVYSOKZMLUVY(const QString &condition) const = 0;
+    virtual bool NASTAVZVYSOKROZNE(const QString &condition) const = 0;
+    virtual bool NASTAVZVYSOKPLATOBNE(const QString &condition) const = 0;
+
+protected:
+    ~PrepoctyZakl() = default;
 };
-PrepoctyZakl &prepoctyRegistra();
 // Runs the agenda's recomputation with the condition. True, with nothing changed, for an
 // agenda without sums of its own and for a condition that asks for none ("bez
-// aktualizácie", or one naming a recomputed column); false when the agenda's slot is empty.
+// aktualizácie", or one naming a recomputed column); false when none is in place.
 bool NASTAVZVYSOK(const QString &agenda, const QString &condition);

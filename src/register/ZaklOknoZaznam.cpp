@@ -275,17 +275,6 @@ ZaklRegister zaklRegisterZOkna(W_ZAKL &okno)
     return reg;
 }
 
-void registrujPrikazyZaznamov()
-{
-    auto &p = prikazyZakl();
-    p.insert(QStringLiteral("BTNNOVY"), [](W_ZAKL &w) { zaznamNovy(zaklRegisterZOkna(w)); });
-    p.insert(QStringLiteral("BTNZMENA"), [](W_ZAKL &w) { zaznamZmena(zaklRegisterZOkna(w)); });
-    p.insert(QStringLiteral("BTNKOPIA"), [](W_ZAKL &w) { zaznamKopia(zaklRegisterZOkna(w)); });
-    p.insert(QStringLiteral("BTNVYMAZ"), [](W_ZAKL &w) { vymazObnov(zaklRegisterZOkna(w)); });
-    p.insert(QStringLiteral("BTNFILTER"), [](W_ZAKL &w) { filterOtvor(zaklRegisterZOkna(w)); });
-    p.insert(QStringLiteral("BTNFILTERZRUS"), [](W_ZAKL &w) { filterZrus(zaklRegisterZOkna(w)); });
-}
-
 void neznamyDruhDokladov()
 {
     OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("S týmto druhom dokladov sa tu nedá pracovať."));

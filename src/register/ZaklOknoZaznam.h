@@ -5,9 +5,9 @@
 //
 // The commands are free functions over ZaklRegister, the few things they need of the
 // register window (the window, its agenda, its list, its deleted-view switch, its
-// budget-line reset and its refresh). zaklRegisterZOkna() takes them from W_ZAKL, and
-// registrujPrikazyZaznamov() hands the record commands, the delete and restore and the
-// user filter to the window's command table (prikazyZakl) under their buttons' names.
+// budget-line reset and its refresh). zaklRegisterZOkna() takes them from W_ZAKL, whose
+// buttons run the record commands, the delete and restore and the user filter under their
+// names.
 //
 // The document forms belong to later subsystems; each registers how it is created
 // (registrujFormular) and the register opens it by its class name. A form that is not
@@ -135,8 +135,6 @@ void zaznamZmena(const ZaklRegister &reg);
 // "Kópia": a new order from the current one.
 void zaznamKopia(const ZaklRegister &reg);
 
-// What W_ZAKL offers of itself to the commands above.
+// What W_ZAKL offers of itself to the commands above (its buttons BTNNOVY, BTNZMENA,
+// BTNKOPIA, BTNVYMAZ, BTNFILTER and BTNFILTERZRUS run them on it).
 ZaklRegister zaklRegisterZOkna(W_ZAKL &okno);
-// Registers BTNNOVY, BTNZMENA, BTNKOPIA, BTNVYMAZ, BTNFILTER and BTNFILTERZRUS in the
-// register window's command table.
-void registrujPrikazyZaznamov();

@@ -168,9 +168,3 @@ SluzbaPdfObjednavok &sluzbaPdfObjednavok()
     static SluzbaPdfObjednavok sluzba;
     return sluzba;
 }
-
-void registrujZostavy()
-{
-    prikazyZakl().insert(QStringLiteral("_TLAČ"), [](W_ZAKL &okno) { tlacZoznamu(okno); });
-    prikazyZakl().insert(QStringLiteral("TLACPDF"), [](W_ZAKL &okno) { tlacPdfZoznamu(okno); });
-}

@@ -3,9 +3,7 @@
 // The register's list reports: "Tlač" (_TLAČ) copies the rows the register lists into the
 // agenda's report table and opens its report definition in the shell's report preview;
 // "PDF" (TLACPDF) asks for a period and hands the query of the year's orders issued in it
-// to the orders PDF service. registrujZostavy() puts both into the register window's
-// command table (prikazyZakl) under the menu methods' names; the program calls it once
-// before start-up.
+// to the orders PDF service. The register window runs both under the menu methods' names.
 
 #include <QDate>
 #include <QString>
@@ -54,5 +52,3 @@ void tlacPdfZoznamu(W_ZAKL &okno);
 using SluzbaPdfObjednavok =
     std::function<void(const QString &dotaz, const QString &od, const QString &do_, bool priznak)>;
 SluzbaPdfObjednavok &sluzbaPdfObjednavok();
-
-void registrujZostavy();

@@ -664,15 +664,28 @@ TEST_F(FinKontrolaTest, DrillDownTakesTheLineAtFullWidthAndSaysThePostingsAreNot
     EXPECT_EQ(G_SELECTED_PT, QStringLiteral(" "));
     EXPECT_EQ(G_SELECTED_ZDROJ, QStringLiteral("41  "));
 
-    // The drill-down from the hook when subsystem 13 hands it over.
+    // The drill-down of the budget page's commands in place, which writes down what it is
+    // handed.
+    struct Polozky : PrikazyRozpoctu {
+        QWidget **owner;
+        bool *document;
+        Polozky(QWidget **o, bool *d) : owner(o), document(d) {}
+        void POLOZKYOKNO(QWidget *o, bool d) const override
+        {
+            *owner = o;
+            *document = d;
+        }
+        void BTNNESPUHRADY() const override {}
+        void BTNVSETKYUHRADY() const override {}
+        void BTNBADUHRADY() const override {}
+    };
     bool document = true;
     QWidget *owner = nullptr;
-    rozsireniaFinKontroly().POLOZKYOKNO = [&](QWidget *o, bool d) {
-        owner = o;
-        document = d;
-    };
-    gt::click(page[QStringLiteral("BTNPOLOZKY")]);
-    rozsireniaFinKontroly().POLOZKYOKNO = nullptr;
+    {
+        const Polozky polozky(&owner, &document);
+        const NaMieste<PrikazyRozpoctu> naMieste(polozky);
+        gt::click(page[QStringLiteral("BTNPOLOZKY")]);
+    }
     EXPECT_EQ(owner, &page);
     EXPECT_FALSE(document);
 }

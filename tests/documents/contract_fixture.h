@@ -27,7 +27,6 @@ protected:
     void TearDown() override
     {
         obnovKontroluRozpoctu(QStringLiteral("dod_zmluvy"));
-        prepoctyRegistra().NASTAVZVYSOKZMLUVY = {};
         DocumentFormFixture::TearDown();
     }
 

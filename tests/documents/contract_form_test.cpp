@@ -497,11 +497,9 @@ TEST_F(ContractFormTest, FilledFormScreenshot)
 
 TEST_F(ContractFormTest, TheInsertRecomputesAllContractsAndTheUpdateNone)
 {
-    std::vector<QString> podmienky;
-    prepoctyRegistra().NASTAVZVYSOKZMLUVY = [&](const QString &condition) {
-        podmienky.push_back(condition);
-        return true;
-    };
+    QStringList podmienky;
+    const SledovanePrepocty zmluvy("dod_zmluvy", &podmienky);
+    const NaMieste<PrepoctyZakl> naMieste(zmluvy);
     W_DODZMLUVY *f = vyplnenaNova();
     ASSERT_NE(f, nullptr);
     f->runCommand(26624);

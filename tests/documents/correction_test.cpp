@@ -256,12 +256,6 @@ TEST_F(CorrectionTest, FilledDialogScreenshot)
     EXPECT_EQ(presenter_->dialogsRun(), 1);
 }
 
-TEST_F(CorrectionTest, TheRegistersButtonRunsTheCorrection)
-{
-    ASSERT_TRUE(prikazyZakl().contains(QStringLiteral("BTNKOREKCIA")));
-    EXPECT_TRUE(prikazyZakl().value(QStringLiteral("BTNKOREKCIA")) != nullptr);
-}
-
 // The clerk types over what the amount shows: the dialog opens with the field's whole text
 // selected, so the keys typed replace it (0.00 or a stored correction alike); after "Nie" to
 // the question about an amount above what remains, the keys are back in the amount, its text

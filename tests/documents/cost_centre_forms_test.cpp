@@ -6,6 +6,7 @@
 #include "document_forms.h"
 #include "platform/report/preview.h"
 #include "printing/Tlac.h"
+#include "printing/ZaklOknoTlac.h"
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/PrikazyKontrol.h"
 #include "register/ZaklOknoZaznam.h"
@@ -31,11 +32,11 @@ protected:
         if (HasFatalFailure())
             return;
         paymentKinds({QStringLiteral("Hotovosť")});
+        kontroly_.emplace();
         registrujKontroly();
         registrujDodZmluvy();
         registrujRoznePlatobne();
         registrujTlac();
-        registrujZostavy();
     }
     void TearDown() override
     {
@@ -43,10 +44,19 @@ protected:
             for (QMdiSubWindow *w : G_SHELL->findChildren<QMdiSubWindow *>())
                 delete w;
         zrusFormulare();
+        kontroly_.reset();
         CostCentreFixture::TearDown();
     }
 
     static gui::DataWindow *formular() { return otvorenyDoklad(G_SHELL.data()); }
+
+private:
+    std::optional<KontrolyNaMieste> kontroly_;
+    // The register's print buttons and its correction in place, as the program has them.
+    const PrikazyTlace tlac_;
+    const NaMieste<PrikazyTlaceZakl> tlacNaMieste_{tlac_};
+    const PrikazKorekcie korekcia_;
+    const NaMieste<PrikazKorekcieZakl> korekciaNaMieste_{korekcia_};
 };
 
 TEST_F(CostCentreFormsTest, EachDocumentWrittenChangedCorrectedDeletedAndPrintedInTheCentresTable)

@@ -322,14 +322,17 @@ TEST_F(NeverStale, NeverOverdrawnWithAMoneyHookLeftUnset)
     const QString tenKluc = QStringLiteral("tmst=") + sql::quote(klucZaznamu);
     for (const auto &c : pripady) {
         SCOPED_TRACE(c.nazov);
-        // What the program registers at start-up, then the one hook left unset.
+        // What the program registers at start-up (the fixture put the reconciliation in
+        // place), then the one recomputation taken out of place for this case.
         registrujKontroly();
         registrujObjednavky();
         registrujRoznePlatobne();
+        std::optional<NaMieste<PrepocetDokladov>> bezRiadku;
+        std::optional<NaMieste<PrepocetSpolocnychPlatieb>> bezSpolocnych;
         if (c.hook == PrepocetRiadku)
-            prepoctyPenazi().dokladov = {};
+            bezRiadku.emplace(nullptr);
         if (c.hook == PrepocetSpolocnych)
-            prepoctyPenazi().spolocnych = {};
+            bezSpolocnych.emplace(nullptr);
         presenter_->clear();
         if (c.zapis == Obnova) {
             // 500.00 on a line of 1,200.00 with nothing drawn: it fits.

@@ -732,7 +732,8 @@ TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAs
         KontextPenazi k = kontextPenazi(druh);
         k.citania = std::make_shared<CitaniaZapisu>();
         k.citania->obaStlpce = true;
-        ASSERT_TRUE(k.prepocty.dokladov(k, druh, QStringLiteral(" and tmst=") + sql::quote(klucZaznamu))) << boxy();
+        ASSERT_NE(k.prepocty.dokladov, nullptr);
+        ASSERT_TRUE(k.prepocty.dokladov->prepocitajDoklady(k, druh, QStringLiteral(" and tmst=") + sql::quote(klucZaznamu))) << boxy();
         sql::Select uhr(*G_WRITE_CONNECTION, QStringLiteral("select UhrFakt from ") + tabulka(druh) + QStringLiteral(" where tmst=")
                                                  + sql::quote(klucZaznamu));
         ASSERT_TRUE(uhr.execute() && uhr.recCount() == 1);

@@ -182,18 +182,10 @@ namespace {
 // The recomputation of the invoice pairing, handed over as the program hands it while this
 // lives; what was handed over before is taken back when it ends.
 struct SKontrolami {
-    PrepoctyZakl prepocty = prepoctyRegistra();
-    QHash<QString, PrikazZakl> prikazy = prikazyZakl();
     ShellRozsirenia shell = rozsirenia();
-    RozsireniaRozpoctu rozpocet = rozsireniaFinKontroly();
+    KontrolyNaMieste kontroly;
     SKontrolami() { registrujKontroly(); }
-    ~SKontrolami()
-    {
-        prepoctyRegistra() = prepocty;
-        prikazyZakl() = prikazy;
-        rozsirenia() = shell;
-        rozsireniaFinKontroly() = rozpocet;
-    }
+    ~SKontrolami() { rozsirenia() = shell; }
     SKontrolami(const SKontrolami &) = delete;
     SKontrolami &operator=(const SKontrolami &) = delete;
 };

@@ -2,12 +2,13 @@
 
 // The register window of the demo office started as one of its users
 // (register/register_window_fixture.h), with the shipped order templates in the office's
-// template folder "vzory", the print commands registered and the documents "shown"
-// recorded instead of being opened on the desktop.
+// template folder "vzory", the print engines registered and the register's print buttons in
+// place, and the documents "shown" recorded instead of being opened on the desktop.
 
 #include "register/register_window_fixture.h"
 
 #include "print_fixture.h"
+#include "printing/ZaklOknoTlac.h"
 
 class RegisterPrintFixture : public RegisterWindowFixture {
 protected:
@@ -27,4 +28,8 @@ protected:
     }
 
     OTVORENE shown_;
+
+private:
+    const PrikazyTlace tlac_;
+    const NaMieste<PrikazyTlaceZakl> tlacNaMieste_{tlac_};
 };

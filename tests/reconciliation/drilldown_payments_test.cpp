@@ -10,6 +10,7 @@
 #include "platform/report/preview.h"
 #include "platform/sql/trace.h"
 #include "printing/Tlac.h"
+#include "printing/ZaklOknoTlac.h"
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/PolozkyOkno.h"
 #include "reconciliation/W_Faktury.h"
@@ -85,6 +86,11 @@ protected:
     }
 
     int previews_ = 0;
+
+private:
+    // The register's print buttons in place, as the program has them.
+    const PrikazyTlace tlac_;
+    const NaMieste<PrikazyTlaceZakl> tlacNaMieste_{tlac_};
 };
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
-// The demo office's register (RegisterWindowFixture, which gives the command tables back
-// when the test ends) with the reconciliation's commands handed over to the register, the
-// shell and the budget page, and the register's recomputations; the accounting tables by
-// name.
+// The demo office's register (RegisterWindowFixture, which gives the shell's commands back
+// when the test ends) with the reconciliation's commands handed over to the shell, and the
+// reconciliation in place for the register, the budget page and the money path while the test
+// runs; the accounting tables by name.
 
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/PrikazyKontrol.h"
@@ -17,14 +17,18 @@ protected:
         RegisterWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
+        kontroly_.emplace();
         registrujKontroly();
     }
     void TearDown() override
     {
-        prepoctyRegistra() = PrepoctyZakl();
+        kontroly_.reset();
         RegisterWindowFixture::TearDown();
     }
 
     // A table of the accounting database.
     QString acc(const QString &t) const { return accountingDatabase() + QStringLiteral(".dbo.") + t; }
+
+private:
+    std::optional<KontrolyNaMieste> kontroly_;
 };

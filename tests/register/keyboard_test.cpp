@@ -257,6 +257,7 @@ TEST_F(KeyboardTest, AltLettersAreUniqueInEveryWindowAndSurviveItsCaptionChanges
     registrujObjednavky();
     registrujDodZmluvy();
     registrujRoznePlatobne();
+    const KontrolyNaMieste kontroly;
     registrujKontroly();
     paymentKinds({QStringLiteral("Hotovosť")});
     presenter_->clear();

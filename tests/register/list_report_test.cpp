@@ -29,7 +29,6 @@ protected:
         if (HasFatalFailure())
             return;
         registrujTlac();
-        registrujZostavy();
     }
 
     // The shipped list definitions in a template folder of the office's own (after start).

@@ -268,7 +268,7 @@ TEST_F(RecomputationConditionTest, FreezeOnTheRecomputedColumns)
 
 TEST_F(RecomputationConditionTest, AnAgendaWithoutItsRecomputationFailsUnlessTheConditionAsksForNone)
 {
-    prepoctyRegistra() = PrepoctyZakl();
+    const NaMieste<PrepoctyZakl> ziadne(nullptr);
     const struct {
         const char *agenda;
         QString condition;
@@ -287,15 +287,13 @@ TEST_F(RecomputationConditionTest, AnAgendaWithoutItsRecomputationFailsUnlessThe
     for (const auto &c : cases)
         EXPECT_EQ(NASTAVZVYSOK(QLatin1String(c.agenda), c.condition), c.result)
             << c.agenda << " " << c.condition.toStdString();
-    QString seen;
-    prepoctyRegistra().NASTAVZVYSOKPLATOBNE = [&](const QString &c) {
-        seen = c;
-        return false;
-    };
+    // The vouchers' recomputation in place: what it answers, with the condition as given.
+    QStringList seen;
+    const SledovanePrepocty platobne("platobne", &seen, false);
+    const NaMieste<PrepoctyZakl> naMieste(platobne);
     EXPECT_FALSE(NASTAVZVYSOK(QStringLiteral("platobne"), QStringLiteral(" and hs='0400'")));
-    EXPECT_EQ(seen, QStringLiteral(" and hs='0400'"));
+    EXPECT_EQ(seen, QStringList{QStringLiteral(" and hs='0400'")});
     EXPECT_TRUE(NASTAVZVYSOK(QStringLiteral("finkontrola"), QString()));
-    prepoctyRegistra() = PrepoctyZakl();
 }
 
 } // namespace

@@ -47,16 +47,13 @@ protected:
         registrujZaklOkno();
         // The publication's parts of the register ("PDF"), as the program hands them over.
         registrujZverejnenie();
-        // What a test hands over to the register, the shell and the budget page beyond
-        // this is taken back when it ends.
-        savedCommands_ = prikazyZakl();
+        // What a test hands over to the shell beyond this is taken back when it ends.
         savedShell_ = rozsirenia();
-        savedBudget_ = rozsireniaFinKontroly();
         // These tests set the documents' sums by hand: a restore, the budget check of a save
         // and their registers and budget page keep them as stored (a test that recomputes
-        // registers the reconciliation's run).
+        // puts the reconciliation's run in place).
         sumy_.emplace();
-        ponechajUlozeneSucty();
+        sucty_.emplace();
         presenter_ = std::make_unique<gui::testing::TestPresenter>();
 
         const QString o = QStringLiteral("objednavky") + suffix();
@@ -94,9 +91,8 @@ protected:
         windows_.clear();
         app_.reset();
         presenter_.reset();
-        prikazyZakl() = savedCommands_;
         rozsirenia() = savedShell_;
-        rozsireniaFinKontroly() = savedBudget_;
+        sucty_.reset();
         sumy_.reset();
         DemoOfficeFixture::TearDown();
     }
@@ -169,10 +165,9 @@ protected:
     std::vector<QPointer<W_ZAKL>> windows_;
 
 private:
-    QHash<QString, PrikazZakl> savedCommands_;
     ShellRozsirenia savedShell_;
-    RozsireniaRozpoctu savedBudget_;
-    std::optional<SumyAkoUlozene> sumy_;
+    std::optional<PenazeAkoUlozene> sumy_;
+    std::optional<SuctyAkoUlozene> sucty_;
 };
 
 // The same office with a cost centre ("Stredisko" 3): the year's document tables carry the

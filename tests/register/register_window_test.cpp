@@ -587,16 +587,12 @@ TEST_F(RegisterWindowTest, TheRefreshHandsItsConditionToTheAgendasRecomputation)
 {
     ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
     QStringList seen;
-    prepoctyRegistra().NASTAVZVYSOKPLATOBNE = [&](const QString &c) {
-        seen << c;
-        G_AGENDA_TABLE = QStringLiteral("platobne");
-        return true;
-    };
+    const SledovanePrepocty platobne("platobne", &seen);
+    const NaMieste<PrepoctyZakl> naMieste(platobne);
     W_ZAKL *w = open(QStringLiteral("platobne"));
     ASSERT_NE(w, nullptr);
     (*w)["DEN"].setValue(QStringLiteral("05"));
     click((*w)["BTNOBNOVIT"]);
-    prepoctyRegistra() = PrepoctyZakl();
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[0], QStringLiteral(" and hs IN ('0300','0400')"));
     EXPECT_EQ(seen[1], QStringLiteral(" and substring(datvystav,1,2)='05' and hs IN ('0300','0400')"));
@@ -610,8 +606,7 @@ TEST_F(RegisterWindowTest, WithoutItsRecomputationARegisterSaysItsSumsAreNotCurr
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     for (const char *agenda : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
-        const PrepoctyZakl ulozene = prepoctyRegistra();
-        prepoctyRegistra() = PrepoctyZakl();
+        const NaMieste<PrepoctyZakl> ziadne(nullptr);
         presenter_->clear();
         W_ZAKL *w = open(QLatin1String(agenda));
         ASSERT_NE(w, nullptr) << agenda;
@@ -622,22 +617,112 @@ TEST_F(RegisterWindowTest, WithoutItsRecomputationARegisterSaysItsSumsAreNotCurr
         presenter_->clear();
         tick((*w)["RBVYMAZANE"], true);
         EXPECT_TRUE(presenter_->boxes().empty()) << agenda << "\n" << boxes();
-        prepoctyRegistra() = ulozene;
     }
 }
 
-TEST_F(RegisterWindowTest, ButtonsOfLaterSubsystemsRunTheirRegisteredCommand)
+// What the later subsystems' buttons ran: the name of the work and the key of the row it
+// was run on.
+struct Spustene {
+    QStringList *zaznam;
+    void operator()(const char *praca, W_ZAKL &okno) const
+    {
+        *zaznam << QLatin1String(praca) + u' ' + okno.ZOZNAM->TMST().toString();
+    }
+};
+struct KontrolyTestu : PrikazyKontrolZakl {
+    Spustene s;
+    explicit KontrolyTestu(Spustene sp) : s(sp) {}
+    void BTNPARUJ(W_ZAKL &w) const override { s("paruj", w); }
+    void BTNPOLOZKYZAKL(W_ZAKL &w) const override { s("polozky", w); }
+    void BTNNESPARUHRADY(W_ZAKL &w) const override { s("nesparovane", w); }
+    void BTNVSETKYUHRADY(W_ZAKL &w) const override { s("uhrady", w); }
+};
+struct TlacTestu : PrikazyTlaceZakl {
+    Spustene s;
+    explicit TlacTestu(Spustene sp) : s(sp) {}
+    void BTNTLAC(W_ZAKL &w) const override { s("tlac", w); }
+    void BTNTLAC1(W_ZAKL &w) const override { s("ziadanka", w); }
+    bool tlacPrednostu(W_ZAKL &w) const override
+    {
+        if (!G_DOCUMENT_CIRCULATION.startsWith(QLatin1String("ANO")))
+            return false;
+        s("prednosta", w);
+        return true;
+    }
+};
+struct ZverejnenieTestu : PrikazyZverejneniaZakl {
+    Spustene s;
+    explicit ZverejnenieTestu(Spustene sp) : s(sp) {}
+    void BTNZVEREJNIT(W_ZAKL &w) const override { s("zverejnit", w); }
+    void BTNZRUSZVEREJNIT(W_ZAKL &w) const override { s("zrusit", w); }
+    void BTNOBEHDOKLADOV(W_ZAKL &w) const override { s("obeh", w); }
+};
+struct KorekciaTestu : PrikazKorekcieZakl {
+    Spustene s;
+    explicit KorekciaTestu(Spustene sp) : s(sp) {}
+    void BTNKOREKCIA(W_ZAKL &w) const override { s("korekcia", w); }
+};
+
+// Each button of a later subsystem runs, by its name, the work that subsystem put in place, on
+// the row under the cursor; the payments button prints the head-of-office copy instead while
+// document circulation is on, and with nothing in place a button says it is not available.
+TEST_F(RegisterWindowTest, ButtonsOfLaterSubsystemsRunWhatTheyPutInPlace)
 {
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     W_ZAKL *w = open();
     ASSERT_NE(w, nullptr);
+    const QString tmst = w->ZOZNAM->TMST().toString();
+    ASSERT_EQ(tmst.size(), 24);
     presenter_->clear();
-    QString tmst;
-    prikazyZakl().insert(QStringLiteral("BTNZVEREJNIT"), [&](W_ZAKL &okno) { tmst = okno.ZOZNAM->TMST().toString(); });
-    click((*w)["BTNZVEREJNIT"]);
-    prikazyZakl().remove(QStringLiteral("BTNZVEREJNIT"));
-    EXPECT_EQ(tmst.size(), 24);
-    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+    QStringList spustene;
+    const Spustene s{&spustene};
+    const struct {
+        const char *tlacidlo;
+        const char *obeh;
+        const char *praca;
+    } pripady[] = {
+        {"BTNPARUJ", "NIE", "paruj"},          {"BTNPOLOZKYZAKL", "NIE", "polozky"},
+        {"BTNNESPARUHRADY", "NIE", "nesparovane"}, {"BTNVSETKYUHRADY", "NIE", "uhrady"},
+        {"BTNVSETKYUHRADY", "ANO", "prednosta"}, {"BTNTLAC", "NIE", "tlac"},
+        {"BTNTLAC1", "NIE", "ziadanka"},       {"BTNZVEREJNIT", "NIE", "zverejnit"},
+        {"BTNZRUSZVEREJNIT", "NIE", "zrusit"},  {"BTNOBEHDOKLADOV", "NIE", "obeh"},
+        {"BTNKOREKCIA", "NIE", "korekcia"},
+    };
+    {
+        const KontrolyTestu kontroly(s);
+        const TlacTestu tlac(s);
+        const ZverejnenieTestu zverejnenie(s);
+        const KorekciaTestu korekcia(s);
+        const NaMieste<PrikazyKontrolZakl> k(kontroly);
+        const NaMieste<PrikazyTlaceZakl> t(tlac);
+        const NaMieste<PrikazyZverejneniaZakl> z(zverejnenie);
+        const NaMieste<PrikazKorekcieZakl> r(korekcia);
+        for (const auto &c : pripady) {
+            SCOPED_TRACE(std::string(c.tlacidlo) + " " + c.obeh);
+            G_DOCUMENT_CIRCULATION = QLatin1String(c.obeh);
+            spustene.clear();
+            EXPECT_TRUE(w->dispatchCommand(QLatin1String(c.tlacidlo)));
+            EXPECT_EQ(spustene, QStringList{QLatin1String(c.praca) + u' ' + tmst});
+        }
+        EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+    }
+    // With nothing in place: the box names the button's caption; the payments button's whether
+    // the printing is in place or not.
+    G_DOCUMENT_CIRCULATION = QStringLiteral("NIE");
+    spustene.clear();
+    w->dispatchCommand(QStringLiteral("BTNPARUJ"));
+    {
+        const TlacTestu tlac(s);
+        const NaMieste<PrikazyTlaceZakl> t(tlac);
+        w->dispatchCommand(QStringLiteral("BTNVSETKYUHRADY"));
+    }
+    w->dispatchCommand(QStringLiteral("BTNVSETKYUHRADY"));
+    EXPECT_TRUE(spustene.isEmpty());
+    ASSERT_EQ(presenter_->boxes().size(), 3u) << boxes();
+    const QString nie = QStringLiteral(" nie je v tejto verzii programu k dispozícii.");
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Funkcia ") + (*w)["BTNPARUJ"].caption().remove(u'&') + nie);
+    EXPECT_EQ(presenter_->boxes()[1].text, QStringLiteral("Funkcia Všetky úhrady") + nie);
+    EXPECT_EQ(presenter_->boxes()[2].text, QStringLiteral("Funkcia Všetky úhrady") + nie);
 }
 
 TEST_F(RegisterWindowTest, PictureOfTheOrdersRegister)
@@ -669,10 +754,8 @@ TEST_F(RegisterSettingsTest, SortAndStatusClicksAskForTheOrdersRecomputationWith
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     QStringList seen;
-    prepoctyRegistra().NASTAVZVYSOKOBJEDNAVKY = [&](const QString &c) {
-        seen << c;
-        return true;
-    };
+    const SledovanePrepocty objednavky("objednavky", &seen);
+    const NaMieste<PrepoctyZakl> naMieste(objednavky);
     W_ZAKL *w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(seen.size(), 1); // the first refresh
@@ -690,7 +773,6 @@ TEST_F(RegisterSettingsTest, SortAndStatusClicksAskForTheOrdersRecomputationWith
     // The deleted view recomputes nothing.
     tick((*w)["RBVYMAZANE"], true);
     EXPECT_EQ(seen.last(), QStringLiteral("bez aktualizácie"));
-    prepoctyRegistra() = PrepoctyZakl();
 }
 
 TEST_F(RegisterSettingsTest, DualDisplayConvertsTheSumsAtTheFixedRate)

@@ -3,7 +3,12 @@
 // money alike: the same accounting control, and the same overdrawing order refused.
 
 #include "budget/FinKontrola.h"
+#include "budget/KontextPenazi.h"
 #include "budget/W_CerpRozp.h"
+#include "documents/W_Rozne.h"
+#include "printing/ZaklOknoTlac.h"
+#include "publication/DMS.h"
+#include "reconciliation/PrikazyKontrol.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
 #include "core/Start.h"
@@ -145,6 +150,29 @@ TEST_F(DemoOfficeStart, BothStartPathsCheckTheBudgetAlikeAndRefuseTheSameOverdra
         EXPECT_EQ(s->objednavok, 0);
     }
     EXPECT_DOUBLE_EQ(cezDialog.kDispozicii, cezUziv.kDispozicii);
+}
+
+// What the program puts in place before its start is each later subsystem's own work: the
+// reconciliation's recomputations and commands, printing's, publication's and the documents'
+// buttons of the register.
+TEST_F(DemoOfficeStart, TheProgramPutsEachSubsystemsWorkInPlace)
+{
+    const auto je = [](const auto *implementacia, const auto *ocakavana) {
+        return implementacia && dynamic_cast<decltype(ocakavana)>(implementacia) != nullptr;
+    };
+    const PrikazyKontrol *kontroly = nullptr;
+    EXPECT_TRUE(je(NaMieste<PrepocetDokladov>::aktualne(), kontroly));
+    EXPECT_TRUE(je(NaMieste<PrepocetSpolocnychPlatieb>::aktualne(), kontroly));
+    EXPECT_TRUE(je(NaMieste<PrepoctyZakl>::aktualne(), kontroly));
+    EXPECT_TRUE(je(NaMieste<PrikazyKontrolZakl>::aktualne(), kontroly));
+    EXPECT_TRUE(je(NaMieste<PrikazyRozpoctu>::aktualne(), kontroly));
+    EXPECT_TRUE(je(NaMieste<PrikazyTlaceZakl>::aktualne(), static_cast<const PrikazyTlace *>(nullptr)));
+    EXPECT_TRUE(je(NaMieste<PrikazyZverejneniaZakl>::aktualne(), static_cast<const PrikazyZverejnenia *>(nullptr)));
+    EXPECT_TRUE(je(NaMieste<PrikazKorekcieZakl>::aktualne(), static_cast<const PrikazKorekcie *>(nullptr)));
+    // A money write's context takes the recomputations in place.
+    const KontextPenazi k = kontextPenazi(QStringLiteral("objednavky"));
+    EXPECT_EQ(k.prepocty.dokladov, NaMieste<PrepocetDokladov>::aktualne());
+    EXPECT_EQ(k.prepocty.spolocnych, NaMieste<PrepocetSpolocnychPlatieb>::aktualne());
 }
 
 TEST_F(DemoOfficeStart, ObjednavkyIniLackingTheSettingTakesTheOfficesAndSaysSo)

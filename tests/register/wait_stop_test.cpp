@@ -12,17 +12,30 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <optional>
+
 namespace {
 
 class WaitStopTest : public RegisterWindowFixture
 {
 protected:
+    // The reconciliation in place and its commands handed over, as the program has them.
+    void sKontrolami()
+    {
+        kontroly_.emplace();
+        registrujKontroly();
+    }
+    void TearDown() override
+    {
+        kontroly_.reset();
+        RegisterWindowFixture::TearDown();
+    }
     // The program started under accounting control with the orders register open.
     W_ZAKL *registerPodKontrolou()
     {
         sKontrolou();
         EXPECT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-        registrujKontroly();
+        sKontrolami();
         W_ZAKL *w = open();
         if (!w)
             ADD_FAILURE() << "the register did not open";
@@ -44,6 +57,9 @@ protected:
             }
         }
     }
+
+private:
+    std::optional<KontrolyNaMieste> kontroly_;
 };
 
 } // namespace
@@ -85,7 +101,7 @@ TEST_F(WaitStopTest, EveryWaitCanBeStoppedOnTheBudgetPage)
 {
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    registrujKontroly();
+    sKontrolami();
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString uhrada = QStringLiteral("select uhrfakt from ") + o + QStringLiteral(" where cislo=3");
 

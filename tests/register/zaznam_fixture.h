@@ -147,7 +147,7 @@ protected:
         DemoOfficeFixture::TearDown();
     }
 
-    std::optional<SumyAkoUlozene> sumy_;
+    std::optional<PenazeAkoUlozene> sumy_;
 
     QString tabulka() const { return QStringLiteral("objednavky") + suffix(); }
 

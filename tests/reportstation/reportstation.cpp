@@ -87,10 +87,9 @@ int main(int argc, char **argv)
     registrujRozpocet();
     registrujZaklOkno();
     registrujTlac();
-    registrujZostavy();
     // The office's sums are as the test stored them, and the station links no reconciliation:
     // the register and the budget page list them as stored.
-    ponechajUlozeneSucty();
+    const SuctyAkoUlozene sucty;
     gui::testing::TestPresenter presenter;
     APP program;
     if (!program.spustenie()) {

@@ -339,7 +339,7 @@ protected:
     bool zakaz = false;
     QString agenda_;
     bool deleted_ = false;
-    std::optional<SumyAkoUlozene> sumy_;
+    std::optional<PenazeAkoUlozene> sumy_;
     int comboResets = 0;
     std::vector<QVariant> refreshes;
     QPointer<gui::Window> register_;

@@ -3,7 +3,7 @@
 // The demo office exactly as make-demo creates it, in a fresh working folder made the current
 // directory (its drive c: a folder in it), with everything registered that the program
 // registers before its start. The registries and the process-wide values are put back
-// afterwards. A fixture that starts the program (APP) ends it in its own TearDown before it
+// afterwards; the implementations the program puts in place stay, as they do in the program. A fixture that starts the program (APP) ends it in its own TearDown before it
 // calls this one's.
 
 #include "app/Registracia.h"
@@ -37,10 +37,7 @@ protected:
         QDir::setCurrent(dir_.path());
         os::clearDriveRoots();
         os::setDriveRoot(u'c', QDir(dir_.path()).filePath(QStringLiteral("drive_c")));
-        savedCommands_ = prikazyZakl();
         savedExtensions_ = rozsirenia();
-        savedBudget_ = rozsireniaFinKontroly();
-        savedSums_ = prepoctyRegistra();
         registrujSubsystemy();
     }
     void TearDown() override
@@ -48,10 +45,7 @@ protected:
         zrusFormulare();
         obnovKontroluRozpoctu(QStringLiteral("objednavky"));
         obnovKontroluRozpoctu(QStringLiteral("dod_zmluvy"));
-        prikazyZakl() = savedCommands_;
         rozsirenia() = savedExtensions_;
-        rozsireniaFinKontroly() = savedBudget_;
-        prepoctyRegistra() = savedSums_;
         NAPLNGLOBAL();
         os::clearDriveRoots();
         QDir::setCurrent(previous_);
@@ -62,8 +56,5 @@ protected:
 
 private:
     QString previous_;
-    QHash<QString, PrikazZakl> savedCommands_;
     ShellRozsirenia savedExtensions_;
-    RozsireniaRozpoctu savedBudget_;
-    PrepoctyZakl savedSums_;
 };

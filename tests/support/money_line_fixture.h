@@ -48,6 +48,7 @@ protected:
             return;
         // The program as it runs: the reconciliation's recomputation and the real budget
         // check of every form.
+        kontroly_.emplace();
         registrujKontroly();
         registrujObjednavky();
         registrujDodZmluvy();
@@ -57,7 +58,7 @@ protected:
     {
         obnovKontroluRozpoctu(QStringLiteral("dod_zmluvy"));
         obnovKontroluRozpoctu(QStringLiteral("objednavky"));
-        prepoctyRegistra() = {};
+        kontroly_.reset();
         DocumentFormFixture::TearDown();
     }
 
@@ -298,6 +299,9 @@ protected:
         f->runCommand(26624);
         return kDispozicii;
     }
+
+private:
+    std::optional<KontrolyNaMieste> kontroly_;
 };
 
 } // namespace moneyline

@@ -289,6 +289,7 @@ int main(int argc, char **argv)
     G_ACCOUNTING_CONTROL = !pevnaSuma.isEmpty();
     zrusFormulare();
     // The budget check works the line's documents' sums out as the program does.
+    const KontrolyNaMieste kontroly;
     registrujKontroly();
     registrujObjednavky();
     registrujDodZmluvy();

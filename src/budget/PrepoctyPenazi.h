@@ -1,0 +1,50 @@
+#pragma once
+
+// The recomputations the money path hands its work to: the reconciliation's
+// (reconciliation/PrikazyKontrol.h), put in place for the program in app/Registracia.cpp
+// (core/NaMieste.h). Each money write's context takes the ones in place when it is built
+// (kontextPenazi). A context without one refuses every write that needs it, with a message
+// naming what is missing: stored sums are never trusted in its place.
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+struct KontextPenazi;
+
+class PrepocetDokladov
+{
+public:
+    // The paid and remaining sums of an agenda's documents ("objednavky", ...) that the
+    // condition selects (terms beginning " and "), worked out from the accounting rows inside
+    // the caller's transaction on the write connection and left uncommitted. False after a
+    // reported failure.
+    virtual bool prepocitajDoklady(const KontextPenazi &kontext, const QString &agenda, const QString &podmienka) const = 0;
+
+protected:
+    ~PrepocetDokladov() = default;
+};
+
+class PrepocetSpolocnychPlatieb
+{
+public:
+    // The paid and invoiced sums of the documents, of every agenda, that share a payment with
+    // the documents of the number `cislo` of the agenda but the write's own of the key `kluc`
+    // (worked out with its line), worked out again inside the caller's transaction once a write
+    // changed or deleted such a document: their shares follow it in that write, on other lines
+    // too. False after a reported failure.
+    // The documents it worked out go into the last (their agenda and a condition selecting them,
+    // terms beginning " and "), so that the write weighs their lines too.
+    virtual bool prepocitajSpolocne(const KontextPenazi &kontext, const QString &agenda, const QString &cislo,
+                                    const QString &kluc, QList<std::pair<QString, QString>> *doklady) const = 0;
+
+protected:
+    ~PrepocetSpolocnychPlatieb() = default;
+};
+
+// The two a context carries; null where none was in place when it was built.
+struct PrepoctyPenazi {
+    const PrepocetDokladov *dokladov = nullptr;
+    const PrepocetSpolocnychPlatieb *spolocnych = nullptr;
+};
