@@ -359,10 +359,10 @@ bool SUBROZPOCET::naplnSucty(const QString &statement)
         return false;
     Window &w = *this;
     for (size_t i = 0; i < std::size(totaly); ++i) {
-        const double v = rt::round(select->value(QString::fromLatin1(suctoveStlpce[i])).toDouble(), 2);
-        w[QString::fromLatin1(totaly[i])].setValue(v);
+        const Suma v = Suma::zHodnoty(select->value(QString::fromLatin1(suctoveStlpce[i])), Suma::Doklady);
+        w[QString::fromLatin1(totaly[i])].setValue(v.cislo());
         if (G_EURO)
-            w[u'E' + QString::fromLatin1(totaly[i])].setValue(ZAOKRDUALSK(v * G_EURO_RATE));
+            w[u'E' + QString::fromLatin1(totaly[i])].setValue(ZAOKRDUALSK(v.cislo() * G_EURO_RATE));
     }
     select->close();
     return true;

@@ -6,7 +6,6 @@
 #include "core/KodyRozpoctu.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
-#include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 
 #include <QStringList>
@@ -15,17 +14,17 @@
 
 namespace {
 
-// The value of the first row's first column as an amount; NULL and no row count as 0.
-// False when the select failed (its box has been shown).
-bool SUMA(sql::Connection &spojenie, const QString &statement, double *value)
+// The value of the first row's first column as an amount of two decimals; NULL and no row
+// count as 0. False when the select failed (its box has been shown).
+bool SUMA(sql::Connection &spojenie, const QString &statement, Suma *value)
 {
-    *value = 0;
+    *value = Suma();
     sql::Select select(spojenie, statement);
     select.execute();
     if (!SHOWSELERROR(select, false, false))
         return false;
     if (select.recCount() > 0)
-        *value = rt::round(select.value(1).toDouble(), 2);
+        *value = Suma::zHodnoty(select.value(1), Suma::Doklady);
     select.close();
     return true;
 }
@@ -41,7 +40,7 @@ struct DRUH {
     const char *sucet;
     const char *monthColumn;
     const char *caption; // nullptr: the orders', which names the agenda's table
-    std::optional<double> VerdiktRozpoctu::*field;
+    std::optional<Suma> VerdiktRozpoctu::*field;
 };
 const DRUH druhy[] = {
     {"objednavky", "select obj=", "MesiacPlnenia", nullptr, &VerdiktRozpoctu::objednavky},
@@ -72,12 +71,12 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, c
         const QString stem = QLatin1String(druh.stem);
         const QString pocet = QStringLiteral("select count(*) from ") + tabulkaAgendy(stem) + QStringLiteral(" where 1=1")
             + dokladyRiadku;
-        double doklady = 0;
+        Suma doklady;
         if (!SUMA(spojenie, pocet, &doklady)) {
             OZT(popisChyby(druh, stem), pocet);
             return false;
         }
-        if (doklady > 0 && !prepocet.prepocitajDoklady(kontext, stem, dokladyRiadku)) {
+        if (doklady > Suma() && !prepocet.prepocitajDoklady(kontext, stem, dokladyRiadku)) {
             OZT(popisChyby(druh, stem), tabulkaAgendy(stem) + dokladyRiadku);
             return false;
         }
@@ -132,7 +131,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     const bool centrum1105 = riadok.centrum1105();
     const bool lenVarovat = kontext.lenVarovat || centrum1105;
     // The document commits what remains of it, never less than nothing.
-    const double n = std::max(0.0, rt::round(doklad.suma, 2));
+    const Suma n = nieMenejAkoNic(doklad.suma.zaokruhlena(Suma::Doklady));
     const QString agenda = doklad.agenda.trimmed().toLower();
     const QString naRiadku = riadok.podmienka();
 
@@ -173,17 +172,17 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
                               : QStringLiteral("Zápis ju nezaťažuje viac ako doteraz - doklad je zapísaný."));
         return v;
     }
-    const double b = rozpocet.rozpocet;
+    const Suma b = rozpocet.rozpocet;
     v.rozpocet = b;
 
     // The drawing: in centre 1105 what the centre's documents on the account have paid,
     // elsewhere the line's postings as the drawing of every line sums them.
-    double d = 0;
+    Suma d;
     if (centrum1105) {
         for (const char *stem : {"platobne", "rozne", "objednavky", "dod_zmluvy"}) {
             const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + tabulkaAgendy(QLatin1String(stem))
                 + QStringLiteral(" where hs='1105' and ucet=") + sql::quote(riadok.ucet);
-            double part = 0;
+            Suma part;
             if (!SUMA(spojenie, statement, &part))
                 return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
             d += part;
@@ -194,13 +193,12 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
         if (!SUMA(spojenie, statement, &d))
             return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
     }
-    d = rt::round(d, 2);
     v.cerpanie = d;
 
     // What the four kinds of document commit on the line. The document being changed
     // leaves its own kind's sum; its new amount counts instead.
     const QString mesiac = QString::number(kontext.mesiac.toInt());
-    double zavazky = 0;
+    Suma zavazky;
     for (const DRUH &druh : druhy) {
         const bool vlastny = agenda == QLatin1String(druh.stem);
         QString statement = QLatin1String(druh.sucet) + QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") from ")
@@ -209,17 +207,17 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
             statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
         if (!doklad.tmst.isEmpty() && vlastny)
             statement += QStringLiteral(" and tmst <> ") + sql::quote(doklad.tmst);
-        double sum = 0;
+        Suma sum;
         if (!SUMA(spojenie, statement, &sum))
             return zlyhanie(popisChyby(druh, doklad.agenda), statement);
         zavazky += sum;
-        v.*druh.field = vlastny ? rt::round(sum + n, 2) : sum;
+        v.*druh.field = vlastny ? sum + n : sum;
     }
 
     // What stays available, to the cent: 0 itself passes.
-    const double a = rt::round(b - (d + zavazky + n), 2);
+    const Suma a = b - (d + zavazky + n);
     v.kDispozicii = a;
-    v.prekrocene = a < 0;
+    v.prekrocene = a.jeZaporna();
     // Only a write that raises what the line commits is refused on an over line: one that
     // lowers or keeps it passes, the overdraft shown as a warning.
     v.zakaz = v.prekrocene && doklad.zvysuje && !lenVarovat;

@@ -26,6 +26,7 @@
 // the dialog's own POSTINIT for a form that builds W_CERPROZP itself.
 
 #include "budget/KontextPenazi.h"
+#include "core/Suma.h"
 
 #include <QString>
 
@@ -63,7 +64,7 @@ struct KontrolovanyDoklad {
     QString tmst;
     // What it commits in place of its row (0 when it counts as its row stands); below 0 it
     // commits nothing.
-    double suma = 0;
+    Suma suma;
     // The write raises what the document commits on this line (a new document that commits
     // anything, a change to more, a document moved onto the line). Only such a write is
     // refused: one that lowers or keeps what the line commits passes, an overdraft of the
@@ -74,11 +75,11 @@ struct KontrolovanyDoklad {
 
 // The verdict. A figure the check did not reach (it failed before) is empty.
 struct VerdiktRozpoctu {
-    std::optional<double> rozpocet;   // the line's budget
-    std::optional<double> cerpanie;   // its drawing
+    std::optional<Suma> rozpocet;   // the line's budget
+    std::optional<Suma> cerpanie;   // its drawing
     // What each kind commits on the line; the document's own kind with its amount.
-    std::optional<double> objednavky, zmluvy, platobne, rozne;
-    std::optional<double> kDispozicii; // what stays available, to the cent: 0 itself passes
+    std::optional<Suma> objednavky, zmluvy, platobne, rozne;
+    std::optional<Suma> kDispozicii; // what stays available, to the cent: 0 itself passes
     bool prekrocene = false;           // the line is overdrawn (available below 0)
     bool zakaz = false;                // the write is refused (also after a failure)
     bool zlyhala = false;              // a query failed: its boxes have been shown
@@ -93,7 +94,7 @@ struct VerdiktRozpoctu {
     // (zakaz above, with inaPolozka).
     struct InaPolozka {
         QString riadok;                      // the nine codes as a clerk reads them
-        std::optional<double> kDispozicii;   // none: outside the user's lines, or not reached
+        std::optional<Suma> kDispozicii;   // none: outside the user's lines, or not reached
         bool zvysuje = false;
         bool prekrocena = false;
         bool zakaz = false;
@@ -105,7 +106,7 @@ struct VerdiktRozpoctu {
 
 // The check of the document on the line, read on the connection. A failed query never counts
 // as enough budget: after its boxes (the select's own, then one naming the query with the
-// statement) the verdict refuses the write. Amounts are compared after rounding to two
+// statement) the verdict refuses the write. Amounts are counted and compared exactly at two
 // decimals. The caller decides that the check runs (accounting control on). The write is
 // refused when the line is then below 0 and the write raises what it commits on the line
 // (KontrolovanyDoklad::zvysuje), unless overdrafts only warn (the office's switch in the

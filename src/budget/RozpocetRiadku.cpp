@@ -10,7 +10,6 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
-#include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 
 namespace {
@@ -69,18 +68,19 @@ QString VRATSTMTROZP2004()
 
 namespace {
 
-// The first row's two numbers of a select on the connection (NULL counts as 0); false after
-// its box when it failed.
-bool dveCisla(sql::Connection &spojenie, const QString &statement, double *a, double *b)
+// The first row's count and amount of a select on the connection (NULL counts as 0); false
+// after its box when it failed.
+bool pocetASuma(sql::Connection &spojenie, const QString &statement, qint64 *pocet, Suma *suma)
 {
-    *a = *b = 0;
+    *pocet = 0;
+    *suma = Suma();
     sql::Select select(spojenie, statement);
     select.execute();
     if (!SHOWSELERROR(select, false, false))
         return false;
     if (select.recCount() > 0) {
-        *a = select.value(1).toDouble();
-        *b = rt::round(select.value(2).toDouble(), 2);
+        *pocet = select.value(1).toLongLong();
+        *suma = Suma::zHodnoty(select.value(2), Suma::Doklady);
     }
     select.close();
     return true;
@@ -278,12 +278,13 @@ RozpocetRiadku rozpocetRiadku(const RiadokRozpoctu &riadok, sql::Connection &spo
     // The line held twice counts the lower budget.
     const QString statement = QStringLiteral("select count(*), min(isnull(r.rozpocet,0)) from (")
         + vybery.join(QStringLiteral(" union all ")) + QStringLiteral(") r");
-    double pocet = 0, rozpocet = 0;
-    if (!dveCisla(spojenie, statement, &pocet, &rozpocet)) {
+    qint64 pocet = 0;
+    Suma rozpocet;
+    if (!pocetASuma(spojenie, statement, &pocet, &rozpocet)) {
         v.statement = statement;
         return v;
     }
     v.stav = pocet > 0 ? RozpocetRiadku::Drzany : RozpocetRiadku::Nedrzany;
-    v.rozpocet = pocet > 0 ? rozpocet : 0;
+    v.rozpocet = pocet > 0 ? rozpocet : Suma();
     return v;
 }

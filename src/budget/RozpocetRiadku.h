@@ -4,6 +4,8 @@
 // the accounting system holds them. The refill writes every line of the work table by them
 // (budget/DoplnenieRozpoctu.h); the budget check reads one line by them (rozpocetRiadku).
 
+#include "core/Suma.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +30,7 @@ QString VRATSTMTROZP2004();
 struct RozpocetRiadku {
     enum Stav { Drzany, Nedrzany, Chyba };
     Stav stav = Chyba;
-    double rozpocet = 0;   // held: the line's budget (a line held twice: the lower budget)
+    Suma rozpocet;         // held: the line's budget (a line held twice: the lower budget)
     QString statement;     // failed: the statement that failed (its box has been shown)
 };
 // The office's switches and the user's restriction come from the money path's context.

@@ -5,6 +5,7 @@
 #include "core/KodyRozpoctu.h"
 #include "platform/sql/sql.h"
 
+#include <cstddef>
 #include <iterator>
 #include <span>
 
@@ -27,6 +28,38 @@ QString transRoku(const char *name)
 {
     return QString::fromLatin1(name) + G_YEAR;
 }
+
+namespace {
+
+// A table's place in the list of them; none for a value that names no table. The switch
+// names every table, so a table added to the enum without a case fails the build here, and
+// with its case but left out of the list fails the checks below.
+constexpr std::size_t miestoTabulky(TabulkaUctovnictva tabulka)
+{
+    switch (tabulka) {
+    case TabulkaUctovnictva::Faktury:
+        return 0;
+    case TabulkaUctovnictva::RiadkyDennika:
+        return 1;
+    case TabulkaUctovnictva::Rozpisy:
+        return 2;
+    case TabulkaUctovnictva::RucnePary:
+        return 3;
+    }
+    return std::size_t(-1);
+}
+
+constexpr bool kazdaTabulkaRaz()
+{
+    for (std::size_t i = 0; i < std::size(tabulkyUctovnictva); ++i)
+        if (miestoTabulky(tabulkyUctovnictva[i]) != i)
+            return false;
+    // The value after the last one listed is no table: the list holds them all.
+    return miestoTabulky(TabulkaUctovnictva(std::size(tabulkyUctovnictva))) == std::size_t(-1);
+}
+static_assert(kazdaTabulkaRaz(), "tabulkyUctovnictva lists every accounting table once, in the enum's order");
+
+} // namespace
 
 QString tabulkaUctovnictva(TabulkaUctovnictva tabulka)
 {

@@ -30,6 +30,10 @@ QString transRoku(const char *name);
 
 // The accounting system's tables the links join.
 enum class TabulkaUctovnictva { Faktury, RiadkyDennika, Rozpisy, RucnePary };
+// Every one of them, in the order above: what goes over the tables (the row log) goes over
+// this list, and the build fails where it leaves one out (SpojeUctovnictva.cpp).
+inline constexpr TabulkaUctovnictva tabulkyUctovnictva[] = {TabulkaUctovnictva::Faktury, TabulkaUctovnictva::RiadkyDennika,
+                                                            TabulkaUctovnictva::Rozpisy, TabulkaUctovnictva::RucnePary};
 // The table as the statements name it (the invoices with their database, the journal tables
 // of the working year).
 QString tabulkaUctovnictva(TabulkaUctovnictva tabulka);

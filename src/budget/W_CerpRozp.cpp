@@ -3,7 +3,6 @@
 #include "core/Funkcie.h"
 #include "core/UTILITY.h"
 #include "platform/gui/images.h"
-#include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 
 #include <QPainter>
@@ -74,9 +73,9 @@ const ControlSpec W_CERPROZP::controls[] = {
 namespace {
 
 // An amount as the dialog's figures show it: two decimals, a decimal comma.
-QString suma(double x)
+QString suma(const Suma &x)
 {
-    return rt::numberToText(x, 0, 2).replace(u'.', u',');
+    return x.zaokruhlena(Suma::Doklady).text().replace(u'.', u',');
 }
 
 // The dialog's height: with the other lines below the figures where there are any.
@@ -132,9 +131,8 @@ void W_CERPROZP::vytvor()
 
 void W_CERPROZP::POSTINIT(const QVariant &tmst, const QVariant &amount)
 {
-    const double n = amount.isValid() && !amount.isNull() ? amount.toDouble() : 0.0;
     const QString key = tmst.isValid() && !tmst.isNull() ? tmst.toString() : QString();
-    OVERVROZPOCTE(n, key);
+    OVERVROZPOCTE(Suma::zHodnoty(amount, Suma::Doklady), key);
 }
 
 void W_CERPROZP::BTNOK() { endDialog(1); }
@@ -151,7 +149,7 @@ void W_CERPROZP::povedzVlastnikovi(bool forbid)
     }
 }
 
-QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
+QVariant W_CERPROZP::OVERVROZPOCTE(const Suma &amount, const QString &tmst)
 {
     if (!G_ACCOUNTING_CONTROL)
         return true;
@@ -173,13 +171,13 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
 
 void W_CERPROZP::ukaz(const VerdiktRozpoctu &verdikt)
 {
-    const std::pair<const char *, const std::optional<double> &> polia[] = {
+    const std::pair<const char *, const std::optional<Suma> &> polia[] = {
         {"ROZP", verdikt.rozpocet},     {"CERP", verdikt.cerpanie},   {"OBJED", verdikt.objednavky},
         {"ZMLUVY", verdikt.zmluvy},     {"PLATOBNE", verdikt.platobne}, {"ROZNE", verdikt.rozne},
         {"KDISPOZ", verdikt.kDispozicii}};
     for (const auto &[pole, hodnota] : polia)
         if (hodnota)
-            fieldPut(QLatin1String(pole), *hodnota);
+            fieldPut(QLatin1String(pole), hodnota->cislo());
     Control &zamietnute = (*this)["TXTZAMIETNUTE"];
     if (verdikt.zakaz) {
         zamietnute.setCaption(verdikt.zlyhala      ? QStringLiteral("Doklad nebol zapísaný, lebo rozpočet sa nepodarilo overiť.")

@@ -40,7 +40,7 @@ public:
     // The check of the selected line, shown, and its verdict told to the owner. True with
     // accounting control off (nothing done), nothing (an invalid value) when a query failed,
     // the dialog otherwise.
-    QVariant OVERVROZPOCTE(double amount, const QString &tmst);
+    QVariant OVERVROZPOCTE(const Suma &amount, const QString &tmst);
     // The verdict's figures into the fields (those it reached), the available amount's text,
     // its colour and the warning picture.
     void ukaz(const VerdiktRozpoctu &verdikt);

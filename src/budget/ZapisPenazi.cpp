@@ -8,7 +8,6 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
-#include "platform/rt/numbers.h"
 #include "platform/gui/window.h"
 #include "platform/sql/sql.h"
 
@@ -25,7 +24,7 @@ namespace {
 // it commits there (what remains of it, never less than nothing).
 struct StavDokladuNaRiadku {
     RiadokRozpoctu riadok;
-    double zavazok = 0;
+    Suma zavazok;
     QString cislo;
 };
 
@@ -46,7 +45,7 @@ bool precitajDoklad(const QString &agenda, const QString &kluc, std::optional<St
                              &s.riadok.hs,  &s.riadok.ucet, &s.riadok.zdroj, &s.riadok.kodeu};
     for (int i = 0; i < 9; ++i)
         *kody[i] = sel.value(i + 1).toString();
-    s.zavazok = std::max(0.0, rt::round(sel.value(10).toDouble(), 2));
+    s.zavazok = nieMenejAkoNic(Suma::zHodnoty(sel.value(10), Suma::Doklady));
     s.cislo = sel.value(11).toString().trimmed();
     sel.close();
     *stav = s;
@@ -88,9 +87,9 @@ bool zapisal(const std::optional<StavDokladuNaRiadku> &po)
 // 1105 adds to the drawing of the centre's lines of its account.
 struct PodielDokladu {
     RiadokRozpoctu riadok;
-    double zavazok = 0;
+    Suma zavazok;
     bool vMesiaci = true;
-    double zaplatene = 0;
+    Suma zaplatene;
 };
 // By the document's agenda and key.
 using PodielyDokladov = QHash<std::pair<QString, QString>, PodielDokladu>;
@@ -117,8 +116,8 @@ bool precitajPodiely(const KontextPenazi &k, const QString &agenda, const QStrin
                                      &d.riadok.hs,  &d.riadok.ucet, &d.riadok.zdroj, &d.riadok.kodeu};
             for (int i = 0; i < 9; ++i)
                 *kody[i] = sel.value(i + 2).toString();
-            d.zavazok = rt::round(sel.value(11).toDouble(), 2);
-            d.zaplatene = sel.value(12).toDouble();
+            d.zavazok = Suma::zHodnoty(sel.value(11), Suma::Doklady);
+            d.zaplatene = Suma::zHodnoty(sel.value(12), Suma::Doklady);
             d.vMesiaci = sel.value(13).toInt() != 0;
             out->insert({agenda, sel.value(1).toString()}, d);
         }
@@ -129,9 +128,9 @@ bool precitajPodiely(const KontextPenazi &k, const QString &agenda, const QStrin
 // What the document adds to what the line carries (its drawing and commitments): what it commits, where it
 // stands on the line and the provisional budget counts it, and in centre 1105 what it was paid,
 // where it is of the centre and of the line's account.
-double podielNaRiadku(const PodielDokladu &d, const RiadokRozpoctu &r)
+Suma podielNaRiadku(const PodielDokladu &d, const RiadokRozpoctu &r)
 {
-    double c = 0;
+    Suma c;
     if (d.vMesiaci && tenIstyRiadok(d.riadok, r))
         c += d.zavazok;
     if (r.centrum1105() && d.riadok.centrum1105() && d.riadok.ucet.trimmed().compare(r.ucet.trimmed(), Qt::CaseInsensitive) == 0)
@@ -276,23 +275,21 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
         const RiadokRozpoctu &r = riadky[i];
         // What the line carries before and after differs only by what those documents add to
         // it: the write raised it where they add more now.
-        double predR = 0, potomR = 0;
+        Suma predR, potomR;
         for (const PodielDokladu &d : std::as_const(potom))
             potomR += podielNaRiadku(d, r);
         for (const PodielDokladu &d : std::as_const(predtym))
             predR += podielNaRiadku(d, r);
-        predR = rt::round(predR, 2);
-        potomR = rt::round(potomR, 2);
         const bool zvysuje = potomR > predR;
         if (tenIstyRiadok(r, (*po)->riadok) && !mimoRozpoctu(agenda, r)) {
             // A document that stood before counts as written: its stored commitment left out,
             // what it commits now in its place (the same figure).
-            const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), 0.0, zvysuje}
+            const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), Suma(), zvysuje}
                                                                : KontrolovanyDoklad{agenda, kluc, (*po)->zavazok, zvysuje};
             vlastnyVerdikt = overRozpocet(r, doklad, *G_WRITE_CONNECTION, k, false);
             continue;
         }
-        const VerdiktRozpoctu ina = overRozpocet(r, {agenda, QString(), 0.0, zvysuje}, *G_WRITE_CONNECTION, bezObmedzenia, false);
+        const VerdiktRozpoctu ina = overRozpocet(r, {agenda, QString(), Suma(), zvysuje}, *G_WRITE_CONNECTION, bezObmedzenia, false);
         VerdiktRozpoctu::InaPolozka p;
         p.riadok = r.text();
         p.zvysuje = zvysuje;
@@ -350,9 +347,9 @@ bool zapisBezVazenia(const ZapisPenazi &z, const KontextPenazi &k, const QString
         if (!prepocitajDokladySpolocnychPlatieb(k, agenda, c, v->kluc))
             return false;
     if (kontroluje && z.inaKontrola) {
-        const double predtym = pred && tenIstyRiadok(pred->riadok, (*po)->riadok) ? pred->zavazok : 0.0;
+        const Suma predtym = pred && tenIstyRiadok(pred->riadok, (*po)->riadok) ? pred->zavazok : Suma();
         const bool zvysuje = (*po)->zavazok > predtym;
-        const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), 0.0, zvysuje}
+        const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), Suma(), zvysuje}
                                                            : KontrolovanyDoklad{agenda, v->kluc, (*po)->zavazok, zvysuje};
         // A check that failed refuses as a refusal does: nothing is enough budget unread.
         *zakaz = z.inaKontrola((*po)->riadok, doklad, &v->rozpocet);

@@ -78,7 +78,7 @@ struct VerdiktZapisu {
     // The budget check's verdict where it ran and the write ended by it (stored or refused).
     std::optional<VerdiktRozpoctu> rozpocet;
     // What the document commits on its line once written (where it was worked out).
-    double zavazok = 0;
+    Suma zavazok;
 
     bool ulozeny() const { return stav == Ulozeny; }
 };

@@ -1,5 +1,6 @@
 #include "core/Funkcie.h"
 #include "core/ArchivRoka.h"
+#include "core/DesatinyObjednavky.h"
 #include "core/KlucHesiel.h"
 
 #include "core/Connect.h"
@@ -103,6 +104,10 @@ int desatinyJednotkovychCien()
     if (g_unitPriceDecimals > 0)
         return std::clamp(g_unitPriceDecimals, 2, 4);
     return G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2;
+}
+int desatinySpoluRiadkov()
+{
+    return G_TOTAL_DECIMALS == 4 ? 4 : 2;
 }
 bool G_UNIT_PRICE_4_DECIMALS = false;
 bool G_UNIT_PRICE_3_DECIMALS = false;

@@ -6,7 +6,6 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
-#include "platform/rt/numbers.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
 #include "register/ZaklOknoDotaz.h"
@@ -56,16 +55,16 @@ void W_KOREKCIA::BTNOK()
         (*this)[QStringLiteral("SUMA")].setFocus();
         return;
     }
-    const double suma = rt::round(SUMA().toDouble(), 2);
+    const Suma suma = Suma::zHodnoty(SUMA(), Suma::Doklady);
     // The document's amount and what its invoices paid are read inside the write's
     // transaction, after its sums were worked out from the accounting rows. A correction above
     // what then remains of the document asks first; the question is asked with the
     // transaction rolled back, so no lock waits on the answer, and the write is made again
     // on what the rows say then (the answer holds for what it was asked on).
-    std::optional<double> potvrdenyZostatok;
+    std::optional<Suma> potvrdenyZostatok;
     for (;;) {
         bool opytat = false;
-        double sumaDokladu = 0, zostatok = 0;
+        Suma sumaDokladu, zostatok;
         ZapisPenazi z;
         z.agenda = stem_;
         z.kluc = key_;
@@ -81,20 +80,20 @@ void W_KOREKCIA::BTNOK()
                     QStringLiteral("Doklad medzitým vymazal iný používateľ - korekcia nie je zapísaná."));
                 return QString();
             }
-            sumaDokladu = rt::round(sel.value(QStringLiteral("p_dan")).toDouble(), 2);
+            sumaDokladu = Suma::zHodnoty(sel.value(QStringLiteral("p_dan")), Suma::Doklady);
             // What the invoices paid: the paid sum holds the stored correction too.
-            const double zaplatene = rt::round(sel.value(QStringLiteral("uhrfakt")).toDouble()
-                                                   - sel.value(QStringLiteral("korekcia")).toDouble(),
-                                               2);
+            const Suma zaplatene = (Suma::zHodnoty(sel.value(QStringLiteral("uhrfakt")), Suma::Databaza)
+                                    - Suma::zHodnoty(sel.value(QStringLiteral("korekcia")), Suma::Databaza))
+                                       .zaokruhlena(Suma::Doklady);
             sel.close();
-            zostatok = rt::round(sumaDokladu - zaplatene, 2);
+            zostatok = sumaDokladu - zaplatene;
             if (suma > zostatok && potvrdenyZostatok != zostatok) {
                 opytat = true;
                 G_SHELL->ROLLBACK();
                 return QString();
             }
             if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + Tabulka() + QStringLiteral(" set korekcia=")
-                                   + sql::number(suma, 2) + QStringLiteral(" where tmst=") + sql::quote(key_)))
+                                   + suma.text() + QStringLiteral(" where tmst=") + sql::quote(key_)))
                 return QString();
             return key_;
         };
@@ -103,9 +102,9 @@ void W_KOREKCIA::BTNOK()
         const VerdiktZapisu verdikt = zapisPenazi(z, kontextPenazi(z.agenda));
         if (opytat) {
             if (!otazkaBox(this, QStringLiteral("Korekcia"),
-                           QStringLiteral("Korekcia ") + rt::numberToText(suma, 14, 2).trimmed()
-                               + QStringLiteral(" je vyššia ako zostatok dokladu ") + rt::numberToText(zostatok, 14, 2).trimmed()
-                               + QStringLiteral(" (suma dokladu ") + rt::numberToText(sumaDokladu, 14, 2).trimmed()
+                           QStringLiteral("Korekcia ") + suma.text()
+                               + QStringLiteral(" je vyššia ako zostatok dokladu ") + zostatok.text()
+                               + QStringLiteral(" (suma dokladu ") + sumaDokladu.text()
                                + QStringLiteral(").\nZapísať ju?"),
                            false)) {
                 (*this)[QStringLiteral("SUMA")].setFocus(); // the keys back in the amount asked about

@@ -140,7 +140,7 @@ void W_DODZMLUVY::ENABLEDODZMLUVY()
 void W_DODZMLUVY::BUTTONCLICK(const gui::Event &event)
 {
     Q_UNUSED(event);
-    ZVYSP_DAN(rt::round(num("P_DAN") - num("UHRFAKT"), 2));
+    ZVYSP_DAN((suma(QStringLiteral("P_DAN"), Suma::Databaza) - suma(QStringLiteral("UHRFAKT"), Suma::Databaza)).zaokruhlena(Suma::Doklady).cislo());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -274,7 +274,7 @@ QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
     // The invoiced and paid sums stay as stored (another workstation's recomputation may
     // have brought them up to date since the form loaded them); what the contract still
     // commits moves with its amount: the new amount less what is paid on it as stored.
-    v.nastav(QStringLiteral("zvysp_dan"), zvysokPoZmene(num("P_DAN")));
+    v.nastav(QStringLiteral("zvysp_dan"), zvysokPoZmene(suma(QStringLiteral("P_DAN"))));
 
     // The budget check runs after the update in its transaction; a contract another
     // workstation deleted or changed meanwhile takes no change: the save fails and the form

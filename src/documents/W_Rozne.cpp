@@ -26,13 +26,6 @@
 using namespace gui;
 using namespace doklad;
 
-namespace {
-
-// An amount as it is stored: rounded to the cent.
-QString suma(double value) { return sql::number(rt::round(value, 2), 2); }
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------
 
 constexpr auto ovladaceRozne = Tabulka(
@@ -295,13 +288,13 @@ QString RoznePlatobneOkno::vlozenie(const QString &table, const QString &key, co
     hodnotyPoli(v, *this, {"rodcis", "priezvisko", "ulica", "pscmesto"}, true);
     set("predmet", tx("PREDMET"));
     set("datvystav", dt(DATVYSTAV()));
-    set("p_dan", suma(num("P_DAN")));
+    set("p_dan", suma(QStringLiteral("P_DAN")).text());
     set("pozn", tx("POZN"));
     kodyZPoli(v, *this);
     set("cmbRozp", sql::quote(G_SELECTED_ITEM_TEXT));
-    set("UhrFakt", suma(num("UHRFAKT")));
-    set("SumaFakt", suma(num("SUMAFAKT")));
-    set("zvysp_dan", suma(num("ZVYSP_DAN")));
+    set("UhrFakt", suma(QStringLiteral("UHRFAKT")).text());
+    set("SumaFakt", suma(QStringLiteral("SUMAFAKT")).text());
+    set("zvysp_dan", suma(QStringLiteral("ZVYSP_DAN")).text());
     set("cislo", sql::quote(cislo.trimmed()));
     set("korekcia", QStringLiteral("0"));
     set("kodeu", tx("PROGRAM"));
@@ -334,11 +327,11 @@ QString RoznePlatobneOkno::priradeniaUpdate() const
     }
     set(QStringLiteral("predmet"), tx("PREDMET"));
     set(QStringLiteral("datvystav"), dt(DATVYSTAV()));
-    set(QStringLiteral("p_dan"), suma(num("P_DAN")));
+    set(QStringLiteral("p_dan"), suma(QStringLiteral("P_DAN")).text());
     // The invoiced and paid sums stay as stored (another workstation's recomputation may
     // have brought them up to date since the form loaded them); what the document still
     // commits moves with its amount: the new amount less what is paid on it as stored.
-    set(QStringLiteral("zvysp_dan"), zvysokPoZmene(num("P_DAN")));
+    set(QStringLiteral("zvysp_dan"), zvysokPoZmene(suma(QStringLiteral("P_DAN"))));
     set(QStringLiteral("pozn"), sql::quote(text("POZN")));
     for (const char *c : {"hs", "od", "sk", "tr", "pt", "pol", "ucet", "zdroj"})
         set(QLatin1String(c), tx(QByteArray(c).toUpper().constData()));

@@ -72,10 +72,6 @@ public:
     bool SPRACUJSS5(const QString &record, const QString &path);
     bool UPDATE_DOKLADY(const QString &document, const QString &date);
 
-    // The paths of the last batch files written.
-    QString davka1() const { return davka1_; }
-    QString davka2() const { return davka2_; }
-
 private:
     // The imported rows standing on the first, and the batch file's name made from the prefix,
     // the run's number and the first row's date; null when there is nothing to write.

@@ -94,7 +94,6 @@ public:
     // Milliseconds until the timer next receives; -1 when no timer runs.
     qint64 receiveDueInMs() const;
     gui::Menu *replyMenu() const { return replyMenu_; }
-    gui::Menu *listMenu() const { return listMenu_; }
 
     static const gui::ControlSpec controls[];
 

@@ -42,8 +42,6 @@ public:
     void PSHCANCEL();
     void ENDDIALOG();
 
-    QString animation() const { return animation_; }
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -25,9 +25,8 @@ public:
     WEBBROWSER *GOEND();
     QString fileShown() const { return file_; }
     // The places of the body visited through its own links ("#anchor"; empty for the top
-    // of the body, where every body starts) and the index of the one shown.
+    // of the body, where every body starts).
     QStringList history() const { return history_; }
-    int historyIndex() const { return historyIndex_; }
     bool OKAY = true;
 
     // What the body may load: its own file and inline data, nothing else.

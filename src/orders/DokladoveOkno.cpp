@@ -57,9 +57,9 @@ QDate doklad::datumZTextu(const QString &text) { return QDate::fromString(text.t
 
 int doklad::rok() { return G_YEAR.toInt(); }
 
-QString doklad::zvysokPoZmene(double amount)
+QString doklad::zvysokPoZmene(const Suma &amount)
 {
-    return QStringLiteral("round(") + sql::number(rt::round(amount, 2), 2) + QStringLiteral("-isnull(uhrfakt,0),2)");
+    return QStringLiteral("round(") + amount.zaokruhlena(Suma::Doklady).text() + QStringLiteral("-isnull(uhrfakt,0),2)");
 }
 
 DokladoveOkno::DokladoveOkno(Otvorenie o, const DRUH &druh, std::span<const gui::ControlSpec> controls)
@@ -85,6 +85,8 @@ DokladoveOkno::~DokladoveOkno() = default;
 
 QString DokladoveOkno::text(const char *name) const { return (*this)[QLatin1String(name)].text(); }
 double DokladoveOkno::num(const QString &name) const { return fieldGet(name).toDouble(); }
+
+Suma DokladoveOkno::suma(const QString &name, int desatinne) const { return Suma::zCisla(num(name), desatinne); }
 
 // The forms name their table with the working year alone, as the schema creates it.
 QString DokladoveOkno::tabulka() const { return tabulkaAgendy(agenda()); }
@@ -277,7 +279,7 @@ void DokladoveOkno::prepocitajEur()
 
 double DokladoveOkno::PREPOCETDANE()
 {
-    ZVYSP_DAN(rt::round(num("P_DAN") - num("UHRFAKT"), 2));
+    ZVYSP_DAN((suma(QStringLiteral("P_DAN"), Suma::Databaza) - suma(QStringLiteral("UHRFAKT"), Suma::Databaza)).zaokruhlena(Suma::Doklady).cislo());
     prepocitajEur();
     return num("P_DAN");
 }

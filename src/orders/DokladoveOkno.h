@@ -87,7 +87,7 @@ int rok();                              // the working year
 // What a changed document still commits, as the value of its zvysp_dan in the update: the
 // new amount less what is paid on it as the row stores it (uhrfakt), to the cent; never the
 // paid sum the form loaded, which another workstation's recomputation may have changed since.
-QString zvysokPoZmene(double amount);
+QString zvysokPoZmene(const Suma &amount);
 // Columns filled from the form's fields of the same name in upper case ("rodcis" from
 // RODCIS): the field's text quoted, trimmed when `orez`.
 void hodnotyPoli(HodnotyRiadku &v, const gui::DataWindow &form, std::initializer_list<const char *> stlpce, bool orez);
@@ -211,7 +211,7 @@ public:
     // transaction (the form's own document counts as written, its stored commitment left out
     // for a change with the key, the amount in its place), told to ZAKAZZAPISU and kept for
     // its dialog, which shows once the transaction has ended.
-    void kontrolujRozpocet(const QVariant &tmst, double amount);
+    void kontrolujRozpocet(const QVariant &tmst, const Suma &amount);
 
     // Supplier.
     virtual void BTNCISADRIES(const QString &byName = QString(), const QString &byIco = QString());
@@ -299,7 +299,7 @@ protected:
     // Runs the form's budget check; true when it forbade the save. The flag is cleared
     // first, so the verdict is always this check's: a check that fails forbids the save
     // itself.
-    bool ZAKAZANE(const QVariant &tmst, double amount);
+    bool ZAKAZANE(const QVariant &tmst, const Suma &amount);
     // The insert of a new document into `tabulka` through the routine of every money write
     // (budget/ZapisPenazi.h): the row goes in under a key no other workstation holds
     // (vlozNovyRiadok builds the statement with `insert` for each key it tries), what the
@@ -365,6 +365,8 @@ protected:
     QString agenda() const { return QString::fromLatin1(druh_.agenda); }
     QString text(const char *name) const;
     double num(const QString &name) const;
+    // A field's figure as an exact amount of `desatinne` decimals (the field's own or more).
+    Suma suma(const QString &name, int desatinne = Suma::Doklady) const;
     void zmenaZapisana() { lZmena_ = false; }
     // The user may not save here: a read-only user, or a row of the deleted documents.
     bool lenNaCitanie() const;

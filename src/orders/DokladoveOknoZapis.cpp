@@ -40,10 +40,10 @@ void obnovKontroluRozpoctu(const QString &agenda) { nahradyKontroly().remove(age
 void kontrolujDoklad(gui::Window *form, const QVariant &tmst, double amount)
 {
     if (auto *doklad = dynamic_cast<DokladoveOkno *>(form))
-        doklad->kontrolujRozpocet(tmst, amount);
+        doklad->kontrolujRozpocet(tmst, Suma::zCisla(amount, Suma::Doklady));
 }
 
-void DokladoveOkno::kontrolujRozpocet(const QVariant &tmst, double amount)
+void DokladoveOkno::kontrolujRozpocet(const QVariant &tmst, const Suma &amount)
 {
     verdikt_ = overRozpocet(RiadokRozpoctu::vybrany(), {agenda(), tmst.toString(), amount}, *G_WRITE_CONNECTION,
                             kontextPenazi(agenda()));
@@ -127,16 +127,16 @@ std::optional<qlonglong> dalsieCisloDokladu(sql::Connection &connection, const Q
     return (max.isValid() && !max.isNull()) ? qlonglong(rt::round(max.toDouble(), 0)) + 1 : 1;
 }
 
-bool DokladoveOkno::ZAKAZANE(const QVariant &tmst, double amount)
+bool DokladoveOkno::ZAKAZANE(const QVariant &tmst, const Suma &amount)
 {
     lZakazZapisu_ = false;
     verdikt_.reset();
-    const double suma = rt::round(amount, 2);
+    const Suma suma = amount.zaokruhlena(Suma::Doklady);
     const auto nahrada = nahradyKontroly().constFind(agenda());
     if (nahrada == nahradyKontroly().cend()) {
         kontrolujRozpocet(tmst, suma);
     } else if (*nahrada) {
-        (*nahrada)(this, tmst, suma);
+        (*nahrada)(this, tmst, suma.cislo());
     } else {
         // A check put in place and left empty checks nothing: the save is refused.
         OZT(QStringLiteral("Chyba pri overovaní v rozpočte"),

@@ -6,6 +6,7 @@
 #include "addressbook/Adresy.h"
 #include "addressbook/ObchodnyRegister.h"
 #include "budget/ZoznamRozpoctu.h"
+#include "core/DesatinyObjednavky.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
@@ -322,7 +323,7 @@ void W_OBJEDNAVKY::predNacitanim()
     if (!patnast() && G_QUANTITY_DECIMALS == 2)
         for (int n = 1; n <= 11; ++n)
             (*this)[g("MNOZSTVO", n)].setPicture(QStringLiteral("@R 99999.99"));
-    const int cena = desatinneCeny();
+    const int cena = desatinyJednotkovychCien();
     for (int n = 1; n <= popis_.pocetRiadkov; ++n) {
         Control &c = (*this)[g("JCENA", n)];
         if (cena == 4) {
@@ -332,7 +333,7 @@ void W_OBJEDNAVKY::predNacitanim()
             c.setFormat(QStringLiteral("NUM12_3"));
             c.setPicture(QStringLiteral("@R 9999,999.999"));
         }
-        if (desatinneSpolu() == 4)
+        if (desatinySpoluRiadkov() == 4)
             (*this)[g("SPOLU", n)].setFormat(QStringLiteral("PICTURE_NUM14_4"));
     }
     // The prices are not rounded behind the clerk's back to what the table can keep: the
@@ -669,20 +670,21 @@ double W_OBJEDNAVKY::PREPOCETDANE()
 {
     if (jeTextova())
         return num(QStringLiteral("P_DAN"));
-    // Each line total is rounded to the decimals it is stored with, so the order total is
-    // the sum of the line totals the clerk sees and the row keeps.
-    const int dec = desatinneSpolu();
-    double mnozstvo = 0;
-    double spolu = 0;
+    // Each line total is the quantity times the unit price, exactly, rounded to the decimals
+    // it is stored with, so the order total is the sum of the line totals the clerk sees and
+    // the row keeps. The grid's figures are read with the most decimals any of them has: as
+    // the fields hold them.
+    const int dec = desatinySpoluRiadkov();
+    Suma mnozstvo = Suma::zJednotiek(0, Suma::Databaza);
+    Suma spolu = Suma::zJednotiek(0, Suma::Databaza);
     for (int n = 1; n <= popis_.pocetRiadkov; ++n) {
-        const double m = num(g("MNOZSTVO", n));
+        const Suma m = suma(g("MNOZSTVO", n), Suma::Databaza);
         mnozstvo += m;
-        const double s = rt::round(m * num(g("JCENA", n)), dec);
-        fieldPut(g("SPOLU", n), s);
-        spolu += num(g("SPOLU", n));
+        fieldPut(g("SPOLU", n), m.krat(suma(g("JCENA", n), Suma::Databaza), dec).cislo());
+        spolu += suma(g("SPOLU", n), Suma::Databaza);
     }
-    fieldPut(QLatin1String(popis_.MNOZSTVOSPOLU), rt::round(mnozstvo, 2));
-    P_DAN(rt::round(spolu, 2));
+    fieldPut(QLatin1String(popis_.MNOZSTVOSPOLU), mnozstvo.zaokruhlena(2).cislo());
+    P_DAN(spolu.zaokruhlena(Suma::Doklady).cislo());
     return num(QStringLiteral("P_DAN"));
 }
 
@@ -768,10 +770,10 @@ bool W_OBJEDNAVKY::kontrolaPoli()
         return true;
     // An itemised order is stored with its lines' sum, whatever total it was given while it
     // was textual.
-    double spolu = 0;
+    Suma spolu = Suma::zJednotiek(0, Suma::Databaza);
     for (int n = 1; n <= popis_.pocetRiadkov; ++n)
-        spolu += num(g("SPOLU", n));
-    P_DAN(rt::round(spolu, 2));
+        spolu += suma(g("SPOLU", n), Suma::Databaza);
+    P_DAN(spolu.zaokruhlena(Suma::Doklady).cislo());
     // A total worked out from the lines that its field cannot hold is not stored as 0.
     const auto nezmesti = [this](const QString &name, const QString &what) {
         Control &c = (*this)[name];

@@ -29,13 +29,6 @@ inline QString cislo14(double value) { return rt::numberToText(rt::round(value, 
 // The decimals the settings ask the unit prices to have.
 inline int ziadaneDesatinneCeny() { return G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2; }
 
-// The decimals the unit prices are typed, shown, computed and stored with (those the orders
-// table keeps them with).
-inline int desatinneCeny() { return desatinyJednotkovychCien(); }
-
-// The decimals of the line totals, as the orders table keeps them.
-inline int desatinneSpolu() { return G_TOTAL_DECIMALS == 4 ? 4 : 2; }
-
 // The field of line n: g("SPOLU", 3) is SPOLU3.
 inline QString g(const char *base, int n) { return QLatin1String(base) + QString::number(n); }
 

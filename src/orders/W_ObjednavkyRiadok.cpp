@@ -6,6 +6,7 @@
 
 #include "budget/SubRozpocet.h"
 #include "core/CakanieNaDatabazu.h"
+#include "core/DesatinyObjednavky.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
 #include "core/Shell.h"
@@ -49,8 +50,8 @@ QString W_OBJEDNAVKY::popisRozpoctu() const
 // The values of the lines from..to of a grid column, in the form the row keeps them.
 void W_OBJEDNAVKY::hodnotyRiadkov(HodnotyRiadku &v, const char *column, int from, int to) const
 {
-    const int cenaDec = desatinneCeny();
-    const int spoluDec = desatinneSpolu();
+    const int cenaDec = desatinyJednotkovychCien();
+    const int spoluDec = desatinySpoluRiadkov();
     QStringList hodnoty;
     for (int n = from; n <= to; ++n) {
         const QString name = g(column, n);
@@ -204,7 +205,7 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     // view count the changed order.
     HodnotyRiadku v = hodnotyObjednavky(true);
     v.nastav(QStringLiteral("cislo"), cisloText);
-    v.nastav(QStringLiteral("zvysp_dan"), zvysokPoZmene(num(QStringLiteral("P_DAN"))));
+    v.nastav(QStringLiteral("zvysp_dan"), zvysokPoZmene(suma(QStringLiteral("P_DAN"))));
     v.nastav(QStringLiteral("StavObehu"), sql::quote(STAVOBEHU().toString()));
 
     // The row, its companion row, the history row of a changed total and the budget check of

@@ -1,5 +1,6 @@
 #include "printing/TlacPriama.h"
 
+#include "core/DesatinyObjednavky.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -202,7 +203,7 @@ QList<dbf::Field> hrmtlacPolia(HrmtlacRozlozenie layout)
     const auto jc = jcenaForma();
     for (int i = 1; i <= lines; ++i)
         f << pole(n("jcena", i), 'C', jc.first, jc.second);
-    const int spoluDec = (!p15 && G_TOTAL_DECIMALS == 4) ? 4 : 2;
+    const int spoluDec = p15 ? 2 : desatinySpoluRiadkov();
     for (int i = 1; i <= lines; ++i)
         f << pole(n("spolu", i), 'C', 14, spoluDec);
     for (int i = 1; i <= 10; ++i)
@@ -299,7 +300,7 @@ PriamaObjednavka naplnHrmtlacObjednavka(dbf::Table &table, const QString &tmst, 
     const auto jc = jcenaForma();
     for (int i = 1; i <= lines; ++i)
         z.put(n("jcena", i), strPevne(r.cislo(N("jcena", i)), jc.first, jc.second));
-    const int spoluDec = (!patnast && G_TOTAL_DECIMALS == 4) ? 4 : 2;
+    const int spoluDec = patnast ? 2 : desatinySpoluRiadkov();
     for (int i = 1; i <= lines; ++i)
         z.put(n("spolu", i), strPevne(r.cislo(N("spolu", i)), 14, spoluDec));
     for (int i = 1; i <= 10; ++i)

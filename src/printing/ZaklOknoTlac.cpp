@@ -1,9 +1,11 @@
 #include "printing/ZaklOknoTlac.h"
 
+#include "core/DesatinyObjednavky.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/Suma.h"
 #include "core/UTILITY.h"
 #include "platform/os/paths.h"
 #include "platform/rt/numbers.h"
@@ -46,12 +48,11 @@ public:
 
     // A text value between apostrophes: as read or trimmed.
     static QString lit(const QString &text) { return sql::quote(text); }
-    // Fixed form w.d: rounded, right-aligned in w characters, "." as the decimal point.
+    // Fixed form w.d: the amount at its decimals, right-aligned in w characters, "." as the
+    // decimal point.
     static QString pevne(double value, int width, int decimals)
     {
-        QString t = QString::number(rt::round(value, decimals), 'f', decimals).rightJustified(width, u' ');
-        t.replace(u',', u'.');
-        return sql::quote(t);
+        return sql::quote(Suma::zCisla(value, decimals).text().rightJustified(width, u' '));
     }
     // Whole form: the number's digits without blanks or apostrophes.
     static QString cele(double value) { return rt::numberToText(value).remove(u' '); }
@@ -83,9 +84,10 @@ double dph(double amount, int rate)
     return rt::round(amount / double(100 + rate) * double(rate), 2);
 }
 
+// The line totals' decimals as the form keeps them, which some templates print with fewer.
 int desatinySpolu(TlacVariant v)
 {
-    if (G_TOTAL_DECIMALS != 4)
+    if (desatinySpoluRiadkov() != 4)
         return 2;
     if (v == TlacVariant::patnastRiadkov || v == TlacVariant::nvaros)
         return 4;

@@ -3,6 +3,7 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/Suma.h"
 #include "core/UTILITY.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
@@ -165,7 +166,7 @@ bool badUhrady()
         return koniec(true);
     struct Zaznam {
         QString cislo, idvl, datPln, textfa, podnik, evc, ico, tabulka;
-        double skTot = 0;
+        Suma skTot;
     };
     std::vector<Zaznam> zaznamy;
     if (q->recCount() > 0)
@@ -180,11 +181,11 @@ bool badUhrady()
             cisla << objed;
             for (const QString &c : cisla)
                 zaznamy.push_back({c, v("idvl"), v("dat_pln"), v("textfa"), v("podnik"), v("evc"), v("ico"), QString(),
-                                   q->value(QStringLiteral("sk_tot")).toDouble()});
+                                   Suma::zHodnoty(q->value(QStringLiteral("sk_tot")), Suma::Doklady)});
         }
     q.reset();
     auto riadok = [](const Zaznam &z) -> QString {
-        return LEFTJUSTIFY(z.cislo, 20) + u' ' + z.datPln + u' ' + rt::numberToText(z.skTot, 14, 2) + u' ' + LEFTJUSTIFY(z.textfa, 20)
+        return LEFTJUSTIFY(z.cislo, 20) + u' ' + z.datPln + u' ' + rt::numberToText(z.skTot.cislo(), 14, 2) + u' ' + LEFTJUSTIFY(z.textfa, 20)
                + u' ' + LEFTJUSTIFY(z.podnik, 20) + u' ' + LEFTJUSTIFY(z.ico, 11) + u' ';
     };
     std::vector<Zaznam> najdene;

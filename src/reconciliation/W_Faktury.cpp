@@ -210,7 +210,7 @@ W_FAKTURY *W_FAKTURY::obnov(std::unique_ptr<sql::Select> (W_FAKTURY::*dotaz)())
         return this;
     Window &w = *this;
     w[QStringLiteral("CISLOOBJED")].setValue(doklad_.cislo);
-    w[QStringLiteral("SUMAOBJED")].setValue(doklad_.suma);
+    w[QStringLiteral("SUMAOBJED")].setValue(doklad_.suma.cislo());
     w[QStringLiteral("ICO")].setValue(doklad_.ico.isEmpty() ? doklad_.partner : doklad_.ico);
     w[QStringLiteral("HS")].setValue(doklad_.hs);
     w[QStringLiteral("POLOZKA")].setValue(QString(doklad_.pol + u' ' + doklad_.od + u' ' + doklad_.sk + u' ' + doklad_.tr + u' ' + doklad_.pt));
@@ -675,7 +675,7 @@ void parujZRegistra(W_ZAKL &okno)
     // The window keeps its own copy of the document: the current-document values change
     // with the next document chosen anywhere.
     const W_FAKTURY::DOKLAD d{reg.agendaOkna(), G_SELECTED_NUMBER.toString(), G_SELECTED_PARTNER, G_SELECTED_TMST,
-                              G_SELECTED_AMOUNT, G_SELECTED_HS, G_SELECTED_POL, G_SELECTED_OD, G_SELECTED_SK,
+                              Suma::zCisla(G_SELECTED_AMOUNT, Suma::Doklady), G_SELECTED_HS, G_SELECTED_POL, G_SELECTED_OD, G_SELECTED_SK,
                               G_SELECTED_TR, G_SELECTED_PT, G_SELECTED_UCET, G_SELECTED_ZDROJ, G_SELECTED_KODEU,
                               reg.hodnotaPola(QStringLiteral("ICO_RC")).toString().trimmed()};
     auto *w = new W_FAKTURY(G_SHELL, reg, d);

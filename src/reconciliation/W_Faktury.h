@@ -17,6 +17,7 @@
 // change the process-wide current-document values meanwhile, and the window still shows
 // and writes its own document. A user who may only read sees the lists but cannot pair.
 
+#include "core/Suma.h"
 #include "platform/gui/window.h"
 #include "register/ZaklOknoZaznam.h"
 
@@ -78,7 +79,7 @@ public:
         QString cislo;   // trimmed
         QString partner; // rodcis, trimmed
         QString tmst;    // the record key, trimmed
-        double suma = 0;
+        Suma suma;
         QString hs, pol, od, sk, tr, pt, ucet, zdroj, kodeu; // as the row holds them
         // The partner's IČO as the register shows it (ico_rc), trimmed; empty when the
         // document has none. The window shows it and finds the partner's invoices by it as

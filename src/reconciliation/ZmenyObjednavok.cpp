@@ -67,9 +67,10 @@ const char *const ineAgendy[] = {"dod_zmluvy", "rozne", "platobne"};
 QList<LogovanaTabulka> logovane()
 {
     const QString objednavky = tabulkaAgendy(QStringLiteral("objednavky"));
-    QList<LogovanaTabulka> out{logovanaUctovna(TabulkaUctovnictva::Faktury), logovanaUctovna(TabulkaUctovnictva::RiadkyDennika),
-                               logovanaUctovna(TabulkaUctovnictva::Rozpisy), logovanaUctovna(TabulkaUctovnictva::RucnePary),
-                               {objednavky, {objednavky, logovaneStlpceObjednavky()}}};
+    QList<LogovanaTabulka> out;
+    for (const TabulkaUctovnictva t : tabulkyUctovnictva)
+        out << logovanaUctovna(t);
+    out.append({objednavky, {objednavky, logovaneStlpceObjednavky()}});
     QStringList stlpce{QStringLiteral("tmst"), QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("p_dan")};
     for (const char *k : kodyRiadku)
         stlpce << QString::fromLatin1(k);

@@ -371,16 +371,16 @@ TEST_F(BudgetCheckTest, VerdictComesFromTheLineTheDocumentAndTheConnectionAlone)
                                 QStringLiteral("1"),      QStringLiteral("6"),    QStringLiteral("0100"),
                                 QStringLiteral("502000"), QStringLiteral("41"),   QStringLiteral("1.1")};
     const VerdiktRozpoctu v =
-        overRozpocet(riadok, {QStringLiteral("objednavky"), QStringLiteral("MENENA"), 1500}, *G_WRITE_CONNECTION, kontextPenazi(QStringLiteral("objednavky")));
+        overRozpocet(riadok, {QStringLiteral("objednavky"), QStringLiteral("MENENA"), Suma::zJednotiek(150000)}, *G_WRITE_CONNECTION, kontextPenazi(QStringLiteral("objednavky")));
 
     EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
-    EXPECT_EQ(v.rozpocet, std::optional<double>(10000.0));
-    EXPECT_EQ(v.cerpanie, std::optional<double>(6000.0));
-    EXPECT_EQ(v.objednavky, std::optional<double>(4000.0)); // 2,500.00 of the others and the new 1,500.00
-    EXPECT_EQ(v.platobne, std::optional<double>(300.0));
-    EXPECT_EQ(v.zmluvy, std::optional<double>(0.0));
-    EXPECT_EQ(v.rozne, std::optional<double>(0.0));
-    EXPECT_EQ(v.kDispozicii, std::optional<double>(-300.0));
+    EXPECT_EQ(v.rozpocet, std::optional<Suma>(Suma::zJednotiek(1000000)));
+    EXPECT_EQ(v.cerpanie, std::optional<Suma>(Suma::zJednotiek(600000)));
+    EXPECT_EQ(v.objednavky, std::optional<Suma>(Suma::zJednotiek(400000))); // 2,500.00 of the others and the new 1,500.00
+    EXPECT_EQ(v.platobne, std::optional<Suma>(Suma::zJednotiek(30000)));
+    EXPECT_EQ(v.zmluvy, std::optional<Suma>(Suma::zJednotiek(0)));
+    EXPECT_EQ(v.rozne, std::optional<Suma>(Suma::zJednotiek(0)));
+    EXPECT_EQ(v.kDispozicii, std::optional<Suma>(Suma::zJednotiek(-30000)));
     EXPECT_TRUE(v.prekrocene);
     EXPECT_TRUE(v.zakaz);
     EXPECT_FALSE(v.zlyhala);

@@ -785,9 +785,9 @@ TEST_P(LineBudgetTest, TheCheckAndTheWorkTableAgreeOnEveryLine)
     for (const Riadok &r : lines) {
         const RozpocetRiadku b = rozpocetRiadku(riadok(r), *G_WRITE_CONNECTION, kontextPenazi(QString()));
         EXPECT_EQ(b.stav, RozpocetRiadku::Drzany) << r.text().toStdString() << "\n" << b.statement.toStdString();
-        if (std::abs(b.rozpocet - budgets.value(r.kluc())) > 0.005) {
+        if (b.rozpocet != Suma::zCisla(budgets.value(r.kluc()))) {
             ++differ;
-            ADD_FAILURE() << r.text().toStdString() << ": the check reads " << b.rozpocet << ", the work table holds "
+            ADD_FAILURE() << r.text().toStdString() << ": the check reads " << b.rozpocet.text().toStdString() << ", the work table holds "
                           << budgets.value(r.kluc());
         }
     }
@@ -823,7 +823,7 @@ TEST_P(LineBudgetTest, TheCheckAndTheWorkTableAgreeOnEveryLine)
             continue;
         ++outside;
         const RozpocetRiadku b = rozpocetRiadku(riadok(r), *G_WRITE_CONNECTION, kontextPenazi(QString()));
-        EXPECT_EQ(b.stav, RozpocetRiadku::Nedrzany) << r.text().toStdString() << " " << b.rozpocet;
+        EXPECT_EQ(b.stav, RozpocetRiadku::Nedrzany) << r.text().toStdString() << " " << b.rozpocet.text().toStdString();
     }
     all.close();
     if (c.unusualLines || QString::fromLatin1(c.user) != QLatin1String("SPRAVCA")) {

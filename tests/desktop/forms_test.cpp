@@ -125,7 +125,7 @@ public:
             d.cislo = col(QStringLiteral("cislo"), where).toString();
             d.partner = col(QStringLiteral("rodcis"), where).toString().trimmed();
             d.tmst = col(QStringLiteral("tmst"), where).toString().trimmed();
-            d.suma = col(QStringLiteral("p_dan"), where).toDouble();
+            d.suma = Suma::zHodnoty(col(QStringLiteral("p_dan"), where), Suma::Doklady);
             d.hs = col(QStringLiteral("hs"), where).toString();
             d.pol = col(QStringLiteral("pol"), where).toString();
             d.ucet = col(QStringLiteral("ucet"), where).toString();

@@ -343,7 +343,7 @@ protected:
             EXPECT_NEAR(ulozene.at(hs), (zamietnut ? pred : po).at(hs), 0.001) << hs.toStdString();
         // What the check showed of the document's own line: its budget less what it carries with the write.
         if (rozpocet.count(vlastna) && v.rozpocet && v.rozpocet->kDispozicii) {
-            EXPECT_NEAR(*v.rozpocet->kDispozicii, rozpocet.at(vlastna) - po.at(vlastna), 0.001) << vlastna.toStdString();
+            EXPECT_NEAR(v.rozpocet->kDispozicii->cislo(), rozpocet.at(vlastna) - po.at(vlastna), 0.001) << vlastna.toStdString();
         }
         return !HasFailure();
     }

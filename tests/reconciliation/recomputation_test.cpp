@@ -2387,6 +2387,142 @@ TEST_F(RecomputationTest, NeverStaleWhateverTheClerkWritesIntoTheKeptStateOfTheR
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
+namespace {
+
+// The join module's guard over statements a run sent: every rule and every link a statement
+// names is spelled as the join module writes it. The faults, one a line (none: the statements
+// keep to the module); the rules seen into `videne`.
+struct StrazSpojov {
+    QStringList chyby;
+    QSet<QString> videne;
+};
+
+// A table's name or alias before a column: a work table's too ("##PomRozpocet_X.pol").
+const QString tabulkaPred = QStringLiteral("(?:[\\w#]+\\.)?");
+
+// A module text made with stand-ins (QQA, QQB for the tables' names, QQV for a value) as a
+// pattern: a stand-in table is any table or none, a stand-in value any quoted text or number.
+QString vzorZModulu(const QString &text)
+{
+    QString vzor = QRegularExpression::escape(text);
+    for (const char *t : {"QQA", "QQB"})
+        vzor.replace(QLatin1String(t) + QStringLiteral("\\."), tabulkaPred);
+    vzor.replace(QStringLiteral("QQV"), QStringLiteral("(?:'(?:[^']|'')*'|-?[0-9.]+|NULL)"));
+    vzor.replace(QStringLiteral("\\ "), QStringLiteral("\\s*"));
+    return vzor;
+}
+
+StrazSpojov strazSpojov(const QStringList &statements)
+{
+    StrazSpojov out;
+    const QString ro = transRoku("trans_ro");
+    const auto kolko = [](const QString &s, const QString &text) { return int(s.count(text, Qt::CaseInsensitive)); };
+    const auto kolkoVzoru = [](const QString &s, const QString &vzor) {
+        int n = 0;
+        for (auto it = QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption).globalMatch(s); it.hasNext(); it.next())
+            ++n;
+        return n;
+    };
+    // The rules: each found in any spelling as often as in the module's.
+    struct Pravidlo {
+        const char *co;
+        QString vzor;         // any spelling of the rule
+        QStringList zModulu;  // the module's texts of it
+    };
+    const Pravidlo pravidla[] = {
+        {"counted postings", QStringLiteral(R"(\bSTAVro\b)"), {zapocitanyRozpis()}},
+        {"hand pair's kind", QStringLiteral(R"(len\(\s*idpolro\s*\)\s*[=>])"), {druhParu(DruhParu::NaRozpis), druhParu(DruhParu::NaRozpisy)}},
+        {"cash-desk link", QStringLiteral(R"(\bvarsymdc\b)"), {cisloPokladne(), cisloPokladne(QStringLiteral("dc"))}},
+        {"cash-desk numbers", QStringLiteral(R"(\bin\s*\(\s*select\s+'P')"), {QStringLiteral(" in (select ") + cisloPokladne() + QStringLiteral(" from ")}},
+        {"restriction by the postings", QStringLiteral(R"(\bin\s*\(\s*select\s+(HSro|ODro|PROGro)\s+from\b)"),
+         {obmedzenieNaRozpisoch(QString(), ro), obmedzenieNaRozpisoch(QStringLiteral("OD"), ro), obmedzenieNaRozpisoch(QStringLiteral("PROGRAM"), ro)}},
+    };
+
+    // The links: the module's texts of each join key, as patterns.
+    QStringList spoje;
+    QStringList stlpce; // the key columns: of the links (a name of their own) and of the budget key
+    for (const Spoj *spoj : {&riadokFaktury, &rozpisRiadku, &parRozpisov, &parRozpisu}) {
+        const QStringList hodnoty{QStringLiteral("QQV"), QStringLiteral("QQV"), QStringLiteral("QQV")};
+        const QString ako = QStringLiteral(" in (select ");
+        spoje << vzorZModulu(spojene(*spoj, QStringLiteral("QQA"), QStringLiteral("QQB")))
+              << vzorZModulu(stlpecZ(*spoj, QStringLiteral("QQA")) + ako + stlpecNa(*spoj) + QStringLiteral(" from "))
+              << tabulkaPred + QStringLiteral("\\w+") + vzorZModulu(ako + stlpecZ(*spoj) + QStringLiteral(" from "))
+              << vzorZModulu(nazvanyHodnotami(*spoj, hodnoty.mid(0, stlpceNa(*spoj).size())))
+              << vzorZModulu(nazyvaHodnotami(*spoj, hodnoty.mid(0, stlpceZ(*spoj).size())));
+        for (const QString &c : stlpceZ(*spoj) + stlpceNa(*spoj))
+            if (c.compare(u"id", Qt::CaseInsensitive) != 0 && c.compare(u"porro", Qt::CaseInsensitive) != 0 && !stlpce.contains(c))
+                stlpce << c;
+    }
+    RiadokRozpoctu hodnotyKluca;
+    for (QString *k : {&hodnotyKluca.pol, &hodnotyKluca.od, &hodnotyKluca.sk, &hodnotyKluca.tr, &hodnotyKluca.pt, &hodnotyKluca.hs,
+                       &hodnotyKluca.ucet, &hodnotyKluca.zdroj, &hodnotyKluca.kodeu})
+        *k = QStringLiteral("Q");
+    QString klucHodnotami = QRegularExpression::escape(klucRiadku(hodnotyKluca, QStringLiteral("QQB")));
+    klucHodnotami.replace(QRegularExpression(QStringLiteral("\\\\'[^']*?\\\\'")), QStringLiteral("'(?:[^']|'')*'"));
+    klucHodnotami.replace(QStringLiteral("QQB\\."), tabulkaPred);
+    klucHodnotami.replace(QStringLiteral("\\ "), QStringLiteral("\\s*"));
+    const QString z = QStringLiteral("QQZ");
+    const auto predZdrojom = [&z](const QString &text) { return vzorZModulu(text.left(text.indexOf(z))); };
+    spoje << vzorZModulu(rovnakyKluc(QStringLiteral("QQA"), QStringLiteral("QQB")))
+          << vzorZModulu(rovnakyKlucSuctu(QStringLiteral("QQA"), QStringLiteral("QQB"))) << klucHodnotami
+          << predZdrojom(rozpisNaRiadkoch(z, QStringLiteral("QQB"))) << predZdrojom(riadokMedziRiadkami(z, QStringLiteral("QQA")))
+          << predZdrojom(riadokRozpisov(z, QStringLiteral("QQA"))) << vzorZModulu(klucRozpisuSpolu(QStringLiteral("QQB")))
+          << vzorZModulu(klucRozpisuSpolu(QStringLiteral("QQB"), true))
+          << vzorZModulu(kodyRiadkuSpolu(QStringLiteral("QQA")));
+    QStringList stlpceKluca;
+    for (const StlpecKluca &k : klucRozpisu)
+        stlpceKluca << QLatin1String(k.rozpis) << QLatin1String(k.sucet);
+    // A key column in a comparison or a join: beside "=", "<>", "+" or before "in (": a key
+    // written by hand once the module's texts are taken out. A budget key column compared with
+    // a value is a filter (a centre, say), no key.
+    const auto pouzitia = [](const QStringList &mena, bool sHodnotou) {
+        const QString m = QStringLiteral("(?:") + mena.join(u'|') + u')';
+        QString vzor = tabulkaPred + QStringLiteral(R"x(\b)x") + m + QStringLiteral(R"x(\b\s*(?:<>|\+|\bin\s*\(|=))x")
+            + (sHodnotou ? QString() : QStringLiteral(R"x((?!\s*'))x")) + QStringLiteral(R"x(|(?:<>|\+|=)\s*(?:str\(\s*)?)x")
+            + tabulkaPred + QStringLiteral(R"x(\b)x") + m + QStringLiteral(R"x(\b)x");
+        return QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption);
+    };
+    const QRegularExpression klucSpoja = pouzitia(stlpce, true);
+    // Rows picked by a list of key values the run gathered in a work table of its own, as the
+    // module's nazvanyHodnotami picks them by values written out: no join of two tables.
+    spoje << tabulkaPred + QStringLiteral("\\b(?:") + stlpce.join(u'|') + QStringLiteral(")\\b\\s+in\\s*\\(\\s*select\\s+\\w+\\s+from\\s+#\\w+\\s*\\)");
+    const QRegularExpression klucRozpoctu = pouzitia(stlpceKluca, false);
+    // A pattern that does not compile would find nothing: the guard says so.
+    for (const QRegularExpression &r : {klucSpoja, klucRozpoctu})
+        if (!r.isValid())
+            out.chyby << QStringLiteral("the guard's pattern: ") + r.errorString() + QStringLiteral(": ") + r.pattern();
+    for (const QString &vzor : std::as_const(spoje))
+        if (!QRegularExpression(vzor).isValid())
+            out.chyby << QStringLiteral("the guard's pattern of the module: ") + vzor;
+
+    for (const QString &s : statements) {
+        for (const Pravidlo &p : pravidla) {
+            const int vsetky = kolkoVzoru(s, p.vzor);
+            int zModulu = 0;
+            for (const QString &t : p.zModulu)
+                zModulu += kolko(s, t);
+            if (vsetky > 0)
+                out.videne.insert(QString::fromLatin1(p.co));
+            if (vsetky != zModulu)
+                out.chyby << QString::fromLatin1(p.co) + QStringLiteral(" not as the module writes it: ") + s;
+        }
+        QString zvysok = s;
+        for (const Pravidlo &p : pravidla)
+            for (const QString &t : p.zModulu)
+                zvysok.replace(t, QStringLiteral(" @ "), Qt::CaseInsensitive);
+        for (const QString &vzor : std::as_const(spoje))
+            zvysok.replace(QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption), QStringLiteral(" @ "));
+        for (const QRegularExpression &r : {klucSpoja, klucRozpoctu}) {
+            const QRegularExpressionMatch m = r.match(zvysok);
+            if (m.hasMatch())
+                out.chyby << QStringLiteral("a key written by hand (") + m.captured(0) + QStringLiteral("): ") + s;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 // Every statement a whole run of each agenda sends (the cash desk's for the vouchers among
 // them) takes the counted postings, the hand pairs' kinds and links, the cash-desk link and
 // the restriction by the postings from the join module: each is spelled exactly as the module
@@ -2409,42 +2545,54 @@ TEST_F(RecomputationTest, EveryStatementOfARunTakesItsLinksAndRulesFromTheJoinMo
     EXPECT_TRUE(NASTAVZVYSOK(QStringLiteral("platobne"), QStringLiteral(" and cislo='P10'"))) << boxes();
     sql::setStatementTrace({});
 
-    const QString ro = transRoku("trans_ro");
-    const auto kolko = [](const QString &s, const QString &text) { return int(s.count(text, Qt::CaseInsensitive)); };
-    const auto kolkoVzoru = [](const QString &s, const QString &vzor) {
-        int n = 0;
-        for (auto it = QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption).globalMatch(s); it.hasNext(); it.next())
-            ++n;
-        return n;
+    const StrazSpojov straz = strazSpojov(statements);
+    EXPECT_TRUE(straz.chyby.isEmpty()) << straz.chyby.join(u'\n').toStdString();
+    // Each rule but the cash desk's numbers was sent: the run reached the hand pairs and the
+    // cash desk.
+    for (const char *co : {"counted postings", "hand pair's kind", "cash-desk link", "restriction by the postings"})
+        EXPECT_TRUE(straz.videne.contains(QString::fromLatin1(co))) << co;
+}
+
+// The guard above fails a statement of a run whose join key is written by hand, each link and
+// the budget key, in a spelling of its own or a part of it; the module's own texts pass.
+TEST_F(RecomputationTest, AJoinWrittenByHandFailsTheGuard)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
+    const QString dc = transRoku("trans_dc"), ro = transRoku("trans_ro");
+    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary), fa = PREDPISY();
+    const QString zRozpisov = QStringLiteral("select sum(ro.sumaro) from ") + ro + QStringLiteral(" ro join ") + dc + QStringLiteral(" dc on ");
+    const QString zParov = QStringLiteral("select sum(ro.sumaro) from ") + fk + QStringLiteral(" fk join ") + ro + QStringLiteral(" ro on ");
+    const QString zFaktur = QStringLiteral("select count(*) from ") + dc + QStringLiteral(" dc join ") + fa + QStringLiteral(" fa on ");
+    const QString riadky = QStringLiteral("select sum(t.rozpocet) from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" t join ") + ro
+        + QStringLiteral(" ro on ");
+    // The module's texts pass.
+    const QStringList modulove{
+        zRozpisov + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc")),
+        zParov + spojene(parRozpisov, QStringLiteral("fk"), QStringLiteral("ro")),
+        zParov + spojene(parRozpisu, QStringLiteral("fk"), QStringLiteral("ro")),
+        zFaktur + spojene(riadokFaktury, QStringLiteral("dc"), QStringLiteral("fa")),
+        QStringLiteral("select count(*) from ") + fa + QStringLiteral(" where ") + nazvany(riadokFaktury, dc),
+        QStringLiteral("select count(*) from ") + dc + QStringLiteral(" where ") + nazyva(riadokFaktury, fa),
+        riadky + rovnakyKluc(QStringLiteral("t"), QStringLiteral("ro")),
+        QStringLiteral("select count(*) from ") + ro + QStringLiteral(" where ") + rozpisNaRiadkoch(G_BUDGET_HELPER_TABLE)
+            + QStringLiteral(" and HSro='1105'"),
     };
-    struct Pravidlo {
-        const char *co;
-        QString vzor;         // any spelling of the rule
-        QStringList zModulu;  // the module's texts of it
-        bool poslane = true;  // a run sends it
+    const QStringList chyby = strazSpojov(modulove).chyby;
+    EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
+    // Each key written by hand fails it.
+    const QStringList rucne{
+        zRozpisov + QStringLiteral("dc.IDdc=ro.IDPOLro"),                                 // turned round
+        zRozpisov + QStringLiteral("ro.IDPOLro = dc.IDdc"),                               // spaced
+        zParov + QStringLiteral("fk.id=ro.IDHLro and fk.porro=ro.porro"),                 // column by column
+        zParov + QStringLiteral("fk.id+str(fk.porro)=ro.IDHLro+str(ro.porro) and fk.idpolro=ro.IDPOLro"),
+        zFaktur + QStringLiteral("fa.idvl=dc.IDPAR"),
+        QStringLiteral("select count(*) from ") + fa + QStringLiteral(" where idvl in (select dc.IDPAR from ") + dc + QStringLiteral(" dc)"),
+        QStringLiteral("select count(*) from ") + dc + QStringLiteral(" where IDPAR in (select fa.idvl from ") + fa + QStringLiteral(" fa)"),
+        riadky + QStringLiteral("ro.EKro=t.pol and ro.HSro=t.hs"),                          // part of the key
+        riadky + QStringLiteral("t.pol+t.od+t.sk+t.tr+t.pt=ro.EKro+ro.FKro"),
     };
-    const Pravidlo pravidla[] = {
-        {"counted postings", QStringLiteral(R"(\bSTAVro\b)"), {zapocitanyRozpis()}},
-        {"hand pair's kind", QStringLiteral(R"(len\(\s*idpolro\s*\)\s*[=>])"), {druhParu(DruhParu::NaRozpis), druhParu(DruhParu::NaRozpisy)}},
-        {"cash-desk link", QStringLiteral(R"(\bvarsymdc\b)"), {cisloPokladne(), cisloPokladne(QStringLiteral("dc"))}},
-        {"cash-desk numbers", QStringLiteral(R"(\bin\s*\(\s*select\s+'P')"), {QStringLiteral(" in (select ") + cisloPokladne() + QStringLiteral(" from ")}, false},
-        {"restriction by the postings", QStringLiteral(R"(\bin\s*\(\s*select\s+(HSro|ODro|PROGro)\s+from\b)"),
-         {obmedzenieNaRozpisoch(QString(), ro), obmedzenieNaRozpisoch(QStringLiteral("OD"), ro), obmedzenieNaRozpisoch(QStringLiteral("PROGRAM"), ro)}},
-    };
-    QSet<QString> videne;
-    for (const QString &s : std::as_const(statements))
-        for (const Pravidlo &p : pravidla) {
-            const int vsetky = kolkoVzoru(s, p.vzor);
-            int zModulu = 0;
-            for (const QString &t : p.zModulu)
-                zModulu += kolko(s, t);
-            if (vsetky > 0)
-                videne.insert(QString::fromLatin1(p.co));
-            EXPECT_EQ(vsetky, zModulu) << p.co << ": " << s.toStdString();
-        }
-    // Each rule was sent: the run reached the hand pairs and the cash desk.
-    for (const Pravidlo &p : pravidla)
-        if (p.poslane) {
-            EXPECT_TRUE(videne.contains(QString::fromLatin1(p.co))) << p.co;
-        }
+    for (const QString &s : rucne) {
+        SCOPED_TRACE(s.toStdString());
+        EXPECT_FALSE(strazSpojov({s}).chyby.isEmpty());
+    }
 }
