@@ -4,6 +4,7 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/Suma.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/BehPrepoctu.h"
@@ -20,16 +21,17 @@ namespace {
 
 constexpr int zmluvy = 1, platobne = 3;
 
+// An amount in cents, rounded half away from zero on its decimal digits as the statements round.
 qint64 centy(const QVariant &v)
 {
-    return std::llround(v.toDouble() * 100.0);
+    return Suma::zHodnoty(v, Suma::Doklady).jednotky();
 }
 
 // An amount in ten-thousandths, the finest the amounts are kept in, so that a sum of them is
 // rounded to the cent once, as the statements round a sum.
 qint64 desatinyTisicin(const QVariant &v)
 {
-    return std::llround(v.toDouble() * 10000.0);
+    return Suma::zHodnoty(v, Suma::Databaza).jednotky();
 }
 
 // Ten-thousandths rounded to the cent, half away from zero as the statements round.
@@ -510,7 +512,7 @@ bool Uctovanie::citajFaktury()
             f.partner = q.value(4).toString().trimmed().toUpper();
             f.spolu = centy(q.value(5));
             f.spoluPresne = desatinyTisicin(q.value(5));
-            f.uhradena = q.value(6).toDouble() != 0;
+            f.uhradena = !Suma::zHodnoty(q.value(6), Suma::Databaza).jeNula();
             f.stavU = akoStlpec(q.value(7)).trimmed() == u"U";
             if (!faktury_.contains(f.id))
                 poradieFaktur_ << f.id;

@@ -2483,9 +2483,11 @@ StrazSpojov strazSpojov(const QStringList &statements)
         return QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption);
     };
     const QRegularExpression klucSpoja = pouzitia(stlpce, true);
-    // Rows picked by a list of key values the run gathered in a work table of its own, as the
-    // module's nazvanyHodnotami picks them by values written out: no join of two tables.
-    spoje << tabulkaPred + QStringLiteral("\\b(?:") + stlpce.join(u'|') + QStringLiteral(")\\b\\s+in\\s*\\(\\s*select\\s+\\w+\\s+from\\s+#\\w+\\s*\\)");
+    // Rows picked by a list of key values the run gathered in a work table of its own (all of
+    // them, or those one round of the ledger's closure added, "where k=2"), as the module's
+    // nazvanyHodnotami picks them by values written out: no join of two tables.
+    spoje << tabulkaPred + QStringLiteral("\\b(?:") + stlpce.join(u'|')
+                 + QStringLiteral(")\\b\\s+(?:not\\s+)?in\\s*\\(\\s*select\\s+\\w+\\s+from\\s+#\\w+(?:\\s+where\\s+k\\s*=\\s*\\d+)?\\s*\\)");
     const QRegularExpression klucRozpoctu = pouzitia(stlpceKluca, false);
     // A pattern that does not compile would find nothing: the guard says so.
     for (const QRegularExpression &r : {klucSpoja, klucRozpoctu})
