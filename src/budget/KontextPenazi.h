@@ -91,9 +91,10 @@ struct KontextPenazi {
     // keep to the user's lines.
     bool vsetkyDoklady = false;
     PrepoctyPenazi prepocty;
-    // The reads of the write or run under way (none: each run reads for itself). Only the
-    // routine of money writes and a run's entry make it; a context the caller built has none.
-    std::shared_ptr<CitaniaZapisu> citania;
+    // The reads of the write or run under way (none: each run reads for itself), not owned:
+    // the routine of money writes and a run's entry each make one of their own for their
+    // length and put it here; a context the caller built has none.
+    CitaniaZapisu *citania = nullptr;
 };
 
 // The recomputations registered for the program (reconciliation/PrikazyKontrol.h); each

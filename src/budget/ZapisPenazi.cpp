@@ -376,9 +376,10 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // The write's steps share one read of the invoices naming several documents, made by the
     // first that needs it: none of them writes an invoice, and the write holds the lock from
     // its first statement.
+    CitaniaZapisu citania;
+    citania.obaStlpce = kontext.kontrolaUcto;
     KontextPenazi k = kontext;
-    k.citania = std::make_shared<CitaniaZapisu>();
-    k.citania->obaStlpce = k.kontrolaUcto;
+    k.citania = &citania;
     // While a step waits for another workstation's lock, the clerk sees what for and may stop.
     const CakanieNaDatabazu cakanie(z.coSaCaka, CakanieNaDatabazu::Zapis);
     // The write reads a few hundred pages scattered over the year's file while every other

@@ -43,81 +43,51 @@ bool citaj(sql::Select &q)
 
 namespace {
 
-// What the run works with (budget/KontextPenazi.h): the office's switches, the user's
-// restriction and the agenda it recomputes, handed to it at its entry, which keeps it here for
-// the run's length. An entry the money path does not call works with the session's.
-const KontextPenazi *g_vstupyBehu = nullptr;
-const KontextPenazi &vstupyBehu()
+// The session's inputs, for an entry the money path does not call: the process-wide settings
+// and the agenda in G_AGENDA_TABLE as the caller set it.
+KontextPenazi vstupySedenia()
 {
-    return *g_vstupyBehu;
+    KontextPenazi k = kontextPenazi(QString());
+    k.agenda = G_AGENDA_TABLE;
+    k.vsetkyDoklady = false;
+    return k;
 }
-
-class OdovzdaneVstupy
-{
-public:
-    explicit OdovzdaneVstupy(const KontextPenazi &k) : povodne_(g_vstupyBehu) { g_vstupyBehu = &k; }
-    ~OdovzdaneVstupy() { g_vstupyBehu = povodne_; }
-    OdovzdaneVstupy(const OdovzdaneVstupy &) = delete;
-    OdovzdaneVstupy &operator=(const OdovzdaneVstupy &) = delete;
-
-private:
-    const KontextPenazi *povodne_;
-};
-
-// At an entry: the inputs a run handed on where a run is under way, else the session's.
-class VstupySedenia
-{
-public:
-    VstupySedenia()
-    {
-        if (g_vstupyBehu)
-            return;
-        k_ = kontextPenazi(QString());
-        k_->agenda = G_AGENDA_TABLE;
-        k_->vsetkyDoklady = false;
-        v_.emplace(*k_);
-    }
-
-private:
-    std::optional<KontextPenazi> k_;
-    std::optional<OdovzdaneVstupy> v_;
-};
 
 // The lines a run is bounded by: the user's budget work table; for the budget check's own
 // recomputation of a line (the context's vsetkyDoklady), the agenda's own documents, that is
 // every line a document stands on, so that neither a work table left empty or stale nor a line
 // the refill has not seen leaves a document's stored remainder standing or a payment uncounted.
-QString riadkyBehu()
+QString riadkyBehu(const Beh &b)
 {
-    return vstupyBehu().vsetkyDoklady ? tabulkaAgendy(vstupyBehu().agenda) : vstupyBehu().riadkyPouzivatela;
+    return b.vstupy.vsetkyDoklady ? tabulkaAgendy(b.vstupy.agenda) : b.vstupy.riadkyPouzivatela;
 }
 
 // The restriction clause: the documents of the user's budget lines, whether a restriction
 // is in force or not (none for the budget check's own recomputation). `poRadoch` names the restricting column as a value of each row rather
 // than as the column, so that the documents are read in the table's order instead of through
 // the column's index, which would look each document up by its row again.
-QString obmedzenie(bool opening, bool poRadoch)
+QString obmedzenie(const Beh &b, bool opening, bool poRadoch)
 {
-    if (vstupyBehu().vsetkyDoklady)
+    if (b.vstupy.vsetkyDoklady)
         return opening ? QStringLiteral(" where 1=1") : QString();
     // Without accounting control the budget work table is not built: there is then no
     // budget line to restrict by, and every document of the tail is recomputed.
-    if (!vstupyBehu().kontrolaUcto) {
-        sql::Select probe(*G_READ_CONNECTION, QStringLiteral("select 1 from ") + vstupyBehu().riadkyPouzivatela + QStringLiteral(" where 1=0"));
+    if (!b.vstupy.kontrolaUcto) {
+        sql::Select probe(*G_READ_CONNECTION, QStringLiteral("select 1 from ") + b.vstupy.riadkyPouzivatela + QStringLiteral(" where 1=0"));
         if (!probe.execute())
             return opening ? QStringLiteral(" where 1=1") : QString();
     }
-    const QString column = stlpecDruhuObmedzenia(vstupyBehu().druhObmedzenia);
+    const QString column = stlpecDruhuObmedzenia(b.vstupy.druhObmedzenia);
     return QStringLiteral("%1%2%4 in (select %2 from %3)")
-        .arg(opening ? QStringLiteral(" where ") : QStringLiteral(" and "), column, vstupyBehu().riadkyPouzivatela,
+        .arg(opening ? QStringLiteral(" where ") : QStringLiteral(" and "), column, b.vstupy.riadkyPouzivatela,
              poRadoch ? QStringLiteral("+''") : QString());
 }
 
 // The restriction clause that bounds every statement of a run: the documents of the user's
 // budget lines, whether a restriction is in force or not.
-QString rozsah()
+QString rozsah(const Beh &b)
 {
-    return obmedzenie(false, false);
+    return obmedzenie(b, false, false);
 }
 
 
@@ -148,9 +118,8 @@ const Agenda agendy[] = {{"objednavky", "Objednávky", false, false},
 // documents of those numbers are paid and share: the run's or the write's (its context's reads),
 // worked out where the one kept does not hold it (then of its numbers too); nothing after a
 // failed read (reported).
-std::shared_ptr<const KnihaPlatieb> knihaBehu(const std::optional<QSet<QString>> &cisla)
+std::shared_ptr<const KnihaPlatieb> knihaBehu(CitaniaZapisu *c, const std::optional<QSet<QString>> &cisla)
 {
-    const std::shared_ptr<CitaniaZapisu> &c = vstupyBehu().citania;
     if (c && c->kniha && (cisla ? c->kniha->drzi(*cisla) : c->kniha->vsetko))
         return c->kniha;
     std::optional<QSet<QString>> semena = cisla;
@@ -197,32 +166,11 @@ QStringList ineAgendy(const QString &agenda, bool pary)
 // so a run over a year whose invoices and postings did not change writes nothing.
 const QString pracovnaTabulka = QStringLiteral("#prepocet");
 
-// While it is set, the run's statements write the work table instead of the agenda's table.
-QString g_ciel;
-// The work table holds some of the documents only (those of a condition).
-bool g_niektore = false;
-
-QString ciel(const QString &agenda)
+// Where the run's statements write: its work table where it has one, else the agenda's table.
+QString ciel(const Beh &b, const QString &agenda)
 {
-    return g_ciel.isEmpty() ? tabulkaAgendy(agenda) : g_ciel;
+    return b.ciel.isEmpty() ? tabulkaAgendy(agenda) : b.ciel;
 }
-
-class Ciel
-{
-public:
-    Ciel(const QString &tabulka, bool niektore)
-    {
-        g_ciel = tabulka;
-        g_niektore = niektore;
-    }
-    ~Ciel()
-    {
-        g_ciel.clear();
-        g_niektore = false;
-    }
-    Ciel(const Ciel &) = delete;
-    Ciel &operator=(const Ciel &) = delete;
-};
 
 // Equal (compared as `porovnanie` says, where given), or both NULL; unknown where one of
 // them is NULL and the other not.
@@ -245,9 +193,9 @@ struct SumyFaktur {
 
 // Whether the documents of the agenda on the table are numbered by whole numbers (the
 // orders' `cislo` is an int column; the other agendas' a text).
-bool celeCisla()
+bool celeCisla(const Beh &b)
 {
-    return vstupyBehu().agenda == QLatin1String("objednavky");
+    return b.vstupy.agenda == QLatin1String("objednavky");
 }
 
 // An invoice's number `cislo` (trimmed) read as a whole number, NULL where it is none. Where
@@ -269,7 +217,7 @@ QString bezRucnePary(const QString &suma, const QString &parovane);
 // are looked for only among the invoices of a number of a document of the centre in the agenda.
 // `okrem`: a condition on the invoices' columns that leaves some of them out; `fa` the derived
 // table's name.
-SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QString &cisla, bool uhrady1105 = false,
+SumyFaktur sumyFaktur(const Beh &b, const QString &t, bool zmluvy, bool obojstranne, const QString &cisla, bool uhrady1105 = false,
                       const QString &okrem = QString(), const QString &fa = QStringLiteral("fa"))
 {
     const auto orez = [obojstranne](const QString &c) -> QString {
@@ -280,14 +228,14 @@ SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QSt
                                                 : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
                                                       + QStringLiteral(" from ") + cisla + u')')
                                + okrem;
-    const bool cele = celeCisla();
+    const bool cele = celeCisla(b);
     const QString celeFa = cele ? cisloAkoCele(cisloFa) : QString();
     QString faktury = PREDPISY() + rokPredpisu() + svojeCisla;
     QString uhrady;
     if (uhrady1105) {
         const QString pr = QStringLiteral("pr");
         faktury = QStringLiteral("(select ") + parovaciStlpec(zmluvy) + QStringLiteral(", ico, sk_tot, evc, case when LTrim(RTrim(")
-                  + parovaciStlpec(zmluvy) + QStringLiteral(")) in (select LTrim(RTrim(cislo)) from ") + tabulkaAgendy(vstupyBehu().agenda)
+                  + parovaciStlpec(zmluvy) + QStringLiteral(")) in (select LTrim(RTrim(cislo)) from ") + tabulkaAgendy(b.vstupy.agenda)
                   + QStringLiteral(" where hs='1105') then ") + rucneParovaneFaktury(pr) + QStringLiteral(" else 0 end as par_fa from ") + PREDPISY()
                   + u' ' + pr + rokPredpisu() + svojeCisla + QStringLiteral(") pr");
         uhrady = QStringLiteral(" isnull(round(sum(") + bezRucnePary(QStringLiteral("sk_tot"), QStringLiteral("par_fa"))
@@ -329,13 +277,13 @@ struct ZvysokNaPodiel {
     QString spoj;
 };
 
-ZvysokNaPodiel zvysokNaPodiel(const QString &agenda, const QString &uz)
+ZvysokNaPodiel zvysokNaPodiel(const Beh &b, const QString &agenda, const QString &uz)
 {
-    if (agenda != vstupyBehu().agenda || g_ciel.isEmpty())
+    if (agenda != b.vstupy.agenda || b.ciel.isEmpty())
         return {sumaNaPodiel(QStringLiteral("d")), QString()};
     const QString zvysok = QStringLiteral("d.p_dan-isnull(w.") + uz + QStringLiteral(",0)");
     return {QStringLiteral("case when ") + zvysok + QStringLiteral(">0 then ") + zvysok + QStringLiteral(" else 0 end"),
-            QStringLiteral(" left join ") + g_ciel + QStringLiteral(" w on w.tmst=d.tmst")};
+            QStringLiteral(" left join ") + b.ciel + QStringLiteral(" w on w.tmst=d.tmst")};
 }
 
 // What the shares of a step give each document of the run's agenda, in cents.
@@ -358,7 +306,7 @@ qint64 naCenty(const QVariant &v)
 // it may take (p_pd, less what the earlier sources gave it) of what the earlier ones left, the
 // last whatever is left. The shares of the run's agenda's documents are added to `podiely` (its
 // member `kam`). False after a reported failure.
-bool rozdelZdroje(const QString &dotaz, PodielyZdrojov &podiely, qint64 PodielDokladu::*kam, bool miestoTextom = false)
+bool rozdelZdroje(const Beh &b, const QString &dotaz, PodielyZdrojov &podiely, qint64 PodielDokladu::*kam, bool miestoTextom = false)
 {
     sql::Select q(*G_WRITE_CONNECTION, dotaz);
     if (!citaj(q))
@@ -381,7 +329,7 @@ bool rozdelZdroje(const QString &dotaz, PodielyZdrojov &podiely, qint64 PodielDo
         return std::tie(a.zdroj1, a.zdroj2, a.faktura, a.agenda, a.miesto, a.poradieZapisu, a.kluc)
                < std::tie(b.zdroj1, b.zdroj2, b.faktura, b.agenda, b.miesto, b.poradieZapisu, b.kluc);
     });
-    const int agendaBehu = poradieAgendy(vstupyBehu().agenda);
+    const int agendaBehu = poradieAgendy(b.vstupy.agenda);
     // What each document may still take, by its agenda and key.
     QHash<QString, qint64> zostava;
     for (std::size_t i = 0; i < riadky.size();) {
@@ -432,10 +380,10 @@ bool pripisPodiely(const PodielyZdrojov &podiely, const QString &t, const QStrin
 
 // The documents a source reaches in the run's agenda and in the agendas `ine`: the union of
 // `vyber` of each (a select of its table as d, with its place as agenda_pd).
-QString dokladyAgend(const QStringList &ine, const std::function<QString(const QString &agenda)> &vyber)
+QString dokladyAgend(const Beh &b, const QStringList &ine, const std::function<QString(const QString &agenda)> &vyber)
 {
     QStringList casti;
-    for (const QString &a : QStringList{vstupyBehu().agenda} + ine)
+    for (const QString &a : QStringList{b.vstupy.agenda} + ine)
         casti << vyber(a);
     return casti.join(QStringLiteral(" union all "));
 }
@@ -529,7 +477,7 @@ struct PlateneFaktury {
 
 // `okrem`: a condition on the invoices' columns that leaves some of them out; `fa` the derived
 // table's name.
-PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore,
+PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore,
                               bool poDokladoch = false, const QString &okrem = QString())
 {
     const QString stlpec = parovaciStlpec(zmluvy);
@@ -564,7 +512,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     const QString bezMedzery = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")=") + cisloFaktury;
     const QString sMedzerou = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")<>") + cisloFaktury;
     QString cislaPlatenych;
-    if (vstupyBehu().agenda == QLatin1String("objednavky")) {
+    if (b.vstupy.agenda == QLatin1String("objednavky")) {
         const QString jedna = QStringLiteral(" and isnull(zmluva,'') not like '%,%'");
         const QString viac = QStringLiteral(" and zmluva like '%,%' and cislo is not null");
         cislaPlatenych = QStringLiteral(" and ((") + bezMedzery + QStringLiteral(" and (") + cisloFaktury + QStringLiteral(" not in ")
@@ -591,7 +539,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // Where no work table bounds the run, the lines are those of the documents it recomputes
     // (a posting counts for a document only on its own line): the line's, for the
     // recomputation of a line, not every line of the agenda's year.
-    const QString zdrojRiadkov = !vstupyBehu().vsetkyDoklady ? riadkyBehu() : riadkyBehu() + QStringLiteral(" where 1=1") + doklady;
+    const QString zdrojRiadkov = !b.vstupy.vsetkyDoklady ? riadkyBehu(b) : riadkyBehu(b) + QStringLiteral(" where 1=1") + doklady;
     const auto naRiadkoch = [&zdrojRiadkov](const QString &r) -> QString { return rozpisNaRiadkoch(zdrojRiadkov, r); };
     const QString naRiadkochZaplatene = dc + QStringLiteral(" where ")
                                         + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral("  where ") + zapocitanyRozpis() + QStringLiteral(" and ")
@@ -612,7 +560,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     const QString klucRo = stlpceKlucaRozpisu(QStringLiteral("ro"));
     // The orders' numbers are whole numbers: the invoice's number read as one leads the
     // grouping and the join (cisloAkoCele).
-    const bool cele = celeCisla();
+    const bool cele = celeCisla(b);
     const QString cisloPl = QStringLiteral("LTrim(RTrim(") + stlpec + QStringLiteral("))");
     const QString celePl = cele ? QStringLiteral("fa.cislo_n, ") : QString();
     // An invoice counts when one of its counted postings lies on one of the user's budget
@@ -691,11 +639,10 @@ std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QS
 
 } // namespace
 
-std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy)
+std::optional<FakturyViacerych> fakturyViacerychBehu(CitaniaZapisu *citania, bool zmluvy)
 {
-    // Read once in a write or a run (its context's reads), as the invoices stand under its
-    // lock; never taken from an earlier write or run: each reads the invoices as they are.
-    const std::shared_ptr<CitaniaZapisu> citania = g_vstupyBehu ? g_vstupyBehu->citania : nullptr;
+    // Read once in a write or a run (its reads), as the invoices stand under its lock; never
+    // taken from an earlier write or run: each reads the invoices as they are.
     if (citania && citania->fakturyViacerych[zmluvy])
         return citania->fakturyViacerych[zmluvy];
     if (!citania || !citania->obaStlpce) {
@@ -725,28 +672,34 @@ std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy)
 
 namespace {
 
+bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, const Varianta &v);
+bool zohladniKorekciu(const Beh &b, const QString &agenda, const QString &tail);
+bool viacDokladovJednouFakturou(const Beh &b, const QString &tail);
+bool naplnFaktSumuCezRucnePary(const Beh &b, const QString &tail);
+
 // The sums, the correction and the remaining sums of one agenda, uncommitted: every
 // document of the tail within the user's budget lines is worked out on the run's work table
 // from the rows as they are, and the agenda's table written where a document's sums or
 // marks come out other than stored.
-bool prepocet(const Agenda &a, const QString &tail)
+bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
 {
-    // The run's statements are of its agenda. A run outside a write is a scope of its own reads.
-    KontextPenazi k = vstupyBehu();
-    k.agenda = QString::fromLatin1(a.base);
-    if (!k.citania)
-        k.citania = std::make_shared<CitaniaZapisu>();
-    const OdovzdaneVstupy odovzdane(k);
-    const QString t = tabulkaAgendy(vstupyBehu().agenda);
-    const bool objednavky = vstupyBehu().agenda == QLatin1String("objednavky");
+    // The run's statements are of its agenda. A run outside a write is a scope of its own
+    // reads, which go with it.
+    CitaniaZapisu citania;
+    Beh b{vstupy};
+    b.vstupy.agenda = QString::fromLatin1(a.base);
+    if (!b.vstupy.citania)
+        b.vstupy.citania = &citania;
+    const QString t = tabulkaAgendy(b.vstupy.agenda);
+    const bool objednavky = b.vstupy.agenda == QLatin1String("objednavky");
 
     // What the run reads of a document, and what it writes.
-    QStringList vstupy{QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("pol"),   QStringLiteral("od"),
+    QStringList citane{QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("pol"),   QStringLiteral("od"),
                        QStringLiteral("sk"),    QStringLiteral("tr"),     QStringLiteral("pt"),    QStringLiteral("hs"),
                        QStringLiteral("ucet"),  QStringLiteral("zdroj"),  QStringLiteral("kodeu"), QStringLiteral("p_dan"),
                        QStringLiteral("korekcia")};
     if (objednavky)
-        vstupy << QStringLiteral("zmluva");
+        citane << QStringLiteral("zmluva");
     QStringList znaky;
     if (G_HAS_INVOICE_COLUMN)
         znaky << QStringLiteral("cfaktury");
@@ -765,13 +718,13 @@ bool prepocet(const Agenda &a, const QString &tail)
     // and with what the ledger of payments credits it (its paid sum), else the sums are at
     // zero (the zeroing). A document without an invoice gets the zeroing's 0 and keeps its
     // register number; one the ledger credits nothing is paid 0.
-    const bool sFakturami = vstupyBehu().kontrolaUcto;
-    const QString doklady = obmedzenie(false, true) + tail;
+    const bool sFakturami = b.vstupy.kontrolaUcto;
+    const QString doklady = obmedzenie(b, false, true) + tail;
     // The register number of one invoice by number (cfaktury): the invoices summed by number
     // and partner, joined to each document; those of the run's documents' numbers alone, but
     // for a run of every order, which names most of the year's invoices.
-    const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
-                                     tail.isEmpty() && objednavky ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail, false);
+    const SumyFaktur fa = sumyFaktur(b, t, a.zmluvy, false,
+                                     tail.isEmpty() && objednavky ? QString() : t + QStringLiteral(" where 1=1") + rozsah(b) + tail, false);
     // The ledger of payments gives each document what is invoiced to it and what the payments
     // credit it.
     const QString knihaTabulka = QStringLiteral("#kniha");
@@ -803,11 +756,11 @@ bool prepocet(const Agenda &a, const QString &tail)
         // The orders, the year's most documents, read the year whole in a run of them all; any
         // other run what its documents' numbers reach, which is less.
         const std::shared_ptr<const KnihaPlatieb> kniha
-            = knihaBehu(tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla));
+            = knihaBehu(b.vstupy.citania, tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla));
         if (!kniha)
             return false;
         QStringList hodnoty;
-        const int miesto = poradieAgendy(vstupyBehu().agenda);
+        const int miesto = poradieAgendy(b.vstupy.agenda);
         const auto suma = [](qint64 centy) { return sql::number(double(centy) / 100.0, 2); };
         for (const Ulozeny &u : ulozene) {
             const int d = kniha->doklad(miesto, u.kluc);
@@ -863,7 +816,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         return QStringLiteral("case when ") + rovnaju.join(QStringLiteral(" and ")) + QStringLiteral(" then 0 else 1 end=1");
     };
     QStringList stlpce{QStringLiteral("tmst")};
-    stlpce << vstupy;
+    stlpce << citane;
     for (const QString &c : vysledky)
         stlpce << vyraz(c) + QStringLiteral(" as ") + c;
     for (const QString &c : vysledky)
@@ -884,9 +837,11 @@ bool prepocet(const Agenda &a, const QString &tail)
     // take no tail of their own; a run of some documents reads only the journal lines and
     // postings of their invoices.
     {
-        Ciel naPracovnej(pracovnaTabulka, !tail.isEmpty());
-        if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
-              && ZOHLADNIKOREKCIU(vstupyBehu().agenda, QString())))
+        Beh naPracovnej = b;
+        naPracovnej.ciel = pracovnaTabulka;
+        naPracovnej.niektore = !tail.isEmpty();
+        if (!(naplnFaktSumu(naPracovnej, QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString(), Varianta{})
+              && zohladniKorekciu(naPracovnej, naPracovnej.vstupy.agenda, QString())))
             return false;
     }
 
@@ -903,7 +858,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         nastav << c + u'=' + novaHodnota(c);
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.povodne_") + c);
     }
-    for (const QString &c : vstupy)
+    for (const QString &c : citane)
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
     const QString akoBolo = akoUlozene(novaHodnota, [](const QString &c) -> QString { return QStringLiteral("w.povodne_") + c; }, QStringLiteral("w."));
     return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
@@ -914,7 +869,7 @@ bool prepocet(const Agenda &a, const QString &tail)
 
 bool nastavZvysok(const Agenda &a, const QString &tail)
 {
-    const VstupySedenia vstupySedenia;
+    const Beh b{vstupySedenia()};
     if (tail == bezAktualizacie)
         return true;
     // A tail naming a recomputed sum is the condition of a frozen register list.
@@ -932,19 +887,19 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
         niektore.najviacRiadkovTeraz = [] { return int(std::min<qsizetype>(najviacObjednavok(), 50000)); };
         niektore.beh = [&](const QList<sql::ChangedRow> &riadky) -> std::optional<bool> {
             // The orders the rows reach and their run share one read of the invoices.
-            KontextPenazi k = vstupyBehu();
-            k.citania = std::make_shared<CitaniaZapisu>();
-            const OdovzdaneVstupy vstupy(k);
-            const std::optional<QString> doklady = dokladyZmien(riadky);
+            CitaniaZapisu citania;
+            KontextPenazi k = b.vstupy;
+            k.citania = &citania;
+            const std::optional<QString> doklady = dokladyZmien(riadky, &citania);
             if (!doklady)
                 return std::nullopt;
-            return doklady->isEmpty() || prepocet(a, tail + *doklady);
+            return doklady->isEmpty() || prepocet(k, a, tail + *doklady);
         };
     }
     // Made unless nothing it read changed since it was made with the same condition; a
     // failed run is rolled back whole.
-    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(QLatin1String(a.base)), tail, rozsah()},
-                                       [&] { return prepocet(a, tail); }, niektore.beh ? &niektore : nullptr);
+    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(QLatin1String(a.base)), tail, rozsah(b)},
+                                       [&] { return prepocet(b.vstupy, a, tail); }, niektore.beh ? &niektore : nullptr);
     skryCakanie();
     return ok;
 }
@@ -953,8 +908,7 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
 
 QString klauzulaObmedzenia(bool opening)
 {
-    const VstupySedenia vstupySedenia;
-    return obmedzenie(opening, false);
+    return obmedzenie(Beh{vstupySedenia()}, opening, false);
 }
 
 
@@ -1007,21 +961,20 @@ QString klucDokladu(const QString &d)
     return QStringLiteral("case when ") + d + QStringLiteral(".hs='1105' then '1105' else ") + kody.join(QStringLiteral("+'|'+")) + QStringLiteral(" end");
 }
 
-bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v)
+bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, const Varianta &v)
 {
-    const VstupySedenia vstupySedenia;
     if (!v.stara && tail == bezAktualizacie)
         return true;
     const bool zmluvy = !v.stara && marker == QLatin1String("dod_zmluvy");
-    const QString t = ciel(vstupyBehu().agenda);
+    const QString t = ciel(b, b.vstupy.agenda);
     // Every statement stays within the documents the zeroing reached: on the run's work
     // table, which holds only documents within the user's budget lines, that is every one.
-    const QString r = g_ciel.isEmpty() ? rozsah() : QString();
+    const QString r = b.ciel.isEmpty() ? rozsah(b) : QString();
 
     // C2. Zeroing; the run's work table is made with the three sums at zero.
-    if (g_ciel.isEmpty() && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
+    if (b.ciel.isEmpty() && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
         return false;
-    if (!vstupyBehu().kontrolaUcto)
+    if (!b.vstupy.kontrolaUcto)
         return true;
 
     std::unique_ptr<Priebeh> priebeh;
@@ -1044,7 +997,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     if (G_HAS_INVOICE_COLUMN)
         info(QStringLiteral("2.CFAKTURY"));
     info(QStringLiteral("3.UhrFakt=UhrFakt+"));
-    if (g_ciel.isEmpty()) {
+    if (b.ciel.isEmpty()) {
         // Centre 1105 is paid the invoices' total less their counted postings that hand pairs
         // name (the older form adds the hand pairs' postings beside the whole total).
         bool uhrady1105 = false;
@@ -1054,7 +1007,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                 return false;
             uhrady1105 = *s;
         }
-        const SumyFaktur fa = sumyFaktur(t, zmluvy, v.obojstranne || v.stara, QString(), uhrady1105);
+        const SumyFaktur fa = sumyFaktur(b, t, zmluvy, v.obojstranne || v.stara, QString(), uhrady1105);
         if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
                      + (G_HAS_INVOICE_COLUMN ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
                      + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.") + (uhrady1105 ? QStringLiteral("uhr_fa") : QStringLiteral("suma_fa"))
@@ -1065,8 +1018,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
 
     // C8. The year's paid invoices paired with the selected documents (plateneFaktury). The
     // run's work table is made with C9's sums, so on it only the older form looks at them.
-    const bool naPracovnej = !g_ciel.isEmpty();
-    const PlateneFaktury pf = naPracovnej && !v.stara ? PlateneFaktury{} : plateneFaktury(t, r + tail, zmluvy, v, g_niektore && naPracovnej);
+    const bool naPracovnej = !b.ciel.isEmpty();
+    const PlateneFaktury pf = naPracovnej && !v.stara ? PlateneFaktury{} : plateneFaktury(b, t, r + tail, zmluvy, v, b.niektore && naPracovnej);
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
         const QString bezPlatby = QStringLiteral(" select ") + stlpecNa(riadokFaktury) + QStringLiteral(" from ") + PREDPISY() + pf.platene
@@ -1102,19 +1055,19 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // the invoiced and paid sums are the ledger's, made with it (knihaBehu).
     if (naPracovnej)
         return true;
-    if (!VIACOBJEDNAVOKJEDNOUFAKTUROU(tail))
+    if (!viacDokladovJednouFakturou(b, tail))
         return false;
     if (v.stara) {
         for (bool centrum : {false, true})
             if (!vykonaj(rucnePary(t, false, centrum, true) + r + tail))
                 return false;
-    } else if (!NAPLNFAKTSUMUCEZTRANS_DC_FK(tail)) {
+    } else if (!naplnFaktSumuCezRucnePary(b, tail)) {
         return false;
     }
     // C12. Cash-desk payments of vouchers.
-    if (vstupyBehu().agenda == QLatin1String("platobne")) {
+    if (b.vstupy.agenda == QLatin1String("platobne")) {
         const bool stara = v.stara;
-        const QString v = ciel(QStringLiteral("platobne"));
+        const QString v = ciel(b, QStringLiteral("platobne"));
         const QString ro = transRoku("trans_ro");
         const QString dc = transRoku("trans_dc");
         // The postings on the voucher's own budget line.
@@ -1176,8 +1129,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         PodielyZdrojov podiely;
         if (delit) {
             const QString d = QStringLiteral("d");
-            const ZvysokNaPodiel z = zvysokNaPodiel(QStringLiteral("platobne"), QStringLiteral("UhrFakt"));
-            if (!rozdelZdroje(QStringLiteral("select agenda_pd, tmst_pd, kluc_pd as idvl_m, 0 as poradie_m, poradie_pd, suma_pd, p_pd, iddc_pd as zdroj1,")
+            const ZvysokNaPodiel z = zvysokNaPodiel(b, QStringLiteral("platobne"), QStringLiteral("UhrFakt"));
+            if (!rozdelZdroje(b, QStringLiteral("select agenda_pd, tmst_pd, kluc_pd as idvl_m, 0 as poradie_m, poradie_pd, suma_pd, p_pd, iddc_pd as zdroj1,")
                                   + QStringLiteral(" 0 as zdroj2 from (select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(QStringLiteral("platobne")))
                                   + QStringLiteral(" as agenda_pd, ") + zaplateneRiadkom(QStringLiteral("dc"), d) + QStringLiteral(" as suma_pd, ") + z.suma
                                   + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + klucDokladu(d) + QStringLiteral(" as kluc_pd, ") + poradieZapisu(d)
@@ -1206,12 +1159,12 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         if (!pridaj(rozpisyDokladu, QStringLiteral("hs<>'1105' and ")
                                                 + pokladnouNazvane(cisloDokladu, dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu))
                                                 + QStringLiteral(" ")
-                                                + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + QStringLiteral(" and Len(cislo)>0 ")
+                                                + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu(b)) + QStringLiteral(" and Len(cislo)>0 ")
                                                 + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail))
             return false;
         if (!pridaj(ro, QStringLiteral("hs='1105' and Len(cislo)>0 and ")
-                                    + pokladnouNazvane(cisloDokladu, dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro)) + klauzulaObmedzenia(false)
-                                    + QStringLiteral(" and ") + obmedzenieNaRozpisoch(vstupyBehu().druhObmedzenia, ro) + tail))
+                                    + pokladnouNazvane(cisloDokladu, dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro)) + obmedzenie(b, false, false)
+                                    + QStringLiteral(" and ") + obmedzenieNaRozpisoch(b.vstupy.druhObmedzenia, ro) + tail))
             return false;
     }
     return true;
@@ -1221,43 +1174,50 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
 
 bool NAPLNFAKTSUMU(const QString &tail, const QString &marker)
 {
-    return naplnFaktSumu(tail, marker, Varianta{});
+    return naplnFaktSumu(Beh{vstupySedenia()}, tail, marker, Varianta{});
 }
 
 bool XXX20191001_NAPLNFAKTSUMU(const QString &tail, const QString &marker)
 {
-    return naplnFaktSumu(tail, marker, Varianta{true, 800, false});
+    return naplnFaktSumu(Beh{vstupySedenia()}, tail, marker, Varianta{true, 800, false});
 }
 
 bool XXXNAPLNFAKTSUMU(const QVariant &)
 {
-    return naplnFaktSumu(QString(), QString(), Varianta{false, 500, true});
+    return naplnFaktSumu(Beh{vstupySedenia()}, QString(), QString(), Varianta{false, 500, true});
 }
 
+namespace {
 
-bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail)
+bool zohladniKorekciu(const Beh &b, const QString &agenda, const QString &tail)
 {
-    const VstupySedenia vstupySedenia;
     if (tail == bezAktualizacie)
         return true;
     // The run's work table holds only documents within the user's budget lines, its
     // orders' marks made as the two statements below make them when it was copied.
-    const bool pracovna = !g_ciel.isEmpty();
+    const bool pracovna = !b.ciel.isEmpty();
     const bool znacky = agenda.toLower() == QLatin1String("objednavky") && !pracovna;
-    const QString t = ciel(agenda);
-    const QString obmedzenie = pracovna ? QStringLiteral(" where 1=1") : klauzulaObmedzenia(true);
+    const QString t = ciel(b, agenda);
+    const QString kde = pracovna ? QStringLiteral(" where 1=1") : obmedzenie(b, true, false);
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+Korekcia")
-                 + (znacky ? QStringLiteral(", ks='*'") : QString()) + obmedzenie + QStringLiteral(" and korekcia<>0") + tail)) {
+                 + (znacky ? QStringLiteral(", ks='*'") : QString()) + kde + QStringLiteral(" and korekcia<>0") + tail)) {
         skryCakanie();
         return false;
     }
     if (znacky
-        && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ks=''") + obmedzenie
+        && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ks=''") + kde
                     + QStringLiteral(" and len(ks)>0 and isnull(korekcia,0)=0") + tail)) {
         skryCakanie();
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail)
+{
+    return zohladniKorekciu(Beh{vstupySedenia()}, agenda, tail);
 }
 
 QStringList cislaFaktury(const QString &zoznam)
@@ -1271,31 +1231,32 @@ QStringList cislaFaktury(const QString &zoznam)
     return out;
 }
 
-bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
+namespace {
+
+bool viacDokladovJednouFakturou(const Beh &b, const QString &tail)
 {
-    const VstupySedenia vstupySedenia;
     if (tail == bezAktualizacie)
         return true;
-    const bool zmluvy = vstupyBehu().agenda == QLatin1String("dod_zmluvy");
+    const bool zmluvy = b.vstupy.agenda == QLatin1String("dod_zmluvy");
     // The invoices are those on the lines of any document of the agenda; the sums go to
     // the documents the run recomputes.
-    const QString tabulka = tabulkaAgendy(vstupyBehu().agenda);
-    const QString t = ciel(vstupyBehu().agenda);
+    const QString tabulka = tabulkaAgendy(b.vstupy.agenda);
+    const QString t = ciel(b, b.vstupy.agenda);
     const QString ro = transRoku("trans_ro");
     const QString dc = transRoku("trans_dc");
     // Invoices naming several documents are few: that test comes first, so that the year's
     // other invoices are passed over after one look at their number. Where no restriction
     // narrows them they are the write's or run's one read.
     QString podmienka;
-    if (!vstupyBehu().obmedzenie.isEmpty())
+    if (!b.vstupy.obmedzenie.isEmpty())
         podmienka = QStringLiteral(" and ")
                     + nazvany(riadokFaktury, dc + QStringLiteral(" where ")
                                                  + nazvany(rozpisRiadku, ro + QStringLiteral("  where ") + zapocitanyRozpis() + QStringLiteral(" and ")
                                                                              + rozpisNaRiadkoch(tabulka) + QStringLiteral(" and ")
-                                                                             + rozpisNaRiadkoch(riadkyBehu()) + u' '));
+                                                                             + rozpisNaRiadkoch(riadkyBehu(b)) + u' '));
     std::optional<FakturyViacerych> precitane;
     if (podmienka.isEmpty())
-        precitane = fakturyViacerychBehu(zmluvy);
+        precitane = fakturyViacerychBehu(b.vstupy.citania, zmluvy);
     else
         precitane = fakturyViacerych(parovaciStlpec(zmluvy), podmienka);
     if (!precitane)
@@ -1361,14 +1322,14 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     const QString d = QStringLiteral("d");
     const auto dosiahnute = [&](const QString &zdroj, const QString &suma, const QString &uz, const QString &zdrojStlpce) -> QString {
         return QStringLiteral("select agenda_pd, tmst_pd, idvl_m, poradie_m, poradie_pd, suma_pd, p_pd, zdroj1, zdroj2 from (")
-               + dokladyAgend(ineAgendy(vstupyBehu().agenda, false), [&](const QString &agenda) -> QString {
-                     const ZvysokNaPodiel z = zvysokNaPodiel(agenda, uz);
+               + dokladyAgend(b, ineAgendy(b.vstupy.agenda, false), [&](const QString &agenda) -> QString {
+                     const ZvysokNaPodiel z = zvysokNaPodiel(b, agenda, uz);
                      return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, ")
                             + suma + QStringLiteral(" as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, ") + zdrojStlpce
                             + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d")
                             + z.spoj + QStringLiteral(", ") + menovane + QStringLiteral(" m, ") + zdroj + QStringLiteral(", ") + spolu
                             + QStringLiteral(" where ")
-                            + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
+                            + (agenda == b.vstupy.agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
                                                              : cisloDokladuJe(agenda, QStringLiteral("m.cislo_m")))
                             + QStringLiteral(" and RTrim(d.rodcis)=m.ico_m and k.idvl_k=m.idvl_m and s.idvl_s=m.idvl_m and ")
                             + rovnakyKluc(d, QStringLiteral("k"));
@@ -1379,21 +1340,20 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     // journal line and number), each among the documents it reaches (rozdelZdroje): a document
     // two lists name takes from the second only what the first left of its amount.
     PodielyZdrojov podiely;
-    if (!rozdelZdroje(dosiahnute(naKluci, QStringLiteral("s.suma_s"), QStringLiteral("SumaFakt"), QStringLiteral("k.idvl_k as zdroj1, 0 as zdroj2")),
+    if (!rozdelZdroje(b, dosiahnute(naKluci, QStringLiteral("s.suma_s"), QStringLiteral("SumaFakt"), QStringLiteral("k.idvl_k as zdroj1, 0 as zdroj2")),
                       podiely, &PodielDokladu::fakturovane)
-        || (g_ciel.isEmpty() && !rozdelZdroje(dosiahnute(rozpisyK, QStringLiteral("k.suma_k"), QStringLiteral("UhrFakt"),
+        || (b.ciel.isEmpty() && !rozdelZdroje(b, dosiahnute(rozpisyK, QStringLiteral("k.suma_k"), QStringLiteral("UhrFakt"),
                                     QStringLiteral("k.id_k as zdroj1, k.porro_k as zdroj2")),
                          podiely, &PodielDokladu::zaplatene)))
         return zmaz(false);
-    return zmaz(pripisPodiely(podiely, t, QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + tail));
+    return zmaz(pripisPodiely(podiely, t, QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu(b)) + tail));
 }
 
-bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
+bool naplnFaktSumuCezRucnePary(const Beh &b, const QString &tail)
 {
-    const VstupySedenia vstupySedenia;
     if (tail == bezAktualizacie)
         return true;
-    const QString t = ciel(vstupyBehu().agenda);
+    const QString t = ciel(b, b.vstupy.agenda);
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     const std::optional<bool> su = suRucnePary();
     if (!su)
@@ -1437,20 +1397,32 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
             skupinaText << QStringLiteral("isnull(") + c + QStringLiteral(",'')");
     const QString dotaz = QStringLiteral("select agenda_pd, tmst_pd, ") + skupinaText.join(QStringLiteral("+'|'+"))
                           + QStringLiteral(" as idvl_m, cislo_r as poradie_m, poradie_pd, suma_pd, p_pd, ") + stlpecZ(rozpisRiadku)
-                          + QStringLiteral(" as zdroj1, porro as zdroj2 from (") + dokladyAgend(ineAgendy(vstupyBehu().agenda, true), [&](const QString &agenda) -> QString {
-                                               const ZvysokNaPodiel z = zvysokNaPodiel(agenda, QStringLiteral("UhrFakt"));
+                          + QStringLiteral(" as zdroj1, porro as zdroj2 from (") + dokladyAgend(b, ineAgendy(b.vstupy.agenda, true), [&](const QString &agenda) -> QString {
+                                               const ZvysokNaPodiel z = zvysokNaPodiel(b, agenda, QStringLiteral("UhrFakt"));
                                                return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
                                                       + QStringLiteral(" as agenda_pd, n.suma_r as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, n.")
                                                       + skupina.join(QStringLiteral(", n.")) + QStringLiteral(", n.cislo_r, ") + poradieZapisu(d)
                                                       + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d") + z.spoj
                                                       + QStringLiteral(", ") + sCislami + QStringLiteral(" where ")
-                                                      + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r))")
+                                                      + (agenda == b.vstupy.agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r))")
                                                                                   : cisloDokladuJe(agenda, QStringLiteral("n.cislo_r")))
                                                       + QStringLiteral(" and (d.hs='1105' or ") + rovnakyKluc(d, QStringLiteral("n")) + u')';
                                            })
                           + QStringLiteral(") z");
     PodielyZdrojov podiely;
-    return rozdelZdroje(dotaz, podiely, &PodielDokladu::zaplatene, true) && pripisPodiely(podiely, t, rozsah() + tail, false);
+    return rozdelZdroje(b, dotaz, podiely, &PodielDokladu::zaplatene, true) && pripisPodiely(podiely, t, rozsah(b) + tail, false);
+}
+
+} // namespace
+
+bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
+{
+    return viacDokladovJednouFakturou(Beh{vstupySedenia()}, tail);
+}
+
+bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
+{
+    return naplnFaktSumuCezRucnePary(Beh{vstupySedenia()}, tail);
 }
 
 bool NASTAVZVYSOKOBJEDNAVKY(const QString &tail)
@@ -1473,21 +1445,28 @@ bool NASTAVZVYSOKPLATOBNE(const QString &tail)
     return nastavZvysok(agendy[3], tail);
 }
 
-bool prepocitajAgendu(const QString &agenda, const QString &tail)
+namespace {
+
+bool prepocitajAgendu(const KontextPenazi &vstupy, const QString &agenda, const QString &tail)
 {
-    const VstupySedenia vstupySedenia;
     for (const Agenda &a : agendy)
         if (agenda.trimmed().compare(QLatin1String(a.base), Qt::CaseInsensitive) == 0)
-            return prepocet(a, tail);
+            return prepocet(vstupy, a, tail);
     return true;
+}
+
+} // namespace
+
+bool prepocitajAgendu(const QString &agenda, const QString &tail)
+{
+    return prepocitajAgendu(vstupySedenia(), agenda, tail);
 }
 
 bool prepocitajAgenduBezObmedzenia(const KontextPenazi &kontext, const QString &agenda, const QString &tail)
 {
     KontextPenazi k = kontext;
     k.vsetkyDoklady = true;
-    const OdovzdaneVstupy vsetky(k);
-    return prepocitajAgendu(agenda, tail);
+    return prepocitajAgendu(k, agenda, tail);
 }
 
 bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc,
@@ -1498,14 +1477,11 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
         return true;
     // The documents sharing a payment with a document of the number, by any route and
     // transitively, are those of its groups in the ledger of payments.
+    CitaniaZapisu citania;
     KontextPenazi k = kontext;
     if (!k.citania)
-        k.citania = std::make_shared<CitaniaZapisu>();
-    std::shared_ptr<const KnihaPlatieb> kniha;
-    {
-        const OdovzdaneVstupy vstupy(k);
-        kniha = knihaBehu(QSet<QString>{c});
-    }
+        k.citania = &citania;
+    const std::shared_ptr<const KnihaPlatieb> kniha = knihaBehu(k.citania, QSet<QString>{c});
     if (!kniha)
         return false;
     const int vlastna = poradieAgendy(agenda.trimmed());

@@ -76,9 +76,9 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail);
 
 // The year's paid invoices naming several documents by their order column (objed) or their
 // contract column (`zmluvy`), in the order of their ids: read once in a money write or a run
-// (the context's reads, KontextPenazi::citania; never an earlier write's or run's), else at
-// each call. Nothing after a failed read (reported).
-std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy);
+// (its reads `citania`, KontextPenazi::citania; never an earlier write's or run's), else (none)
+// at each call. Nothing after a failed read (reported).
+std::optional<FakturyViacerych> fakturyViacerychBehu(CitaniaZapisu *citania, bool zmluvy);
 
 // The document numbers an invoice's pairing column names ("3, 5" gives 3 and 5): each
 // trimmed, without empty elements and repeats.

@@ -119,7 +119,7 @@ qsizetype najviacObjednavok()
     return std::max<qsizetype>(100, qsizetype(pocet.value(1).toLongLong() / 12));
 }
 
-std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
+std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, CitaniaZapisu *citania)
 {
     const QList<LogovanaTabulka> logy = logovane();
     const auto hodnotaSql = [](const QVariant &v) {
@@ -235,7 +235,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     }
     // The paid invoices naming several orders: the run's one read of them.
     if (ok && ma(t)) {
-        const std::optional<FakturyViacerych> viacerych = fakturyViacerychBehu(false);
+        const std::optional<FakturyViacerych> viacerych = fakturyViacerychBehu(citania, false);
         if ((ok = viacerych.has_value()))
             for (const auto &f : *viacerych)
                 for (const QString &c : cislaFaktury(f.second))

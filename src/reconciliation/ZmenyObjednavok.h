@@ -9,6 +9,8 @@
 
 #include <optional>
 
+struct CitaniaZapisu;
+
 namespace sql {
 struct ChangedRow;
 struct RowLog;
@@ -19,5 +21,6 @@ QList<sql::RowLog> logyObjednavok();
 // The most orders (and rows written) a run of some orders is made for; 0 when the count fails.
 qsizetype najviacObjednavok();
 // The condition on the orders the rows written reach (" and (...)"; empty: none), or nothing
-// where they are too many to be worth it or a lookup failed.
-std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky);
+// where they are too many to be worth it or a lookup failed. `citania`: the reads of the run
+// they are looked up for, which shares them.
+std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, CitaniaZapisu *citania);
