@@ -58,7 +58,11 @@ bool NASTAVZVYSOKZMLUVY(const QString &tail = QString());
 bool NASTAVZVYSOKROZNE(const QString &tail = QString());
 bool NASTAVZVYSOKPLATOBNE(const QString &tail = QString());
 
-// The zeroing and the invoiced and paid sums of the run's agenda (G_AGENDA_TABLE outside a run); "dod_zmluvy"
+// The recomputation's steps on the agenda's own table, statement by statement, kept by their
+// names (reconciliation/VyradenePrepocty.cpp); the run calls none of them, it works the sums
+// out from the ledger of payments on its work table. Each works with the session's inputs.
+
+// The zeroing and the invoiced and paid sums of the agenda in G_AGENDA_TABLE; "dod_zmluvy"
 // as marker matches the invoices by their contract column. Leaves its work uncommitted
 // for the caller; false after a reported failure (the caller rolls back).
 bool NAPLNFAKTSUMU(const QString &tail, const QString &marker = QString());
@@ -89,7 +93,7 @@ QStringList cislaFaktury(const QString &zoznam);
 // holds the transaction.
 bool prepocitajAgendu(const QString &agenda, const QString &tail);
 
-// Retired forms of NAPLNFAKTSUMU kept beside it; nothing in the program calls them. The
+// Older forms of NAPLNFAKTSUMU kept beside it; nothing in the program calls them. The
 // first trims the numbers and partners on both sides; the second takes no tail, matches
 // every agenda by the invoices' order column and counts every hand pairing by header and
 // line alone.
