@@ -1,7 +1,7 @@
 #pragma once
 
-// What the money path works with, handed to it as one value: the office's switches, the
-// user's restriction, the agenda, and the recomputations that work the documents' sums out
+// What the money path works with, handed to it as one value: the working year and where its
+// tables are, the office's switches, the user's restriction, the agenda, and the recomputations that work the documents' sums out
 // from the accounting rows. The caller (a form's save, the register's delete and restore, a
 // correction, the budget dialog) builds it from the office's settings and the user's session
 // when it writes (kontextPenazi); the routine of money writes (budget/ZapisPenazi.h) hands it
@@ -72,6 +72,14 @@ struct CitaniaZapisu {
 };
 
 struct KontextPenazi {
+    // The working year and where its tables are: the year ("YYYY": the invoices' year and the
+    // journal tables' suffix), the document tables' suffix (the year, or the year and the
+    // cost centre), the accounting system's database; and whether the document tables keep
+    // the register number of an invoice (cfaktury).
+    QString rok;
+    QString sufixTabuliek;
+    QString uctovnictvo;
+    bool cisloFaktury = false;
     // The office's switches.
     bool kontrolaUcto = false;   // accounting control: the budget check runs, invoices count
     bool lenVarovat = false;     // every overdraft only warns
@@ -96,6 +104,9 @@ struct KontextPenazi {
     // length and put it here; a context the caller built has none.
     CitaniaZapisu *citania = nullptr;
 };
+
+// An agenda's document table of the context's year (core's tabulkaAgendy with its suffix).
+QString tabulkaAgendy(const KontextPenazi &kontext, const QString &agenda);
 
 // The recomputations registered for the program (reconciliation/PrikazyKontrol.h); each
 // kontextPenazi takes them from here. A test that keeps the sums as it stored them puts its

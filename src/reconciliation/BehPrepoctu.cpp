@@ -55,7 +55,7 @@ KontextPenazi vstupySedenia()
 // the refill has not seen leaves a document's stored remainder standing or a payment uncounted.
 QString riadkyBehu(const Beh &b)
 {
-    return b.vstupy.vsetkyDoklady ? tabulkaAgendy(b.vstupy.agenda) : b.vstupy.riadkyPouzivatela;
+    return b.vstupy.vsetkyDoklady ? tabulkaAgendy(b.vstupy, b.vstupy.agenda) : b.vstupy.riadkyPouzivatela;
 }
 
 // The restriction clause: the documents of the user's budget lines, whether a restriction

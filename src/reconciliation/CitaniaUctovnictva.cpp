@@ -51,14 +51,14 @@ SumyFaktur sumyFaktur(const Beh &b, const QString &t, bool zmluvy, bool obojstra
                                + okrem;
     const bool cele = celeCisla(b);
     const QString celeFa = cele ? cisloAkoCele(cisloFa) : QString();
-    QString faktury = PREDPISY() + rokPredpisu() + svojeCisla;
+    QString faktury = PREDPISY(b.vstupy) + rokPredpisu(b.vstupy) + svojeCisla;
     QString uhrady;
     if (uhrady1105) {
         const QString pr = QStringLiteral("pr");
         faktury = QStringLiteral("(select ") + parovaciStlpec(zmluvy) + QStringLiteral(", ico, sk_tot, evc, case when LTrim(RTrim(")
-                  + parovaciStlpec(zmluvy) + QStringLiteral(")) in (select LTrim(RTrim(cislo)) from ") + tabulkaAgendy(b.vstupy.agenda)
-                  + QStringLiteral(" where hs='1105') then ") + rucneParovaneFaktury(pr) + QStringLiteral(" else 0 end as par_fa from ") + PREDPISY()
-                  + u' ' + pr + rokPredpisu() + svojeCisla + QStringLiteral(") pr");
+                  + parovaciStlpec(zmluvy) + QStringLiteral(")) in (select LTrim(RTrim(cislo)) from ") + tabulkaAgendy(b.vstupy, b.vstupy.agenda)
+                  + QStringLiteral(" where hs='1105') then ") + rucneParovaneFaktury(b.vstupy, pr) + QStringLiteral(" else 0 end as par_fa from ") + PREDPISY(b.vstupy)
+                  + u' ' + pr + rokPredpisu(b.vstupy) + svojeCisla + QStringLiteral(") pr");
         uhrady = QStringLiteral(" isnull(round(sum(") + bezRucnePary(QStringLiteral("sk_tot"), QStringLiteral("par_fa"))
                  + QStringLiteral("),2),0) as uhr_fa,");
     }
@@ -99,19 +99,19 @@ std::optional<bool> suRucnePary()
 
 // What the counted postings that a hand pair names (rucneParovany) amount to: of the journal
 // line `dc` (an alias), or of the invoice `fa` (an alias) through its journal lines.
-QString rucneParovaneRiadku(const QString &dc)
+QString rucneParovaneRiadku(const KontextPenazi &k, const QString &dc)
 {
     const QString ro = QStringLiteral("ro");
-    return QStringLiteral("(select isnull(sum(round(ro.sumaro,2)),0) from ") + transRoku("trans_ro") + QStringLiteral(" ro where ")
+    return QStringLiteral("(select isnull(sum(round(ro.sumaro,2)),0) from ") + transRoku(k, "trans_ro") + QStringLiteral(" ro where ")
            + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" and ") + zapocitanyRozpis(ro) + QStringLiteral(" and ") + rucneParovany(ro) + u')';
 }
 
-QString rucneParovaneFaktury(const QString &fa)
+QString rucneParovaneFaktury(const KontextPenazi &k, const QString &fa)
 {
     const QString ro = QStringLiteral("ro");
-    return QStringLiteral("(select isnull(sum(round(ro.sumaro,2)),0) from ") + transRoku("trans_ro") + QStringLiteral(" ro where ")
+    return QStringLiteral("(select isnull(sum(round(ro.sumaro,2)),0) from ") + transRoku(k, "trans_ro") + QStringLiteral(" ro where ")
            + zapocitanyRozpis(ro) + QStringLiteral(" and ") + rucneParovany(ro) + QStringLiteral(" and ")
-           + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ") + stlpecZ(riadokFaktury) + u'=' + stlpecNa(riadokFaktury, fa))
+           + nazyva(rozpisRiadku, transRoku(k, "trans_dc") + QStringLiteral(" where ") + stlpecZ(riadokFaktury) + u'=' + stlpecNa(riadokFaktury, fa))
            + u')';
 }
 
@@ -135,21 +135,21 @@ QString nazvaViacerych(const QString &stlpec)
 // invoices' ids, dates and pairing columns are all in the index of their ids: the invoices
 // naming several documents are found in a pass over that index, not over the invoices' rows,
 // and only those are read from the rows.
-QString citanieViacerych(const QString &stlpce, const QString &viacerych, const QString &podmienka)
+QString citanieViacerych(const KontextPenazi &k, const QString &stlpce, const QString &viacerych, const QString &podmienka)
 {
     const QString id = stlpecNa(riadokFaktury);
-    const QString vRoku = viacerych + QStringLiteral(" and ") + podmienkaRokuPredpisu();
-    return QStringLiteral("select ") + id + u',' + stlpce + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ") + id
-           + QStringLiteral(" in (select ") + id + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ") + vRoku
+    const QString vRoku = viacerych + QStringLiteral(" and ") + podmienkaRokuPredpisu(k);
+    return QStringLiteral("select ") + id + u',' + stlpce + QStringLiteral(" from ") + PREDPISY(k) + QStringLiteral(" where ") + id
+           + QStringLiteral(" in (select ") + id + QStringLiteral(" from ") + PREDPISY(k) + QStringLiteral(" where ") + vRoku
            + QStringLiteral(") and ") + vRoku + QStringLiteral(" and stavuhr='U'") + podmienka + QStringLiteral(" order by ") + id;
 }
 
 // The year's paid invoices naming several documents by their pairing column (`stlpec`), each
 // id with its list of numbers, in the order of their ids; `podmienka` narrows them further.
 // Nothing where the read failed (reported).
-std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka)
+std::optional<FakturyViacerych> fakturyViacerych(const KontextPenazi &k, const QString &stlpec, const QString &podmienka)
 {
-    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(stlpec, nazvaViacerych(stlpec), podmienka));
+    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(k, stlpec, nazvaViacerych(stlpec), podmienka));
     if (!citaj(q))
         return std::nullopt;
     FakturyViacerych faktury;

@@ -39,8 +39,8 @@ QString rucneParovany(const QString &ro);
 std::optional<bool> suRucnePary();
 // What the counted postings that a hand pair names amount to: of the journal line `dc`, or of
 // the invoice `fa` (aliases).
-QString rucneParovaneRiadku(const QString &dc);
-QString rucneParovaneFaktury(const QString &fa);
+QString rucneParovaneRiadku(const KontextPenazi &k, const QString &dc);
+QString rucneParovaneFaktury(const KontextPenazi &k, const QString &fa);
 // What a payment `suma` pays by its own route once its postings that hand pairs name
 // (`parovane`) pay through their hand pairs.
 QString bezRucnePary(const QString &suma, const QString &parovane);
@@ -48,9 +48,9 @@ QString bezRucnePary(const QString &suma, const QString &parovane);
 // Whether a pairing column names several documents.
 QString nazvaViacerych(const QString &stlpec);
 // The statement reading the year's paid invoices whose pairing columns pass `viacerych`.
-QString citanieViacerych(const QString &stlpce, const QString &viacerych, const QString &podmienka);
+QString citanieViacerych(const KontextPenazi &k, const QString &stlpce, const QString &viacerych, const QString &podmienka);
 // The year's paid invoices naming several documents by the pairing column `stlpec`, each id
 // with its list; nothing after a failed read (reported).
-std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka);
+std::optional<FakturyViacerych> fakturyViacerych(const KontextPenazi &k, const QString &stlpec, const QString &podmienka);
 
 } // namespace prepocty

@@ -35,15 +35,16 @@ std::shared_ptr<const KnihaPlatieb> knihaBehu(CitaniaZapisu *c, const std::optio
 
 } // namespace prepocty
 
-std::optional<FakturyViacerych> fakturyViacerychBehu(CitaniaZapisu *citania, bool zmluvy)
+std::optional<FakturyViacerych> fakturyViacerychBehu(const KontextPenazi &k, bool zmluvy)
 {
     using namespace prepocty;
+    CitaniaZapisu *citania = k.citania;
     // Read once in a write or a run (its reads), as the invoices stand under its lock; never
     // taken from an earlier write or run: each reads the invoices as they are.
     if (citania && citania->fakturyViacerych[zmluvy])
         return citania->fakturyViacerych[zmluvy];
     if (!citania || !citania->obaStlpce) {
-        std::optional<FakturyViacerych> faktury = fakturyViacerych(parovaciStlpec(zmluvy), QString());
+        std::optional<FakturyViacerych> faktury = fakturyViacerych(k, parovaciStlpec(zmluvy), QString());
         if (citania && faktury)
             citania->fakturyViacerych[zmluvy] = faktury;
         return faktury;
@@ -51,7 +52,7 @@ std::optional<FakturyViacerych> fakturyViacerychBehu(CitaniaZapisu *citania, boo
     // Both columns in one pass: the invoices naming several documents by either, each column
     // then taken where it names several.
     const QString stlpce[2] = {parovaciStlpec(false), parovaciStlpec(true)};
-    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(stlpce[0] + u',' + stlpce[1],
+    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(k, stlpce[0] + u',' + stlpce[1],
                                                         u'(' + nazvaViacerych(stlpce[0]) + QStringLiteral(" or ") + nazvaViacerych(stlpce[1]) + u')',
                                                         QString()));
     if (!citaj(q))

@@ -61,7 +61,7 @@ StlpceBehu stlpceBehu(const Beh &b)
                            QStringLiteral("korekcia")};
     if (objednavky)
         s.citane << QStringLiteral("zmluva");
-    if (G_HAS_INVOICE_COLUMN)
+    if (b.vstupy.cisloFaktury)
         s.znaky << QStringLiteral("cfaktury");
     if (objednavky)
         s.znaky << QStringLiteral("ks");
@@ -186,7 +186,7 @@ bool skopirujDoklady(const Beh &b, const QString &t, const StlpceBehu &s, const 
     // The tables the sums read, each joined to the document: the invoices by number where the
     // register number of one of them is kept, and the ledger's differing sums.
     QString spojenia;
-    if (sFakturami && G_HAS_INVOICE_COLUMN)
+    if (sFakturami && b.vstupy.cisloFaktury)
         spojenia = QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka;
     if (sFakturami)
         spojenia += QStringLiteral(" left join ") + knihaTabulka + QStringLiteral(" kn on kn.tmst_k=") + t + QStringLiteral(".tmst");
@@ -219,7 +219,7 @@ void ukazKrokySum(const Beh &b)
         return;
     Priebeh priebeh(500);
     priebeh.info(QStringLiteral("1.SUMAFAKT"));
-    if (G_HAS_INVOICE_COLUMN)
+    if (b.vstupy.cisloFaktury)
         priebeh.info(QStringLiteral("2.CFAKTURY"));
     priebeh.info(QStringLiteral("3.UhrFakt=UhrFakt+"));
     priebeh.info(QStringLiteral("4."));
@@ -274,7 +274,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     b.vstupy.agenda = QString::fromLatin1(a.base);
     if (!b.vstupy.citania)
         b.vstupy.citania = &citania;
-    const QString t = tabulkaAgendy(b.vstupy.agenda);
+    const QString t = tabulkaAgendy(b.vstupy, b.vstupy.agenda);
     const StlpceBehu s = stlpceBehu(b);
     if (!zamkniAgendu(t))
         return false;
@@ -305,14 +305,14 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     // postings, hand pairs or own rows were written since the last run.
     CiastocnyBeh niektore;
     if (&a == &agendy[0]) {
-        niektore.logy = logyObjednavok();
-        niektore.najviacRiadkovTeraz = [] { return int(std::min<qsizetype>(najviacObjednavok(), 50000)); };
+        niektore.logy = logyObjednavok(b.vstupy);
+        niektore.najviacRiadkovTeraz = [&] { return int(std::min<qsizetype>(najviacObjednavok(b.vstupy), 50000)); };
         niektore.beh = [&](const QList<sql::ChangedRow> &riadky) -> std::optional<bool> {
             // The orders the rows reach and their run share one read of the invoices.
             CitaniaZapisu citania;
             KontextPenazi k = b.vstupy;
             k.citania = &citania;
-            const std::optional<QString> doklady = dokladyZmien(riadky, &citania);
+            const std::optional<QString> doklady = dokladyZmien(riadky, k);
             if (!doklady)
                 return std::nullopt;
             return doklady->isEmpty() || prepocet(k, a, tail + *doklady);
@@ -320,7 +320,7 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     }
     // Made unless nothing it read changed since it was made with the same condition; a
     // failed run is rolled back whole.
-    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(QLatin1String(a.base)), tail, rozsah(b)},
+    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(b.vstupy, QLatin1String(a.base)), tail, rozsah(b)},
                                        [&] { return prepocet(b.vstupy, a, tail); }, niektore.beh ? &niektore : nullptr);
     skryCakanie();
     return ok;

@@ -24,8 +24,8 @@
 // condition is made again only when something it read changed since (core/PrepocetPriZmene.h),
 // which nothing but the rows' own changes decides.
 //
-// A run works with the inputs it is handed (budget/KontextPenazi.h): the office's switches,
-// the user's restriction and the agenda. The money path hands its own context to the two entries
+// A run works with the inputs it is handed (budget/KontextPenazi.h): the year and its tables,
+// the office's switches, the user's restriction and the agenda. The money path hands its own context to the two entries
 // it calls (prepocitajAgenduBezObmedzenia, prepocitajSpolocnePlatby); every other entry works
 // with the session's (the process-wide settings, the agenda in G_AGENDA_TABLE as the caller set
 // it), which no run changes.
@@ -80,9 +80,9 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail);
 
 // The year's paid invoices naming several documents by their order column (objed) or their
 // contract column (`zmluvy`), in the order of their ids: read once in a money write or a run
-// (its reads `citania`, KontextPenazi::citania; never an earlier write's or run's), else (none)
+// (the context's reads, KontextPenazi::citania; never an earlier write's or run's), else (none)
 // at each call. Nothing after a failed read (reported).
-std::optional<FakturyViacerych> fakturyViacerychBehu(CitaniaZapisu *citania, bool zmluvy);
+std::optional<FakturyViacerych> fakturyViacerychBehu(const KontextPenazi &kontext, bool zmluvy);
 
 // The document numbers an invoice's pairing column names ("3, 5" gives 3 and 5): each
 // trimmed, without empty elements and repeats.

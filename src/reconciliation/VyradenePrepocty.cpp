@@ -198,7 +198,7 @@ PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &dok
     };
     // C8. The year's paid invoices paired with the selected documents: a condition on the
     // invoice table alone (its columns unqualified).
-    const QString dc = transRoku("trans_dc");
+    const QString dc = transRoku(b.vstupy, "trans_dc");
     const QString cislaFaktur = (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(") + stlpec + QStringLiteral(")) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
                                         : QStringLiteral(" and ") + orezMale(stlpec) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
                                 + t + QStringLiteral(" where 1=1 ")
@@ -240,7 +240,7 @@ PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &dok
     // the invoices of its documents' numbers (the only ones the statements below join), so
     // that the run of a few documents does not pass over the year's postings.
     const QString jejRiadky = niektore
-                                  ? QStringLiteral(" and ") + nazyva(riadokFaktury, PREDPISY() + rokPredpisu() + cislaFaktur)
+                                  ? QStringLiteral(" and ") + nazyva(riadokFaktury, PREDPISY(b.vstupy) + rokPredpisu(b.vstupy) + cislaFaktur)
                                   : QString();
     const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
                                                    : QStringLiteral(" and ") + nazyva(rozpisRiadku, dc + QStringLiteral(" where 1=1") + jejRiadky);
@@ -254,10 +254,10 @@ PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &dok
     const QString zdrojRiadkov = !b.vstupy.vsetkyDoklady ? riadkyBehu(b) : riadkyBehu(b) + QStringLiteral(" where 1=1") + doklady;
     const auto naRiadkoch = [&zdrojRiadkov](const QString &r) -> QString { return rozpisNaRiadkoch(zdrojRiadkov, r); };
     const QString naRiadkochZaplatene = dc + QStringLiteral(" where ")
-                                        + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral("  where ") + zapocitanyRozpis() + QStringLiteral(" and ")
+                                        + nazvany(rozpisRiadku, transRoku(b.vstupy, "trans_ro") + QStringLiteral("  where ") + zapocitanyRozpis() + QStringLiteral(" and ")
                                                                     + naRiadkoch(QString()) + jejRozpisy)
                                         + jejRiadky;
-    const QString sCislom = rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
+    const QString sCislom = rokPredpisu(b.vstupy) + QStringLiteral(" and uhradene<>0 ")
                             + QStringLiteral(" and len(") + stlpec + QStringLiteral(")>0");
     const QString platene = sCislom + QStringLiteral(" and ") + nazvany(riadokFaktury, naRiadkochZaplatene) + cislaFaktur;
     // C9's sums: the counted postings of the paid invoices summed by the invoice's number and
@@ -268,7 +268,7 @@ PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &dok
     // table has, so that the tail and the restriction, written with bare column names, still
     // name the document's columns; the budget key stays in the postings' six columns as
     // stored (rovnakyKluc).
-    const QString ro = transRoku("trans_ro");
+    const QString ro = transRoku(b.vstupy, "trans_ro");
     const QString klucRo = stlpceKlucaRozpisu(QStringLiteral("ro"));
     // The orders' numbers are whole numbers: the invoice's number read as one leads the
     // grouping and the join (cisloAkoCele).
@@ -282,7 +282,7 @@ PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &dok
     pf.platene = platene;
     const QString zaplatene = QStringLiteral("(select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_pl, ")
                               + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString()) + cisloPl
-                              + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ") + PREDPISY() + sCislom
+                              + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ") + PREDPISY(b.vstupy) + sCislom
                               + (v.stara ? cislaFaktur : cislaPlatenych) + okrem + QStringLiteral(") fa");
     const QString riadky = QStringLiteral("(select distinct ") + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc
                            + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc");
@@ -322,9 +322,9 @@ PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &dok
 
 // A hand-pairing addition: rows without (statement 1 and 3) or with a posting id
 // (2 and 4), outside centre 1105 on the document's own budget line, or in it on any line.
-QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
+QString rucnePary(const Beh &b, const QString &t, bool riadok, bool centrum, bool stara)
 {
-    const QString ro = transRoku("trans_ro");
+    const QString ro = transRoku(b.vstupy, "trans_ro");
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     const QString stav = zapocitanyRozpis();
     const QString cislo = QStringLiteral("LTrim(RTrim(") + t + QStringLiteral(".cislo))");
@@ -372,7 +372,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, con
     if (!v.stara && tail == bezAktualizacie)
         return true;
     const bool zmluvy = !v.stara && marker == QLatin1String("dod_zmluvy");
-    const QString t = tabulkaAgendy(b.vstupy.agenda);
+    const QString t = tabulkaAgendy(b.vstupy, b.vstupy.agenda);
     // Every statement stays within the documents the zeroing reached.
     const QString r = rozsah(b);
 
@@ -397,7 +397,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, con
     // several, the lowest) where the invoiced sum is above zero; centre 1105 settled by
     // invoice. A document's other values stay as they were.
     info(QStringLiteral("1.SUMAFAKT"));
-    if (G_HAS_INVOICE_COLUMN)
+    if (b.vstupy.cisloFaktury)
         info(QStringLiteral("2.CFAKTURY"));
     info(QStringLiteral("3.UhrFakt=UhrFakt+"));
     {
@@ -412,7 +412,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, con
         }
         const SumyFaktur fa = sumyFaktur(b, t, zmluvy, v.obojstranne || v.stara, QString(), uhrady1105);
         if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
-                     + (G_HAS_INVOICE_COLUMN ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
+                     + (b.vstupy.cisloFaktury ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
                      + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.") + (uhrady1105 ? QStringLiteral("uhr_fa") : QStringLiteral("suma_fa"))
                      + QStringLiteral(" else UhrFakt end from") + fa.tabulka
                      + QStringLiteral(" where ") + fa.podmienka + u' ' + r + tail))
@@ -423,10 +423,10 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, con
     const PlateneFaktury pf = plateneFaktury(b, t, r + tail, zmluvy, v, false);
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
-        const QString bezPlatby = QStringLiteral(" select ") + stlpecNa(riadokFaktury) + QStringLiteral(" from ") + PREDPISY() + pf.platene
+        const QString bezPlatby = QStringLiteral(" select ") + stlpecNa(riadokFaktury) + QStringLiteral(" from ") + PREDPISY(b.vstupy) + pf.platene
                                   + QStringLiteral(" and not ")
-                                  + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ")
-                                                               + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral(" where ") + zapocitanyRozpis())
+                                  + nazvany(riadokFaktury, transRoku(b.vstupy, "trans_dc") + QStringLiteral(" where ")
+                                                               + nazvany(rozpisRiadku, transRoku(b.vstupy, "trans_ro") + QStringLiteral(" where ") + zapocitanyRozpis())
                                                                + QStringLiteral(" and ") + stlpecZ(riadokFaktury) + QStringLiteral(" is not null"))
                                   + QStringLiteral(" order by ") + stlpecNa(riadokFaktury);
         sql::Select sel(*G_WRITE_CONNECTION, bezPlatby);
@@ -455,7 +455,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, con
         return false;
     if (v.stara) {
         for (bool centrum : {false, true})
-            if (!vykonaj(rucnePary(t, false, centrum, true) + r + tail))
+            if (!vykonaj(rucnePary(b, t, false, centrum, true) + r + tail))
                 return false;
     } else if (!naplnFaktSumuCezRucnePary(b, tail)) {
         return false;
@@ -463,9 +463,9 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, con
     // C12. Cash-desk payments of vouchers.
     if (b.vstupy.agenda == QLatin1String("platobne")) {
         const bool stara = v.stara;
-        const QString v = tabulkaAgendy(QStringLiteral("platobne"));
-        const QString ro = transRoku("trans_ro");
-        const QString dc = transRoku("trans_dc");
+        const QString v = tabulkaAgendy(b.vstupy, QStringLiteral("platobne"));
+        const QString ro = transRoku(b.vstupy, "trans_ro");
+        const QString dc = transRoku(b.vstupy, "trans_dc");
         // The postings on the voucher's own budget line.
         const QString rozpisyDokladu = ro + QStringLiteral(" where ") + rovnakyKluc(v, QString());
         const QString pokladna = QStringLiteral(" and ") + pokladnaNazyva(QStringLiteral("LTrim(RTrim(") + v + QStringLiteral(".cislo))"));
@@ -477,7 +477,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, con
         bool delit = false;
         if (!stara) {
             sql::Select spolocne(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select LTrim(RTrim(cislo)) as c from ")
-                                                          + tabulkaAgendy(QStringLiteral("platobne"))
+                                                          + tabulkaAgendy(b.vstupy, QStringLiteral("platobne"))
                                                           + QStringLiteral(" where Len(cislo)>0 group by LTrim(RTrim(cislo)) having count(*)>1) d"));
             if (!citaj(spolocne) || spolocne.recCount() == 0)
                 return false;
@@ -496,13 +496,13 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, con
         // postings are the invoice's), never also through the cash desk.
         const QString pr = QStringLiteral("pr");
         const auto mimoFaktury = [&](const QString &riadok) -> QString {
-            return QStringLiteral(" and not exists (select 1 from ") + PREDPISY() + u' ' + pr + QStringLiteral(" where ") + stlpecNa(riadokFaktury, pr)
+            return QStringLiteral(" and not exists (select 1 from ") + PREDPISY(b.vstupy) + u' ' + pr + QStringLiteral(" where ") + stlpecNa(riadokFaktury, pr)
                    + u'=' + riadok + u'.' + stlpecZ(riadokFaktury) + QStringLiteral(" and pr.uhradene<>0 and Right(pr.dat_pln,4)=")
-                   + sql::quote(G_YEAR) + u')';
+                   + sql::quote(b.vstupy.rok) + u')';
         };
         const auto sumaRiadku = [&](const QString &riadok) -> QString {
             const QString suma = riadok + QStringLiteral(".suma");
-            return pary ? bezRucnePary(suma, rucneParovaneRiadku(riadok)) : suma;
+            return pary ? bezRucnePary(suma, rucneParovaneRiadku(b.vstupy, riadok)) : suma;
         };
         // What a cash-desk journal line pays a voucher: each of its postings once, those counted
         // (in the states the drawing counts) that no hand pair names, on the voucher's own budget
@@ -530,7 +530,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, con
                                   + QStringLiteral(" 0 as zdroj2 from (select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(QStringLiteral("platobne")))
                                   + QStringLiteral(" as agenda_pd, ") + zaplateneRiadkom(QStringLiteral("dc"), d) + QStringLiteral(" as suma_pd, ") + z.suma
                                   + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + klucDokladu(d) + QStringLiteral(" as kluc_pd, ") + poradieZapisu(d)
-                                  + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(QStringLiteral("platobne")) + QStringLiteral(" d") + z.spoj
+                                  + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(b.vstupy, QStringLiteral("platobne")) + QStringLiteral(" d") + z.spoj
                                   + QStringLiteral(", ") + dc + QStringLiteral(" dc where Len(d.cislo)>0 and ") + cisloPokladne(QStringLiteral("dc"))
                                   + QStringLiteral("=LTrim(RTrim(d.cislo))") + mimoFaktury(QStringLiteral("dc")) + QStringLiteral(" and ((d.hs<>'1105' and ")
                                   + nazvany(rozpisRiadku, ro + QStringLiteral(" where ") + rovnakyKluc(d, QString()), QStringLiteral("dc.IDdc"))
@@ -591,7 +591,7 @@ bool zohladniKorekciu(const Beh &b, const QString &agenda, const QString &tail)
         return true;
     // The orders keep the mark ks of a correction.
     const bool znacky = agenda.toLower() == QLatin1String("objednavky");
-    const QString t = tabulkaAgendy(agenda);
+    const QString t = tabulkaAgendy(b.vstupy, agenda);
     const QString kde = obmedzenie(b, true, false);
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+Korekcia")
                  + (znacky ? QStringLiteral(", ks='*'") : QString()) + kde + QStringLiteral(" and korekcia<>0") + tail)) {
@@ -623,10 +623,10 @@ bool viacDokladovJednouFakturou(const Beh &b, const QString &tail)
     const bool zmluvy = b.vstupy.agenda == QLatin1String("dod_zmluvy");
     // The invoices are those on the lines of any document of the agenda; the sums go to
     // the documents the run recomputes.
-    const QString tabulka = tabulkaAgendy(b.vstupy.agenda);
-    const QString t = tabulkaAgendy(b.vstupy.agenda);
-    const QString ro = transRoku("trans_ro");
-    const QString dc = transRoku("trans_dc");
+    const QString tabulka = tabulkaAgendy(b.vstupy, b.vstupy.agenda);
+    const QString t = tabulkaAgendy(b.vstupy, b.vstupy.agenda);
+    const QString ro = transRoku(b.vstupy, "trans_ro");
+    const QString dc = transRoku(b.vstupy, "trans_dc");
     // Invoices naming several documents are few: that test comes first, so that the year's
     // other invoices are passed over after one look at their number. Where no restriction
     // narrows them they are the write's or run's one read.
@@ -639,9 +639,9 @@ bool viacDokladovJednouFakturou(const Beh &b, const QString &tail)
                                                                              + rozpisNaRiadkoch(riadkyBehu(b)) + u' '));
     std::optional<FakturyViacerych> precitane;
     if (podmienka.isEmpty())
-        precitane = fakturyViacerychBehu(b.vstupy.citania, zmluvy);
+        precitane = fakturyViacerychBehu(b.vstupy, zmluvy);
     else
-        precitane = fakturyViacerych(parovaciStlpec(zmluvy), podmienka);
+        precitane = fakturyViacerych(b.vstupy, parovaciStlpec(zmluvy), podmienka);
     if (!precitane)
         return false;
     // The numbers each invoice names, with their places in its list, as a work table.
@@ -655,7 +655,7 @@ bool viacDokladovJednouFakturou(const Beh &b, const QString &tail)
         return true;
     const QString menovane = QStringLiteral("#menovane");
     if (!vykonaj(QStringLiteral("select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_m, ") + parovaciStlpec(zmluvy)
-                 + QStringLiteral(" as cislo_m, 0 as poradie_m, ico as ico_m into ") + menovane + QStringLiteral(" from ") + PREDPISY()
+                 + QStringLiteral(" as cislo_m, 0 as poradie_m, ico as ico_m into ") + menovane + QStringLiteral(" from ") + PREDPISY(b.vstupy)
                  + QStringLiteral(" where 1=0")))
         return false;
     // The work table goes whether the statements below went or not.
@@ -666,7 +666,7 @@ bool viacDokladovJednouFakturou(const Beh &b, const QString &tail)
             return zmaz(false);
     // A list names documents of the invoice's own partner: its partner beside each number,
     // found by the invoices' id.
-    if (!vykonaj(QStringLiteral("update ") + menovane + QStringLiteral(" set ico_m=LTrim(RTrim(pr.ico)) from ") + PREDPISY()
+    if (!vykonaj(QStringLiteral("update ") + menovane + QStringLiteral(" set ico_m=LTrim(RTrim(pr.ico)) from ") + PREDPISY(b.vstupy)
                  + QStringLiteral(" pr where ") + stlpecNa(riadokFaktury, QStringLiteral("pr")) + u'=' + menovane + QStringLiteral(".idvl_m")))
         return zmaz(false);
     // Each invoice's postings, all of them whatever their state and line: their total, and
@@ -709,7 +709,7 @@ bool viacDokladovJednouFakturou(const Beh &b, const QString &tail)
                      const ZvysokNaPodiel z = zvysokNaPodiel(b, agenda, uz);
                      return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, ")
                             + suma + QStringLiteral(" as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, ") + zdrojStlpce
-                            + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d")
+                            + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(b.vstupy, agenda) + QStringLiteral(" d")
                             + z.spoj + QStringLiteral(", ") + menovane + QStringLiteral(" m, ") + zdroj + QStringLiteral(", ") + spolu
                             + QStringLiteral(" where ")
                             + (agenda == b.vstupy.agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
@@ -736,7 +736,7 @@ bool naplnFaktSumuCezRucnePary(const Beh &b, const QString &tail)
 {
     if (tail == bezAktualizacie)
         return true;
-    const QString t = tabulkaAgendy(b.vstupy.agenda);
+    const QString t = tabulkaAgendy(b.vstupy, b.vstupy.agenda);
     const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     const std::optional<bool> su = suRucnePary();
     if (!su)
@@ -746,7 +746,7 @@ bool naplnFaktSumuCezRucnePary(const Beh &b, const QString &tail)
     // The postings in state N, V or U that a hand pair names: by their header and line number
     // (a pair without a posting id), or by those and their id (a pair with one); each with
     // its amount and with the numbers of the pairs that name it.
-    const QString ro = transRoku("trans_ro");
+    const QString ro = transRoku(b.vstupy, "trans_ro");
     const QString bezId = fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpisy), sId = fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis);
     const Spoj &parBezId = spojParu(DruhParu::NaRozpisy), &parSId = spojParu(DruhParu::NaRozpis);
     const QString klucRo = stlpceKlucaRozpisu(QString());
@@ -785,7 +785,7 @@ bool naplnFaktSumuCezRucnePary(const Beh &b, const QString &tail)
                                                return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
                                                       + QStringLiteral(" as agenda_pd, n.suma_r as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, n.")
                                                       + skupina.join(QStringLiteral(", n.")) + QStringLiteral(", n.cislo_r, ") + poradieZapisu(d)
-                                                      + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d") + z.spoj
+                                                      + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(b.vstupy, agenda) + QStringLiteral(" d") + z.spoj
                                                       + QStringLiteral(", ") + sCislami + QStringLiteral(" where ")
                                                       + (agenda == b.vstupy.agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r))")
                                                                                   : cisloDokladuJe(agenda, QStringLiteral("n.cislo_r")))
