@@ -178,19 +178,13 @@ struct Varianta {
 // columns, unqualified: the restriction and the tail), and their counted postings summed by
 // the invoice's number and partner and by budget key as the derived table `pl` with the
 // condition that joins it to the documents of t (outside centre 1105 the condition adds).
-// `niektore`: the documents are some only, so the journal lines and postings read are those of
-// their invoices. `poDokladoch`: the documents' whole numbers are known not to repeat, so that
-// each posting is summed for the document it reaches, by that document's number (below).
 struct PlateneFaktury {
     QString platene;             // the condition of those of them with a counted posting
     QString tabulka;             // " (select ... group by ...) pl"
     QString podmienka;           // the join to the documents of t
 };
 
-// `okrem`: a condition on the invoices' columns that leaves some of them out; `fa` the derived
-// table's name.
-PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore,
-                              bool poDokladoch = false, const QString &okrem = QString())
+PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &doklady, bool zmluvy, const Varianta &v)
 {
     const QString stlpec = parovaciStlpec(zmluvy);
     auto orezMale = [&](const QString &c) -> QString {
@@ -236,14 +230,6 @@ PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &dok
         cislaPlatenych = QStringLiteral(" and isnull(zmluva,'') not like '%,%' and (") + bezMedzery + QStringLiteral(" or ")
                          + cisloFaktury + QStringLiteral(" in ") + cislaDokladov(QString()) + u')';
     }
-    // A work table of some documents only: the journal lines and postings read are those of
-    // the invoices of its documents' numbers (the only ones the statements below join), so
-    // that the run of a few documents does not pass over the year's postings.
-    const QString jejRiadky = niektore
-                                  ? QStringLiteral(" and ") + nazyva(riadokFaktury, PREDPISY(b.vstupy) + rokPredpisu(b.vstupy) + cislaFaktur)
-                                  : QString();
-    const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
-                                                   : QStringLiteral(" and ") + nazyva(rozpisRiadku, dc + QStringLiteral(" where 1=1") + jejRiadky);
     // A paid invoice counts when one of its journal lines has a counted posting on one of the
     // user's budget lines. The postings' keys are looked up joined in the list of the lines'
     // keys: the embedded engine makes the list once and looks each posting up in it, where a
@@ -255,8 +241,7 @@ PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &dok
     const auto naRiadkoch = [&zdrojRiadkov](const QString &r) -> QString { return rozpisNaRiadkoch(zdrojRiadkov, r); };
     const QString naRiadkochZaplatene = dc + QStringLiteral(" where ")
                                         + nazvany(rozpisRiadku, transRoku(b.vstupy, "trans_ro") + QStringLiteral("  where ") + zapocitanyRozpis() + QStringLiteral(" and ")
-                                                                    + naRiadkoch(QString()) + jejRozpisy)
-                                        + jejRiadky;
+                                                                    + naRiadkoch(QString()));
     const QString sCislom = rokPredpisu(b.vstupy) + QStringLiteral(" and uhradene<>0 ")
                             + QStringLiteral(" and len(") + stlpec + QStringLiteral(")>0");
     const QString platene = sCislom + QStringLiteral(" and ") + nazvany(riadokFaktury, naRiadkochZaplatene) + cislaFaktur;
@@ -283,34 +268,13 @@ PlateneFaktury plateneFaktury(const Beh &b, const QString &t, const QString &dok
     const QString zaplatene = QStringLiteral("(select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_pl, ")
                               + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString()) + cisloPl
                               + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ") + PREDPISY(b.vstupy) + sCislom
-                              + (v.stara ? cislaFaktur : cislaPlatenych) + okrem + QStringLiteral(") fa");
+                              + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa");
     const QString riadky = QStringLiteral("(select distinct ") + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc
-                           + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc");
+                           + QStringLiteral(") dc");
     const QString zapocitane = QStringLiteral("dc.") + stlpecZ(riadokFaktury) + QStringLiteral("=fa.idvl_pl and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc"))
                                + QStringLiteral(" and ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null")
                                + (v.stara ? QString() : QStringLiteral(" and not ") + rucneParovany(QStringLiteral("ro")))
                                + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro")) + QStringLiteral(" or ") + nazvany(riadokFaktury, naRiadkochZaplatene, QStringLiteral("fa.idvl_pl")) + QStringLiteral(")");
-    if (cele && poDokladoch) {
-        // Where no two documents share a number, each counted posting is joined to the
-        // document it reaches (its invoice's number and partner, its budget key: the join
-        // below, made here) and summed by that document's number, so that the documents find
-        // their sums by a whole number alone, where sums by number, partner and budget key
-        // would be grouped and looked up by nine columns, eight of them texts compared by the
-        // collation. The journal lines lead (each with its postings, then its invoice, then
-        // the document by its number), in the order the cross joins give. The partner is
-        // compared as stored as well (the same test: trailing blanks never count in a
-        // comparison), so that the engine finds the document by its number and partner in the
-        // documents' index that holds every column the join reads, where by the number alone
-        // it went through the index of the numbers to the table's row.
-        pf.tabulka = QStringLiteral(" (select o.cislo as cislo_pl, sum(round(ro.sumaro,2)) as suma_pl from ") + riadky
-                     + QStringLiteral(" cross join ") + ro + QStringLiteral(" ro cross join ") + zaplatene + QStringLiteral(" cross join ") + t
-                     + QStringLiteral(" o where ") + zapocitane + QStringLiteral(" and o.cislo=fa.cislo_n and ") + orezMale(QStringLiteral("o.cislo"))
-                     + QStringLiteral("=fa.cislo_pl and o.rodcis=fa.ico_pl and ") + orezMale(QStringLiteral("o.rodcis"))
-                     + QStringLiteral("=fa.ico_pl and ")
-                     + rovnakyKluc(QStringLiteral("o"), QStringLiteral("ro")) + QStringLiteral(" group by o.cislo) pl");
-        pf.podmienka = QStringLiteral("pl.cislo_pl=") + t + QStringLiteral(".cislo");
-        return pf;
-    }
     pf.tabulka = QStringLiteral(" (select ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_pl")
                  + QStringLiteral(" from ") + zaplatene + QStringLiteral(", ") + riadky + QStringLiteral(", ") + ro + QStringLiteral(" ro where ") + zapocitane
                  + QStringLiteral(" group by ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl");
@@ -420,7 +384,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker, con
     }
 
     // C8. The year's paid invoices paired with the selected documents (plateneFaktury).
-    const PlateneFaktury pf = plateneFaktury(b, t, r + tail, zmluvy, v, false);
+    const PlateneFaktury pf = plateneFaktury(b, t, r + tail, zmluvy, v);
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
         const QString bezPlatby = QStringLiteral(" select ") + stlpecNa(riadokFaktury) + QStringLiteral(" from ") + PREDPISY(b.vstupy) + pf.platene
