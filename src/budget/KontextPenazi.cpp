@@ -7,6 +7,10 @@
 KontextPenazi kontextPenazi(const QString &agenda)
 {
     KontextPenazi k;
+    k.rok = G_YEAR;
+    k.sufixTabuliek = G_TABLE_SUFFIX;
+    k.uctovnictvo = G_ACCOUNTING_DATABASE;
+    k.cisloFaktury = G_HAS_INVOICE_COLUMN;
     k.kontrolaUcto = G_ACCOUNTING_CONTROL;
     k.lenVarovat = G_NO_OVERDRAW_BLOCK;
     k.provizorium = G_PROVISIONAL_BUDGET;
@@ -20,6 +24,11 @@ KontextPenazi kontextPenazi(const QString &agenda)
     k.vsetkyDoklady = true;
     k.prepocty = {NaMieste<PrepocetDokladov>::aktualne(), NaMieste<PrepocetSpolocnychPlatieb>::aktualne()};
     return k;
+}
+
+QString tabulkaAgendy(const KontextPenazi &kontext, const QString &agenda)
+{
+    return tabulkaAgendy(agenda, kontext.sufixTabuliek);
 }
 
 bool prepocetJe(const KontextPenazi &kontext)

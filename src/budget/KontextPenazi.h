@@ -1,7 +1,7 @@
 #pragma once
 
-// What the money path works with, handed to it as one value: the office's switches, the
-// user's restriction, the agenda, and the recomputations that work the documents' sums out
+// What the money path works with, handed to it as one value: the working year and where its
+// tables are, the office's switches, the user's restriction, the agenda, and the recomputations that work the documents' sums out
 // from the accounting rows. The caller (a form's save, the register's delete and restore, a
 // correction, the budget dialog) builds it from the office's settings and the user's session
 // when it writes (kontextPenazi); the routine of money writes (budget/ZapisPenazi.h) hands it
@@ -50,6 +50,14 @@ struct CitaniaZapisu {
 };
 
 struct KontextPenazi {
+    // The working year and where its tables are: the year ("YYYY": the invoices' year and the
+    // journal tables' suffix), the document tables' suffix (the year, or the year and the
+    // cost centre), the accounting system's database; and whether the document tables keep
+    // the register number of an invoice (cfaktury).
+    QString rok;
+    QString sufixTabuliek;
+    QString uctovnictvo;
+    bool cisloFaktury = false;
     // The office's switches.
     bool kontrolaUcto = false;   // accounting control: the budget check runs, invoices count
     bool lenVarovat = false;     // every overdraft only warns
@@ -70,10 +78,14 @@ struct KontextPenazi {
     bool vsetkyDoklady = false;
     // The recomputations in place when the context was built (budget/PrepoctyPenazi.h).
     PrepoctyPenazi prepocty;
-    // The reads of the write or run under way (none: each run reads for itself). Only the
-    // routine of money writes and a run's entry make it; a context the caller built has none.
-    std::shared_ptr<CitaniaZapisu> citania;
+    // The reads of the write or run under way (none: each run reads for itself), not owned:
+    // the routine of money writes and a run's entry each make one of their own for their
+    // length and put it here; a context the caller built has none.
+    CitaniaZapisu *citania = nullptr;
 };
+
+// An agenda's document table of the context's year (core's tabulkaAgendy with its suffix).
+QString tabulkaAgendy(const KontextPenazi &kontext, const QString &agenda);
 
 // The money path's inputs as the office's settings and the user's session hold them now, for
 // a write of the agenda, with the recomputations in place now (NaMieste<PrepocetDokladov>,

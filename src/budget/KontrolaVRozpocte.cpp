@@ -69,7 +69,7 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, c
     // A kind without a document there has nothing to work out.
     for (const DRUH &druh : druhy) {
         const QString stem = QLatin1String(druh.stem);
-        const QString pocet = QStringLiteral("select count(*) from ") + tabulkaAgendy(stem) + QStringLiteral(" where 1=1")
+        const QString pocet = QStringLiteral("select count(*) from ") + tabulkaAgendy(kontext, stem) + QStringLiteral(" where 1=1")
             + dokladyRiadku;
         Suma doklady;
         if (!SUMA(spojenie, pocet, &doklady)) {
@@ -77,7 +77,7 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, c
             return false;
         }
         if (doklady > Suma() && !prepocet.prepocitajDoklady(kontext, stem, dokladyRiadku)) {
-            OZT(popisChyby(druh, stem), tabulkaAgendy(stem) + dokladyRiadku);
+            OZT(popisChyby(druh, stem), tabulkaAgendy(kontext, stem) + dokladyRiadku);
             return false;
         }
     }
@@ -161,7 +161,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
         return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet.statement);
     if (rozpocet.stav == RozpocetRiadku::Nedrzany) {
         const QString nieJe = QStringLiteral("Rozpočtová položka ") + riadok.text() + QStringLiteral(" nie je v rozpočte roku ")
-            + G_YEAR + QStringLiteral(" (účtovníctvo ju už nevedie alebo nepatrí medzi položky používateľa).\n");
+            + kontext.rok + QStringLiteral(" (účtovníctvo ju už nevedie alebo nepatrí medzi položky používateľa).\n");
         // Only a write that adds to such a line is refused; one that lowers or keeps what the
         // line commits (a note, a lower amount, a correction) passes with the warning.
         if (doklad.zvysuje && !lenVarovat)
@@ -180,7 +180,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     Suma d;
     if (centrum1105) {
         for (const char *stem : {"platobne", "rozne", "objednavky", "dod_zmluvy"}) {
-            const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + tabulkaAgendy(QLatin1String(stem))
+            const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + tabulkaAgendy(kontext, QLatin1String(stem))
                 + QStringLiteral(" where hs='1105' and ucet=") + sql::quote(riadok.ucet);
             Suma part;
             if (!SUMA(spojenie, statement, &part))
@@ -202,7 +202,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     for (const DRUH &druh : druhy) {
         const bool vlastny = agenda == QLatin1String(druh.stem);
         QString statement = QLatin1String(druh.sucet) + QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") from ")
-            + tabulkaAgendy(QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
+            + tabulkaAgendy(kontext, QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
         if (kontext.provizorium && druh.monthColumn)
             statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
         if (!doklad.tmst.isEmpty() && vlastny)

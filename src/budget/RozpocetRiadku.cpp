@@ -30,9 +30,9 @@ const PevnyRiadok pevneRiadky[] = {
 };
 
 // The budget of a fixed line: the year's accounting documents of its account text.
-QString rozpocetZDokladov(const QString &udal)
+QString rozpocetZDokladov(const KontextPenazi &k, const QString &udal)
 {
-    return QStringLiteral("(select isnull(sum(suma),0) from ") + transRoku("trans_dc") + QStringLiteral(" where udal=") + sql::quote(udal)
+    return QStringLiteral("(select isnull(sum(suma),0) from ") + transRoku(k, "trans_dc") + QStringLiteral(" where udal=") + sql::quote(udal)
         + u')';
 }
 
@@ -45,7 +45,7 @@ QString udal1105(const QString &podkod)
 // VRATSTMTROZP2004 with the switches and the restriction of the context.
 QString rozpocetRoka(const KontextPenazi &k)
 {
-    QString text = QStringLiteral(" from ") + G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.rozp2004 where rok='") + G_YEAR
+    QString text = QStringLiteral(" from ") + k.uctovnictvo + QStringLiteral(".dbo.rozp2004 where rok='") + k.rok
         + u'\'' + QStringLiteral(" and UZIV=' '");
     if (k.provizorium)
         text += QStringLiteral(" and AKT='P'") + QStringLiteral(" and substring(DAT_UCIN,4,2)='") + k.mesiac + u'\'';
@@ -177,14 +177,14 @@ QString rozpocetUctovnehoRiadku(const KontextPenazi &k)
         if (obmedzeniePovoluje(QLatin1String(r.hs), k.zoznamObmedzenia))
             pripady << QStringLiteral("when hs=") + sql::quote(QLatin1String(r.hs)) + QStringLiteral(" and pol=")
                     + sql::quote(QLatin1String(r.pol)) + QStringLiteral(" and ucet=") + sql::quote(QLatin1String(r.ucet))
-                    + kodyPevnehoRiadku() + QStringLiteral(" then ") + rozpocetZDokladov(QLatin1String(r.udal));
+                    + kodyPevnehoRiadku() + QStringLiteral(" then ") + rozpocetZDokladov(k, QLatin1String(r.udal));
     if (obmedzeniePovoluje(QStringLiteral("1105"), k.zoznamObmedzenia)) {
         QStringList podkody;
         for (const QString &p : podkody1105())
             podkody << sql::quote(p);
         pripady << QStringLiteral("when hs='1105' and pol='642026'") + kodyPevnehoRiadku() + QStringLiteral(" and ucet in (")
                 + podkody.join(u',') + QStringLiteral(") then ")
-                + najmenej1(QStringLiteral("(select sum(suma) from ") + transRoku("trans_dc") + QStringLiteral(" where udal=")
+                + najmenej1(QStringLiteral("(select sum(suma) from ") + transRoku(k, "trans_dc") + QStringLiteral(" where udal=")
                             + sql::quote(udal1105(QString())) + QStringLiteral("+rtrim(ucet))"));
         pripady << QStringLiteral("when hs='1105' then ") + najmenej1(QStringLiteral("ru"));
     }
@@ -238,7 +238,7 @@ QStringList vyberyRiadkov(const KontextPenazi &k, const RiadokRozpoctu *riadok)
             vybery << (k.kontrolaUcto
                            ? QString(hodnotyPridaneho(r, najmenej1(QStringLiteral("dc.suma_dc")), QStringLiteral("k.ucet"))
                                  + QStringLiteral(" from (") + podkody.join(QStringLiteral(" union all "))
-                                 + QStringLiteral(") k left join (select udal as udal_dc, sum(suma) as suma_dc from ") + transRoku("trans_dc")
+                                 + QStringLiteral(") k left join (select udal as udal_dc, sum(suma) as suma_dc from ") + transRoku(k, "trans_dc")
                                  + udalosti + QStringLiteral(" group by udal) dc on dc.udal_dc=") + sql::quote(udal1105(QString()))
                                  + QStringLiteral("+rtrim(k.ucet)"))
                            : QString(hodnotyPridaneho(r, QStringLiteral("0"), QStringLiteral("k.ucet")) + QStringLiteral(" from (")
@@ -253,7 +253,7 @@ QStringList vyberyRiadkov(const KontextPenazi &k, const RiadokRozpoctu *riadok)
         if (!obmedzeniePovoluje(hs, k.zoznamObmedzenia))
             continue;
         const PridanyRiadok r = pevnaPolozka(hs, QLatin1String(p.ucet), QLatin1String(p.pol), QString::fromUtf8(p.popis));
-        pridaj(r, hodnotyPridaneho(r, k.kontrolaUcto ? rozpocetZDokladov(QLatin1String(p.udal)) : QStringLiteral("0"))
+        pridaj(r, hodnotyPridaneho(r, k.kontrolaUcto ? rozpocetZDokladov(k, QLatin1String(p.udal)) : QStringLiteral("0"))
                       + QStringLiteral(" where not exists (select hs") + rozpocetRoka(k) + QStringLiteral(" and hs=") + sql::quote(hs)
                       + QStringLiteral(" and pol=") + sql::quote(r.pol) + QStringLiteral(" and ucet=") + sql::quote(r.ucet) + u')');
     }

@@ -1,5 +1,6 @@
 #include "budget/SpojeUctovnictva.h"
 
+#include "budget/KontextPenazi.h"
 #include "budget/KontrolaVRozpocte.h"
 #include "core/Funkcie.h"
 #include "core/KodyRozpoctu.h"
@@ -9,14 +10,49 @@
 #include <iterator>
 #include <span>
 
+namespace {
+
+// The tables of the year `rok` in the accounting database `uctovnictvo`.
+QString predpisy(const QString &uctovnictvo)
+{
+    return uctovnictvo + QStringLiteral(".dbo.predpisy");
+}
+
+QString podmienkaRoku(const QString &rok)
+{
+    return QStringLiteral("Right(dat_pln,4)=") + sql::quote(rok);
+}
+
+QString tabulkaRoku(const char *name, const QString &rok)
+{
+    return QString::fromLatin1(name) + rok;
+}
+
+QString tabulkaUctovnictva(TabulkaUctovnictva tabulka, const QString &uctovnictvo, const QString &rok)
+{
+    switch (tabulka) {
+    case TabulkaUctovnictva::Faktury:
+        return predpisy(uctovnictvo);
+    case TabulkaUctovnictva::RiadkyDennika:
+        return tabulkaRoku("trans_dc", rok);
+    case TabulkaUctovnictva::Rozpisy:
+        return tabulkaRoku("trans_ro", rok);
+    case TabulkaUctovnictva::RucnePary:
+        break;
+    }
+    return QStringLiteral("trans_dc_fk");
+}
+
+} // namespace
+
 QString PREDPISY()
 {
-    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
+    return predpisy(G_ACCOUNTING_DATABASE);
 }
 
 QString podmienkaRokuPredpisu()
 {
-    return QStringLiteral("Right(dat_pln,4)=") + sql::quote(G_YEAR);
+    return podmienkaRoku(G_YEAR);
 }
 
 QString rokPredpisu()
@@ -26,7 +62,7 @@ QString rokPredpisu()
 
 QString transRoku(const char *name)
 {
-    return QString::fromLatin1(name) + G_YEAR;
+    return tabulkaRoku(name, G_YEAR);
 }
 
 namespace {
@@ -63,22 +99,42 @@ static_assert(kazdaTabulkaRaz(), "tabulkyUctovnictva lists every accounting tabl
 
 QString tabulkaUctovnictva(TabulkaUctovnictva tabulka)
 {
-    switch (tabulka) {
-    case TabulkaUctovnictva::Faktury:
-        return PREDPISY();
-    case TabulkaUctovnictva::RiadkyDennika:
-        return transRoku("trans_dc");
-    case TabulkaUctovnictva::Rozpisy:
-        return transRoku("trans_ro");
-    case TabulkaUctovnictva::RucnePary:
-        break;
-    }
-    return QStringLiteral("trans_dc_fk");
+    return tabulkaUctovnictva(tabulka, G_ACCOUNTING_DATABASE, G_YEAR);
+}
+
+QString PREDPISY(const KontextPenazi &kontext)
+{
+    return predpisy(kontext.uctovnictvo);
+}
+
+QString podmienkaRokuPredpisu(const KontextPenazi &kontext)
+{
+    return podmienkaRoku(kontext.rok);
+}
+
+QString rokPredpisu(const KontextPenazi &kontext)
+{
+    return QStringLiteral(" where ") + podmienkaRokuPredpisu(kontext);
+}
+
+QString transRoku(const KontextPenazi &kontext, const char *name)
+{
+    return tabulkaRoku(name, kontext.rok);
+}
+
+QString tabulkaUctovnictva(const KontextPenazi &kontext, TabulkaUctovnictva tabulka)
+{
+    return tabulkaUctovnictva(tabulka, kontext.uctovnictvo, kontext.rok);
 }
 
 QString logovanaTabulka(TabulkaUctovnictva tabulka)
 {
     return tabulkaUctovnictva(tabulka).section(u'.', -1);
+}
+
+QString logovanaTabulka(const KontextPenazi &kontext, TabulkaUctovnictva tabulka)
+{
+    return tabulkaUctovnictva(kontext, tabulka).section(u'.', -1);
 }
 
 QStringList stlpceSpojov(TabulkaUctovnictva tabulka)

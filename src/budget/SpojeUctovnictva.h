@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+struct KontextPenazi;
 struct RiadokRozpoctu;
 namespace sql {
 class Select;
@@ -27,6 +28,11 @@ QString rokPredpisu();
 QString podmienkaRokuPredpisu();
 // A journal table of the working year: the name followed by G_YEAR ("trans_ro2021").
 QString transRoku(const char *name);
+// The same of the money path's context (its accounting database and year, KontextPenazi).
+QString PREDPISY(const KontextPenazi &kontext);
+QString rokPredpisu(const KontextPenazi &kontext);
+QString podmienkaRokuPredpisu(const KontextPenazi &kontext);
+QString transRoku(const KontextPenazi &kontext, const char *name);
 
 // The accounting system's tables the links join.
 enum class TabulkaUctovnictva { Faktury, RiadkyDennika, Rozpisy, RucnePary };
@@ -37,8 +43,10 @@ inline constexpr TabulkaUctovnictva tabulkyUctovnictva[] = {TabulkaUctovnictva::
 // The table as the statements name it (the invoices with their database, the journal tables
 // of the working year).
 QString tabulkaUctovnictva(TabulkaUctovnictva tabulka);
+QString tabulkaUctovnictva(const KontextPenazi &kontext, TabulkaUctovnictva tabulka);
 // The table as the row log names it: without its database.
 QString logovanaTabulka(TabulkaUctovnictva tabulka);
+QString logovanaTabulka(const KontextPenazi &kontext, TabulkaUctovnictva tabulka);
 // The columns of the links the table's rows take part in (and a posting's header and line
 // number, which its hand pairs name), as the row log keeps them.
 QStringList stlpceSpojov(TabulkaUctovnictva tabulka);

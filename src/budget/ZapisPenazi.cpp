@@ -30,11 +30,11 @@ struct StavDokladuNaRiadku {
 
 // Reads the document of the key on the write connection. Nothing in `stav` when there is no
 // such row; false after a failed select (shown).
-bool precitajDoklad(const QString &agenda, const QString &kluc, std::optional<StavDokladuNaRiadku> *stav)
+bool precitajDoklad(const KontextPenazi &k, const QString &agenda, const QString &kluc, std::optional<StavDokladuNaRiadku> *stav)
 {
     stav->reset();
     sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan,cislo from ")
-                                             + tabulkaAgendy(agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
+                                             + tabulkaAgendy(k, agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
     sel.execute();
     if (!SHOWSELERROR(sel, false, false))
         return false;
@@ -104,7 +104,7 @@ bool precitajPodiely(const KontextPenazi &k, const QString &agenda, const QStrin
         ? QStringLiteral("case when ") + mesiac + u'=' + QString::number(k.mesiac.toInt()) + QStringLiteral(" then 1 else 0 end")
         : QStringLiteral("1");
     sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select tmst,pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,") + zavazokDokladu()
-                                             + QStringLiteral(",isnull(uhrfakt,0),") + vMesiaci + QStringLiteral(" from ") + tabulkaAgendy(agenda)
+                                             + QStringLiteral(",isnull(uhrfakt,0),") + vMesiaci + QStringLiteral(" from ") + tabulkaAgendy(k, agenda)
                                              + QStringLiteral(" where 1=1") + podmienka);
     sel.execute();
     if (!SHOWSELERROR(sel, false, false))
@@ -176,7 +176,7 @@ bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QStr
     const QString bod = QStringLiteral("pred_zapisom");
     if (!G_SHELL->STMTEXEC(QStringLiteral("save transaction ") + bod))
         return false;
-    bool ok = G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulkaAgendy(agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
+    bool ok = G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulkaAgendy(k, agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
     // The ledger of payments read with the document is not the rows' without it, nor after.
     if (k.citania)
         k.citania->kniha.reset();
@@ -253,7 +253,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     for (const RiadokRozpoctu &r : std::as_const(riadky))
         if (!prepocitajRiadok(r, *G_WRITE_CONNECTION, k))
             return false;
-    if (!precitajDoklad(agenda, kluc, po) || !zapisal(*po))
+    if (!precitajDoklad(k, agenda, kluc, po) || !zapisal(*po))
         return false;
     v->zavazok = (*po)->zavazok;
     potom.clear();
@@ -332,7 +332,7 @@ bool zapisBezVazenia(const ZapisPenazi &z, const KontextPenazi &k, const QString
 {
     const bool kontroluje = z.kontrola && k.kontrolaUcto && !mimoRozpoctu(agenda, (*po)->riadok);
     if (!(kontroluje ? prepocitajRiadok((*po)->riadok, *G_WRITE_CONNECTION, k) : prepocitajDokladZapisu(k, agenda, v->kluc))
-        || !precitajDoklad(agenda, v->kluc, po))
+        || !precitajDoklad(k, agenda, v->kluc, po))
         return false;
     if (!zapisal(*po))
         return false;
@@ -373,9 +373,10 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // The write's steps share one read of the invoices naming several documents, made by the
     // first that needs it: none of them writes an invoice, and the write holds the lock from
     // its first statement.
+    CitaniaZapisu citania;
+    citania.obaStlpce = kontext.kontrolaUcto;
     KontextPenazi k = kontext;
-    k.citania = std::make_shared<CitaniaZapisu>();
-    k.citania->obaStlpce = k.kontrolaUcto;
+    k.citania = &citania;
     // While a step waits for another workstation's lock, the clerk sees what for and may stop.
     const CakanieNaDatabazu cakanie(z.coSaCaka, CakanieNaDatabazu::Zapis);
     // The write reads a few hundred pages scattered over the year's file while every other
@@ -397,7 +398,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
         // for another workstation's write), before anything of the write is read.
         if (!prepocitajDokladZapisu(k, agenda, z.kluc))
             return v;
-        if (!precitajDoklad(agenda, z.kluc, &pred.doklad))
+        if (!precitajDoklad(k, agenda, z.kluc, &pred.doklad))
             return v;
         if (vazi && !vazPredZapisom(k, agenda, z.kluc, &pred))
             return v;
@@ -411,7 +412,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
 
     // The row the write names: a write that reached none is not saved.
     std::optional<StavDokladuNaRiadku> po;
-    if (!precitajDoklad(agenda, v.kluc, &po))
+    if (!precitajDoklad(k, agenda, v.kluc, &po))
         return v;
     if (!zapisal(po))
         return v;

@@ -611,7 +611,12 @@ QString textAgendy(const QString &agenda, std::initializer_list<std::pair<const 
 
 QString tabulkaAgendy(const QString &agenda)
 {
-    return agenda.trimmed().toLower() + G_TABLE_SUFFIX;
+    return tabulkaAgendy(agenda, G_TABLE_SUFFIX);
+}
+
+QString tabulkaAgendy(const QString &agenda, const QString &sufix)
+{
+    return agenda.trimmed().toLower() + sufix;
 }
 
 QString menoPomrozpocet(const QString &userCode, const QTime &now)

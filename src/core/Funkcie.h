@@ -356,6 +356,8 @@ QString sufixRoka(const QString &year);
 // document table names it through here, so forms, register, recomputation, prints and the
 // schema agree at an office with a cost centre too.
 QString tabulkaAgendy(const QString &agenda);
+// The same of the year whose tables bear the suffix `sufix` (sufixRoka).
+QString tabulkaAgendy(const QString &agenda, const QString &sufix);
 // The text the pairs of agenda (a table's stem) and text give the agenda (trimmed, any case);
 // `inak` for an agenda not among them.
 QString textAgendy(const QString &agenda, std::initializer_list<std::pair<const char *, const char *>> texty,

@@ -1,228 +1,39 @@
 #include "reconciliation/Kontroly.h"
 
-#include "budget/FinKontrola.h"
+#include "budget/CerpanieRozpoctu.h"
 #include "budget/KontextPenazi.h"
-#include "budget/SpojeUctovnictva.h"
-#include "budget/SubRozpocet.h"
-#include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
-#include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
-#include "platform/rt/text.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/BehPrepoctu.h"
+#include "reconciliation/CitaniaUctovnictva.h"
+#include "reconciliation/CitaniaZapisu.h"
 #include "reconciliation/KnihaPlatieb.h"
 #include "reconciliation/PriebehPrepoctu.h"
-#include "reconciliation/Uctovnictvo.h"
 #include "reconciliation/ZmenyObjednavok.h"
 #include "register/ZaklOknoDotaz.h"
 
 #include <algorithm>
-#include <cmath>
-#include <tuple>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
-bool vykonaj(const QString &statement)
-{
-    return G_SHELL && G_SHELL->STMTEXEC(statement);
-}
-
-bool citaj(sql::Select &q)
-{
-    q.execute();
-    if (!SHOWSELERROR(q, false, false)) {
-        OZT(QStringLiteral("Chyba pri čítaní"), q.statement());
-        return false;
-    }
-    return true;
-}
+using namespace prepocty;
 
 namespace {
-
-// What the run works with (budget/KontextPenazi.h): the office's switches, the user's
-// restriction and the agenda it recomputes, handed to it at its entry, which keeps it here for
-// the run's length. An entry the money path does not call works with the session's.
-const KontextPenazi *g_vstupyBehu = nullptr;
-const KontextPenazi &vstupyBehu()
-{
-    return *g_vstupyBehu;
-}
-
-class OdovzdaneVstupy
-{
-public:
-    explicit OdovzdaneVstupy(const KontextPenazi &k) : povodne_(g_vstupyBehu) { g_vstupyBehu = &k; }
-    ~OdovzdaneVstupy() { g_vstupyBehu = povodne_; }
-    OdovzdaneVstupy(const OdovzdaneVstupy &) = delete;
-    OdovzdaneVstupy &operator=(const OdovzdaneVstupy &) = delete;
-
-private:
-    const KontextPenazi *povodne_;
-};
-
-// At an entry: the inputs a run handed on where a run is under way, else the session's.
-class VstupySedenia
-{
-public:
-    VstupySedenia()
-    {
-        if (g_vstupyBehu)
-            return;
-        k_ = kontextPenazi(QString());
-        k_->agenda = G_AGENDA_TABLE;
-        k_->vsetkyDoklady = false;
-        v_.emplace(*k_);
-    }
-
-private:
-    std::optional<KontextPenazi> k_;
-    std::optional<OdovzdaneVstupy> v_;
-};
-
-// The lines a run is bounded by: the user's budget work table; for the budget check's own
-// recomputation of a line (the context's vsetkyDoklady), the agenda's own documents, that is
-// every line a document stands on, so that neither a work table left empty or stale nor a line
-// the refill has not seen leaves a document's stored remainder standing or a payment uncounted.
-QString riadkyBehu()
-{
-    return vstupyBehu().vsetkyDoklady ? tabulkaAgendy(vstupyBehu().agenda) : vstupyBehu().riadkyPouzivatela;
-}
-
-// The restriction clause: the documents of the user's budget lines, whether a restriction
-// is in force or not (none for the budget check's own recomputation). `poRadoch` names the restricting column as a value of each row rather
-// than as the column, so that the documents are read in the table's order instead of through
-// the column's index, which would look each document up by its row again.
-QString obmedzenie(bool opening, bool poRadoch)
-{
-    if (vstupyBehu().vsetkyDoklady)
-        return opening ? QStringLiteral(" where 1=1") : QString();
-    // Without accounting control the budget work table is not built: there is then no
-    // budget line to restrict by, and every document of the tail is recomputed.
-    if (!vstupyBehu().kontrolaUcto) {
-        sql::Select probe(*G_READ_CONNECTION, QStringLiteral("select 1 from ") + vstupyBehu().riadkyPouzivatela + QStringLiteral(" where 1=0"));
-        if (!probe.execute())
-            return opening ? QStringLiteral(" where 1=1") : QString();
-    }
-    const QString column = stlpecDruhuObmedzenia(vstupyBehu().druhObmedzenia);
-    return QStringLiteral("%1%2%4 in (select %2 from %3)")
-        .arg(opening ? QStringLiteral(" where ") : QStringLiteral(" and "), column, vstupyBehu().riadkyPouzivatela,
-             poRadoch ? QStringLiteral("+''") : QString());
-}
-
-// The restriction clause that bounds every statement of a run: the documents of the user's
-// budget lines, whether a restriction is in force or not.
-QString rozsah()
-{
-    return obmedzenie(false, false);
-}
-
-
-QString text(const sql::Select &q, const QString &column)
-{
-    return q.value(column).toString();
-}
-
-struct Agenda {
-    const char *base;
-    const char *line2;
-    bool cerpanie;  // the budget drawing first
-    bool zmluvy;    // invoices matched by their contract column
-};
-
-void skryCakanie()
-{
-    if (G_WAIT_WINDOW)
-        G_WAIT_WINDOW->HIDE();
-}
-
-const Agenda agendy[] = {{"objednavky", "Objednávky", false, false},
-                         {"dod_zmluvy", "Zmluvy", true, true},
-                         {"rozne", "Rôzne", true, false},
-                         {"platobne", "Platobné", true, false}};
-
-// The ledger of payments of the rows as they are, of every document or (`cisla`) of what the
-// documents of those numbers are paid and share: the run's or the write's (its context's reads),
-// worked out where the one kept does not hold it (then of its numbers too); nothing after a
-// failed read (reported).
-std::shared_ptr<const KnihaPlatieb> knihaBehu(const std::optional<QSet<QString>> &cisla)
-{
-    const std::shared_ptr<CitaniaZapisu> &c = vstupyBehu().citania;
-    if (c && c->kniha && (cisla ? c->kniha->drzi(*cisla) : c->kniha->vsetko))
-        return c->kniha;
-    std::optional<QSet<QString>> semena = cisla;
-    if (semena && c && c->kniha)
-        for (auto it = c->kniha->skupinyCisel.cbegin(); it != c->kniha->skupinyCisel.cend(); ++it)
-            semena->insert(it.key());
-    QStringList nazvy;
-    for (const Agenda &a : agendy)
-        nazvy << QLatin1String(a.base);
-    std::optional<KnihaPlatieb> k = rozuctujPlatby(nazvy, semena, c ? &c->zoznamyFaktur : nullptr);
-    if (!k)
-        return nullptr;
-    auto kniha = std::make_shared<const KnihaPlatieb>(std::move(*k));
-    if (c)
-        c->kniha = kniha;
-    return kniha;
-}
-
-int poradieAgendy(const QString &agenda)
-{
-    for (int i = 0; i < int(std::size(agendy)); ++i)
-        if (agenda.compare(QLatin1String(agendy[i].base), Qt::CaseInsensitive) == 0)
-            return i;
-    return 0;
-}
-
-// The other agendas whose documents the agenda's invoices' numbers reach too (an invoice names
-// orders, miscellaneous documents and vouchers by its `objed`, contracts by its `zmluva`), or
-// with `pary` a hand pair's number (every agenda).
-QStringList ineAgendy(const QString &agenda, bool pary)
-{
-    QStringList ine;
-    if (!pary && agenda == QLatin1String("dod_zmluvy"))
-        return ine;
-    for (const Agenda &a : agendy)
-        if (agenda != QLatin1String(a.base) && (pary || !a.zmluvy))
-            ine << QLatin1String(a.base);
-    return ine;
-}
 
 // The run's work table: the documents a run recomputes, with the columns its statements
 // read and write, standing for the agenda's table while the sums are worked out. The
 // agenda's table is then written only where a document's sums come out other than stored,
 // so a run over a year whose invoices and postings did not change writes nothing.
 const QString pracovnaTabulka = QStringLiteral("#prepocet");
-
-// While it is set, the run's statements write the work table instead of the agenda's table.
-QString g_ciel;
-// The work table holds some of the documents only (those of a condition).
-bool g_niektore = false;
-
-QString ciel(const QString &agenda)
-{
-    return g_ciel.isEmpty() ? tabulkaAgendy(agenda) : g_ciel;
-}
-
-class Ciel
-{
-public:
-    Ciel(const QString &tabulka, bool niektore)
-    {
-        g_ciel = tabulka;
-        g_niektore = niektore;
-    }
-    ~Ciel()
-    {
-        g_ciel.clear();
-        g_niektore = false;
-    }
-    Ciel(const Ciel &) = delete;
-    Ciel &operator=(const Ciel &) = delete;
-};
+// The ledger's sums of the run's documents that differ from the stored ones, joined to the
+// documents when the work table is made.
+const QString knihaTabulka = QStringLiteral("#kniha");
 
 // Equal (compared as `porovnanie` says, where given), or both NULL; unknown where one of
 // them is NULL and the other not.
@@ -232,689 +43,255 @@ QString rovnake(const QString &a, const QString &b, const QString &porovnanie = 
            + QStringLiteral(" is null))");
 }
 
-// The year's invoices summed by number and partner as the derived table `fa` (one row for
-// each pair, compared as the documents' own match compares them: by the collation, trailing
-// blanks aside), with the condition that joins it to the documents of `t`. `cisla`, where
-// given, names the documents whose numbers alone are summed (a run of some documents sums
-// their own invoices only). The columns bear names no document table has, so that the tail and
-// the restriction, written with bare column names, still name the document's columns.
-struct SumyFaktur {
-    QString tabulka;  // " (select ...) fa"
-    QString podmienka; // the join to the documents of t
+// What the run reads of a document (`citane`, compared at the end so that a document changed
+// meanwhile is not written), the marks it writes (`znaky`), and every result it writes.
+struct StlpceBehu {
+    QStringList citane;
+    QStringList znaky;
+    QStringList vysledky;
 };
 
-// Whether the documents of the agenda on the table are numbered by whole numbers (the
-// orders' `cislo` is an int column; the other agendas' a text).
-bool celeCisla()
+StlpceBehu stlpceBehu(const Beh &b)
 {
-    return vstupyBehu().agenda == QLatin1String("objednavky");
+    const bool objednavky = b.vstupy.agenda == QLatin1String("objednavky");
+    StlpceBehu s;
+    s.citane = QStringList{QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("pol"),   QStringLiteral("od"),
+                           QStringLiteral("sk"),    QStringLiteral("tr"),     QStringLiteral("pt"),    QStringLiteral("hs"),
+                           QStringLiteral("ucet"),  QStringLiteral("zdroj"),  QStringLiteral("kodeu"), QStringLiteral("p_dan"),
+                           QStringLiteral("korekcia")};
+    if (objednavky)
+        s.citane << QStringLiteral("zmluva");
+    if (b.vstupy.cisloFaktury)
+        s.znaky << QStringLiteral("cfaktury");
+    if (objednavky)
+        s.znaky << QStringLiteral("ks");
+    s.vysledky = QStringList{QStringLiteral("SumaFakt"), QStringLiteral("UhrFakt"), QStringLiteral("zvysp_dan")} + s.znaky;
+    return s;
 }
 
-// An invoice's number `cislo` (trimmed) read as a whole number, NULL where it is none. Where
-// the documents' numbers are whole numbers, a document's number matches an invoice's only
-// where it equals this number too, so the joins compare it first: the engine's index of the
-// invoices' sums then finds a document's by a number, with the text compared by the collation
-// only for the few invoices of that number.
-QString cisloAkoCele(const QString &cislo)
+// The agenda's write lock first (a change of no row): a save on another workstation waits for
+// the run, instead of landing between what the run read and what it writes.
+bool zamkniAgendu(const QString &t)
 {
-    return QStringLiteral("try_convert(bigint, ") + cislo + u')';
+    return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set tmst=tmst where 1=0"));
 }
 
-QString rucneParovaneFaktury(const QString &fa);
-QString bezRucnePary(const QString &suma, const QString &parovane);
-
-// `uhrady1105`: the derived table has the column uhr_fa as well, what the invoices pay a
-// document of centre 1105, whose paid sum is their total: each invoice's total less its counted
-// postings that hand pairs name (bezRucnePary), which pay through their hand pairs alone. They
-// are looked for only among the invoices of a number of a document of the centre in the agenda.
-// `okrem`: a condition on the invoices' columns that leaves some of them out; `fa` the derived
-// table's name.
-SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QString &cisla, bool uhrady1105 = false,
-                      const QString &okrem = QString(), const QString &fa = QStringLiteral("fa"))
+// The ledger of payments gives each document what is invoiced to it and what the payments
+// credit it: the run's documents of `doklady` (terms after "where 1=1") whose invoiced or paid
+// sum as the ledger works it out differs from the one stored (its paid sum less its
+// correction), each with the ledger's, into the table #kniha. False after a reported failure,
+// with no table left.
+bool zapisKnihu(const Beh &b, const QString &t, const QString &doklady, const QString &tail)
 {
-    const auto orez = [obojstranne](const QString &c) -> QString {
-        return obojstranne ? QStringLiteral("LTrim(RTrim(") + c + QStringLiteral("))") : QStringLiteral("RTrim(") + c + QStringLiteral(")");
-    };
-    const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(") + parovaciStlpec(true) + QStringLiteral("))") : orez(parovaciStlpec());
-    const QString svojeCisla = (cisla.isEmpty() ? QString()
-                                                : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
-                                                      + QStringLiteral(" from ") + cisla + u')')
-                               + okrem;
-    const bool cele = celeCisla();
-    const QString celeFa = cele ? cisloAkoCele(cisloFa) : QString();
-    QString faktury = PREDPISY() + rokPredpisu() + svojeCisla;
-    QString uhrady;
-    if (uhrady1105) {
-        const QString pr = QStringLiteral("pr");
-        faktury = QStringLiteral("(select ") + parovaciStlpec(zmluvy) + QStringLiteral(", ico, sk_tot, evc, case when LTrim(RTrim(")
-                  + parovaciStlpec(zmluvy) + QStringLiteral(")) in (select LTrim(RTrim(cislo)) from ") + tabulkaAgendy(vstupyBehu().agenda)
-                  + QStringLiteral(" where hs='1105') then ") + rucneParovaneFaktury(pr) + QStringLiteral(" else 0 end as par_fa from ") + PREDPISY()
-                  + u' ' + pr + rokPredpisu() + svojeCisla + QStringLiteral(") pr");
-        uhrady = QStringLiteral(" isnull(round(sum(") + bezRucnePary(QStringLiteral("sk_tot"), QStringLiteral("par_fa"))
-                 + QStringLiteral("),2),0) as uhr_fa,");
-    }
-    return {QStringLiteral(" (select ") + (cele ? celeFa + QStringLiteral(" as cislo_n, ") : QString()) + cisloFa
-                + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,") + uhrady
-                + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + faktury
-                + QStringLiteral(" group by ") + (cele ? celeFa + QStringLiteral(", ") : QString()) + cisloFa
-                + QStringLiteral(", LTrim(RTrim(ico))) ") + fa,
-            (cele ? fa + QStringLiteral(".cislo_n=") + t + QStringLiteral(".cislo and ") : QString()) + orez(t + QStringLiteral(".cislo"))
-                + u'=' + fa + QStringLiteral(".cislo_fa and ") + orez(t + QStringLiteral(".rodcis")) + u'=' + fa + QStringLiteral(".ico_fa")};
-}
-
-// The order in which documents were entered, as a text that sorts so: the record key is the
-// server's time stamp "dd Mon yyyy hh:mi:ss:mmm", here year, month (a letter A to L), day and
-// time. Texts of another form sort as they come; the key itself breaks ties.
-QString poradieZapisu(const QString &t)
-{
-    const QString k = t + QStringLiteral(".tmst");
-    return QStringLiteral("substring(%1,8,4)+char(64+(charindex(substring(%1,4,3),'JanFebMarAprMayJunJulAugSepOctNovDec')+2)/3)"
-                          "+substring(%1,1,2)+substring(%1,13,12)")
-        .arg(k);
-}
-
-// A document's amount as it takes a share of a payment: nothing for none or below zero.
-QString sumaNaPodiel(const QString &t)
-{
-    return QStringLiteral("case when ") + t + QStringLiteral(".p_dan>0 then ") + t + QStringLiteral(".p_dan else 0 end");
-}
-
-// A document's amount as a later step of the run shares a payment: for a document of the
-// run's agenda that the work table holds, what the run's earlier steps left of it (its amount
-// less `uz`, the sum they added to, never below zero), so that a payment that reached it by
-// one route is not credited to it again by the next and the source's other documents take
-// the rest; for another document, its amount (sumaNaPodiel). `spoj` joins the work table to d.
-struct ZvysokNaPodiel {
-    QString suma;
-    QString spoj;
-};
-
-ZvysokNaPodiel zvysokNaPodiel(const QString &agenda, const QString &uz)
-{
-    if (agenda != vstupyBehu().agenda || g_ciel.isEmpty())
-        return {sumaNaPodiel(QStringLiteral("d")), QString()};
-    const QString zvysok = QStringLiteral("d.p_dan-isnull(w.") + uz + QStringLiteral(",0)");
-    return {QStringLiteral("case when ") + zvysok + QStringLiteral(">0 then ") + zvysok + QStringLiteral(" else 0 end"),
-            QStringLiteral(" left join ") + g_ciel + QStringLiteral(" w on w.tmst=d.tmst")};
-}
-
-// What the shares of a step give each document of the run's agenda, in cents.
-struct PodielDokladu {
-    qint64 fakturovane = 0;
-    qint64 zaplatene = 0;
-};
-using PodielyZdrojov = QHash<QString, PodielDokladu>;
-
-qint64 naCenty(const QVariant &v)
-{
-    return std::llround(v.toDouble() * 100.0);
-}
-
-// The sources of a statement's rows (agenda_pd, tmst_pd, idvl_m, poradie_m, poradie_pd, suma_pd,
-// p_pd, zdroj1, zdroj2: a row for each document a source reaches; the source is told by zdroj1,
-// zdroj2 and idvl_m) shared one after another in the order of zdroj1, zdroj2, each among its
-// documents in their order (by agenda, the number's place poradie_m — a whole number, or with
-// `miestoTextom` a text —, the order of entry, the key): each takes up to what is left of what
-// it may take (p_pd, less what the earlier sources gave it) of what the earlier ones left, the
-// last whatever is left. The shares of the run's agenda's documents are added to `podiely` (its
-// member `kam`). False after a reported failure.
-bool rozdelZdroje(const QString &dotaz, PodielyZdrojov &podiely, qint64 PodielDokladu::*kam, bool miestoTextom = false)
-{
-    sql::Select q(*G_WRITE_CONNECTION, dotaz);
+    const bool objednavky = b.vstupy.agenda == QLatin1String("objednavky");
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, LTrim(RTrim(cislo)), SumaFakt, UhrFakt, korekcia from ") + t
+                                           + QStringLiteral(" where 1=1") + doklady);
     if (!citaj(q))
         return false;
-    struct Riadok {
-        int agenda;
-        QString kluc, faktura, poradieZapisu;
-        QString miesto;
-        qint64 suma, moze;
-        QString zdroj1;
-        qint64 zdroj2;
+    struct Ulozeny {
+        QString kluc;
+        std::optional<qint64> fakturovane, zaplatene;
     };
-    std::vector<Riadok> riadky;
+    std::vector<Ulozeny> ulozene;
+    QSet<QString> cisla;
     if (q.recCount() > 0)
-        for (q.first(); !q.eof(); q.next())
-            riadky.push_back({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(5).toString(),
-                              miestoTextom ? q.value(4).toString() : QStringLiteral("%1").arg(q.value(4).toLongLong(), 12, 10, QLatin1Char('0')),
-                              naCenty(q.value(6)), std::max<qint64>(naCenty(q.value(7)), 0), q.value(8).toString(), q.value(9).toLongLong()});
-    std::stable_sort(riadky.begin(), riadky.end(), [](const Riadok &a, const Riadok &b) {
-        return std::tie(a.zdroj1, a.zdroj2, a.faktura, a.agenda, a.miesto, a.poradieZapisu, a.kluc)
-               < std::tie(b.zdroj1, b.zdroj2, b.faktura, b.agenda, b.miesto, b.poradieZapisu, b.kluc);
-    });
-    const int agendaBehu = poradieAgendy(vstupyBehu().agenda);
-    // What each document may still take, by its agenda and key.
-    QHash<QString, qint64> zostava;
-    for (std::size_t i = 0; i < riadky.size();) {
-        std::size_t j = i;
-        while (j < riadky.size() && riadky[j].zdroj1 == riadky[i].zdroj1 && riadky[j].zdroj2 == riadky[i].zdroj2 && riadky[j].faktura == riadky[i].faktura)
-            ++j;
-        qint64 zvysok = riadky[i].suma;
-        for (std::size_t r = i; r < j; ++r) {
-            const Riadok &x = riadky[r];
-            const QString kto = QString::number(x.agenda) + u'|' + x.kluc;
-            const qint64 moze = zostava.contains(kto) ? zostava.value(kto) : x.moze;
-            const qint64 podiel = r + 1 == j ? zvysok : std::clamp<qint64>(zvysok, 0, moze);
-            zvysok -= podiel;
-            zostava[kto] = std::max<qint64>(moze - podiel, 0);
-            if (x.agenda == agendaBehu)
-                podiely[x.kluc].*kam += podiel;
+        for (q.first(); !q.eof(); q.next()) {
+            ulozene.push_back({q.value(1).toString(), q.value(3).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(3))),
+                               q.value(4).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(4)) - naCenty(q.value(5)))});
+            if (const QString c = q.value(2).toString(); !c.isEmpty())
+                cisla.insert(c);
         }
-        i = j;
+    q.close();
+    // The orders, the year's most documents, read the year whole in a run of them all; any
+    // other run what its documents' numbers reach, which is less.
+    const std::shared_ptr<const KnihaPlatieb> kniha
+        = knihaBehu(b.vstupy.citania, tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla));
+    if (!kniha)
+        return false;
+    QStringList hodnoty;
+    const int miesto = poradieAgendy(b.vstupy.agenda);
+    const auto suma = [](qint64 centy) { return sql::number(double(centy) / 100.0, 2); };
+    for (const Ulozeny &u : ulozene) {
+        const int d = kniha->doklad(miesto, u.kluc);
+        const qint64 fakturovane = d >= 0 ? kniha->doklady[d].fakturovane : 0;
+        const qint64 zaplatene = d >= 0 ? kniha->doklady[d].zaplatene : 0;
+        if (u.fakturovane != fakturovane || u.zaplatene != zaplatene)
+            hodnoty << u'(' + sql::quote(u.kluc) + u',' + suma(fakturovane) + u',' + suma(zaplatene) + u')';
     }
+    if (!vykonaj(QStringLiteral("select tmst as tmst_k, SumaFakt as fa_k, UhrFakt as uhr_k into ") + knihaTabulka + QStringLiteral(" from ") + t
+                 + QStringLiteral(" where 1=0")))
+        return false;
+    for (qsizetype i = 0; i < hodnoty.size(); i += 500)
+        if (!vykonaj(QStringLiteral("insert into ") + knihaTabulka + QStringLiteral(" (tmst_k, fa_k, uhr_k) values ") + hodnoty.mid(i, 500).join(u',')))
+        {
+            vykonaj(QStringLiteral("drop table ") + knihaTabulka);
+            return false;
+        }
     return true;
 }
 
-// The shares added to the sums of the documents of `t` that meet `podmienka` (terms after
-// "and"), through a work table of them: the paid sums, and with `fakturovane` the invoiced
-// ones; false after a reported failure.
-bool pripisPodiely(const PodielyZdrojov &podiely, const QString &t, const QString &podmienka, bool fakturovane = true)
+// A result as the copy works it out: with accounting control (`sFakturami`) the invoiced and
+// paid sums the ledger's where it differs (#kniha as kn), the register number of one invoice
+// (fa); the correction's mark as the correction sets it; else the sums at zero. The zero is a
+// constant the embedded engine converts once, not for every document.
+QString vyrazVysledku(const StlpceBehu &s, bool sFakturami, const QString &c)
 {
-    if (podiely.isEmpty())
-        return true;
-    const QString tabulka = QStringLiteral("#podiely_zdrojov");
-    if (!vykonaj(QStringLiteral("select tmst as tmst_v, SumaFakt as fa_v, UhrFakt as uhr_v into ") + tabulka + QStringLiteral(" from ") + t
-                 + QStringLiteral(" where 1=0")))
-        return false;
-    QStringList hodnoty;
-    for (auto it = podiely.cbegin(); it != podiely.cend(); ++it)
-        hodnoty << u'(' + sql::quote(it.key()) + u',' + sql::number(double(it->fakturovane) / 100.0, 2) + u','
-                       + sql::number(double(it->zaplatene) / 100.0, 2) + u')';
-    hodnoty.sort();
-    bool ok = true;
-    for (qsizetype k = 0; ok && k < hodnoty.size(); k += 500)
-        ok = vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (tmst_v, fa_v, uhr_v) values ") + hodnoty.mid(k, 500).join(u','));
-    ok = ok
-         && vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ")
-                    + (fakturovane ? QStringLiteral("SumaFakt=isnull(SumaFakt,0)+x.fa_v, ") : QString()) + QStringLiteral("UhrFakt=isnull(UhrFakt,0)+x.uhr_v from ")
-                    + tabulka + QStringLiteral(" x where ") + t + QStringLiteral(".tmst=x.tmst_v") + podmienka);
-    return vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
+    if (sFakturami && c == QLatin1String("SumaFakt"))
+        return QStringLiteral("case when kn.tmst_k is null then isnull(SumaFakt,0) else kn.fa_k end");
+    if (sFakturami && c == QLatin1String("UhrFakt"))
+        return QStringLiteral("case when kn.tmst_k is null then isnull(UhrFakt,0)-isnull(korekcia,0) else kn.uhr_k end");
+    if (sFakturami && c == QLatin1String("cfaktury"))
+        return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end");
+    // The correction's mark as the correction sets it: '*' where there is one, emptied
+    // where there is none.
+    if (c == QLatin1String("ks"))
+        return QStringLiteral("case when korekcia<>0 then '*' when len(ks)>0 then '' else ks end");
+    return s.znaky.contains(c) ? c : QStringLiteral("convert(numeric(14,2),0)");
 }
 
-// The documents a source reaches in the run's agenda and in the agendas `ine`: the union of
-// `vyber` of each (a select of its table as d, with its place as agenda_pd).
-QString dokladyAgend(const QStringList &ine, const std::function<QString(const QString &agenda)> &vyber)
+// Whether each result is as stored (`nova` the result as worked out, `ulozena` as stored):
+// the case counts a result compared with a NULL (unknown) as changed, and a document whose
+// first results are as stored is looked at no further than one comparison for each, the
+// remaining sum, which is worked out from the paid sum, last. The remaining sum is the
+// amount less the paid sum (0 where the amount is unknown); as written it is never NULL, so
+// it differs where the stored one is NULL. A mark counts as changed in its letters' case too.
+QString akoUlozene(const StlpceBehu &s, const std::function<QString(const QString &)> &nova,
+                   const std::function<QString(const QString &)> &ulozena, const QString &suma)
 {
-    QStringList casti;
-    for (const QString &a : QStringList{vstupyBehu().agenda} + ine)
-        casti << vyber(a);
-    return casti.join(QStringLiteral(" union all "));
+    QStringList rovnaju;
+    for (const QString &c : s.vysledky)
+        if (c != QLatin1String("zvysp_dan"))
+            rovnaju << rovnake(nova(c), ulozena(c), s.znaky.contains(c) ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
+    rovnaju << QStringLiteral("isnull(round(") + suma + QStringLiteral("p_dan-isnull(") + nova(QStringLiteral("UhrFakt"))
+                   + QStringLiteral(",0),2),0)=") + ulozena(QStringLiteral("zvysp_dan"));
+    return QStringLiteral("case when ") + rovnaju.join(QStringLiteral(" and ")) + QStringLiteral(" then 0 else 1 end=1");
 }
 
-// The document d of the agenda has the number `cislo` (an expression), both trimmed; an order
-// (a whole number) is found by its number's index.
-QString cisloDokladuJe(const QString &agenda, const QString &cislo)
+// The documents of `doklady` (terms after "where 1=1": the user's budget lines and the tail)
+// copied into the run's work table, each with its sums and marks as read (povodne_...), so
+// that the end sees which of them the run changed. With accounting control the copy joins each
+// document with its invoices summed by number and partner (the register number of one invoice
+// where their sum is above zero) and with the ledger's sums (zapisKnihu), else the sums are at
+// zero (the zeroing). A document without an invoice keeps its register number; one the ledger
+// credits nothing is paid 0. The ledger's table goes whether the copy went or not.
+bool skopirujDoklady(const Beh &b, const QString &t, const StlpceBehu &s, const QString &doklady, const QString &tail, bool zmluvy)
 {
-    const QString text = QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(") + cislo + QStringLiteral("))");
-    return agenda == QLatin1String("objednavky") ? QStringLiteral("d.cislo=try_convert(bigint, LTrim(RTrim(") + cislo + QStringLiteral("))) and ") + text
-                                                 : text;
-}
-
-// The postings of `ro` (an alias; the table's own columns where empty) that a hand pair names:
-// by their header and line number (a pair without a posting id), or by those and their id (a
-// pair with one). A counted posting so named pays through its hand pairs alone, never also
-// through its invoice (NAPLNFAKTSUMUCEZTRANS_DC_FK shares it among the documents of the pairs'
-// numbers): the hand pair, the clerk's own pairing of the posting, wins over the invoice's.
-QString rucneParovany(const QString &ro)
-{
-    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
-    return QStringLiteral("(")
-           + nazvany(spojParu(DruhParu::NaRozpisy), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpisy),
-                     stlpecNa(spojParu(DruhParu::NaRozpisy), ro))
-           + QStringLiteral(" or ")
-           + nazvany(spojParu(DruhParu::NaRozpis), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis),
-                     stlpecNa(spojParu(DruhParu::NaRozpis), ro))
-           + u')';
-}
-
-// Whether a hand pair is stored; nothing after a failed read (reported).
-std::optional<bool> suRucnePary()
-{
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary));
-    if (!citaj(q))
-        return std::nullopt;
-    return q.recCount() > 0 && q.value(1).toLongLong() > 0;
-}
-
-// What the counted postings that a hand pair names (rucneParovany) amount to: of the journal
-// line `dc` (an alias), or of the invoice `fa` (an alias) through its journal lines.
-QString rucneParovaneRiadku(const QString &dc)
-{
-    const QString ro = QStringLiteral("ro");
-    return QStringLiteral("(select isnull(sum(round(ro.sumaro,2)),0) from ") + transRoku("trans_ro") + QStringLiteral(" ro where ")
-           + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" and ") + zapocitanyRozpis(ro) + QStringLiteral(" and ") + rucneParovany(ro) + u')';
-}
-QString rucneParovaneFaktury(const QString &fa)
-{
-    const QString ro = QStringLiteral("ro");
-    return QStringLiteral("(select isnull(sum(round(ro.sumaro,2)),0) from ") + transRoku("trans_ro") + QStringLiteral(" ro where ")
-           + zapocitanyRozpis(ro) + QStringLiteral(" and ") + rucneParovany(ro) + QStringLiteral(" and ")
-           + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ") + stlpecZ(riadokFaktury) + u'=' + stlpecNa(riadokFaktury, fa))
-           + u')';
-}
-
-// What a payment `suma` pays by its own route (an invoice's total in centre 1105, a cash-desk
-// journal line) once its counted postings that hand pairs name (`parovane`, what they amount
-// to) pay through their hand pairs: the rest, never past zero, never more than the whole.
-QString bezRucnePary(const QString &suma, const QString &parovane)
-{
-    return QStringLiteral("case when %1>=0 then case when %2<0 then %1 when %2>%1 then 0 else %1-%2 end"
-                          " else case when %2>0 then %1 when %2<%1 then 0 else %1-%2 end end")
-        .arg(suma, parovane);
-}
-
-QString nazvaViacerych(const QString &stlpec)
-{
-    return QStringLiteral("charindex(',',") + stlpec + QStringLiteral(")>0");
-}
-
-// How the retired forms of the invoice sums differ from the live one.
-struct Varianta {
-    bool obojstranne = false; // numbers and partners trimmed on both sides
-    int y = 500;              // the progress window's origin
-    bool stara = false;       // no tail, no contract column, no progress, older pairing
-};
-
-// The year's paid invoices of the documents of `t` that meet `doklady` (a condition on t's
-// columns, unqualified: the restriction and the tail), and their counted postings summed by
-// the invoice's number and partner and by budget key as the derived table `pl` with the
-// condition that joins it to the documents of t (outside centre 1105 the condition adds).
-// `niektore`: the documents are some only, so the journal lines and postings read are those of
-// their invoices. `poDokladoch`: the documents' whole numbers are known not to repeat, so that
-// each posting is summed for the document it reaches, by that document's number (below).
-struct PlateneFaktury {
-    QString platene;             // the condition of those of them with a counted posting
-    QString tabulka;             // " (select ... group by ...) pl"
-    QString podmienka;           // the join to the documents of t
-};
-
-// `okrem`: a condition on the invoices' columns that leaves some of them out; `fa` the derived
-// table's name.
-PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore,
-                              bool poDokladoch = false, const QString &okrem = QString())
-{
-    const QString stlpec = parovaciStlpec(zmluvy);
-    auto orezMale = [&](const QString &c) -> QString {
-        return v.obojstranne || v.stara ? QStringLiteral("ltrim(rtrim(") + c + QStringLiteral("))") : QStringLiteral("rtrim(") + c + QStringLiteral(")");
-    };
-    // C8. The year's paid invoices paired with the selected documents: a condition on the
-    // invoice table alone (its columns unqualified).
-    const QString dc = transRoku("trans_dc");
-    const QString cislaFaktur = (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(") + stlpec + QStringLiteral(")) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
-                                        : QStringLiteral(" and ") + orezMale(stlpec) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
-                                + t + QStringLiteral(" where 1=1 ")
-                                // An order's contract reference with several numbers keeps its invoices out.
-                                + (v.stara ? QString() : QStringLiteral(" and isnull(zmluva,'') not like '%,%'")) + doklady
-                                + QStringLiteral(")");
-    // The same paid invoices for every document the paid sums below can reach, found without a
-    // list of every document's number. A number without a leading blank that reaches a
-    // document is the number of that document (of the selected ones), so in the orders, whose
-    // own contract reference decides, it is left out only when every order of that number
-    // holds several contract numbers: the lists are those of the few such orders. In the
-    // other agendas the reference is the invoice's own. A number with a leading blank reaches
-    // a document of the number without it and is looked up among the documents' numbers.
-    const QString cisloDokladu = orezMale(QStringLiteral("cislo"));
-    const QString cisloFaktury = zmluvy ? QStringLiteral("rtrim(ltrim(") + stlpec + QStringLiteral("))") : orezMale(stlpec);
-    const auto cislaDokladov = [&](const QString &podmienka) -> QString {
-        return QStringLiteral("(select ") + cisloDokladu + QStringLiteral(" from ") + t + QStringLiteral(" where 1=1 ") + podmienka + doklady
-               + u')';
-    };
-    // Whether the number starts with a blank: it differs from itself without its leading
-    // blanks (a trailing blank does not count, as in a LIKE ' %'; on the embedded engine this
-    // costs a fraction of the pattern's test, made for every paid invoice).
-    const QString bezMedzery = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")=") + cisloFaktury;
-    const QString sMedzerou = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")<>") + cisloFaktury;
-    QString cislaPlatenych;
-    if (vstupyBehu().agenda == QLatin1String("objednavky")) {
-        const QString jedna = QStringLiteral(" and isnull(zmluva,'') not like '%,%'");
-        const QString viac = QStringLiteral(" and zmluva like '%,%' and cislo is not null");
-        cislaPlatenych = QStringLiteral(" and ((") + bezMedzery + QStringLiteral(" and (") + cisloFaktury + QStringLiteral(" not in ")
-                         + cislaDokladov(viac) + QStringLiteral(" or ") + cisloFaktury + QStringLiteral(" in ")
-                         + cislaDokladov(jedna + QStringLiteral(" and ") + cisloDokladu + QStringLiteral(" in ") + cislaDokladov(viac))
-                         + QStringLiteral(")) or (") + sMedzerou + QStringLiteral(" and ") + cisloFaktury + QStringLiteral(" in ")
-                         + cislaDokladov(jedna) + QStringLiteral("))");
-    } else {
-        cislaPlatenych = QStringLiteral(" and isnull(zmluva,'') not like '%,%' and (") + bezMedzery + QStringLiteral(" or ")
-                         + cisloFaktury + QStringLiteral(" in ") + cislaDokladov(QString()) + u')';
-    }
-    // A work table of some documents only: the journal lines and postings read are those of
-    // the invoices of its documents' numbers (the only ones the statements below join), so
-    // that the run of a few documents does not pass over the year's postings.
-    const QString jejRiadky = niektore
-                                  ? QStringLiteral(" and ") + nazyva(riadokFaktury, PREDPISY() + rokPredpisu() + cislaFaktur)
-                                  : QString();
-    const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
-                                                   : QStringLiteral(" and ") + nazyva(rozpisRiadku, dc + QStringLiteral(" where 1=1") + jejRiadky);
-    // A paid invoice counts when one of its journal lines has a counted posting on one of the
-    // user's budget lines. The postings' keys are looked up joined in the list of the lines'
-    // keys: the embedded engine makes the list once and looks each posting up in it, where a
-    // comparison column by column would look the lines up for every posting.
-    // Where no work table bounds the run, the lines are those of the documents it recomputes
-    // (a posting counts for a document only on its own line): the line's, for the
-    // recomputation of a line, not every line of the agenda's year.
-    const QString zdrojRiadkov = !vstupyBehu().vsetkyDoklady ? riadkyBehu() : riadkyBehu() + QStringLiteral(" where 1=1") + doklady;
-    const auto naRiadkoch = [&zdrojRiadkov](const QString &r) -> QString { return rozpisNaRiadkoch(zdrojRiadkov, r); };
-    const QString naRiadkochZaplatene = dc + QStringLiteral(" where ")
-                                        + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral("  where ") + zapocitanyRozpis() + QStringLiteral(" and ")
-                                                                    + naRiadkoch(QString()) + jejRozpisy)
-                                        + jejRiadky;
-    const QString sCislom = rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
-                            + QStringLiteral(" and len(") + stlpec + QStringLiteral(")>0");
-    const QString platene = sCislom + QStringLiteral(" and ") + nazvany(riadokFaktury, naRiadkochZaplatene) + cislaFaktur;
-    // C9's sums: the counted postings of the paid invoices summed by the invoice's number and
-    // partner and by budget key, each sum to be added to the documents of that number,
-    // partner and key outside centre 1105. A posting counts once for each invoice row it
-    // belongs to (the distinct journal lines), as an amount rounded to the cent; a posting
-    // without an amount adds nothing. The derived table's columns bear names no document
-    // table has, so that the tail and the restriction, written with bare column names, still
-    // name the document's columns; the budget key stays in the postings' six columns as
-    // stored (rovnakyKluc).
-    const QString ro = transRoku("trans_ro");
-    const QString klucRo = stlpceKlucaRozpisu(QStringLiteral("ro"));
-    // The orders' numbers are whole numbers: the invoice's number read as one leads the
-    // grouping and the join (cisloAkoCele).
-    const bool cele = celeCisla();
-    const QString cisloPl = QStringLiteral("LTrim(RTrim(") + stlpec + QStringLiteral("))");
-    const QString celePl = cele ? QStringLiteral("fa.cislo_n, ") : QString();
-    // An invoice counts when one of its counted postings lies on one of the user's budget
-    // lines: a posting summed here that lies on one shows it by itself, so the invoice's
-    // other postings are looked at only for a posting on a key outside the lines.
-    PlateneFaktury pf;
-    pf.platene = platene;
-    const QString zaplatene = QStringLiteral("(select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_pl, ")
-                              + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString()) + cisloPl
-                              + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ") + PREDPISY() + sCislom
-                              + (v.stara ? cislaFaktur : cislaPlatenych) + okrem + QStringLiteral(") fa");
-    const QString riadky = QStringLiteral("(select distinct ") + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc
-                           + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc");
-    const QString zapocitane = QStringLiteral("dc.") + stlpecZ(riadokFaktury) + QStringLiteral("=fa.idvl_pl and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc"))
-                               + QStringLiteral(" and ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null")
-                               + (v.stara ? QString() : QStringLiteral(" and not ") + rucneParovany(QStringLiteral("ro")))
-                               + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro")) + QStringLiteral(" or ") + nazvany(riadokFaktury, naRiadkochZaplatene, QStringLiteral("fa.idvl_pl")) + QStringLiteral(")");
-    if (cele && poDokladoch) {
-        // Where no two documents share a number, each counted posting is joined to the
-        // document it reaches (its invoice's number and partner, its budget key: the join
-        // below, made here) and summed by that document's number, so that the documents find
-        // their sums by a whole number alone, where sums by number, partner and budget key
-        // would be grouped and looked up by nine columns, eight of them texts compared by the
-        // collation. The journal lines lead (each with its postings, then its invoice, then
-        // the document by its number), in the order the cross joins give. The partner is
-        // compared as stored as well (the same test: trailing blanks never count in a
-        // comparison), so that the engine finds the document by its number and partner in the
-        // documents' index that holds every column the join reads, where by the number alone
-        // it went through the index of the numbers to the table's row.
-        pf.tabulka = QStringLiteral(" (select o.cislo as cislo_pl, sum(round(ro.sumaro,2)) as suma_pl from ") + riadky
-                     + QStringLiteral(" cross join ") + ro + QStringLiteral(" ro cross join ") + zaplatene + QStringLiteral(" cross join ") + t
-                     + QStringLiteral(" o where ") + zapocitane + QStringLiteral(" and o.cislo=fa.cislo_n and ") + orezMale(QStringLiteral("o.cislo"))
-                     + QStringLiteral("=fa.cislo_pl and o.rodcis=fa.ico_pl and ") + orezMale(QStringLiteral("o.rodcis"))
-                     + QStringLiteral("=fa.ico_pl and ")
-                     + rovnakyKluc(QStringLiteral("o"), QStringLiteral("ro")) + QStringLiteral(" group by o.cislo) pl");
-        pf.podmienka = QStringLiteral("pl.cislo_pl=") + t + QStringLiteral(".cislo");
-        return pf;
-    }
-    pf.tabulka = QStringLiteral(" (select ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_pl")
-                 + QStringLiteral(" from ") + zaplatene + QStringLiteral(", ") + riadky + QStringLiteral(", ") + ro + QStringLiteral(" ro where ") + zapocitane
-                 + QStringLiteral(" group by ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl");
-    pf.podmienka = (cele ? QStringLiteral("pl.cislo_n=") + t + QStringLiteral(".cislo and ") : QString())
-                   + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
-                   + orezMale(t + QStringLiteral(".rodcis")) + QStringLiteral("=pl.ico_pl and ") + rovnakyKluc(t, QStringLiteral("pl"));
-    return pf;
-}
-
-// The statement reading the year's paid invoices whose pairing columns pass `viacerych`, each
-// id with the columns `stlpce`, in the order of their ids; `podmienka` narrows them further. The
-// invoices' ids, dates and pairing columns are all in the index of their ids: the invoices
-// naming several documents are found in a pass over that index, not over the invoices' rows,
-// and only those are read from the rows.
-QString citanieViacerych(const QString &stlpce, const QString &viacerych, const QString &podmienka)
-{
-    const QString id = stlpecNa(riadokFaktury);
-    const QString vRoku = viacerych + QStringLiteral(" and ") + podmienkaRokuPredpisu();
-    return QStringLiteral("select ") + id + u',' + stlpce + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ") + id
-           + QStringLiteral(" in (select ") + id + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ") + vRoku
-           + QStringLiteral(") and ") + vRoku + QStringLiteral(" and stavuhr='U'") + podmienka + QStringLiteral(" order by ") + id;
-}
-
-// The year's paid invoices naming several documents by their pairing column (`stlpec`), each
-// id with its list of numbers, in the order of their ids; `podmienka` narrows them further.
-// Nothing where the read failed (reported).
-std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka)
-{
-    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(stlpec, nazvaViacerych(stlpec), podmienka));
-    if (!citaj(q))
-        return std::nullopt;
-    FakturyViacerych faktury;
-    if (q.recCount() > 0)
-        for (q.first(); !q.eof(); q.next())
-            faktury.emplace_back(q.value(1).toString(), q.value(2).toString());
-    return faktury;
-}
-
-} // namespace
-
-std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy)
-{
-    // Read once in a write or a run (its context's reads), as the invoices stand under its
-    // lock; never taken from an earlier write or run: each reads the invoices as they are.
-    const std::shared_ptr<CitaniaZapisu> citania = g_vstupyBehu ? g_vstupyBehu->citania : nullptr;
-    if (citania && citania->fakturyViacerych[zmluvy])
-        return citania->fakturyViacerych[zmluvy];
-    if (!citania || !citania->obaStlpce) {
-        std::optional<FakturyViacerych> faktury = fakturyViacerych(parovaciStlpec(zmluvy), QString());
-        if (citania && faktury)
-            citania->fakturyViacerych[zmluvy] = faktury;
-        return faktury;
-    }
-    // Both columns in one pass: the invoices naming several documents by either, each column
-    // then taken where it names several.
-    const QString stlpce[2] = {parovaciStlpec(false), parovaciStlpec(true)};
-    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(stlpce[0] + u',' + stlpce[1],
-                                                        u'(' + nazvaViacerych(stlpce[0]) + QStringLiteral(" or ") + nazvaViacerych(stlpce[1]) + u')',
-                                                        QString()));
-    if (!citaj(q))
-        return std::nullopt;
-    FakturyViacerych faktury[2];
-    if (q.recCount() > 0)
-        for (q.first(); !q.eof(); q.next())
-            for (int i = 0; i < 2; ++i)
-                if (const QString zoznam = q.value(2 + i).toString(); zoznam.contains(u','))
-                    faktury[i].emplace_back(q.value(1).toString(), zoznam);
-    for (int i = 0; i < 2; ++i)
-        citania->fakturyViacerych[i] = std::move(faktury[i]);
-    return citania->fakturyViacerych[zmluvy];
-}
-
-namespace {
-
-// The sums, the correction and the remaining sums of one agenda, uncommitted: every
-// document of the tail within the user's budget lines is worked out on the run's work table
-// from the rows as they are, and the agenda's table written where a document's sums or
-// marks come out other than stored.
-bool prepocet(const Agenda &a, const QString &tail)
-{
-    // The run's statements are of its agenda. A run outside a write is a scope of its own reads.
-    KontextPenazi k = vstupyBehu();
-    k.agenda = QString::fromLatin1(a.base);
-    if (!k.citania)
-        k.citania = std::make_shared<CitaniaZapisu>();
-    const OdovzdaneVstupy odovzdane(k);
-    const QString t = tabulkaAgendy(vstupyBehu().agenda);
-    const bool objednavky = vstupyBehu().agenda == QLatin1String("objednavky");
-
-    // What the run reads of a document, and what it writes.
-    QStringList vstupy{QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("pol"),   QStringLiteral("od"),
-                       QStringLiteral("sk"),    QStringLiteral("tr"),     QStringLiteral("pt"),    QStringLiteral("hs"),
-                       QStringLiteral("ucet"),  QStringLiteral("zdroj"),  QStringLiteral("kodeu"), QStringLiteral("p_dan"),
-                       QStringLiteral("korekcia")};
-    if (objednavky)
-        vstupy << QStringLiteral("zmluva");
-    QStringList znaky;
-    if (G_HAS_INVOICE_COLUMN)
-        znaky << QStringLiteral("cfaktury");
-    if (objednavky)
-        znaky << QStringLiteral("ks");
-    const QStringList vysledky = QStringList{QStringLiteral("SumaFakt"), QStringLiteral("UhrFakt"), QStringLiteral("zvysp_dan")} + znaky;
-
-    // The agenda's write lock first (a change of no row): a save on another workstation
-    // waits for the run, instead of landing between what the run read and what it writes.
-    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set tmst=tmst where 1=0")))
-        return false;
-    // The documents of the tail within the user's budget lines, each with its sums and
-    // marks as read, so that the end sees which of them the run changed. With accounting
-    // control the copy joins each document with its invoices summed by number and partner
-    // (the invoiced sum, the register number of one invoice where that sum is above zero)
-    // and with what the ledger of payments credits it (its paid sum), else the sums are at
-    // zero (the zeroing). A document without an invoice gets the zeroing's 0 and keeps its
-    // register number; one the ledger credits nothing is paid 0.
-    const bool sFakturami = vstupyBehu().kontrolaUcto;
-    const QString doklady = obmedzenie(false, true) + tail;
+    const bool objednavky = b.vstupy.agenda == QLatin1String("objednavky");
+    const bool sFakturami = b.vstupy.kontrolaUcto;
     // The register number of one invoice by number (cfaktury): the invoices summed by number
     // and partner, joined to each document; those of the run's documents' numbers alone, but
     // for a run of every order, which names most of the year's invoices.
-    const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
-                                     tail.isEmpty() && objednavky ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail, false);
-    // The ledger of payments gives each document what is invoiced to it and what the payments
-    // credit it.
-    const QString knihaTabulka = QStringLiteral("#kniha");
-    bool sKnihou = false;
-    const auto zmazKnihu = [&](bool ok) {
-        return (!sKnihou || vykonaj(QStringLiteral("drop table ") + knihaTabulka)) && ok;
-    };
-    if (sFakturami) {
-        // The run's documents whose invoiced or paid sum as the ledger works it out differs
-        // from the one stored (its paid sum less its correction), each with the ledger's.
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, LTrim(RTrim(cislo)), SumaFakt, UhrFakt, korekcia from ") + t
-                                               + QStringLiteral(" where 1=1") + doklady);
-        if (!citaj(q))
-            return false;
-        struct Ulozeny {
-            QString kluc;
-            std::optional<qint64> fakturovane, zaplatene;
-        };
-        std::vector<Ulozeny> ulozene;
-        QSet<QString> cisla;
-        if (q.recCount() > 0)
-            for (q.first(); !q.eof(); q.next()) {
-                ulozene.push_back({q.value(1).toString(), q.value(3).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(3))),
-                                   q.value(4).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(4)) - naCenty(q.value(5)))});
-                if (const QString c = q.value(2).toString(); !c.isEmpty())
-                    cisla.insert(c);
-            }
-        q.close();
-        // The orders, the year's most documents, read the year whole in a run of them all; any
-        // other run what its documents' numbers reach, which is less.
-        const std::shared_ptr<const KnihaPlatieb> kniha
-            = knihaBehu(tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla));
-        if (!kniha)
-            return false;
-        QStringList hodnoty;
-        const int miesto = poradieAgendy(vstupyBehu().agenda);
-        const auto suma = [](qint64 centy) { return sql::number(double(centy) / 100.0, 2); };
-        for (const Ulozeny &u : ulozene) {
-            const int d = kniha->doklad(miesto, u.kluc);
-            const qint64 fakturovane = d >= 0 ? kniha->doklady[d].fakturovane : 0;
-            const qint64 zaplatene = d >= 0 ? kniha->doklady[d].zaplatene : 0;
-            if (u.fakturovane != fakturovane || u.zaplatene != zaplatene)
-                hodnoty << u'(' + sql::quote(u.kluc) + u',' + suma(fakturovane) + u',' + suma(zaplatene) + u')';
-        }
-        if (!vykonaj(QStringLiteral("select tmst as tmst_k, SumaFakt as fa_k, UhrFakt as uhr_k into ") + knihaTabulka + QStringLiteral(" from ") + t
-                     + QStringLiteral(" where 1=0")))
-            return false;
-        sKnihou = true;
-        for (qsizetype i = 0; i < hodnoty.size(); i += 500)
-            if (!vykonaj(QStringLiteral("insert into ") + knihaTabulka + QStringLiteral(" (tmst_k, fa_k, uhr_k) values ") + hodnoty.mid(i, 500).join(u',')))
-                return zmazKnihu(false);
-    }
+    const SumyFaktur fa = sumyFaktur(b, t, zmluvy, false,
+                                     tail.isEmpty() && objednavky ? QString() : t + QStringLiteral(" where 1=1") + rozsah(b) + tail, false);
     // The tables the sums read, each joined to the document: the invoices by number where the
     // register number of one of them is kept, and the ledger's differing sums.
     QString spojenia;
-    const bool cisloFaktury = sFakturami && G_HAS_INVOICE_COLUMN;
-    if (cisloFaktury)
+    if (sFakturami && b.vstupy.cisloFaktury)
         spojenia = QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka;
     if (sFakturami)
         spojenia += QStringLiteral(" left join ") + knihaTabulka + QStringLiteral(" kn on kn.tmst_k=") + t + QStringLiteral(".tmst");
-    // The zero is a constant the embedded engine converts once, not for every document.
-    const auto vyraz = [&](const QString &c) -> QString {
-        if (sFakturami && c == QLatin1String("SumaFakt"))
-            return QStringLiteral("case when kn.tmst_k is null then isnull(SumaFakt,0) else kn.fa_k end");
-        if (sFakturami && c == QLatin1String("UhrFakt"))
-            return QStringLiteral("case when kn.tmst_k is null then isnull(UhrFakt,0)-isnull(korekcia,0) else kn.uhr_k end");
-        if (sFakturami && c == QLatin1String("cfaktury"))
-            return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end");
-        // The correction's mark as the correction sets it: '*' where there is one, emptied
-        // where there is none.
-        if (c == QLatin1String("ks"))
-            return QStringLiteral("case when korekcia<>0 then '*' when len(ks)>0 then '' else ks end");
-        return znaky.contains(c) ? c : QStringLiteral("convert(numeric(14,2),0)");
-    };
-    // Whether each result is as stored (`nova` the result as worked out, `ulozena` as stored):
-    // the case counts a result compared with a NULL (unknown) as changed, and a document whose
-    // first results are as stored is looked at no further than one comparison for each, the
-    // remaining sum, which is worked out from the paid sum, last. The remaining sum is the
-    // amount less the paid sum (0 where the amount is unknown); as written it is never NULL, so
-    // it differs where the stored one is NULL. A mark counts as changed in its letters' case too.
-    const auto akoUlozene = [&](const std::function<QString(const QString &)> &nova, const std::function<QString(const QString &)> &ulozena,
-                                const QString &suma) -> QString {
-        QStringList rovnaju;
-        for (const QString &c : vysledky)
-            if (c != QLatin1String("zvysp_dan"))
-                rovnaju << rovnake(nova(c), ulozena(c), znaky.contains(c) ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
-        rovnaju << QStringLiteral("isnull(round(") + suma + QStringLiteral("p_dan-isnull(") + nova(QStringLiteral("UhrFakt"))
-                       + QStringLiteral(",0),2),0)=") + ulozena(QStringLiteral("zvysp_dan"));
-        return QStringLiteral("case when ") + rovnaju.join(QStringLiteral(" and ")) + QStringLiteral(" then 0 else 1 end=1");
-    };
+    const auto vyraz = [&](const QString &c) { return vyrazVysledku(s, sFakturami, c); };
     QStringList stlpce{QStringLiteral("tmst")};
-    stlpce << vstupy;
-    for (const QString &c : vysledky)
+    stlpce << s.citane;
+    for (const QString &c : s.vysledky)
         stlpce << vyraz(c) + QStringLiteral(" as ") + c;
-    for (const QString &c : vysledky)
+    for (const QString &c : s.vysledky)
         stlpce << c + QStringLiteral(" as povodne_") + c;
     // Of the orders, the work table holds those whose results as the copy works them out
     // differ from the stored ones, and those the correction adds to: any other order comes out
     // as stored and is not written, so it is not copied either.
     QString zmenene;
     if (objednavky)
-        zmenene = QStringLiteral(" and (") + akoUlozene([&](const QString &c) -> QString { return u'(' + vyraz(c) + u')'; },
+        zmenene = QStringLiteral(" and (") + akoUlozene(s, [&](const QString &c) -> QString { return u'(' + vyraz(c) + u')'; },
                                                          [&](const QString &c) -> QString { return t + u'.' + c; }, t + u'.')
                   + QStringLiteral(" or korekcia<>0)");
-    if (!zmazKnihu(vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + pracovnaTabulka
-                           + QStringLiteral(" from ") + t + spojenia + QStringLiteral(" where 1=1") + doklady + zmenene)))
-        return false;
+    const bool ok = vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + pracovnaTabulka
+                            + QStringLiteral(" from ") + t + spojenia + QStringLiteral(" where 1=1") + doklady + zmenene);
+    return (!sFakturami || vykonaj(QStringLiteral("drop table ") + knihaTabulka)) && ok;
+}
 
-    // The run on the work table: it holds the tail's documents only, so the statements
-    // take no tail of their own; a run of some documents reads only the journal lines and
-    // postings of their invoices.
-    {
-        Ciel naPracovnej(pracovnaTabulka, !tail.isEmpty());
-        if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
-              && ZOHLADNIKOREKCIU(vstupyBehu().agenda, QString())))
-            return false;
-    }
+// The steps of the sums as the run's progress window names them. With accounting control the
+// work table is made with the invoiced and paid sums (the ledger's) and the register numbers
+// (skopirujDoklady): the window shows the steps passing; without it the sums stay at zero.
+void ukazKrokySum(const Beh &b)
+{
+    if (!b.vstupy.kontrolaUcto)
+        return;
+    Priebeh priebeh(500);
+    priebeh.info(QStringLiteral("1.SUMAFAKT"));
+    if (b.vstupy.cisloFaktury)
+        priebeh.info(QStringLiteral("2.CFAKTURY"));
+    priebeh.info(QStringLiteral("3.UhrFakt=UhrFakt+"));
+    priebeh.info(QStringLiteral("4."));
+}
 
-    // The documents whose sums or marks came out other than stored, each written only
-    // while it is as the run read it: a document another workstation changed meanwhile
-    // keeps that change. Every document of the work table is within the user's budget lines.
+// The correction added to the paid sum of the work table's documents (every one of them within
+// the user's budget lines; the orders' marks were made with the copy). False after a reported
+// failure.
+bool pripocitajKorekciu(const Beh &b)
+{
+    if (vykonaj(QStringLiteral("update ") + b.ciel + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+Korekcia where 1=1 and korekcia<>0")))
+        return true;
+    skryCakanie();
+    return false;
+}
+
+// The documents whose sums or marks came out other than stored, each written only while it is
+// as the run read it: a document another workstation changed meanwhile keeps that change.
+// Every document of the work table is within the user's budget lines. The work table goes.
+bool zapisZmenene(const QString &t, const StlpceBehu &s)
+{
     const auto novaHodnota = [](const QString &c) -> QString {
         if (c == QLatin1String("zvysp_dan"))
             return QStringLiteral("isnull(round(w.p_dan-isnull(w.UhrFakt,0),2),0)");
         return QStringLiteral("w.") + c;
     };
     QStringList nastav, akoPrecital;
-    for (const QString &c : vysledky) {
+    for (const QString &c : s.vysledky) {
         nastav << c + u'=' + novaHodnota(c);
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.povodne_") + c);
     }
-    for (const QString &c : vstupy)
+    for (const QString &c : s.citane)
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
-    const QString akoBolo = akoUlozene(novaHodnota, [](const QString &c) -> QString { return QStringLiteral("w.povodne_") + c; }, QStringLiteral("w."));
+    const QString akoBolo = akoUlozene(s, novaHodnota, [](const QString &c) -> QString { return QStringLiteral("w.povodne_") + c; },
+                                       QStringLiteral("w."));
     return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                    + pracovnaTabulka + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and ") + akoBolo + QStringLiteral(" and ")
                    + akoPrecital.join(QStringLiteral(" and ")))
            && vykonaj(QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
+// The sums, the correction and the remaining sums of one agenda, uncommitted: every
+// document of the tail within the user's budget lines is worked out on the run's work table
+// from the rows as they are, and the agenda's table written where a document's sums or
+// marks come out other than stored.
+bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
+{
+    // The run's statements are of its agenda. A run outside a write is a scope of its own
+    // reads, which go with it.
+    CitaniaZapisu citania;
+    Beh b{vstupy};
+    b.vstupy.agenda = QString::fromLatin1(a.base);
+    if (!b.vstupy.citania)
+        b.vstupy.citania = &citania;
+    const QString t = tabulkaAgendy(b.vstupy, b.vstupy.agenda);
+    const StlpceBehu s = stlpceBehu(b);
+    if (!zamkniAgendu(t))
+        return false;
+    const QString doklady = obmedzenie(b, false, true) + tail;
+    if (b.vstupy.kontrolaUcto && !zapisKnihu(b, t, doklady, tail))
+        return false;
+    if (!skopirujDoklady(b, t, s, doklady, tail, a.zmluvy))
+        return false;
+    // The run on the work table, which holds the tail's documents only.
+    b.ciel = pracovnaTabulka;
+    ukazKrokySum(b);
+    return pripocitajKorekciu(b) && zapisZmenene(t, s);
+}
+
 bool nastavZvysok(const Agenda &a, const QString &tail)
 {
-    const VstupySedenia vstupySedenia;
+    const Beh b{vstupySedenia()};
     if (tail == bezAktualizacie)
         return true;
     // A tail naming a recomputed sum is the condition of a frozen register list.
@@ -928,530 +305,36 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     // postings, hand pairs or own rows were written since the last run.
     CiastocnyBeh niektore;
     if (&a == &agendy[0]) {
-        niektore.logy = logyObjednavok();
-        niektore.najviacRiadkovTeraz = [] { return int(std::min<qsizetype>(najviacObjednavok(), 50000)); };
+        niektore.logy = logyObjednavok(b.vstupy);
+        niektore.najviacRiadkovTeraz = [&] { return int(std::min<qsizetype>(najviacObjednavok(b.vstupy), 50000)); };
         niektore.beh = [&](const QList<sql::ChangedRow> &riadky) -> std::optional<bool> {
             // The orders the rows reach and their run share one read of the invoices.
-            KontextPenazi k = vstupyBehu();
-            k.citania = std::make_shared<CitaniaZapisu>();
-            const OdovzdaneVstupy vstupy(k);
-            const std::optional<QString> doklady = dokladyZmien(riadky);
+            CitaniaZapisu citania;
+            KontextPenazi k = b.vstupy;
+            k.citania = &citania;
+            const std::optional<QString> doklady = dokladyZmien(riadky, k);
             if (!doklady)
                 return std::nullopt;
-            return doklady->isEmpty() || prepocet(a, tail + *doklady);
+            return doklady->isEmpty() || prepocet(k, a, tail + *doklady);
         };
     }
     // Made unless nothing it read changed since it was made with the same condition; a
     // failed run is rolled back whole.
-    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(QLatin1String(a.base)), tail, rozsah()},
-                                       [&] { return prepocet(a, tail); }, niektore.beh ? &niektore : nullptr);
+    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(b.vstupy, QLatin1String(a.base)), tail, rozsah(b)},
+                                       [&] { return prepocet(b.vstupy, a, tail); }, niektore.beh ? &niektore : nullptr);
     skryCakanie();
     return ok;
 }
 
-} // namespace
-
-QString klauzulaObmedzenia(bool opening)
+bool prepocitajAgendu(const KontextPenazi &vstupy, const QString &agenda, const QString &tail)
 {
-    const VstupySedenia vstupySedenia;
-    return obmedzenie(opening, false);
-}
-
-
-namespace {
-
-// A hand-pairing addition: rows without (statement 1 and 3) or with a posting id
-// (2 and 4), outside centre 1105 on the document's own budget line, or in it on any line.
-QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
-{
-    const QString ro = transRoku("trans_ro");
-    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
-    const QString stav = zapocitanyRozpis();
-    const QString cislo = QStringLiteral("LTrim(RTrim(") + t + QStringLiteral(".cislo))");
-    const QString cisloParu = QStringLiteral("LTrim(RTrim(") + parovaciStlpec() + QStringLiteral("))");
-    // Pairings of the statement's kind: where there is none the statement passes over no
-    // document, and a document whose number no pairing names is not looked up by its budget
-    // key among the postings (a list of the pairings' numbers made once, beside the list
-    // made for each document).
-    const DruhParu druhParov = !stara && riadok ? DruhParu::NaRozpis : DruhParu::NaRozpisy;
-    const QString druh = stara ? QString() : QStringLiteral(" where ") + druhParu(druhParov);
-    const QString aj = druh.isEmpty() ? QStringLiteral(" where ") : druh + QStringLiteral(" and ");
-    // Rows without a posting id name the postings of their header and line number; rows with
-    // one the posting of that id too (the older form takes every row as one without).
-    const Spoj &spoj = spojParu(druhParov);
-    // The postings the document's pairings of the kind name.
-    const QString par = QStringLiteral(" and ") + nazvany(spoj, fk + aj + cisloParu + u'=' + cislo);
-    // The numbers of the pairings of the kind that name a posting of `rozpisy`.
-    const auto vyber = [&](const QString &rozpisy) -> QString {
-        return QStringLiteral("(select ") + cisloParu + QStringLiteral(" from ") + fk + aj + nazyva(spoj, rozpisy) + u')';
-    };
-    const QString suPary = QStringLiteral("exists (select 1 from ") + fk + druh + QStringLiteral(") and ");
-    if (centrum)
-        return QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull((select sum(sumaro) from ") + ro
-               + QStringLiteral(" where ") + stav + par + QStringLiteral("),0) where ") + suPary + QStringLiteral("hs='1105' and ") + cislo
-               + QStringLiteral(" in ") + vyber(ro);
-    const QString kluc = QStringLiteral(" and ") + rovnakyKluc(t, QString()) + u' ';
-    return QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull((select sum(sumaro) from ") + ro
-           + QStringLiteral(" where ") + stav + kluc + par + QStringLiteral("),0) where ") + suPary + QStringLiteral("hs<>'1105' and ") + cislo
-           + QStringLiteral(" IN (select ") + cisloParu + QStringLiteral(" from ") + fk + druh + QStringLiteral(") and ") + cislo
-           + QStringLiteral(" IN ") + vyber(ro + QStringLiteral(" where ") + stav + kluc);
-}
-
-// A voucher's budget line as one text (centre 1105 as its centre alone: it takes postings of any
-// line), so that the vouchers sharing a source are those of one line.
-QString klucDokladu(const QString &d)
-{
-    QStringList kody;
-    for (const char *k : {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"})
-        kody << QStringLiteral("isnull(RTrim(") + d + u'.' + QLatin1String(k) + QStringLiteral("),'')");
-    return QStringLiteral("case when ") + d + QStringLiteral(".hs='1105' then '1105' else ") + kody.join(QStringLiteral("+'|'+")) + QStringLiteral(" end");
-}
-
-bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v)
-{
-    const VstupySedenia vstupySedenia;
-    if (!v.stara && tail == bezAktualizacie)
-        return true;
-    const bool zmluvy = !v.stara && marker == QLatin1String("dod_zmluvy");
-    const QString t = ciel(vstupyBehu().agenda);
-    // Every statement stays within the documents the zeroing reached: on the run's work
-    // table, which holds only documents within the user's budget lines, that is every one.
-    const QString r = g_ciel.isEmpty() ? rozsah() : QString();
-
-    // C2. Zeroing; the run's work table is made with the three sums at zero.
-    if (g_ciel.isEmpty() && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
-        return false;
-    if (!vstupyBehu().kontrolaUcto)
-        return true;
-
-    std::unique_ptr<Priebeh> priebeh;
-    if (!v.stara)
-        priebeh = std::make_unique<Priebeh>(v.y);
-    auto info = [&](const QString &line2) {
-        if (priebeh)
-            priebeh->info(line2);
-    };
-
-    // Steps C5 to C7 join the documents with the year's invoices summed by number and
-    // partner: one pass over the invoices rather than one for every document. A document
-    // without an invoice keeps the 0 of the zeroing. The run's work table is made with these
-    // sums (with accounting control, the only case that reaches here), so they are made here
-    // on the agenda's own table only.
-    // C5 to C7 in one pass: the invoiced sum; the register number of one invoice (of
-    // several, the lowest) where the invoiced sum is above zero; centre 1105 settled by
-    // invoice. A document's other values stay as they were.
-    info(QStringLiteral("1.SUMAFAKT"));
-    if (G_HAS_INVOICE_COLUMN)
-        info(QStringLiteral("2.CFAKTURY"));
-    info(QStringLiteral("3.UhrFakt=UhrFakt+"));
-    if (g_ciel.isEmpty()) {
-        // Centre 1105 is paid the invoices' total less their counted postings that hand pairs
-        // name (the older form adds the hand pairs' postings beside the whole total).
-        bool uhrady1105 = false;
-        if (!v.stara) {
-            const std::optional<bool> s = suRucnePary();
-            if (!s)
-                return false;
-            uhrady1105 = *s;
-        }
-        const SumyFaktur fa = sumyFaktur(t, zmluvy, v.obojstranne || v.stara, QString(), uhrady1105);
-        if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
-                     + (G_HAS_INVOICE_COLUMN ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
-                     + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.") + (uhrady1105 ? QStringLiteral("uhr_fa") : QStringLiteral("suma_fa"))
-                     + QStringLiteral(" else UhrFakt end from") + fa.tabulka
-                     + QStringLiteral(" where ") + fa.podmienka + u' ' + r + tail))
-            return false;
-    }
-
-    // C8. The year's paid invoices paired with the selected documents (plateneFaktury). The
-    // run's work table is made with C9's sums, so on it only the older form looks at them.
-    const bool naPracovnej = !g_ciel.isEmpty();
-    const PlateneFaktury pf = naPracovnej && !v.stara ? PlateneFaktury{} : plateneFaktury(t, r + tail, zmluvy, v, g_niektore && naPracovnej);
-    if (v.stara) {
-        // The older form names each paid invoice without a counted posting.
-        const QString bezPlatby = QStringLiteral(" select ") + stlpecNa(riadokFaktury) + QStringLiteral(" from ") + PREDPISY() + pf.platene
-                                  + QStringLiteral(" and not ")
-                                  + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ")
-                                                               + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral(" where ") + zapocitanyRozpis())
-                                                               + QStringLiteral(" and ") + stlpecZ(riadokFaktury) + QStringLiteral(" is not null"))
-                                  + QStringLiteral(" order by ") + stlpecNa(riadokFaktury);
-        sql::Select sel(*G_WRITE_CONNECTION, bezPlatby);
-        if (!citaj(sel))
-            return false;
-        if (sel.recCount() > 0)
-            for (sel.first(); !sel.eof(); sel.next())
-                OZT(QStringLiteral("Upozornenie"),
-                    QStringLiteral("K zaplatenej faktúre ") + text(sel, QStringLiteral("idvl"))
-                        + QStringLiteral(" sa nenašla zaúčtovaná platba."));
-    }
-
-    // C9. The counted postings of the paid invoices on their documents' own budget lines, in
-    // one statement: the postings summed by the invoice's number and partner and by budget
-    // key (plateneFaktury), each sum added to the documents of that number, partner and key
-    // outside centre 1105. The run's work table is made with these sums, so they are added
-    // here on the agenda's own table only.
-    // The form "update T set ... from (...) x where" reads the same on both engines.
-    info(QStringLiteral("4."));
-    if (!naPracovnej
-        && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from") + pf.tabulka
-                    + QStringLiteral(" where ") + pf.podmienka + r + QStringLiteral(" and hs<>'1105'") + tail))
-        return false;
-    priebeh.reset();
-
-    // C11. Invoices naming several documents, postings paired by hand. On the run's work table
-    // the invoiced and paid sums are the ledger's, made with it (knihaBehu).
-    if (naPracovnej)
-        return true;
-    if (!VIACOBJEDNAVOKJEDNOUFAKTUROU(tail))
-        return false;
-    if (v.stara) {
-        for (bool centrum : {false, true})
-            if (!vykonaj(rucnePary(t, false, centrum, true) + r + tail))
-                return false;
-    } else if (!NAPLNFAKTSUMUCEZTRANS_DC_FK(tail)) {
-        return false;
-    }
-    // C12. Cash-desk payments of vouchers.
-    if (vstupyBehu().agenda == QLatin1String("platobne")) {
-        const bool stara = v.stara;
-        const QString v = ciel(QStringLiteral("platobne"));
-        const QString ro = transRoku("trans_ro");
-        const QString dc = transRoku("trans_dc");
-        // The postings on the voucher's own budget line.
-        const QString rozpisyDokladu = ro + QStringLiteral(" where ") + rovnakyKluc(v, QString());
-        const QString pokladna = QStringLiteral(" and ") + pokladnaNazyva(QStringLiteral("LTrim(RTrim(") + v + QStringLiteral(".cislo))"));
-        // Vouchers that share a number share each cash-desk journal line as every payment is
-        // shared (podielyPlatieb): among all the vouchers of its number it reaches (outside
-        // centre 1105 those with a posting of the line on their budget line, in it those of a
-        // line with any posting), in the order they were entered. Where no two vouchers share
-        // a number each takes the lines of its number whole, as below.
-        bool delit = false;
-        if (!stara) {
-            sql::Select spolocne(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select LTrim(RTrim(cislo)) as c from ")
-                                                          + tabulkaAgendy(QStringLiteral("platobne"))
-                                                          + QStringLiteral(" where Len(cislo)>0 group by LTrim(RTrim(cislo)) having count(*)>1) d"));
-            if (!citaj(spolocne) || spolocne.recCount() == 0)
-                return false;
-            delit = spolocne.value(1).toLongLong() > 0;
-        }
-        // A cash-desk line's counted postings that hand pairs name pay through their hand pairs
-        // alone: the line pays the rest of its amount (bezRucnePary).
-        bool pary = false;
-        if (!stara) {
-            const std::optional<bool> s = suRucnePary();
-            if (!s)
-                return false;
-            pary = *s;
-        }
-        // A cash-desk journal line of a paid invoice of the year pays through that invoice (its
-        // postings are the invoice's), never also through the cash desk.
-        const QString pr = QStringLiteral("pr");
-        const auto mimoFaktury = [&](const QString &riadok) -> QString {
-            return QStringLiteral(" and not exists (select 1 from ") + PREDPISY() + u' ' + pr + QStringLiteral(" where ") + stlpecNa(riadokFaktury, pr)
-                   + u'=' + riadok + u'.' + stlpecZ(riadokFaktury) + QStringLiteral(" and pr.uhradene<>0 and Right(pr.dat_pln,4)=")
-                   + sql::quote(G_YEAR) + u')';
-        };
-        const auto sumaRiadku = [&](const QString &riadok) -> QString {
-            const QString suma = riadok + QStringLiteral(".suma");
-            return pary ? bezRucnePary(suma, rucneParovaneRiadku(riadok)) : suma;
-        };
-        // What a cash-desk journal line pays a voucher: each of its postings once, those counted
-        // (in the states the drawing counts) that no hand pair names, on the voucher's own budget
-        // line (in centre 1105 on any line), so that a line split over two budget lines pays
-        // each voucher its own line's part. `riadok` the journal line, `doklad` the voucher.
-        const QString rp = QStringLiteral("rp");
-        const auto postingyRiadku = [&](const QString &riadok, const QString &doklad) -> QString {
-            return spojene(rozpisRiadku, rp, riadok) + QStringLiteral(" and ") + zapocitanyRozpis(rp) + QStringLiteral(" and not ")
-                   + rucneParovany(rp) + QStringLiteral(" and (") + doklad + QStringLiteral(".hs='1105' or ") + rovnakyKluc(doklad, rp) + u')';
-        };
-        const auto zaplateneRiadkom = [&](const QString &riadok, const QString &doklad) -> QString {
-            if (stara)
-                return QStringLiteral("round(") + sumaRiadku(riadok) + QStringLiteral(",2)");
-            return QStringLiteral("(select isnull(round(sum(round(rp.sumaro,2)),2),0) from ") + ro + u' ' + rp + QStringLiteral(" where ")
-                   + postingyRiadku(riadok, doklad) + u')';
-        };
-        // Vouchers sharing a number share each journal line's postings on their line, line by
-        // line (rozdelZdroje): each takes up to what the run's earlier steps and the earlier
-        // lines left of its amount (zvysokNaPodiel).
-        PodielyZdrojov podiely;
-        if (delit) {
-            const QString d = QStringLiteral("d");
-            const ZvysokNaPodiel z = zvysokNaPodiel(QStringLiteral("platobne"), QStringLiteral("UhrFakt"));
-            if (!rozdelZdroje(QStringLiteral("select agenda_pd, tmst_pd, kluc_pd as idvl_m, 0 as poradie_m, poradie_pd, suma_pd, p_pd, iddc_pd as zdroj1,")
-                                  + QStringLiteral(" 0 as zdroj2 from (select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(QStringLiteral("platobne")))
-                                  + QStringLiteral(" as agenda_pd, ") + zaplateneRiadkom(QStringLiteral("dc"), d) + QStringLiteral(" as suma_pd, ") + z.suma
-                                  + QStringLiteral(" as p_pd, dc.IDdc as iddc_pd, ") + klucDokladu(d) + QStringLiteral(" as kluc_pd, ") + poradieZapisu(d)
-                                  + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(QStringLiteral("platobne")) + QStringLiteral(" d") + z.spoj
-                                  + QStringLiteral(", ") + dc + QStringLiteral(" dc where Len(d.cislo)>0 and ") + cisloPokladne(QStringLiteral("dc"))
-                                  + QStringLiteral("=LTrim(RTrim(d.cislo))") + mimoFaktury(QStringLiteral("dc")) + QStringLiteral(" and ((d.hs<>'1105' and ")
-                                  + nazvany(rozpisRiadku, ro + QStringLiteral(" where ") + rovnakyKluc(d, QString()), QStringLiteral("dc.IDdc"))
-                                  + QStringLiteral(") or (d.hs='1105' and ") + nazvany(rozpisRiadku, ro, QStringLiteral("dc.IDdc")) + QStringLiteral("))) z"),
-                              podiely, &PodielDokladu::zaplatene))
-                return false;
-        }
-        // The addition to the vouchers of `kde` (the terms after "where"): the journal lines of
-        // `riadky` of the voucher's number, or its shares.
-        const auto pridaj = [&](const QString &riadky, const QString &kde) -> bool {
-            if (delit)
-                return pripisPodiely(podiely, v, QStringLiteral(" and ") + kde, false);
-            if (stara)
-                return vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(")
-                       + (pary ? sumaRiadku(QStringLiteral("pk")) : QStringLiteral("pk.suma")) + QStringLiteral("),2) from ") + dc
-                       + QStringLiteral(" pk where ") + nazvany(rozpisRiadku, riadky) + pokladna + QStringLiteral("),0) where ") + kde);
-            return vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(round(rp.sumaro,2)),2) from ")
-                   + dc + QStringLiteral(" pk, ") + ro + u' ' + rp + QStringLiteral(" where ") + nazvany(rozpisRiadku, riadky) + pokladna
-                   + mimoFaktury(QStringLiteral("pk")) + QStringLiteral(" and ") + postingyRiadku(QStringLiteral("pk"), v) + QStringLiteral("),0) where ") + kde);
-        };
-        const QString cisloDokladu = QStringLiteral("LTrim(RTrim(") + v + QStringLiteral(".cislo))");
-        if (!pridaj(rozpisyDokladu, QStringLiteral("hs<>'1105' and ")
-                                                + pokladnouNazvane(cisloDokladu, dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu))
-                                                + QStringLiteral(" ")
-                                                + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + QStringLiteral(" and Len(cislo)>0 ")
-                                                + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail))
-            return false;
-        if (!pridaj(ro, QStringLiteral("hs='1105' and Len(cislo)>0 and ")
-                                    + pokladnouNazvane(cisloDokladu, dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro)) + klauzulaObmedzenia(false)
-                                    + QStringLiteral(" and ") + obmedzenieNaRozpisoch(vstupyBehu().druhObmedzenia, ro) + tail))
-            return false;
-    }
+    for (const Agenda &a : agendy)
+        if (agenda.trimmed().compare(QLatin1String(a.base), Qt::CaseInsensitive) == 0)
+            return prepocet(vstupy, a, tail);
     return true;
 }
 
 } // namespace
-
-bool NAPLNFAKTSUMU(const QString &tail, const QString &marker)
-{
-    return naplnFaktSumu(tail, marker, Varianta{});
-}
-
-bool XXX20191001_NAPLNFAKTSUMU(const QString &tail, const QString &marker)
-{
-    return naplnFaktSumu(tail, marker, Varianta{true, 800, false});
-}
-
-bool XXXNAPLNFAKTSUMU(const QVariant &)
-{
-    return naplnFaktSumu(QString(), QString(), Varianta{false, 500, true});
-}
-
-
-bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail)
-{
-    const VstupySedenia vstupySedenia;
-    if (tail == bezAktualizacie)
-        return true;
-    // The run's work table holds only documents within the user's budget lines, its
-    // orders' marks made as the two statements below make them when it was copied.
-    const bool pracovna = !g_ciel.isEmpty();
-    const bool znacky = agenda.toLower() == QLatin1String("objednavky") && !pracovna;
-    const QString t = ciel(agenda);
-    const QString obmedzenie = pracovna ? QStringLiteral(" where 1=1") : klauzulaObmedzenia(true);
-    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+Korekcia")
-                 + (znacky ? QStringLiteral(", ks='*'") : QString()) + obmedzenie + QStringLiteral(" and korekcia<>0") + tail)) {
-        skryCakanie();
-        return false;
-    }
-    if (znacky
-        && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ks=''") + obmedzenie
-                    + QStringLiteral(" and len(ks)>0 and isnull(korekcia,0)=0") + tail)) {
-        skryCakanie();
-        return false;
-    }
-    return true;
-}
-
-QStringList cislaFaktury(const QString &zoznam)
-{
-    // The numbers of an invoice's pairing column, each trimmed; an empty element names no
-    // document, and a number listed twice is the same document.
-    QStringList out;
-    for (const QString &c : zoznam.split(u','))
-        if (const QString t = c.trimmed(); !t.isEmpty() && !out.contains(t))
-            out << t;
-    return out;
-}
-
-bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
-{
-    const VstupySedenia vstupySedenia;
-    if (tail == bezAktualizacie)
-        return true;
-    const bool zmluvy = vstupyBehu().agenda == QLatin1String("dod_zmluvy");
-    // The invoices are those on the lines of any document of the agenda; the sums go to
-    // the documents the run recomputes.
-    const QString tabulka = tabulkaAgendy(vstupyBehu().agenda);
-    const QString t = ciel(vstupyBehu().agenda);
-    const QString ro = transRoku("trans_ro");
-    const QString dc = transRoku("trans_dc");
-    // Invoices naming several documents are few: that test comes first, so that the year's
-    // other invoices are passed over after one look at their number. Where no restriction
-    // narrows them they are the write's or run's one read.
-    QString podmienka;
-    if (!vstupyBehu().obmedzenie.isEmpty())
-        podmienka = QStringLiteral(" and ")
-                    + nazvany(riadokFaktury, dc + QStringLiteral(" where ")
-                                                 + nazvany(rozpisRiadku, ro + QStringLiteral("  where ") + zapocitanyRozpis() + QStringLiteral(" and ")
-                                                                             + rozpisNaRiadkoch(tabulka) + QStringLiteral(" and ")
-                                                                             + rozpisNaRiadkoch(riadkyBehu()) + u' '));
-    std::optional<FakturyViacerych> precitane;
-    if (podmienka.isEmpty())
-        precitane = fakturyViacerychBehu(zmluvy);
-    else
-        precitane = fakturyViacerych(parovaciStlpec(zmluvy), podmienka);
-    if (!precitane)
-        return false;
-    // The numbers each invoice names, with their places in its list, as a work table.
-    QStringList hodnoty;
-    for (const auto &[idvl, zoznam] : *precitane) {
-        int poradie = 0;
-        for (const QString &cislo : cislaFaktury(zoznam))
-            hodnoty << u'(' + sql::quote(idvl) + u',' + sql::quote(cislo) + u',' + QString::number(++poradie) + u')';
-    }
-    if (hodnoty.isEmpty())
-        return true;
-    const QString menovane = QStringLiteral("#menovane");
-    if (!vykonaj(QStringLiteral("select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_m, ") + parovaciStlpec(zmluvy)
-                 + QStringLiteral(" as cislo_m, 0 as poradie_m, ico as ico_m into ") + menovane + QStringLiteral(" from ") + PREDPISY()
-                 + QStringLiteral(" where 1=0")))
-        return false;
-    // The work table goes whether the statements below went or not.
-    const auto zmaz = [&menovane](bool ok) { return vykonaj(QStringLiteral("drop table ") + menovane) && ok; };
-    for (qsizetype k = 0; k < hodnoty.size(); k += 500)
-        if (!vykonaj(QStringLiteral("insert into ") + menovane + QStringLiteral(" (idvl_m, cislo_m, poradie_m) values ")
-                     + hodnoty.mid(k, 500).join(u',')))
-            return zmaz(false);
-    // A list names documents of the invoice's own partner: its partner beside each number,
-    // found by the invoices' id.
-    if (!vykonaj(QStringLiteral("update ") + menovane + QStringLiteral(" set ico_m=LTrim(RTrim(pr.ico)) from ") + PREDPISY()
-                 + QStringLiteral(" pr where ") + stlpecNa(riadokFaktury, QStringLiteral("pr")) + u'=' + menovane + QStringLiteral(".idvl_m")))
-        return zmaz(false);
-    // Each invoice's postings, all of them whatever their state and line: their total, and
-    // their sums by budget key.
-    const QString faktura = QStringLiteral("(select distinct idvl_m from ") + menovane + QStringLiteral(") f, ") + ro
-                            + QStringLiteral(" ro where ")
-                            + nazyva(rozpisRiadku, dc + QStringLiteral(" where ") + stlpecZ(riadokFaktury) + QStringLiteral("=f.idvl_m"));
-    const QString spolu = QStringLiteral("(select f.idvl_m as idvl_s, round(sum(ro.sumaro),2) as suma_s from ") + faktura
-                          + QStringLiteral(" group by f.idvl_m) s");
-    const QString klucRo = stlpceKlucaRozpisu(QStringLiteral("ro"));
-    // Of them only a counted posting pays (in the states the drawing counts), and one a hand pair
-    // names pays through its hand pairs alone (rucneParovany).
-    const QString naKluci = QStringLiteral("(select f.idvl_m as idvl_k, ") + klucRo
-                            + QStringLiteral(", sum(case when ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and not ") + rucneParovany(QStringLiteral("ro"))
-                            + QStringLiteral(" then ro.sumaro else 0 end) as suma_k from ") + faktura
-                            + QStringLiteral(" group by f.idvl_m, ") + klucRo + QStringLiteral(") k");
-    // Each counted posting of the invoices that no hand pair names, one row: its journal line
-    // (id_k) and number (porro_k), its budget key and amount. Grouped, so that the engine makes
-    // the rows once and looks them up by the invoice rather than reading the postings again for
-    // each document.
-    const QString klucRozpisuK = stlpecZ(rozpisRiadku, QStringLiteral("ro")) + QStringLiteral(", ro.porro, ") + klucRo;
-    const QString rozpisyK = QStringLiteral("(select f.idvl_m as idvl_k, ") + stlpecZ(rozpisRiadku, QStringLiteral("ro"))
-                             + QStringLiteral(" as id_k, ro.porro as porro_k, ") + klucRo + QStringLiteral(", sum(ro.sumaro) as suma_k from ") + faktura
-                             + QStringLiteral(" and ") + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and not ")
-                             + rucneParovany(QStringLiteral("ro")) + QStringLiteral(" and ro.sumaro is not null group by f.idvl_m, ") + klucRozpisuK
-                             + QStringLiteral(") k");
-    // The documents each invoice reaches: of a number it names, on the budget line of one of its
-    // postings (`zdroj`, the postings as k), of the invoice's partner; those of the other agendas
-    // an invoice's numbers name too among them. Each row: the document's agenda place and key,
-    // the invoice, the number's place in its list, the order of entry, what its source paid
-    // (`suma`), what the document may take (zvysokNaPodiel, `uz` the sum it is taken from) and
-    // the columns `zdrojStlpce` that order the sources.
-    QStringList kluc;
-    for (const StlpecKluca &k : klucRozpisu)
-        kluc << QString::fromLatin1(k.rozpis);
-    const QString d = QStringLiteral("d");
-    const auto dosiahnute = [&](const QString &zdroj, const QString &suma, const QString &uz, const QString &zdrojStlpce) -> QString {
-        return QStringLiteral("select agenda_pd, tmst_pd, idvl_m, poradie_m, poradie_pd, suma_pd, p_pd, zdroj1, zdroj2 from (")
-               + dokladyAgend(ineAgendy(vstupyBehu().agenda, false), [&](const QString &agenda) -> QString {
-                     const ZvysokNaPodiel z = zvysokNaPodiel(agenda, uz);
-                     return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda)) + QStringLiteral(" as agenda_pd, ")
-                            + suma + QStringLiteral(" as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, ") + zdrojStlpce
-                            + QStringLiteral(", ") + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d")
-                            + z.spoj + QStringLiteral(", ") + menovane + QStringLiteral(" m, ") + zdroj + QStringLiteral(", ") + spolu
-                            + QStringLiteral(" where ")
-                            + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m))")
-                                                             : cisloDokladuJe(agenda, QStringLiteral("m.cislo_m")))
-                            + QStringLiteral(" and RTrim(d.rodcis)=m.ico_m and k.idvl_k=m.idvl_m and s.idvl_s=m.idvl_m and ")
-                            + rovnakyKluc(d, QStringLiteral("k"));
-                 })
-               + QStringLiteral(") z");
-    };
-    // The invoices' totals are shared invoice by invoice, their postings posting by posting (by
-    // journal line and number), each among the documents it reaches (rozdelZdroje): a document
-    // two lists name takes from the second only what the first left of its amount.
-    PodielyZdrojov podiely;
-    if (!rozdelZdroje(dosiahnute(naKluci, QStringLiteral("s.suma_s"), QStringLiteral("SumaFakt"), QStringLiteral("k.idvl_k as zdroj1, 0 as zdroj2")),
-                      podiely, &PodielDokladu::fakturovane)
-        || (g_ciel.isEmpty() && !rozdelZdroje(dosiahnute(rozpisyK, QStringLiteral("k.suma_k"), QStringLiteral("UhrFakt"),
-                                    QStringLiteral("k.id_k as zdroj1, k.porro_k as zdroj2")),
-                         podiely, &PodielDokladu::zaplatene)))
-        return zmaz(false);
-    return zmaz(pripisPodiely(podiely, t, QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + tail));
-}
-
-bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
-{
-    const VstupySedenia vstupySedenia;
-    if (tail == bezAktualizacie)
-        return true;
-    const QString t = ciel(vstupyBehu().agenda);
-    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
-    const std::optional<bool> su = suRucnePary();
-    if (!su)
-        return false;
-    if (!*su)
-        return true;
-    // The postings in state N, V or U that a hand pair names: by their header and line number
-    // (a pair without a posting id), or by those and their id (a pair with one); each with
-    // its amount and with the numbers of the pairs that name it.
-    const QString ro = transRoku("trans_ro");
-    const QString bezId = fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpisy), sId = fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis);
-    const Spoj &parBezId = spojParu(DruhParu::NaRozpisy), &parSId = spojParu(DruhParu::NaRozpis);
-    const QString klucRo = stlpceKlucaRozpisu(QString());
-    // A posting as the hand pairs with a posting id name it: its header, line number and id.
-    const QString rozpisParu = stlpceNa(parSId).join(QStringLiteral(", "));
-    const QString rozpisy = QStringLiteral("(select ") + rozpisParu + QStringLiteral(", ") + klucRo + QStringLiteral(", sum(sumaro) as suma_r from ") + ro
-                            + QStringLiteral(" where ") + zapocitanyRozpis() + QStringLiteral(" and (") + nazvany(parBezId, bezId) + QStringLiteral(" or ")
-                            + nazvany(parSId, sId) + QStringLiteral(") group by ") + rozpisParu + QStringLiteral(", ") + klucRo + QStringLiteral(") p");
-    // The numbers compared trimmed on both sides as the documents' are: a column of a derived
-    // table compared as it stands is looked up by the engine in an index of its own made
-    // without the collation, so that numbers only the collation reads as equal would not meet.
-    const QString cislo = QStringLiteral(" and LTrim(RTrim(") + parovaciStlpec() + QStringLiteral("))=LTrim(RTrim(c.cislo_r))");
-    const QString sCislami = QStringLiteral("(select p.*, c.cislo_r from ") + rozpisy + QStringLiteral(", (select distinct LTrim(RTrim(")
-                             + parovaciStlpec() + QStringLiteral(")) as cislo_r from ") + fk + QStringLiteral(") c where ")
-                             + nazvany(parBezId, bezId + cislo) + QStringLiteral(" or ") + nazvany(parSId, sId + cislo) + QStringLiteral(") n");
-    // Each posting is shared (podielyPlatieb) among the documents of the numbers that name it,
-    // outside centre 1105 those on its own budget line: in the order of the numbers, and for
-    // documents of one number, in the order they were entered.
-    QStringList skupina = stlpceNa(parSId);
-    for (const StlpecKluca &k : klucRozpisu)
-        skupina << QString::fromLatin1(k.rozpis);
-    const QString d = QStringLiteral("d");
-    // A hand pair's number names the documents of that number in every agenda: they share the
-    // posting in the agendas' order, then by the numbers' order. A document of the run takes up
-    // to what the run's earlier steps (its invoices, the lists naming it) and the earlier
-    // postings left of its amount (zvysokNaPodiel, rozdelZdroje); the postings are shared by
-    // journal line and number.
-    QStringList skupinaText;
-    for (const QString &c : skupina)
-        if (c.compare(QLatin1String("porro"), Qt::CaseInsensitive) != 0)
-            skupinaText << QStringLiteral("isnull(") + c + QStringLiteral(",'')");
-    const QString dotaz = QStringLiteral("select agenda_pd, tmst_pd, ") + skupinaText.join(QStringLiteral("+'|'+"))
-                          + QStringLiteral(" as idvl_m, cislo_r as poradie_m, poradie_pd, suma_pd, p_pd, ") + stlpecZ(rozpisRiadku)
-                          + QStringLiteral(" as zdroj1, porro as zdroj2 from (") + dokladyAgend(ineAgendy(vstupyBehu().agenda, true), [&](const QString &agenda) -> QString {
-                                               const ZvysokNaPodiel z = zvysokNaPodiel(agenda, QStringLiteral("UhrFakt"));
-                                               return QStringLiteral("select d.tmst as tmst_pd, ") + QString::number(poradieAgendy(agenda))
-                                                      + QStringLiteral(" as agenda_pd, n.suma_r as suma_pd, ") + z.suma + QStringLiteral(" as p_pd, n.")
-                                                      + skupina.join(QStringLiteral(", n.")) + QStringLiteral(", n.cislo_r, ") + poradieZapisu(d)
-                                                      + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(agenda) + QStringLiteral(" d") + z.spoj
-                                                      + QStringLiteral(", ") + sCislami + QStringLiteral(" where ")
-                                                      + (agenda == vstupyBehu().agenda ? QStringLiteral("LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r))")
-                                                                                  : cisloDokladuJe(agenda, QStringLiteral("n.cislo_r")))
-                                                      + QStringLiteral(" and (d.hs='1105' or ") + rovnakyKluc(d, QStringLiteral("n")) + u')';
-                                           })
-                          + QStringLiteral(") z");
-    PodielyZdrojov podiely;
-    return rozdelZdroje(dotaz, podiely, &PodielDokladu::zaplatene, true) && pripisPodiely(podiely, t, rozsah() + tail, false);
-}
 
 bool NASTAVZVYSOKOBJEDNAVKY(const QString &tail)
 {
@@ -1475,19 +358,14 @@ bool NASTAVZVYSOKPLATOBNE(const QString &tail)
 
 bool prepocitajAgendu(const QString &agenda, const QString &tail)
 {
-    const VstupySedenia vstupySedenia;
-    for (const Agenda &a : agendy)
-        if (agenda.trimmed().compare(QLatin1String(a.base), Qt::CaseInsensitive) == 0)
-            return prepocet(a, tail);
-    return true;
+    return prepocitajAgendu(vstupySedenia(), agenda, tail);
 }
 
 bool prepocitajAgenduBezObmedzenia(const KontextPenazi &kontext, const QString &agenda, const QString &tail)
 {
     KontextPenazi k = kontext;
     k.vsetkyDoklady = true;
-    const OdovzdaneVstupy vsetky(k);
-    return prepocitajAgendu(agenda, tail);
+    return prepocitajAgendu(k, agenda, tail);
 }
 
 bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc,
@@ -1498,14 +376,11 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
         return true;
     // The documents sharing a payment with a document of the number, by any route and
     // transitively, are those of its groups in the ledger of payments.
+    CitaniaZapisu citania;
     KontextPenazi k = kontext;
     if (!k.citania)
-        k.citania = std::make_shared<CitaniaZapisu>();
-    std::shared_ptr<const KnihaPlatieb> kniha;
-    {
-        const OdovzdaneVstupy vstupy(k);
-        kniha = knihaBehu(QSet<QString>{c});
-    }
+        k.citania = &citania;
+    const std::shared_ptr<const KnihaPlatieb> kniha = knihaBehu(k.citania, QSet<QString>{c});
     if (!kniha)
         return false;
     const int vlastna = poradieAgendy(agenda.trimmed());

@@ -24,8 +24,8 @@
 // condition is made again only when something it read changed since (core/PrepocetPriZmene.h),
 // which nothing but the rows' own changes decides.
 //
-// A run works with the inputs it is handed (budget/KontextPenazi.h): the office's switches,
-// the user's restriction and the agenda. The money path hands its own context to the two entries
+// A run works with the inputs it is handed (budget/KontextPenazi.h): the year and its tables,
+// the office's switches, the user's restriction and the agenda. The money path hands its own context to the two entries
 // it calls (prepocitajAgenduBezObmedzenia, prepocitajSpolocnePlatby); every other entry works
 // with the session's (the process-wide settings, the agenda in G_AGENDA_TABLE as the caller set
 // it), which no run changes.
@@ -58,7 +58,11 @@ bool NASTAVZVYSOKZMLUVY(const QString &tail = QString());
 bool NASTAVZVYSOKROZNE(const QString &tail = QString());
 bool NASTAVZVYSOKPLATOBNE(const QString &tail = QString());
 
-// The zeroing and the invoiced and paid sums of the run's agenda (G_AGENDA_TABLE outside a run); "dod_zmluvy"
+// The recomputation's steps on the agenda's own table, statement by statement, kept by their
+// names (reconciliation/VyradenePrepocty.cpp); the run calls none of them, it works the sums
+// out from the ledger of payments on its work table. Each works with the session's inputs.
+
+// The zeroing and the invoiced and paid sums of the agenda in G_AGENDA_TABLE; "dod_zmluvy"
 // as marker matches the invoices by their contract column. Leaves its work uncommitted
 // for the caller; false after a reported failure (the caller rolls back).
 bool NAPLNFAKTSUMU(const QString &tail, const QString &marker = QString());
@@ -76,9 +80,9 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail);
 
 // The year's paid invoices naming several documents by their order column (objed) or their
 // contract column (`zmluvy`), in the order of their ids: read once in a money write or a run
-// (the context's reads, KontextPenazi::citania; never an earlier write's or run's), else at
-// each call. Nothing after a failed read (reported).
-std::optional<FakturyViacerych> fakturyViacerychBehu(bool zmluvy);
+// (the context's reads, KontextPenazi::citania; never an earlier write's or run's), else (none)
+// at each call. Nothing after a failed read (reported).
+std::optional<FakturyViacerych> fakturyViacerychBehu(const KontextPenazi &kontext, bool zmluvy);
 
 // The document numbers an invoice's pairing column names ("3, 5" gives 3 and 5): each
 // trimmed, without empty elements and repeats.
@@ -89,7 +93,7 @@ QStringList cislaFaktury(const QString &zoznam);
 // holds the transaction.
 bool prepocitajAgendu(const QString &agenda, const QString &tail);
 
-// Retired forms of NAPLNFAKTSUMU kept beside it; nothing in the program calls them. The
+// Older forms of NAPLNFAKTSUMU kept beside it; nothing in the program calls them. The
 // first trims the numbers and partners on both sides; the second takes no tail, matches
 // every agenda by the invoices' order column and counts every hand pairing by header and
 // line alone.

@@ -47,13 +47,13 @@ QStringList citaneStlpce(TabulkaUctovnictva t)
     return {QStringLiteral("id"), QStringLiteral("idpolro"), QStringLiteral("porro")};
 }
 
-LogovanaTabulka logovanaUctovna(TabulkaUctovnictva t)
+LogovanaTabulka logovanaUctovna(const KontextPenazi &k, TabulkaUctovnictva t)
 {
     QStringList stlpce = stlpceSpojov(t);
     for (const QString &c : citaneStlpce(t))
         if (!stlpce.contains(c, Qt::CaseInsensitive))
             stlpce << c;
-    return {tabulkaUctovnictva(t), {logovanaTabulka(t), stlpce}};
+    return {tabulkaUctovnictva(k, t), {logovanaTabulka(k, t), stlpce}};
 }
 
 // The logged tables: the accounting system's tables of the links (budget/SpojeUctovnictva.h)
@@ -64,18 +64,18 @@ LogovanaTabulka logovanaUctovna(TabulkaUctovnictva t)
 // them): their columns that the ledger reads are logged too.
 const char *const ineAgendy[] = {"dod_zmluvy", "rozne", "platobne"};
 
-QList<LogovanaTabulka> logovane()
+QList<LogovanaTabulka> logovane(const KontextPenazi &k)
 {
-    const QString objednavky = tabulkaAgendy(QStringLiteral("objednavky"));
+    const QString objednavky = tabulkaAgendy(k, QStringLiteral("objednavky"));
     QList<LogovanaTabulka> out;
     for (const TabulkaUctovnictva t : tabulkyUctovnictva)
-        out << logovanaUctovna(t);
+        out << logovanaUctovna(k, t);
     out.append({objednavky, {objednavky, logovaneStlpceObjednavky()}});
     QStringList stlpce{QStringLiteral("tmst"), QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("p_dan")};
     for (const char *k : kodyRiadku)
         stlpce << QString::fromLatin1(k);
     for (const char *a : ineAgendy) {
-        const QString t = tabulkaAgendy(QLatin1String(a));
+        const QString t = tabulkaAgendy(k, QLatin1String(a));
         out.append({t, {t, stlpce}});
     }
     return out;
@@ -89,10 +89,10 @@ QString tabulkaZapisanych(const QString &tabulka)
 
 } // namespace
 
-QList<sql::RowLog> logyObjednavok()
+QList<sql::RowLog> logyObjednavok(const KontextPenazi &k)
 {
     QList<sql::RowLog> logy;
-    for (const LogovanaTabulka &l : logovane())
+    for (const LogovanaTabulka &l : logovane(k))
         logy << l.log;
     return logy;
 }
@@ -112,17 +112,17 @@ QList<sql::RowLog> logyObjednavok()
 // the rows' lookup before it adds to that (measured at 10,000 and 100,000 orders: the two
 // cost the same at about a tenth, the run of some growing by 0.09 to 0.12 ms an order); a
 // twelfth leaves a margin. Counted when a run is due; 0 when the count fails.
-qsizetype najviacObjednavok()
+qsizetype najviacObjednavok(const KontextPenazi &k)
 {
-    sql::Select pocet(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(QStringLiteral("objednavky")));
+    sql::Select pocet(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(k, QStringLiteral("objednavky")));
     if (!citaj(pocet) || pocet.recCount() == 0)
         return 0;
     return std::max<qsizetype>(100, qsizetype(pocet.value(1).toLongLong() / 12));
 }
 
-std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
+std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const KontextPenazi &k)
 {
-    const QList<LogovanaTabulka> logy = logovane();
+    const QList<LogovanaTabulka> logy = logovane(k);
     const auto hodnotaSql = [](const QVariant &v) {
         if (v.isNull())
             return QStringLiteral("NULL");
@@ -169,11 +169,11 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
             }
     }
     // The work tables of the rows written, each named by its table; `ma`: rows of it were.
-    const QString predpisy = tabulkaZapisanych(logovanaTabulka(TabulkaUctovnictva::Faktury)),
-                  dc = tabulkaZapisanych(logovanaTabulka(TabulkaUctovnictva::RiadkyDennika)),
-                  ro = tabulkaZapisanych(logovanaTabulka(TabulkaUctovnictva::Rozpisy)),
-                  fk = tabulkaZapisanych(logovanaTabulka(TabulkaUctovnictva::RucnePary)),
-                  t = tabulkaZapisanych(tabulkaAgendy(QStringLiteral("objednavky")));
+    const QString predpisy = tabulkaZapisanych(logovanaTabulka(k, TabulkaUctovnictva::Faktury)),
+                  dc = tabulkaZapisanych(logovanaTabulka(k, TabulkaUctovnictva::RiadkyDennika)),
+                  ro = tabulkaZapisanych(logovanaTabulka(k, TabulkaUctovnictva::Rozpisy)),
+                  fk = tabulkaZapisanych(logovanaTabulka(k, TabulkaUctovnictva::RucnePary)),
+                  t = tabulkaZapisanych(tabulkaAgendy(k, QStringLiteral("objednavky")));
     const auto ma = [&](const QString &z) { return zapisane.contains(z); };
     const QString stlpec = parovaciStlpec();
     const QString pary = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
@@ -186,7 +186,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     // The postings the hand pairs written name (as they were and as they are): such a posting
     // pays through its hand pairs alone, so the orders of its invoice, and of the numbers of
     // its other hand pairs, take their shares of it anew.
-    const QString rozpisyParov = ma(fk) ? tabulkaUctovnictva(TabulkaUctovnictva::Rozpisy) + QStringLiteral(" where ")
+    const QString rozpisyParov = ma(fk) ? tabulkaUctovnictva(k, TabulkaUctovnictva::Rozpisy) + QStringLiteral(" where ")
                                               + nazvany(spojParu(DruhParu::NaRozpisy), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpisy))
                                               + QStringLiteral(" or ")
                                               + nazvany(spojParu(DruhParu::NaRozpis), fk + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis))
@@ -195,14 +195,14 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     QStringList faktury;
     if (ma(fk))
         faktury << QStringLiteral("select ") + stlpecZ(riadokFaktury) + QStringLiteral(" from ")
-                       + tabulkaUctovnictva(TabulkaUctovnictva::RiadkyDennika) + QStringLiteral(" where ") + nazvany(rozpisRiadku, rozpisyParov);
+                       + tabulkaUctovnictva(k, TabulkaUctovnictva::RiadkyDennika) + QStringLiteral(" where ") + nazvany(rozpisRiadku, rozpisyParov);
     if (ma(dc))
         faktury << QStringLiteral("select ") + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc;
     if (ma(ro))
         faktury << QStringLiteral("select ") + stlpecZ(riadokFaktury) + QStringLiteral(" from ")
-                       + tabulkaUctovnictva(TabulkaUctovnictva::RiadkyDennika) + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro);
+                       + tabulkaUctovnictva(k, TabulkaUctovnictva::RiadkyDennika) + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro);
     if (!faktury.isEmpty())
-        vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
+        vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + PREDPISY(k) + QStringLiteral(" where ")
                       + stlpecNa(riadokFaktury) + QStringLiteral(" in (") + faktury.join(QStringLiteral(" union ")) + u')';
     // The hand pairs that name the postings written, and the postings the hand pairs written name.
     for (const QString &rozpisy : {ma(ro) ? ro : QString(), rozpisyParov})
@@ -216,11 +216,11 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     // Another agenda's document written reaches the orders sharing a payment with its number,
     // as it was and as it is.
     for (const char *a : ineAgendy)
-        if (const QString z = tabulkaZapisanych(tabulkaAgendy(QLatin1String(a))); ma(z))
+        if (const QString z = tabulkaZapisanych(tabulkaAgendy(k, QLatin1String(a))); ma(z))
             vybery << QStringLiteral("select LTrim(RTrim(cislo)) from ") + z;
     if (ma(t)) {
         vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary
-               << QStringLiteral("select ltrim(str(cislo)) from ") + tabulkaAgendy(QStringLiteral("objednavky"))
+               << QStringLiteral("select ltrim(str(cislo)) from ") + tabulkaAgendy(k, QStringLiteral("objednavky"))
                       + QStringLiteral(" where cislo is not null and tmst in (select tmst from ") + t + u')';
     }
     QSet<QString> cisla, kluce;
@@ -236,7 +236,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     }
     // The paid invoices naming several orders: the run's one read of them.
     if (ok && ma(t)) {
-        const std::optional<FakturyViacerych> viacerych = fakturyViacerychBehu(false);
+        const std::optional<FakturyViacerych> viacerych = fakturyViacerychBehu(k, false);
         if ((ok = viacerych.has_value()))
             for (const auto &f : *viacerych)
                 for (const QString &c : cislaFaktury(f.second))
@@ -286,7 +286,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
             texty << sql::quote(c);
     }
     for (qsizetype i = 0; i < texty.size(); i += 500) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select cislo from ") + tabulkaAgendy(QStringLiteral("objednavky"))
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select cislo from ") + tabulkaAgendy(k, QStringLiteral("objednavky"))
                                                + QStringLiteral(" where LTrim(RTrim(cislo)) in (") + texty.mid(i, 500).join(u',') + u')');
         if (!citaj(q))
             return std::nullopt;
@@ -294,7 +294,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
             for (q.first(); !q.eof(); q.next())
                 cele.insert(q.value(1).toLongLong());
     }
-    if (const qsizetype dosiahnute = qsizetype(cele.size()) + kluce.size(); dosiahnute > najviacObjednavok())
+    if (const qsizetype dosiahnute = qsizetype(cele.size()) + kluce.size(); dosiahnute > najviacObjednavok(k))
         return std::nullopt;
     QStringList podla;
     if (!cele.empty()) {

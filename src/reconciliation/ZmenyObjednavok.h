@@ -9,15 +9,18 @@
 
 #include <optional>
 
+struct KontextPenazi;
+
 namespace sql {
 struct ChangedRow;
 struct RowLog;
 } // namespace sql
 
 // The logged tables of the orders' run and their columns.
-QList<sql::RowLog> logyObjednavok();
+QList<sql::RowLog> logyObjednavok(const KontextPenazi &kontext);
 // The most orders (and rows written) a run of some orders is made for; 0 when the count fails.
-qsizetype najviacObjednavok();
+qsizetype najviacObjednavok(const KontextPenazi &kontext);
 // The condition on the orders the rows written reach (" and (...)"; empty: none), or nothing
-// where they are too many to be worth it or a lookup failed.
-std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky);
+// where they are too many to be worth it or a lookup failed. Each of the year and the tables of
+// the context, whose reads (KontextPenazi::citania) the run they are looked up for shares.
+std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const KontextPenazi &kontext);

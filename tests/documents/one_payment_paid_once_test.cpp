@@ -729,9 +729,10 @@ TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAs
     {
         Transakcia t;
         ASSERT_TRUE(G_SHELL->STMTEXEC(premenuj(cislo(druh, 1) + QStringLiteral(",9399"))));
+        CitaniaZapisu citania;
+        citania.obaStlpce = true;
         KontextPenazi k = kontextPenazi(druh);
-        k.citania = std::make_shared<CitaniaZapisu>();
-        k.citania->obaStlpce = true;
+        k.citania = &citania;
         ASSERT_NE(k.prepocty.dokladov, nullptr);
         ASSERT_TRUE(k.prepocty.dokladov->prepocitajDoklady(k, druh, QStringLiteral(" and tmst=") + sql::quote(klucZaznamu))) << boxy();
         sql::Select uhr(*G_WRITE_CONNECTION, QStringLiteral("select UhrFakt from ") + tabulka(druh) + QStringLiteral(" where tmst=")

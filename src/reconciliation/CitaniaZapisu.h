@@ -1,0 +1,25 @@
+#pragma once
+
+// What a money write or a run reads of the accounting rows once for all of its steps
+// (CitaniaZapisu, budget/KontextPenazi.h): the write or the run makes it at its start and it
+// goes with it; the steps find it in the context they are handed, never anywhere else.
+
+#include "budget/KontextPenazi.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct KnihaPlatieb;
+
+namespace prepocty {
+
+// The ledger of payments of the rows as they are, of every document or (`cisla`) of what the
+// documents of those numbers are paid and share: the one the reads `c` of the write or run
+// hold where it holds that, else worked out (and kept in them where given); nothing after a
+// failed read (reported).
+std::shared_ptr<const KnihaPlatieb> knihaBehu(CitaniaZapisu *c, const std::optional<QSet<QString>> &cisla);
+
+} // namespace prepocty
