@@ -639,6 +639,44 @@ const Script scripts[] = {
      "kedy <= '31.12.2025'))\ndelete from t1 where id = 2",
      "t1:2,3 t2:1,2,3", outOfRangeDate, all, outOfRangeDate},
 
+    // ... through a common table expression, a derived table's * of several tables and APPLY
+    // between them: the level between names every column its sources give.
+    {"an outer query's text column compared with a number through a common table expression",
+     "with c as (select id from t2) delete from t1 where id in (select id from zmeny where exists (select 1 from c where "
+     "c.id = zmeny.id and kod > 999))",
+     "t1: t2:1,2,3", "", "t1: t2:1,2,3", ""},
+    {"an outer query's int column compared with a text through a derived table's * of two tables",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where exists (select 1 from (select * from t2 join (select id as n "
+     "from t1) u on u.n = t2.id) d where d.id = zmeny.id and suma > 'x'))\ndelete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
+    {"an outer query's datetime compared with a text that is no date through APPLY",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where exists (select 1 from t1 cross apply string_split('1,2', ',') s "
+     "where t1.id = zmeny.id and kedy <= '31.12.2025'))\ndelete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", outOfRangeDate, all, outOfRangeDate},
+
+    // A number where the server makes a date of it: a CASE's or COALESCE's value of a date's type,
+    // a date looked for among a subquery's numbers, CASE of a date WHEN a number; CAST of a number
+    // to a date is none of the server's conversions.
+    {"a CASE of a datetime and a number of days",
+     "delete from t2 where id in (select id from zmeny where case when id = 1 then kedy else 46000 end > '2025-12-05')",
+     "t1:1,2,3 t2:1", "", "t1:1,2,3 t2:1", ""},
+    {"COALESCE of a date and a number",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where coalesce(cast(kedy as date), 0) > '2026-01-01')",
+     all, "Operand type clash: int is incompatible with date", all, "Operand type clash: int is incompatible with date"},
+    {"a datetime looked for among a subquery's numbers",
+     "delete from t2 where id in (select id from zmeny where kedy in (select 45990))", "t1:1,2,3 t2:2,3", "",
+     "t1:1,2,3 t2:2,3", ""},
+    {"CASE of a datetime WHEN a number",
+     "delete from t2 where id in (select id from zmeny where case kedy when 45990 then 1 else 0 end = 1)",
+     "t1:1,2,3 t2:2,3", "", "t1:1,2,3 t2:2,3", ""},
+    {"CAST of a number to a date", "delete from t1 where id = 1\nupdate zmeny set kedy = cast(46000 as date)", all,
+     "Explicit conversion from data type int to date is not allowed.", all,
+     "Explicit conversion from data type int to date is not allowed."},
+
     // ANY, SOME and ALL over a subquery, in the server's three-valued logic.
     {"greater than or equal to all", "delete from t2 where id >= all (select id from t1)", "t1:1,2,3 t2:1,2", "",
      "t1:1,2,3 t2:1,2", ""},
@@ -674,6 +712,16 @@ const Script scripts[] = {
     {"the engine's pragma table", "delete from t2 where id in (select cid from main.pragma_table_info('t2'))", all,
      "Invalid object name 'main.pragma_table_info'.", all, "Invalid object name 'main.pragma_table_info'."},
 
+    {"a table alias's column named like the engine's catalog",
+     "delete from t1 where id = 1\nselect z.sqlite_x from zmeny z", all, "Invalid column name 'sqlite_x'.", all,
+     "Invalid column name 'sqlite_x'."},
+    {"MAX of two values named with its schema",
+     "delete from t1 where id = 1\nupdate t2 set id = dbo.max(id, 10) where id = 3", all,
+     "Cannot find either column \"dbo\" or the user-defined function or aggregate \"dbo.max\", or the name is "
+     "ambiguous.",
+     all,
+     "Cannot find either column \"dbo\" or the user-defined function or aggregate \"dbo.max\", or the name is "
+     "ambiguous."},
     {"MAX of two values", "delete from t1 where id = 1\nupdate t2 set id = max(id, 10) where id = 3", all,
      "The max function requires 1 argument(s).", all, "The max function requires 1 argument(s)."},
     {"MIN of three values", "delete from t1 where id = 1\nselect min(id, 2, 3) from t2", all,

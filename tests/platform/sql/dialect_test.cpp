@@ -1472,6 +1472,24 @@ TEST_F(TsqlTest, AnOuterQuerysColumnIsTypedWhereItIsNamedWithoutItsTable)
         {"select count(*) from oa where exists (select 1 from ob where j = i and k > 46000)", "1"},
         {"select count(*) from oa where exists (select 1 from ob where j = i and k > '01/01/2025')", "2"},
         {"select count(*) from oa where exists (select 1 from (select j from ob) d where d.j = i and t > 1000)", "1"},
+        // ... where a level between reads a common table expression, a derived table's * or t.*,
+        // or STRING_SPLIT: every column name of theirs is counted out.
+        {"with c (x) as (select j from ob) select count(*) from oa where exists (select 1 from c where c.x = oa.i and "
+         "t > 1000)",
+         "1"},
+        {"select count(*) from oa where exists (select 1 from (select * from ob) d where d.j = i and t > 1000)", "1"},
+        {"with c as (select * from ob) select count(*) from oa where exists (select 1 from (select c.* from c) d where "
+         "d.j = i and t > 1000)",
+         "1"},
+        {"select count(*) from oa where exists (select 1 from string_split('1,2', ',') s where s.value = i and t > 1000)",
+         "1"},
+        {"select count(*) from oa where exists (select 1 from ob outer apply string_split('1,2', ',') s where j = i and "
+         "k > 46000)",
+         "1"},
+        // A name a level between has is its own.
+        {"with c as (select j, 'x' as t from ob) select count(*) from oa where exists (select 1 from c where c.j = oa.i "
+         "and t > 'a')",
+         "2"},
         {"select count(*) from oa where exists (select 1 from ob where i > 'x')",
          "ERROR: Conversion failed when converting the varchar value 'x' to data type int."},
         {"select count(*) from oa where exists (select 1 from ob where k > '31.12.2025')",
@@ -1526,6 +1544,7 @@ TEST_F(TsqlTest, TsqlConversions)
         const char *source; // as a statement writes it
         const char *target; // the type, and CONVERT's style after a comma
         const char *expected;
+        const char *implicit = nullptr; // put into a column, where it differs from CONVERT
     };
     const Conversion table[] = {
         // varchar to int
@@ -1596,6 +1615,14 @@ TEST_F(TsqlTest, TsqlConversions)
         {"45000", "datetime", "2023-03-17 00:00:00.000"},
         {"1.5", "datetime", "1900-01-02 12:00:00.000"},
         {"'2026-12-31'", "date", "2026-12-31"},
+        // a number to a date: days after 1900-01-01 into a datetime (money too); none of the
+        // server's conversions into a date, explicit (529) or implicit (206)
+        {"46000", "datetime", "2025-12-11 00:00:00.000"},
+        {"-1", "datetime", "1899-12-31 00:00:00.000"},
+        {"cast(4.5 as money)", "datetime", "1900-01-05 12:00:00.000"},
+        {"46000", "date", "error 529", "error 206"},
+        {"46000.5", "date", "error 529", "error 206"},
+        {"cast(4.5 as money)", "date", "error 529", "error 206"},
         // to bit
         {"'1'", "bit", "1"},
         {"'0'", "bit", "0"},
@@ -1635,7 +1662,8 @@ TEST_F(TsqlTest, TsqlConversions)
                                      .arg(source));
         const QString stored = insert.execute() ? value(QStringLiteral("select v from conv"))
                                                 : QStringLiteral("error %1").arg(insert.errorInfo().nativeError);
-        EXPECT_EQ(stored.toStdString(), std::string(k.expected)) << "INSERT of " << k.source << " into " << k.target;
+        EXPECT_EQ(stored.toStdString(), std::string(k.implicit ? k.implicit : k.expected))
+            << "INSERT of " << k.source << " into " << k.target;
         run(QStringLiteral("drop table conv"));
     }
 }

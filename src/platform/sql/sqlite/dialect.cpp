@@ -406,7 +406,7 @@ Translated dialect::errorPiece(const char *state, int native, const QString &mes
 bool Dialect::Impl::untypedComparison(QList<Translated> &out) const
 {
     if (!types.typeClash().isEmpty()) {
-        out << errorPiece("22018", 206, types.typeClash());
+        out << errorPiece("22018", types.typeClashNumber(), types.typeClash());
         return true;
     }
     if (!types.refusal().isEmpty()) {

@@ -439,8 +439,35 @@ bool engineOnlyObject(const QString &name)
     return n.startsWith(u"sqlite_") || n.startsWith(u"pragma_") || n == u"json_each" || n == u"json_tree";
 }
 
+// Whether the name at seq[at] stands where a statement names a table (after FROM, JOIN, INTO,
+// UPDATE, DELETE, INSERT, TABLE, APPLY, a comma of a FROM clause, or IN, which the engine reads
+// as a table's too); anywhere else it names a column or calls a function.
+bool tablePosition(const Seq &seq, qsizetype at, bool inFrom)
+{
+    if (at == 0)
+        return false;
+    const Node &prev = seq.at(at - 1);
+    for (const char *w : {"from", "join", "into", "update", "delete", "insert", "table", "apply", "in", "using", "merge"})
+        if (is(prev, w))
+            return true;
+    return isOp(prev, ",") && inFrom;
+}
+
+// Whether a FROM clause goes on after the node, where it did before it (inFrom).
+bool stillInFrom(const Node &n, bool inFrom)
+{
+    if (is(n, "from"))
+        return true;
+    for (const char *w : {"where", "group", "order", "having", "union", "except", "intersect", "set", "select",
+                          "values", "option", "output"})
+        if (is(n, w))
+            return false;
+    return inFrom;
+}
+
 Found engineObjects(const Seq &seq)
 {
+    bool inFrom = false;
     for (qsizetype i = 0; i < seq.size(); ++i) {
         const Node &n = seq.at(i);
         if (n.kind == K::Group) {
@@ -448,6 +475,7 @@ Found engineObjects(const Seq &seq)
                 return f;
             continue;
         }
+        inFrom = stillInFrom(n, inFrom);
         const QString name = n.kind == K::Word ? n.text
             : n.kind == K::Name && !n.parts.isEmpty() ? n.parts.last()
             : n.kind == K::Quoted ? n.text
@@ -455,7 +483,51 @@ Found engineObjects(const Seq &seq)
         if (name.isEmpty() || !engineOnlyObject(name) || (i > 0 && is(seq.at(i - 1), "as")))
             continue;
         const QString written = n.kind == K::Quoted ? n.text : n.written.isEmpty() ? n.text : n.written;
+        if (!tablePosition(seq, i, inFrom)) {
+            // A column of that name (t.sqlite_x) is the engine's to find or not, as any column;
+            // a call of a table-valued function as a value is no function of the server's.
+            if (i + 1 < seq.size() && seq.at(i + 1).kind == K::Group && n.kind == K::Word)
+                return Found{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(n.text)};
+            continue;
+        }
         return Found{208, QStringLiteral("Invalid object name '%1'.").arg(written)};
+    }
+    return {};
+}
+
+// A function named with its schema (dbo.max(a, b), dbo.len(t)): a user-defined function, which
+// the engine has none of, so the server's 4121 before the batch runs (the engine would find
+// its own function of the name, or fail to read the name); one of the server's system schema
+// (sys.fn_...) is refused in words. A table's name before its columns is no call.
+Found schemaFunctions(const Seq &seq, bool createsIndex)
+{
+    bool inFrom = false;
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const Node &n = seq.at(i);
+        if (n.kind == K::Group) {
+            if (Found f = schemaFunctions(n.kids, false))
+                return f;
+            continue;
+        }
+        inFrom = stillInFrom(n, inFrom);
+        if (n.kind != K::Name || n.parts.size() < 2 || i + 1 >= seq.size() || seq.at(i + 1).kind != K::Group
+            || n.parts.last() == u"*")
+            continue;
+        if (tablePosition(seq, i, inFrom))
+            continue;
+        if (i > 0) {
+            const Node &prev = seq.at(i - 1);
+            if (is(prev, "view") || is(prev, "references") || is(prev, "procedure") || is(prev, "proc")
+                || is(prev, "function") || is(prev, "exec") || is(prev, "execute") || (is(prev, "on") && createsIndex))
+                continue;
+        }
+        if (lowered(n.parts.at(n.parts.size() - 2)) == u"sys")
+            return Found{-1, QStringLiteral("The embedded engine does not run the server's system function %1: nothing "
+                                            "of the batch was run.")
+                                 .arg(n.written)};
+        return Found{4121, QStringLiteral("Cannot find either column \"%1\" or the user-defined function or aggregate "
+                                          "\"%2\", or the name is ambiguous.")
+                               .arg(n.parts.first(), n.written)};
     }
     return {};
 }
@@ -485,6 +557,9 @@ bool serverCompileError(const Seq &seq, Translated *error)
         f = engineFunctions(seq, is(seq.at(0), "create"));
     if (!f)
         f = engineObjects(seq);
+    // The engine's own settings (PRAGMA main.x(...)) go to it as written.
+    if (!f && !is(seq.at(0), "pragma"))
+        f = schemaFunctions(seq, is(seq.at(0), "create"));
     const bool dml = is(seq.at(0), "select") || is(seq.at(0), "insert") || is(seq.at(0), "update")
         || is(seq.at(0), "delete") || is(seq.at(0), "with") || is(seq.at(0), "print");
     if (!f && dml)

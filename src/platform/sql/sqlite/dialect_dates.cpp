@@ -80,6 +80,11 @@ QString StatementTypes::dateOfCall(const QString &function, const Seq &args, con
     }
     if (f == u"convert")
         return parts.isEmpty() ? QString() : dateType(emit(parts.at(0)));
+    // A value the typing converted already: tsql_convert('type', value).
+    if (f == u"tsql_convert" && parts.size() == 2 && parts.at(0).size() == 1 && parts.at(0).at(0).kind == K::String) {
+        const QString &written = parts.at(0).at(0).text;
+        return dateType(written.mid(1, written.size() - 2));
+    }
     // DATEADD gives its date's type, a datetime for a text or a number; DATETRUNC its
     // date's type (a text's is a datetime2).
     if (f == u"dateadd") {

@@ -35,7 +35,9 @@ void translateError(ErrorInfo &error, int sqliteCode)
         return;
     }
     static const QRegularExpression noTable(QStringLiteral(R"(^no such table: (?:\w+\.)?(.*)$)"));
-    static const QRegularExpression noColumn(QStringLiteral(R"(^no such column: (.*)$)"));
+    // A qualified column (t.x) is named by its own name, as the server names it.
+    static const QRegularExpression noColumn(QStringLiteral(R"(^no such column: (?:[^.]*\.)*(.*)$)"));
+    static const QRegularExpression noListedColumn(QStringLiteral(R"(^table \S+ has no column named (.*)$)"));
     static const QRegularExpression exists(QStringLiteral(R"re(^table "?(.*?)"? already exists$)re"));
     static const QRegularExpression indexExists(QStringLiteral(R"re(^index "?(.*?)"? already exists$)re"));
     static const QRegularExpression notNull(QStringLiteral(R"(^NOT NULL constraint failed: (\S+)\.(\S+)$)"));
@@ -53,7 +55,7 @@ void translateError(ErrorInfo &error, int sqliteCode)
         error.sqlState = QStringLiteral("42S02");
         error.nativeError = 208;
         m = QStringLiteral("Invalid object name '%1'.").arg(r.captured(1));
-    } else if ((r = noColumn.match(m)).hasMatch()) {
+    } else if ((r = noColumn.match(m)).hasMatch() || (r = noListedColumn.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("42S22");
         error.nativeError = 207;
         m = QStringLiteral("Invalid column name '%1'.").arg(r.captured(1));
@@ -186,9 +188,11 @@ bool compileError(const ErrorInfo &error)
     case 191: // nested too deeply
     case 195: // not a built-in function
     case 206: // a value compared with one of a type it does not convert to
+    case 529: // a CAST or CONVERT the server does not make (a number to a date)
     case 207: // an invalid column name
     case 209: // an ambiguous column name
     case 4104: // a multi-part identifier that cannot be bound
+    case 4121: // a function of a schema that is not there
     case 8120: // a column outside GROUP BY and every aggregate, in the select list
     case 8121: // ... in HAVING
     case 8127: // ... in ORDER BY

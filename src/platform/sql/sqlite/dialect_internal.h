@@ -371,6 +371,9 @@ struct Scope {
     // is all of them (every table of the level one whose columns the typing knows): a name
     // none of them has is then an outer level's.
     QSet<QString> names;
+    // Every column name of a table of this level by its qualifier (table or alias), where the
+    // typing knows them all (a * of it gives them).
+    QHash<QString, QSet<QString>> namesOf;
     bool closed = false;
     const Scope *parent = nullptr;
     const StatementTypes *types = nullptr;               // what typed the scope (its subqueries too)
@@ -415,15 +418,18 @@ public:
         if (untypedCompared.isEmpty())
             untypedCompared = what;
     }
-    // The server's error a comparison of the statement gives while its batch is compiled (206:
-    // a date compared with a number): its message, empty where there was none. Emptied by
-    // newStatement.
+    // The server's error a conversion of the statement gives while its batch is compiled (206:
+    // a date compared with a number; 529: a number CAST to a date): its message, empty where
+    // there was none, and its number. Emptied by newStatement.
     const QString &typeClash() const { return clash; }
+    int typeClashNumber() const { return clashNumber; }
     // Records the first such error.
-    void clashed(const QString &message) const
+    void clashed(const QString &message, int number = 206) const
     {
-        if (clash.isEmpty())
+        if (clash.isEmpty()) {
             clash = message;
+            clashNumber = number;
+        }
     }
     // What the engine refuses in words in the statement's expressions (ANY, SOME or ALL it cannot
     // run as the server does): empty where nothing. Emptied by newStatement.
@@ -446,7 +452,11 @@ private:
     const QHash<QString, QString> *tableColumns(const Node &n, QString *name) const;
     Scope scopeOf(const Seq &seq, const Scope *parent) const;
     QHash<QString, QString> derivedColumns(const Seq &query, const Scope *parent) const;
-    QList<std::pair<QString, QString>> queryColumns(const Seq &query, const Scope *parent, bool *ordered) const;
+    // `names`, where given, receives every column name of the result (its first select's, in
+    // lower case), typed or not; none where the typing cannot count them all (a * of a source
+    // whose columns it does not know).
+    QList<std::pair<QString, QString>> queryColumns(const Seq &query, const Scope *parent, bool *ordered,
+                                                    std::optional<QSet<QString>> *names = nullptr) const;
     // The columns a * (or t.* of the qualifier in lower case) gives in a select that reads
     // tables of the catalog alone, in their order; none where it reads another source.
     QList<StarColumn> starColumns(const Seq &select, const QString &qualifier) const;
@@ -464,6 +474,8 @@ private:
     QString dateOfExpression(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
     QString passedType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
     void datesAndBitsInUnions(Seq &seq, const Scope &scope) const;
+    void datesAmongValues(Seq &seq, const Scope &scope) const;
+    void numbersCastToDates(Seq &seq, const Scope &scope) const;
 
     const Catalog &catalog;
     // The declared types of a named table's columns, read from the catalog once per statement
@@ -474,8 +486,11 @@ private:
     // The statement's common table expressions (WITH name [(columns)] AS (query)): the columns
     // whose type their query tells, by the expression's name in lower case.
     mutable QHash<QString, QHash<QString, QString>> statementCtes;
+    // Every column name of those of them whose names the typing counts out (resultNames).
+    mutable QHash<QString, QSet<QString>> statementCteNames;
     mutable QString untypedCompared;
     mutable QString clash;
+    mutable int clashNumber = 206;
     mutable QString refused;
     void commonTableExpressions(const Seq &seq) const;
 };

@@ -96,6 +96,8 @@ void StatementTypes::typedLevel(Seq &seq, const Scope &scope) const
     maxTexts(seq, scope);
     trimmedComparisons(seq, scope);
     textsAmongNumbers(seq, scope);
+    numbersCastToDates(seq, scope);
+    datesAmongValues(seq, scope);
     datesAndBitsInUnions(seq, scope);
     moneyConversions(seq, scope);
     numbersComparedWithTexts(seq, scope);
@@ -931,6 +933,147 @@ void StatementTypes::datesAndBitsInUnions(Seq &seq, const Scope &scope) const
         }
 }
 
+namespace {
+
+int dateRank(const QString &type)
+{
+    return type == u"date" ? 0 : type == u"smalldatetime" ? 1 : type == u"datetime" ? 2 : -1;
+}
+
+// The parts of a call's arguments `args` from the one at `first` (to the last one, or `count`
+// of them), as ranges of `args`.
+QList<std::pair<qsizetype, qsizetype>> argumentRanges(const Seq &args, qsizetype first, qsizetype count = -1)
+{
+    QList<std::pair<qsizetype, qsizetype>> out;
+    qsizetype from = 0, index = 0;
+    for (qsizetype i = 0; i <= args.size(); ++i) {
+        if (i < args.size() && !isOp(args.at(i), ","))
+            continue;
+        if (index >= first && (count < 0 || index < first + count))
+            out << std::pair{from, i};
+        ++index;
+        from = i + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+// The values of which the server makes one value of one type by its precedence (the results of
+// a CASE, IIF and CHOOSE, the arguments of COALESCE), or of the first one's type (ISNULL's
+// replacement, NULLIF's second value): where a date is among them, a number converts to it
+// (its days after 1900-01-01 into a datetime or smalldatetime; with a date the server's type
+// clash, 206, before the batch runs) and so does a text (failing where it is reached and is no
+// date, 241 or 242). The engine would give the number or the text as it is. A value of a type
+// the typing does not know, or a bit, stays as it is.
+void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
+{
+    const auto dateOfPart = [&](const Seq &in, qsizetype from, qsizetype to) {
+        const QString t = to > from ? dateOfExpression(in, from, to, scope) : QString();
+        if (dateRank(t) >= 0)
+            return t;
+        const QString passed = to > from ? passedType(in, from, to, scope) : QString();
+        return dateRank(passed) >= 0 ? passed : QString();
+    };
+    // The parts of `in` (from the last one back) converted to `date`; `parts` the ones to convert.
+    const auto convertParts = [&](Seq &in, QList<std::pair<qsizetype, qsizetype>> parts, const QString &date) {
+        std::sort(parts.begin(), parts.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[from, to] : parts) {
+            if (to <= from || (to - from == 1 && is(in.at(from), "null")) || dateRank(dateOfPart(in, from, to)) >= 0)
+                continue;
+            const QString kind = expressionKind(in, from, to, scope);
+            if (kindRank(kind) >= 0) {
+                if (date == u"date") {
+                    clashed(QStringLiteral("Operand type clash: %1 is incompatible with date").arg(kind));
+                    continue;
+                }
+            } else if (kind != u"text") {
+                continue;
+            }
+            convertedTo(in, from, to, date);
+        }
+    };
+    // Values of one type by precedence: the widest date among them, where there is one.
+    const auto widest = [&](const Seq &in, const QList<std::pair<qsizetype, qsizetype>> &parts) {
+        QString date;
+        for (const auto &[from, to] : parts) {
+            const QString t = dateOfPart(in, from, to);
+            if (dateRank(t) > dateRank(date))
+                date = t;
+        }
+        return date;
+    };
+    // From the last CASE or call back, so that an inner one is converted before the one around
+    // it is typed, and the nodes before stay where they are.
+    for (qsizetype k = seq.size() - 1; k >= 0; --k) {
+        const Node &n = seq.at(k);
+        if (is(n, "case")) {
+            const qsizetype end = caseEnd(seq, k, seq.size());
+            if (end < 0)
+                continue;
+            QList<std::pair<qsizetype, qsizetype>> results;
+            caseResults(seq, k, end, [&](qsizetype from, qsizetype to) { results << std::pair{from, to}; });
+            if (const QString date = widest(seq, results); !date.isEmpty())
+                convertParts(seq, results, date);
+            continue;
+        }
+        if (n.kind != K::Word || k + 1 >= seq.size() || seq.at(k + 1).kind != K::Group)
+            continue;
+        Seq &args = seq[k + 1].kids;
+        const QString f = lowered(n.text);
+        if (f == u"coalesce" || f == u"iif" || f == u"choose") {
+            const auto parts = argumentRanges(args, f == u"coalesce" ? 0 : 1);
+            if (f == u"iif" && parts.size() != 2)
+                continue;
+            if (const QString date = widest(args, parts); !date.isEmpty())
+                convertParts(args, parts, date);
+        } else if (f == u"isnull" || f == u"nullif") {
+            const auto first = argumentRanges(args, 0, 1), second = argumentRanges(args, 1);
+            if (first.size() != 1 || second.size() != 1)
+                continue;
+            if (const QString date = dateOfPart(args, first.first().first, first.first().second); !date.isEmpty())
+                convertParts(args, second, date);
+        }
+    }
+}
+
+// CAST and CONVERT of a number to a date, a datetime2, a time or a datetimeoffset: the server
+// does not make them (529, before the batch runs); the engine would count the number as days.
+// A number to a datetime or a smalldatetime is made (its days after 1900-01-01).
+void StatementTypes::numbersCastToDates(Seq &seq, const Scope &scope) const
+{
+    for (qsizetype k = 0; k + 1 < seq.size(); ++k) {
+        const bool cast = is(seq.at(k), "cast") || is(seq.at(k), "try_cast");
+        const bool convert = is(seq.at(k), "convert") || is(seq.at(k), "try_convert");
+        if ((!cast && !convert) || seq.at(k + 1).kind != K::Group)
+            continue;
+        const Seq &args = seq.at(k + 1).kids;
+        QString type;
+        qsizetype from = 0, to = 0;
+        if (cast) {
+            for (qsizetype a = args.size() - 1; a > 0; --a)
+                if (is(args.at(a), "as")) {
+                    type = emit(args.mid(a + 1));
+                    to = a;
+                    break;
+                }
+        } else {
+            const auto parts = argumentRanges(args, 0, 2);
+            if (parts.size() != 2)
+                continue;
+            type = emit(args.mid(parts.at(0).first, parts.at(0).second - parts.at(0).first));
+            from = parts.at(1).first;
+            to = parts.at(1).second;
+        }
+        const QString base = lowered(type.trimmed().section(u'(', 0, 0).trimmed());
+        if (to <= from || !(base == u"date" || base == u"datetime2" || base == u"time" || base == u"datetimeoffset"))
+            continue;
+        const QString kind = expressionKind(args, from, to, scope);
+        if (kindRank(kind) >= 0)
+            clashed(QStringLiteral("Explicit conversion from data type %1 to %2 is not allowed.").arg(kind, base), 529);
+    }
+}
+
 QString valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared)
 {
     QString clash;
@@ -1029,6 +1172,27 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
                 continue;
             convert(seq, low + 1, comparandEnd(seq, low + 1), t, expression);
             convert(seq, k + 1, low, t, expression);
+        } else if (is(op, "case") && k + 1 < seq.size() && !is(seq.at(k + 1), "when")) {
+            // CASE x WHEN v ...: x compared with each value.
+            const qsizetype valueEnd = comparandEnd(seq, k + 1);
+            QString t = valueEnd == k + 2 ? typedColumn(k + 1) : QString();
+            const bool expression = t.isEmpty();
+            if (expression)
+                t = typedExpression(k + 1, valueEnd);
+            if (t.isEmpty() || (expression && t == u"bit"))
+                continue;
+            QList<qsizetype> whens;
+            int depth = 0;
+            for (qsizetype w = valueEnd; w < seq.size(); ++w) {
+                if (is(seq.at(w), "case"))
+                    ++depth;
+                else if (is(seq.at(w), "end") && depth-- == 0)
+                    break;
+                else if (depth == 0 && is(seq.at(w), "when"))
+                    whens << w;
+            }
+            for (qsizetype w = whens.size() - 1; w >= 0; --w)
+                convert(seq, whens.at(w) + 1, comparandEnd(seq, whens.at(w) + 1), t, expression);
         } else if (is(op, "in") && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group) {
             const qsizetype column = k > 0 && is(seq.at(k - 1), "not") ? k - 2 : k - 1;
             const QString t = typedColumn(column);
@@ -1123,7 +1287,23 @@ qsizetype StatementTypes::comparedWithSubquery(Seq &seq, qsizetype k, const Scop
         to -= 2;
     else if (hasAlias(item))
         to -= 1;
-    if (left.what == Comparand::Other || to <= from)
+    if (to <= from)
+        return 0;
+    // A date looked for among numbers or texts: each one converts to the date (a number to a
+    // datetime; with a date the type clash).
+    if (left.what == Comparand::Other && left.to > left.from) {
+        const QString date = dateOfExpression(seq, left.from, left.to, scope);
+        if (date != u"datetime" && date != u"smalldatetime" && date != u"date")
+            return 0;
+        const Scope inner = scopeOf(query, &scope);
+        const QString kind = expressionKind(query, from, to, inner);
+        if (kindRank(kind) >= 0 && date == u"date")
+            clashed(QStringLiteral("Operand type clash: date is incompatible with %1").arg(kind));
+        else if (kindRank(kind) >= 0 || kind == u"text")
+            convertedTo(query, from, to, date);
+        return 0;
+    }
+    if (left.what == Comparand::Other)
         return 0;
     const Scope inner = scopeOf(query, &scope);
     if (const QString type = passedType(query, from, to, inner); isDateOrBit(type))

@@ -18,8 +18,10 @@ void StatementTypes::newStatement() const
     statementTables.clear();
     statementTableNames.clear();
     statementCtes.clear();
+    statementCteNames.clear();
     untypedCompared.clear();
     clash.clear();
+    clashNumber = 206;
     refused.clear();
 }
 
@@ -49,6 +51,14 @@ void StatementTypes::commonTableExpressions(const Seq &seq) const
             return;
         const Seq &query = seq.at(i + 1).kids;
         QHash<QString, QString> columns;
+        // Every column name: the column list's, else the query's (an anchor's by its first select).
+        std::optional<QSet<QString>> all;
+        if (!names.isEmpty() && !names.contains(QString()))
+            statementCteNames.insert(name, QSet<QString>(names.cbegin(), names.cend()));
+        const auto keepNames = [&]() {
+            if (names.isEmpty() && all && !all->contains(QString()))
+                statementCteNames.insert(name, *all);
+        };
         if (!query.isEmpty() && is(query.at(0), "select")) {
             bool ordered = true;
             // A recursive expression's columns are of its anchor's types (the first select's),
@@ -58,7 +68,8 @@ void StatementTypes::commonTableExpressions(const Seq &seq) const
             if (recursive) {
                 QHash<QString, QString> anchor;
                 bool anchorOrdered = true;
-                const QList<std::pair<QString, QString>> first = queryColumns(selects.first(), nullptr, &anchorOrdered);
+                const QList<std::pair<QString, QString>> first = queryColumns(selects.first(), nullptr, &anchorOrdered, &all);
+                keepNames();
                 for (qsizetype c = 0; c < first.size(); ++c) {
                     const QString column = names.isEmpty() ? lowered(first.at(c).first) : anchorOrdered ? names.value(c) : QString();
                     if (!column.isEmpty() && !first.at(c).second.isEmpty() && first.at(c).second != u"null")
@@ -71,7 +82,8 @@ void StatementTypes::commonTableExpressions(const Seq &seq) const
                 ++i;
                 continue;
             }
-            const QList<std::pair<QString, QString>> result = queryColumns(query, nullptr, &ordered);
+            const QList<std::pair<QString, QString>> result = queryColumns(query, nullptr, &ordered, &all);
+            keepNames();
             for (qsizetype c = 0; c < result.size(); ++c) {
                 // By the names the column list gives them (by position) or the query's own.
                 const QString column = names.isEmpty() ? lowered(result.at(c).first) : ordered ? names.value(c) : QString();
@@ -180,14 +192,18 @@ namespace {
 
 // The columns of the table or derived table at seq[at]: under its alias, if one follows,
 // and by their own names in `byName`, where a name two of them have is ambiguous.
+// `all`, where given, is every column name it has.
 void addTable(Scope &scope, const Seq &seq, qsizetype at, const QHash<QString, QString> &cols,
-                     QHash<QString, QString> &byName, QSet<QString> &ambiguous)
+                     QHash<QString, QString> &byName, QSet<QString> &ambiguous, const QSet<QString> *all = nullptr)
 {
     qsizetype a = at + 1;
     if (a < seq.size() && is(seq.at(a), "as"))
         ++a;
-    if (a < seq.size() && (seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) && !isStopWord(seq.at(a)))
+    if (a < seq.size() && (seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) && !isStopWord(seq.at(a))) {
         scope.byQualifier.insert(lowered(seq.at(a).text), cols);
+        if (all)
+            scope.namesOf.insert(lowered(seq.at(a).text), *all);
+    }
     // The first table's columns are shared as they are: no name of them is ambiguous yet.
     if (byName.isEmpty()) {
         byName = cols;
@@ -259,6 +275,18 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
         if (!table)
             continue;
         tables = true;
+        // STRING_SPLIT (by itself or by APPLY, rewritten before): a table of the text's parts,
+        // `value` of the text's type, and `ordinal` with its third argument 1.
+        if ((n.kind == K::Raw || n.kind == K::Word) && i + 1 < seq.size() && seq.at(i + 1).kind == K::Group
+            && (lowersTo(n.text, "tsql_string_split") || lowersTo(n.text, "tsql_string_split_ordinal"))) {
+            QSet<QString> all{QStringLiteral("value")};
+            if (lowersTo(n.text, "tsql_string_split_ordinal"))
+                all.insert(QStringLiteral("ordinal"));
+            names.unite(all);
+            const QHash<QString, QString> columns{{QStringLiteral("value"), QStringLiteral("derived text")}};
+            addTable(scope, seq, i + 1, columns, scope.derived, ambiguous, &all);
+            continue;
+        }
         if (n.kind != K::Name && n.kind != K::Group) {
             closed = false; // a table function, or a table the typing does not know
             continue;
@@ -267,30 +295,38 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
             // A derived table: the columns whose type its select list tells; its alias
             // hides an outer table's of the same name.
             QHash<QString, QString> columns;
+            std::optional<QSet<QString>> all;
             if (!n.kids.isEmpty() && is(n.kids.at(0), "select")) {
                 bool ordered = true;
-                const auto selected = queryColumns(n.kids, parent, &ordered);
-                // A * counted out of the hash of the tables' typed columns may leave names out.
-                if (selected.isEmpty() || !ordered)
-                    closed = false;
-                for (const auto &[column, type] : selected) {
-                    if (column.isEmpty())
-                        closed = false;
-                    names.insert(lowered(column));
+                // A * gives the columns of the hash of the tables' typed columns, which may leave
+                // names out: the names are counted from every table its select reads.
+                const auto selected = queryColumns(n.kids, parent, &ordered, &all);
+                for (const auto &[column, type] : selected)
                     if (!column.isEmpty() && !type.isEmpty() && type != u"null")
                         columns.insert(lowered(column), type);
-                }
-            } else {
-                closed = false;
+                if (selected.isEmpty() || (all && all->contains(QString())))
+                    all.reset();
             }
-            addTable(scope, seq, i, columns, scope.derived, ambiguous);
+            if (all)
+                names.unite(*all);
+            else
+                closed = false;
+            addTable(scope, seq, i, columns, scope.derived, ambiguous, all ? &*all : nullptr);
             continue;
         }
         if (const auto cte = statementCtes.constFind(lowered(lastPart(n)));
             cte != statementCtes.constEnd() && (n.kind != K::Name || n.parts.size() == 1)) {
-            closed = false; // its columns whose type is told only
+            // Its columns whose type is told; every name of them where they are counted out.
+            const auto all = statementCteNames.constFind(cte.key());
+            if (all == statementCteNames.constEnd()) {
+                closed = false;
+            } else {
+                names.unite(*all);
+                scope.namesOf.insert(cte.key(), *all);
+            }
             scope.byQualifier.insert(cte.key(), *cte);
-            addTable(scope, seq, i, *cte, scope.derived, ambiguous);
+            addTable(scope, seq, i, *cte, scope.derived, ambiguous,
+                     all == statementCteNames.constEnd() ? nullptr : &*all);
             continue;
         }
         QString name;
@@ -299,10 +335,13 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
             closed = false;
             continue;
         }
+        QSet<QString> all;
         for (auto it = known->cbegin(); it != known->cend(); ++it)
-            names.insert(it.key());
+            all.insert(it.key());
+        names.unite(all);
         scope.byQualifier.insert(lowered(name), *known);
-        addTable(scope, seq, i, *known, scope.unqualified, ambiguous);
+        scope.namesOf.insert(lowered(name), all);
+        addTable(scope, seq, i, *known, scope.unqualified, ambiguous, &all);
     }
     scope.names = std::move(names);
     scope.closed = closed && tables;
@@ -459,14 +498,29 @@ QList<Seq> setOperands(const Seq &query)
 // (of all its tables, of t) by their names, in no order the catalog keeps: *ordered is false
 // then. The columns of UNION, EXCEPT and INTERSECT have the names of the first select's and
 // the types of them all (combinedType), where no select has a * and each has as many columns.
-QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query, const Scope *parent, bool *ordered) const
+QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query, const Scope *parent, bool *ordered,
+                                                                std::optional<QSet<QString>> *names) const
 {
     *ordered = true;
     QList<std::pair<QString, QString>> out;
     const QList<Seq> selects = setOperands(query);
+    if (names)
+        names->emplace();
+    // The first select's names, where they are all counted out.
+    const auto named = [names](const QString &name) {
+        if (names && *names)
+            (*names)->insert(lowered(name));
+    };
+    const auto unnamed = [names]() {
+        if (names)
+            names->reset();
+    };
     for (const Seq &select : selects) {
-        if (select.isEmpty() || !is(select.at(0), "select"))
+        const bool first = &select == &selects.first();
+        if (select.isEmpty() || !is(select.at(0), "select")) {
+            unnamed();
             return {};
+        }
         const Scope inner = scopeOf(select, parent);
         QList<std::pair<QString, QString>> columns;
         for (Seq item : selectListItems(select)) {
@@ -480,12 +534,17 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
                     const QList<StarColumn> star =
                         starColumns(select, ofTable ? lowered(item.at(0).parts.first()) : QString());
                     if (!star.isEmpty()) {
-                        for (const StarColumn &c : star)
+                        for (const StarColumn &c : star) {
                             columns.append({c.name, c.type});
+                            if (first)
+                                named(c.name);
+                        }
                         continue;
                     }
-                    if (&select == &selects.first())
+                    if (first) {
+                        unnamed();
                         return {};
+                    }
                     // Not counted out: the UNION's columns (named by its first select) are of
                     // types the typing cannot tell.
                     for (auto &column : out)
@@ -499,17 +558,39 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
                     tables = inner.byQualifier.value(lowered(item.at(0).parts.first()));
                 for (auto it = tables.cbegin(); it != tables.cend(); ++it)
                     columns.append({it.key(), passedOn(it.value())});
+                // Its names: every table's of the select where the typing knows every one's.
+                if (names && *names) {
+                    const auto table = ofTable ? inner.namesOf.constFind(lowered(item.at(0).parts.first()))
+                                               : inner.namesOf.constEnd();
+                    if (all && inner.closed)
+                        (*names)->unite(inner.names);
+                    else if (ofTable && table != inner.namesOf.constEnd())
+                        (*names)->unite(*table);
+                    else
+                        unnamed();
+                }
                 continue;
             }
             const QString name = itemName(item);
             columns.append({name, item.isEmpty() ? QString() : passedType(item, 0, item.size(), inner)});
+            if (first) {
+                QString unquoted = name;
+                if (unquoted.size() >= 2 && unquoted.startsWith(u'\'') && unquoted.endsWith(u'\''))
+                    unquoted = unquoted.mid(1, unquoted.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+                if (unquoted.isEmpty())
+                    unnamed();
+                else
+                    named(unquoted);
+            }
         }
-        if (&select == &selects.first()) {
+        if (first) {
             out = columns;
             continue;
         }
-        if (columns.size() != out.size())
+        if (columns.size() != out.size()) {
+            unnamed();
             return {};
+        }
         for (qsizetype c = 0; c < out.size(); ++c)
             out[c].second = combinedType(out.at(c).second, columns.at(c).second);
     }
