@@ -4,11 +4,11 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/Suma.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/Kontroly.h"
 
-#include <cmath>
 #include <iterator>
 
 bool vykonaj(const QString &statement)
@@ -121,7 +121,7 @@ QStringList ineAgendy(const QString &agenda, bool pary)
 
 qint64 naCenty(const QVariant &v)
 {
-    return std::llround(v.toDouble() * 100.0);
+    return Suma::zHodnoty(v, Suma::Doklady).jednotky();
 }
 
 } // namespace prepocty

@@ -16,10 +16,10 @@ struct KnihaPlatieb;
 
 namespace prepocty {
 
-// The ledger of payments of the rows as they are, of every document or (`cisla`) of what the
-// documents of those numbers are paid and share: the one the reads `c` of the write or run
-// hold where it holds that, else worked out (and kept in them where given); nothing after a
-// failed read (reported).
-std::shared_ptr<const KnihaPlatieb> knihaBehu(CitaniaZapisu *c, const std::optional<QSet<QString>> &cisla);
+// The ledger of payments of the rows as they are (of the context's year and tables), of every
+// document or (`cisla`) of what the documents of those numbers are paid and share: the one the
+// reads `c` of the write or run hold where it holds that, else worked out (and kept in them
+// where given); nothing after a failed read (reported).
+std::shared_ptr<const KnihaPlatieb> knihaBehu(const KontextPenazi &kontext, CitaniaZapisu *c, const std::optional<QSet<QString>> &cisla);
 
 } // namespace prepocty

@@ -141,7 +141,10 @@ struct Kandidat {
 class Uctovanie
 {
 public:
-    Uctovanie(const QStringList &agendy, std::optional<QHash<QString, QStringList>> *zoznamy) : agendy_(agendy), zoznamy_(zoznamy) {}
+    Uctovanie(const KontextPenazi &kontext, const QStringList &agendy, std::optional<QHash<QString, QStringList>> *zoznamy)
+        : kontext_(kontext), agendy_(agendy), zoznamy_(zoznamy)
+    {
+    }
     Uctovanie(const Uctovanie &) = delete;
     Uctovanie &operator=(const Uctovanie &) = delete;
     ~Uctovanie();
@@ -195,6 +198,7 @@ private:
     int koren(int d);
     int uzolCisla(const QString &cislo);
 
+    const KontextPenazi &kontext_; // the year, its tables and the accounting database
     QStringList agendy_;
     std::optional<QHash<QString, QStringList>> *zoznamy_; // the write's read of the invoices naming lists, or none
     KnihaPlatieb kniha_;
@@ -271,14 +275,14 @@ bool Uctovanie::naplnTabulku(const QString &tabulka, const QString &stlpce, cons
 bool Uctovanie::uzavri(const QSet<QString> &semena)
 {
     ohranicene_ = true;
-    const QString dc = transRoku("trans_dc"), ro = transRoku("trans_ro"), fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
+    const QString dc = transRoku(kontext_, "trans_dc"), ro = transRoku(kontext_, "trans_ro"), fk = tabulkaUctovnictva(kontext_, TabulkaUctovnictva::RucnePary);
     const QString id = stlpecNa(riadokFaktury), faktura = stlpecZ(riadokFaktury), riadok = stlpecNa(rozpisRiadku);
     // The year's invoices naming lists, read once in the write: their numbers.
     std::optional<QHash<QString, QStringList>> vlastne;
     std::optional<QHash<QString, QStringList>> &precitane = zoznamy_ ? *zoznamy_ : vlastne;
     if (!precitane) {
         QHash<QString, QStringList> zoznamy;
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY() + rokPredpisu()
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY(kontext_) + rokPredpisu(kontext_)
                                                + QStringLiteral(" and (objed like '%,%' or zmluva like '%,%')"));
         if (!::citaj(q))
             return false;
@@ -327,7 +331,7 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
             // lines naming one, the postings the hand pairs of one name.
             const QString n = nove(cislaTabulka, "c");
             if (!pridajDalsie(fakturyTabulka, "f", id,
-                              PREDPISY() + rokPredpisu() + QStringLiteral(" and (LTrim(RTrim(objed)) in ") + n + QStringLiteral(" or LTrim(RTrim(zmluva)) in ") + n + u')')
+                              PREDPISY(kontext_) + rokPredpisu(kontext_) + QStringLiteral(" and (LTrim(RTrim(objed)) in ") + n + QStringLiteral(" or LTrim(RTrim(zmluva)) in ") + n + u')')
                 || (!polozkyZoznamov.isEmpty()
                     && !pridajDalsie(fakturyTabulka, "f", QStringLiteral("z.f"), zoznamyTabulka + QStringLiteral(" z where z.c in ") + n))
                 || (pokladna
@@ -347,7 +351,7 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
             for (const char *stlpec : {"objed", "zmluva"}) {
                 const QString cislo = QStringLiteral("LTrim(RTrim(") + QLatin1String(stlpec) + QStringLiteral("))");
                 if (!pridajDalsie(cislaTabulka, "c", cislo,
-                                  PREDPISY() + QStringLiteral(" where ") + id + QStringLiteral(" in ") + f + QStringLiteral(" and ") + QLatin1String(stlpec)
+                                  PREDPISY(kontext_) + QStringLiteral(" where ") + id + QStringLiteral(" in ") + f + QStringLiteral(" and ") + QLatin1String(stlpec)
                                       + QStringLiteral(" not like '%,%' and ") + cislo + QStringLiteral("<>''")))
                     return false;
             }
@@ -453,7 +457,7 @@ bool Uctovanie::citajDoklady()
     }
     for (int a = 0; a < agendy_.size(); ++a) {
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, cislo, rodcis, p_dan, ") + kody.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                                               + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where 1=1") + lenDoklady(a));
+                                               + tabulkaAgendy(kontext_, agendy_.at(a)) + QStringLiteral(" d where 1=1") + lenDoklady(a));
         if (!::citaj(q))
             return false;
         if (q.recCount() == 0)
@@ -499,8 +503,8 @@ bool Uctovanie::citajDoklady()
 bool Uctovanie::citajFaktury()
 {
     const QString id = stlpecNa(riadokFaktury);
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva, ico, sk_tot, uhradene, stavuhr from ") + PREDPISY()
-                                           + rokPredpisu() + lenFaktury(id) + QStringLiteral(" order by ") + id);
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva, ico, sk_tot, uhradene, stavuhr from ") + PREDPISY(kontext_)
+                                           + rokPredpisu(kontext_) + lenFaktury(id) + QStringLiteral(" order by ") + id);
     if (!::citaj(q))
         return false;
     if (q.recCount() > 0)
@@ -552,7 +556,7 @@ bool Uctovanie::citajRozpisy()
     sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ro.IDPOLro, ro.IDHLro, ro.porro, ro.sumaro, case when ") + zapocitanyRozpis(ro)
                                            + QStringLiteral(" then 1 else 0 end, dc.") + stlpceZ(riadokFaktury).value(0) + QStringLiteral(", ")
                                            + cisloPokladne(dc) + QStringLiteral(", ") + kluc.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                                           + transRoku("trans_ro") + QStringLiteral(" ro left join ") + transRoku("trans_dc") + u' ' + dc
+                                           + transRoku(kontext_, "trans_ro") + QStringLiteral(" ro left join ") + transRoku(kontext_, "trans_dc") + u' ' + dc
                                            + QStringLiteral(" on ") + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" where 1=1") + lenRozpisy(ro));
     if (!::citaj(q))
         return false;
@@ -608,7 +612,7 @@ bool Uctovanie::citajPary()
 {
     // The counted postings the hand pairs name, each with the pairs' numbers: a pair without a
     // posting id names those of its header and line number, one with it that posting alone.
-    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary), ro = transRoku("trans_ro");
+    const QString fk = tabulkaUctovnictva(kontext_, TabulkaUctovnictva::RucnePary), ro = transRoku(kontext_, "trans_ro");
     QStringList casti;
     for (const DruhParu druh : {DruhParu::NaRozpisy, DruhParu::NaRozpis})
         casti << QStringLiteral("select ro.IDPOLro, ro.IDHLro, ro.porro, LTrim(RTrim(p.") + parovaciStlpec() + QStringLiteral(")) from ") + ro
@@ -631,7 +635,7 @@ bool Uctovanie::citajPary()
     // number as it is written, since numbers the collation reads alike are one to a distinct.
     for (int a = 0; a < agendy_.size(); ++a)
         if (!citajDoklady(QStringLiteral("select n.c, d.tmst from (select LTrim(RTrim(") + parovaciStlpec() + QStringLiteral(")) as c from ") + fk
-                              + QStringLiteral(") n, ") + tabulkaAgendy(agendy_.at(a)) + QStringLiteral(" d where ")
+                              + QStringLiteral(") n, ") + tabulkaAgendy(kontext_, agendy_.at(a)) + QStringLiteral(" d where ")
                               + cisloJe(a, QStringLiteral("n.c"), false, false) + lenDoklady(a),
                           a, [&](const sql::Select &r, int d) {
                               std::vector<int> &v = dokladyParov_[r.value(1).toString()];
@@ -662,8 +666,8 @@ bool Uctovanie::citajPokladnu()
     // Asked only where a voucher of the centre is reached and not every posting was read.
     if (!centrum || !ohranicene_)
         return true;
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(agendy_.at(platobne)) + QStringLiteral(" where hs='1105' and ")
-                                           + obmedzenieNaRozpisoch(QString(), transRoku("trans_ro")));
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(kontext_, agendy_.at(platobne)) + QStringLiteral(" where hs='1105' and ")
+                                           + obmedzenieNaRozpisoch(QString(), transRoku(kontext_, "trans_ro")));
     if (!::citaj(q) || q.recCount() == 0)
         return false;
     rok1105_ = q.value(1).toLongLong() > 0;
@@ -963,10 +967,10 @@ std::vector<int> KnihaPlatieb::spolocne(const QString &cislo) const
     return out;
 }
 
-std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy, const std::optional<QSet<QString>> &cisla,
+std::optional<KnihaPlatieb> rozuctujPlatby(const KontextPenazi &kontext, const QStringList &agendy, const std::optional<QSet<QString>> &cisla,
                                            std::optional<QHash<QString, QStringList>> *zoznamy)
 {
-    Uctovanie u(agendy, zoznamy);
+    Uctovanie u(kontext, agendy, zoznamy);
     if (!u.citaj(cisla))
         return std::nullopt;
     KnihaPlatieb k = u.rozuctuj();

@@ -45,6 +45,8 @@
 //
 // Every amount is in whole cents, so that the shares add up exactly to what was paid.
 
+#include "budget/KontextPenazi.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -81,13 +83,13 @@ struct KnihaPlatieb {
     std::vector<int> spolocne(const QString &cislo) const;
 };
 
-// The ledger of the year's rows as they are now, of the agendas in their order (`agendy`, the
-// agendas' names as tabulkaAgendy takes them): of every document, or (`cisla`, trimmed) of the
+// The ledger of the year's rows as they are now (the context's year, tables and accounting
+// database), of the agendas in their order (`agendy`, the agendas' names as tabulkaAgendy takes them): of every document, or (`cisla`, trimmed) of the
 // documents of those numbers and of every document a payment reaching one of them reaches in
 // turn, which is all their paid sums and groups depend on (read through work tables of the
 // numbers, invoices and journal lines so reached, each looked up by what names it). Nothing
 // after a failed read (reported).
 // `zoznamy`, where given, keeps the year's invoices naming lists (their ids with the numbers
 // they name) for the next ledger of the same write: read where it holds none.
-std::optional<KnihaPlatieb> rozuctujPlatby(const QStringList &agendy, const std::optional<QSet<QString>> &cisla = std::nullopt,
+std::optional<KnihaPlatieb> rozuctujPlatby(const KontextPenazi &kontext, const QStringList &agendy, const std::optional<QSet<QString>> &cisla = std::nullopt,
                                            std::optional<QHash<QString, QStringList>> *zoznamy = nullptr);

@@ -5,6 +5,7 @@
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
+#include "core/Suma.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/BehPrepoctu.h"
@@ -105,12 +106,12 @@ bool zapisKnihu(const Beh &b, const QString &t, const QString &doklady, const QS
     // The orders, the year's most documents, read the year whole in a run of them all; any
     // other run what its documents' numbers reach, which is less.
     const std::shared_ptr<const KnihaPlatieb> kniha
-        = knihaBehu(b.vstupy.citania, tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla));
+        = knihaBehu(b.vstupy, b.vstupy.citania, tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla));
     if (!kniha)
         return false;
     QStringList hodnoty;
     const int miesto = poradieAgendy(b.vstupy.agenda);
-    const auto suma = [](qint64 centy) { return sql::number(double(centy) / 100.0, 2); };
+    const auto suma = [](qint64 centy) { return Suma::zJednotiek(centy, Suma::Doklady).text(); };
     for (const Ulozeny &u : ulozene) {
         const int d = kniha->doklad(miesto, u.kluc);
         const qint64 fakturovane = d >= 0 ? kniha->doklady[d].fakturovane : 0;
@@ -380,7 +381,7 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
     KontextPenazi k = kontext;
     if (!k.citania)
         k.citania = &citania;
-    const std::shared_ptr<const KnihaPlatieb> kniha = knihaBehu(k.citania, QSet<QString>{c});
+    const std::shared_ptr<const KnihaPlatieb> kniha = knihaBehu(k, k.citania, QSet<QString>{c});
     if (!kniha)
         return false;
     const int vlastna = poradieAgendy(agenda.trimmed());

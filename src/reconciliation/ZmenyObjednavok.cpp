@@ -258,7 +258,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
         QStringList agendy{QStringLiteral("objednavky")};
         for (const char *a : ineAgendy)
             agendy << QLatin1String(a);
-        const std::optional<KnihaPlatieb> kniha = rozuctujPlatby(agendy, cisla);
+        const std::optional<KnihaPlatieb> kniha = rozuctujPlatby(k, agendy, cisla);
         if (!kniha)
             return std::nullopt;
         QStringList dalsie;
