@@ -40,8 +40,9 @@ struct CitaniaZapisu {
     // The write needs both (its documents sharing a payment are looked for by both columns):
     // one pass reads them together.
     bool obaStlpce = false;
-    // The year's invoices naming lists, each id with the numbers it names (the ledger's closure
-    // reads them once in the write, which changes no invoice).
+    // The year's invoices naming lists, contracts or numbers after blanks, each id with the
+    // numbers it names (the ledger's closure reads them once in the write, which changes no
+    // invoice).
     std::optional<QHash<QString, QStringList>> zoznamyFaktur;
     // The ledger of payments of the rows as they are (reconciliation/KnihaPlatieb.h): worked out
     // once for the steps that read the same rows, dropped by whatever changes what it read (the

@@ -200,7 +200,7 @@ private:
 
     const KontextPenazi &kontext_; // the year, its tables and the accounting database
     QStringList agendy_;
-    std::optional<QHash<QString, QStringList>> *zoznamy_; // the write's read of the invoices naming lists, or none
+    std::optional<QHash<QString, QStringList>> *zoznamy_; // the write's read of the invoices naming lists, contracts or numbers after blanks, or none
     KnihaPlatieb kniha_;
     std::vector<Doklad> doklady_;
     QHash<QString, std::vector<int>> podlaCisla_; // by the number trimmed: every agenda's documents
@@ -218,7 +218,7 @@ private:
     std::vector<int> rodic_;
     QHash<QString, int> uzlyCisel_; // a number's node among the groups' (after the documents')
     bool ohranicene_ = false;         // the reads are bounded by the work tables below
-    bool textoveCisla_ = false;       // a number of them is no whole number
+    bool textoveCisla_ = false;       // a number of them may be an order's as a text alone
     QStringList tabulky_;             // the work tables made, dropped at the end
 };
 
@@ -277,13 +277,17 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     ohranicene_ = true;
     const QString dc = transRoku(kontext_, "trans_dc"), ro = transRoku(kontext_, "trans_ro"), fk = tabulkaUctovnictva(kontext_, TabulkaUctovnictva::RucnePary);
     const QString id = stlpecNa(riadokFaktury), faktura = stlpecZ(riadokFaktury), riadok = stlpecNa(rozpisRiadku);
-    // The year's invoices naming lists, read once in the write: their numbers.
+    // The year's invoices naming numbers where the index of objed does not find them, read once
+    // in the write: the lists, every invoice naming a contract (zmluva), and a number written
+    // after blanks; each with the numbers it names. The rounds find every other invoice naming
+    // a number by that index (objed compares as the collation does, blanks after it aside)
+    // instead of a pass over the year's invoices for each round.
     std::optional<QHash<QString, QStringList>> vlastne;
     std::optional<QHash<QString, QStringList>> &precitane = zoznamy_ ? *zoznamy_ : vlastne;
     if (!precitane) {
         QHash<QString, QStringList> zoznamy;
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY(kontext_) + rokPredpisu(kontext_)
-                                               + QStringLiteral(" and (objed like '%,%' or zmluva like '%,%')"));
+                                               + QStringLiteral(" and (objed like '%,%' or objed like ' %' or zmluva<>'')"));
         if (!::citaj(q))
             return false;
         if (q.recCount() > 0)
@@ -292,22 +296,33 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
         precitane = std::move(zoznamy);
     }
     const QHash<QString, QStringList> &zoznamy = *precitane;
-    // The work tables the reads are bounded by, each value with the round of the closure that
-    // reached it (k): the numbers (trimmed), the invoices' ids, the journal lines' ids; and the
-    // lists' numbers by invoice, so that the rounds follow lists in the database too.
-    QStringList zaciatok, polozkyZoznamov;
-    for (const QString &c : semena)
-        if (const QString n = c.trimmed().toUpper(); !n.isEmpty())
-            zaciatok << u'(' + sql::quote(n) + QStringLiteral(",0)");
-    zaciatok.sort();
-    for (auto it = zoznamy.cbegin(); it != zoznamy.cend(); ++it)
+    // Those invoices are followed here, not in the database: by each number they name, the
+    // invoices (their ids as read), and by each invoice, its numbers. An invoice's id and a
+    // number are one as the work tables' values are (blanks around them and case aside).
+    const auto kluc = [](const QString &x) { return x.trimmed().toUpper(); };
+    QHash<QString, QStringList> fakturyCisla, cislaFaktury;
+    for (auto it = zoznamy.cbegin(); it != zoznamy.cend(); ++it) {
+        cislaFaktury[kluc(it.key())] += *it;
         for (const QString &n : *it)
-            polozkyZoznamov << u'(' + sql::quote(it.key()) + u',' + sql::quote(n) + u')';
-    polozkyZoznamov.sort();
-    const QString zoznamyTabulka = QStringLiteral("#kniha_zoznamy");
+            fakturyCisla[n] << it.key();
+    }
+    // The work tables the reads are bounded by, each value with the round of the closure that
+    // reached it (k): the numbers (trimmed), the invoices' ids, the journal lines' ids. What they
+    // hold of numbers and invoices is known here too (zname...), and what the last round reached
+    // (nove...).
+    QSet<QString> znameCisla, znameFaktury, noveCisla, noveFaktury;
+    QStringList zaciatok;
+    for (const QString &c : semena)
+        if (const QString n = c.trimmed().toUpper(); !n.isEmpty() && !znameCisla.contains(n)) {
+            zaciatok << u'(' + sql::quote(n) + QStringLiteral(",0)");
+            znameCisla.insert(n);
+        }
+    noveCisla = znameCisla;
+    zaciatok.sort();
     if (!naplnTabulku(cislaTabulka, QStringLiteral("c, k"), zaciatok) || !naplnTabulku(fakturyTabulka, QStringLiteral("f, k"), {})
-        || !naplnTabulku(riadkyTabulka, QStringLiteral("j, k"), {}) || (!polozkyZoznamov.isEmpty() && !naplnTabulku(zoznamyTabulka, QStringLiteral("f, c"), polozkyZoznamov)))
+        || !naplnTabulku(riadkyTabulka, QStringLiteral("j, k"), {}))
         return false;
+    const QString rocne = PREDPISY(kontext_) + rokPredpisu(kontext_);
     // The postings' column that names their journal line, of `ro`.
     const QString riadokRozpisu = QStringLiteral("ro.") + stlpceZ(rozpisRiadku).value(0);
     const QString parovaci = QStringLiteral("LTrim(RTrim(p.") + parovaciStlpec() + QStringLiteral("))");
@@ -315,6 +330,7 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     // voucher's ("P" and a variable symbol: the cash-desk lines are looked at only for those).
     int noveC = int(zaciatok.size()), noveF = 0, noveR = 0;
     bool pokladna = std::any_of(semena.cbegin(), semena.cend(), [](const QString &n) { return n.trimmed().toUpper().startsWith(u'P'); });
+    const auto jePokladna = [](const QString &n) { return n.startsWith(u'P', Qt::CaseInsensitive); };
     for (int kolo = 0; noveC > 0 || noveF > 0 || noveR > 0; ++kolo) {
         const QString k = QString::number(kolo), dalsie = QString::number(kolo + 1);
         const auto nove = [&k](const QString &tabulka, const char *stlpec) -> QString {
@@ -327,13 +343,10 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
                            + QLatin1String(stlpec) + QStringLiteral(" from ") + tabulka + u')');
         };
         if (noveC > 0) {
-            // The numbers: the invoices naming one of them by itself or in a list, the cash-desk
-            // lines naming one, the postings the hand pairs of one name.
+            // The numbers: the invoices naming one of them by objed (the others are followed
+            // below), the cash-desk lines naming one, the postings the hand pairs of one name.
             const QString n = nove(cislaTabulka, "c");
-            if (!pridajDalsie(fakturyTabulka, "f", id,
-                              PREDPISY(kontext_) + rokPredpisu(kontext_) + QStringLiteral(" and (LTrim(RTrim(objed)) in ") + n + QStringLiteral(" or LTrim(RTrim(zmluva)) in ") + n + u')')
-                || (!polozkyZoznamov.isEmpty()
-                    && !pridajDalsie(fakturyTabulka, "f", QStringLiteral("z.f"), zoznamyTabulka + QStringLiteral(" z where z.c in ") + n))
+            if (!pridajDalsie(fakturyTabulka, "f", id, rocne + QStringLiteral(" and objed in ") + n)
                 || (pokladna
                     && !pridajDalsie(riadkyTabulka, "j", riadok, dc + QStringLiteral(" where ") + cisloPokladne() + QStringLiteral(" in ") + n)))
                 return false;
@@ -345,7 +358,7 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
                     return false;
         }
         if (noveF > 0) {
-            // The invoices: the numbers they name (a list's from the lists' table) and their
+            // The invoices: the numbers they name (a list's are followed below) and their
             // journal lines.
             const QString f = nove(fakturyTabulka, "f");
             for (const char *stlpec : {"objed", "zmluva"}) {
@@ -355,8 +368,7 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
                                       + QStringLiteral(" not like '%,%' and ") + cislo + QStringLiteral("<>''")))
                     return false;
             }
-            if ((!polozkyZoznamov.isEmpty() && !pridajDalsie(cislaTabulka, "c", QStringLiteral("z.c"), zoznamyTabulka + QStringLiteral(" z where z.f in ") + f))
-                || !pridajDalsie(riadkyTabulka, "j", riadok, dc + QStringLiteral(" where ") + faktura + QStringLiteral(" in ") + f))
+            if (!pridajDalsie(riadkyTabulka, "j", riadok, dc + QStringLiteral(" where ") + faktura + QStringLiteral(" in ") + f))
                 return false;
         }
         if (noveR > 0) {
@@ -375,26 +387,72 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
                                       + QStringLiteral(" and ") + parovaci + QStringLiteral("<>''")))
                     return false;
         }
-        // What the round reached that no round before did.
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select (select count(*) from ") + cislaTabulka + QStringLiteral(" where k=") + dalsie
-                                               + QStringLiteral("), (select count(*) from ") + fakturyTabulka + QStringLiteral(" where k=") + dalsie
-                                               + QStringLiteral("), (select count(*) from ") + riadkyTabulka + QStringLiteral(" where k=") + dalsie
-                                               + QStringLiteral("), (select count(*) from ") + cislaTabulka + QStringLiteral(" where k=") + dalsie
-                                               + QStringLiteral(" and c like 'P%')"));
+        // What the round reached that no round before did: its numbers and invoices as they are,
+        // and how many journal lines.
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select 1, c from ") + cislaTabulka + QStringLiteral(" where k=") + dalsie
+                                               + QStringLiteral(" union all select 2, f from ") + fakturyTabulka + QStringLiteral(" where k=") + dalsie
+                                               + QStringLiteral(" union all select 3, convert(varchar(200), count(*)) from ") + riadkyTabulka
+                                               + QStringLiteral(" where k=") + dalsie);
         if (!::citaj(q) || q.recCount() < 1)
             return false;
-        q.first();
-        noveC = q.value(1).toInt();
-        noveF = q.value(2).toInt();
-        noveR = q.value(3).toInt();
-        pokladna = q.value(4).toInt() > 0;
+        QSet<QString> cisla, faktury;
+        for (q.first(); !q.eof(); q.next()) {
+            const QString v = q.value(2).toString();
+            switch (q.value(1).toInt()) {
+            case 1:
+                cisla.insert(kluc(v));
+                break;
+            case 2:
+                faktury.insert(kluc(v));
+                break;
+            default:
+                noveR = v.toInt();
+            }
+        }
+        q.close();
+        znameCisla.unite(cisla);
+        znameFaktury.unite(faktury);
+        // The round's invoices naming lists, contracts or numbers after blanks that this round's
+        // numbers reach, and their numbers, as the next round's too.
+        QStringList dalsieFaktury, dalsieCisla;
+        for (const QString &c : std::as_const(noveCisla))
+            for (const QString &f : fakturyCisla.value(c))
+                if (const QString kf = kluc(f); !znameFaktury.contains(kf)) {
+                    znameFaktury.insert(kf);
+                    faktury.insert(kf);
+                    dalsieFaktury << u'(' + sql::quote(f) + u',' + dalsie + u')';
+                }
+        for (const QString &f : std::as_const(noveFaktury))
+            for (const QString &c : cislaFaktury.value(f))
+                if (!znameCisla.contains(c)) {
+                    znameCisla.insert(c);
+                    cisla.insert(c);
+                    dalsieCisla << u'(' + sql::quote(c) + u',' + dalsie + u')';
+                }
+        if (!naplnTabulku(fakturyTabulka, QStringLiteral("f, k"), dalsieFaktury) || !naplnTabulku(cislaTabulka, QStringLiteral("c, k"), dalsieCisla))
+            return false;
+        noveC = int(cisla.size());
+        noveF = int(faktury.size());
+        pokladna = std::any_of(cisla.cbegin(), cisla.cend(), jePokladna);
+        noveCisla = std::move(cisla);
+        noveFaktury = std::move(faktury);
     }
-    // Whether a number of them is no whole number (an order's is then compared as a text too).
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + cislaTabulka + QStringLiteral(" where try_convert(bigint, c) is null"));
-    if (!::citaj(q) || q.recCount() < 1)
+    // Whether a number of them that is no whole number may still be an order's as a text (the
+    // orders are then compared as texts too, a pass over them all). A text of ASCII letters,
+    // digits, blanks and the punctuation codes are made of equals an order's number, digits
+    // alone, only where it is those digits, which are a whole number; a contract's number such
+    // as "Z12/2026" is none. Any other character the collation may weigh otherwise.
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select c from ") + cislaTabulka + QStringLiteral(" where try_convert(bigint, c) is null"));
+    if (!::citaj(q))
         return false;
-    q.first();
-    textoveCisla_ = q.value(1).toInt() > 0;
+    const auto obycajny = [](QChar z) {
+        return (z >= u'0' && z <= u'9') || (z >= u'a' && z <= u'z') || (z >= u'A' && z <= u'Z') || QStringView(u" _-,;:!?./").contains(z);
+    };
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof() && !textoveCisla_; q.next()) {
+            const QString c = q.value(1).toString();
+            textoveCisla_ = !std::all_of(c.cbegin(), c.cend(), obycajny);
+        }
     return true;
 }
 

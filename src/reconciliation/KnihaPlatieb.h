@@ -89,7 +89,7 @@ struct KnihaPlatieb {
 // turn, which is all their paid sums and groups depend on (read through work tables of the
 // numbers, invoices and journal lines so reached, each looked up by what names it). Nothing
 // after a failed read (reported).
-// `zoznamy`, where given, keeps the year's invoices naming lists (their ids with the numbers
+// `zoznamy`, where given, keeps the year's invoices naming lists, contracts or numbers after blanks (their ids with the numbers
 // they name) for the next ledger of the same write: read where it holds none.
 std::optional<KnihaPlatieb> rozuctujPlatby(const KontextPenazi &kontext, const QStringList &agendy, const std::optional<QSet<QString>> &cisla = std::nullopt,
                                            std::optional<QHash<QString, QStringList>> *zoznamy = nullptr);

@@ -33,10 +33,11 @@ using namespace moneyline;
 
 const char *const agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
 const QString B = QStringLiteral("35111222");
-// The numbers each agenda's documents take: orders and miscellaneous documents share "9301".
+// The numbers each agenda's documents take: orders and miscellaneous documents share "9301";
+// a miscellaneous document's number may be written after a blank.
 const QStringList cislaAgendy[] = {{QStringLiteral("9301"), QStringLiteral("9302"), QStringLiteral("9303")},
                                    {QStringLiteral("Z-1"), QStringLiteral("Z-2")},
-                                   {QStringLiteral("N-1"), QStringLiteral("N-2"), QStringLiteral("9301")},
+                                   {QStringLiteral("N-1"), QStringLiteral("N-2"), QStringLiteral("9301"), QStringLiteral(" N-2")},
                                    {QStringLiteral("P91"), QStringLiteral("P92")}};
 const double sumy[] = {100, 200, 300, 500, 800};
 
@@ -124,6 +125,11 @@ protected:
             }
             if (o.isEmpty() || nahodne(4) == 0)
                 z = nahodne(3) ? jeden(cislaAgendy[1]) : QStringLiteral("Z-1,Z-2");
+            // Now and then a number written after a blank, as the accounting system may keep it.
+            if (!o.isEmpty() && nahodne(5) == 0)
+                o.prepend(u' ');
+            if (!z.isEmpty() && nahodne(5) == 0)
+                z.prepend(u' ');
             s += faktura(idvl, o, jeden({300.0, 500.0, 800.0, 1000.0}), z, ico);
             if (nahodne(6) == 0)
                 s += QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set uhradene=0, stavuhr='N' where idvl=")

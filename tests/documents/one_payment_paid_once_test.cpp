@@ -692,7 +692,9 @@ TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAs
             if (kind != sql::TraceKind::Select || !text.contains(QStringLiteral("predpisy"), Qt::CaseInsensitive))
                 return;
             citania.first += text.contains(QStringLiteral("objed like '%,%'"), Qt::CaseInsensitive);
-            citania.second += text.contains(QStringLiteral("zmluva like '%,%'"), Qt::CaseInsensitive);
+            // The ledger's read takes every invoice naming a contract, lists among them.
+            citania.second += text.contains(QStringLiteral("zmluva like '%,%'"), Qt::CaseInsensitive)
+                              || text.contains(QStringLiteral("zmluva<>''"), Qt::CaseInsensitive);
         });
         const bool ulozeny = zapisPenazi(z, kontextPenazi(druh)).ulozeny();
         sql::setStatementTrace({});
