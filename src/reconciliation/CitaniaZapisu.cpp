@@ -13,7 +13,8 @@ namespace prepocty {
 // documents of those numbers are paid and share: the run's or the write's (its context's reads),
 // worked out where the one kept does not hold it (then of its numbers too); nothing after a
 // failed read (reported).
-std::shared_ptr<const KnihaPlatieb> knihaBehu(const KontextPenazi &kontext, CitaniaZapisu *c, const std::optional<QSet<QString>> &cisla)
+std::shared_ptr<const KnihaPlatieb> knihaBehu(const KontextPenazi &kontext, CitaniaZapisu *c, const std::optional<QSet<QString>> &cisla,
+                                              const ZdrojCisel *zdroj)
 {
     if (c && c->kniha && (cisla ? c->kniha->drzi(*cisla) : c->kniha->vsetko))
         return c->kniha;
@@ -24,7 +25,7 @@ std::shared_ptr<const KnihaPlatieb> knihaBehu(const KontextPenazi &kontext, Cita
     QStringList nazvy;
     for (const Agenda &a : agendy)
         nazvy << QLatin1String(a.base);
-    std::optional<KnihaPlatieb> k = rozuctujPlatby(kontext, nazvy, semena, c ? &c->zoznamyFaktur : nullptr);
+    std::optional<KnihaPlatieb> k = rozuctujPlatby(kontext, nazvy, semena, c ? &c->zoznamyFaktur : nullptr, semena ? zdroj : nullptr);
     if (!k)
         return nullptr;
     auto kniha = std::make_shared<const KnihaPlatieb>(std::move(*k));

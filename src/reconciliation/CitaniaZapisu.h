@@ -13,13 +13,16 @@
 #include <optional>
 
 struct KnihaPlatieb;
+struct ZdrojCisel;
 
 namespace prepocty {
 
 // The ledger of payments of the rows as they are (of the context's year and tables), of every
 // document or (`cisla`) of what the documents of those numbers are paid and share: the one the
 // reads `c` of the write or run hold where it holds that, else worked out (and kept in them
-// where given); nothing after a failed read (reported).
-std::shared_ptr<const KnihaPlatieb> knihaBehu(const KontextPenazi &kontext, CitaniaZapisu *c, const std::optional<QSet<QString>> &cisla);
+// where given); nothing after a failed read (reported). `zdroj`, where given, is the statement
+// most of `cisla` come from (rozuctujPlatby).
+std::shared_ptr<const KnihaPlatieb> knihaBehu(const KontextPenazi &kontext, CitaniaZapisu *c, const std::optional<QSet<QString>> &cisla,
+                                              const ZdrojCisel *zdroj = nullptr);
 
 } // namespace prepocty

@@ -141,8 +141,8 @@ struct Kandidat {
 class Uctovanie
 {
 public:
-    Uctovanie(const KontextPenazi &kontext, const QStringList &agendy, std::optional<QHash<QString, QStringList>> *zoznamy)
-        : kontext_(kontext), agendy_(agendy), zoznamy_(zoznamy)
+    Uctovanie(const KontextPenazi &kontext, const QStringList &agendy, std::optional<QHash<QString, QStringList>> *zoznamy, const ZdrojCisel *zdroj)
+        : kontext_(kontext), agendy_(agendy), zdroj_(zdroj), zoznamy_(zoznamy)
     {
     }
     Uctovanie(const Uctovanie &) = delete;
@@ -200,6 +200,7 @@ private:
 
     const KontextPenazi &kontext_; // the year, its tables and the accounting database
     QStringList agendy_;
+    const ZdrojCisel *zdroj_;         // where most numbers of a bounded ledger come from, or none
     std::optional<QHash<QString, QStringList>> *zoznamy_; // the write's read of the invoices naming lists, contracts or numbers after blanks, or none
     KnihaPlatieb kniha_;
     std::vector<Doklad> doklady_;
@@ -313,8 +314,9 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     QSet<QString> znameCisla, znameFaktury, noveCisla, noveFaktury;
     QStringList zaciatok;
     for (const QString &c : semena)
-        if (const QString n = c.trimmed().toUpper(); !n.isEmpty() && !znameCisla.contains(n)) {
-            zaciatok << u'(' + sql::quote(n) + QStringLiteral(",0)");
+        if (const QString n = kluc(c); !n.isEmpty() && !znameCisla.contains(n)) {
+            if (!zdroj_ || !zdroj_->pokryte.contains(n))
+                zaciatok << u'(' + sql::quote(n) + QStringLiteral(",0)");
             znameCisla.insert(n);
         }
     noveCisla = znameCisla;
@@ -322,13 +324,17 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     if (!naplnTabulku(cislaTabulka, QStringLiteral("c, k"), zaciatok) || !naplnTabulku(fakturyTabulka, QStringLiteral("f, k"), {})
         || !naplnTabulku(riadkyTabulka, QStringLiteral("j, k"), {}))
         return false;
+    if (zdroj_ && !zdroj_->pokryte.isEmpty()
+        && !vykonaj(QStringLiteral("insert into ") + cislaTabulka + QStringLiteral(" (c, k) select distinct z.c, 0 from (") + zdroj_->dotaz
+                    + QStringLiteral(") z where z.c<>''")))
+        return false;
     const QString rocne = PREDPISY(kontext_) + rokPredpisu(kontext_);
     // The postings' column that names their journal line, of `ro`.
     const QString riadokRozpisu = QStringLiteral("ro.") + stlpceZ(rozpisRiadku).value(0);
     const QString parovaci = QStringLiteral("LTrim(RTrim(p.") + parovaciStlpec() + QStringLiteral("))");
     // What each round reached: numbers, invoices, journal lines, and whether a number is a
     // voucher's ("P" and a variable symbol: the cash-desk lines are looked at only for those).
-    int noveC = int(zaciatok.size()), noveF = 0, noveR = 0;
+    int noveC = int(znameCisla.size()), noveF = 0, noveR = 0;
     bool pokladna = std::any_of(semena.cbegin(), semena.cend(), [](const QString &n) { return n.trimmed().toUpper().startsWith(u'P'); });
     const auto jePokladna = [](const QString &n) { return n.startsWith(u'P', Qt::CaseInsensitive); };
     for (int kolo = 0; noveC > 0 || noveF > 0 || noveR > 0; ++kolo) {
@@ -1026,9 +1032,9 @@ std::vector<int> KnihaPlatieb::spolocne(const QString &cislo) const
 }
 
 std::optional<KnihaPlatieb> rozuctujPlatby(const KontextPenazi &kontext, const QStringList &agendy, const std::optional<QSet<QString>> &cisla,
-                                           std::optional<QHash<QString, QStringList>> *zoznamy)
+                                           std::optional<QHash<QString, QStringList>> *zoznamy, const ZdrojCisel *zdroj)
 {
-    Uctovanie u(kontext, agendy, zoznamy);
+    Uctovanie u(kontext, agendy, zoznamy, zdroj);
     if (!u.citaj(cisla))
         return std::nullopt;
     KnihaPlatieb k = u.rozuctuj();

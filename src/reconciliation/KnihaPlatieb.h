@@ -83,6 +83,15 @@ struct KnihaPlatieb {
     std::vector<int> spolocne(const QString &cislo) const;
 };
 
+// Where a bounded ledger's numbers come from a statement: `dotaz` selects them (one column named
+// c, trimmed of blanks as the database trims), and `pokryte` are those of them (in capitals) it
+// gives as the ledger takes them; the closure's work table takes these from the statement, not
+// as values written out, and any other number as a value.
+struct ZdrojCisel {
+    QString dotaz;
+    QSet<QString> pokryte;
+};
+
 // The ledger of the year's rows as they are now (the context's year, tables and accounting
 // database), of the agendas in their order (`agendy`, the agendas' names as tabulkaAgendy takes them): of every document, or (`cisla`, trimmed) of the
 // documents of those numbers and of every document a payment reaching one of them reaches in
@@ -90,6 +99,7 @@ struct KnihaPlatieb {
 // numbers, invoices and journal lines so reached, each looked up by what names it). Nothing
 // after a failed read (reported).
 // `zoznamy`, where given, keeps the year's invoices naming lists, contracts or numbers after blanks (their ids with the numbers
-// they name) for the next ledger of the same write: read where it holds none.
+// they name) for the next ledger of the same write: read where it holds none. `zdroj`, where
+// given, is where most of `cisla` come from.
 std::optional<KnihaPlatieb> rozuctujPlatby(const KontextPenazi &kontext, const QStringList &agendy, const std::optional<QSet<QString>> &cisla = std::nullopt,
-                                           std::optional<QHash<QString, QStringList>> *zoznamy = nullptr);
+                                           std::optional<QHash<QString, QStringList>> *zoznamy = nullptr, const ZdrojCisel *zdroj = nullptr);

@@ -95,18 +95,25 @@ bool zapisKnihu(const Beh &b, const QString &t, const QString &doklady, const QS
     };
     std::vector<Ulozeny> ulozene;
     QSet<QString> cisla;
+    // The documents' numbers are the ledger's too, taken into its work table by the same
+    // statement: those the ledger takes as the database gives them (ASCII without blanks around,
+    // whose capitals the collation reads as the same).
+    ZdrojCisel zdroj{QStringLiteral("select LTrim(RTrim(cislo)) as c from ") + t + QStringLiteral(" where 1=1") + doklady, {}};
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
             ulozene.push_back({q.value(1).toString(), q.value(3).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(3))),
                                q.value(4).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(4)) - naCenty(q.value(5)))});
-            if (const QString c = q.value(2).toString(); !c.isEmpty())
+            if (const QString c = q.value(2).toString(); !c.isEmpty()) {
                 cisla.insert(c);
+                if (c == c.trimmed() && std::all_of(c.cbegin(), c.cend(), [](QChar z) { return z.unicode() < 128; }))
+                    zdroj.pokryte.insert(c.toUpper());
+            }
         }
     q.close();
     // The orders, the year's most documents, read the year whole in a run of them all; any
     // other run what its documents' numbers reach, which is less.
     const std::shared_ptr<const KnihaPlatieb> kniha
-        = knihaBehu(b.vstupy, b.vstupy.citania, tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla));
+        = knihaBehu(b.vstupy, b.vstupy.citania, tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla), &zdroj);
     if (!kniha)
         return false;
     QStringList hodnoty;
