@@ -111,11 +111,13 @@ bool zapisKnihu(const Beh &b, const QString &t, const QString &doklady, const QS
         }
     q.close();
     // The orders, the year's most documents, read the year whole in a run of them all; any
-    // other run what its documents' numbers reach, which is less.
-    const std::shared_ptr<const KnihaPlatieb> kniha
-        = knihaBehu(b.vstupy, b.vstupy.citania, tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla), &zdroj);
-    if (!kniha)
-        return false;
+    // other run what its documents' numbers reach, which is less; a run of no document, nothing.
+    std::shared_ptr<const KnihaPlatieb> kniha;
+    if (!ulozene.empty()) {
+        kniha = knihaBehu(b.vstupy, b.vstupy.citania, tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla), &zdroj);
+        if (!kniha)
+            return false;
+    }
     QStringList hodnoty;
     const int miesto = poradieAgendy(b.vstupy.agenda);
     const auto suma = [](qint64 centy) { return Suma::zJednotiek(centy, Suma::Doklady).text(); };
