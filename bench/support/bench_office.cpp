@@ -47,10 +47,16 @@ int sharedPayments()
     return ok && n > 0 ? n : 0;
 }
 
+bool unshared()
+{
+    return qEnvironmentVariableIntValue("OBJEDNAVKY_BENCH_UNSHARED") != 0;
+}
+
 void officeCounters(benchmark::State &state, const yeargen::Summary &summary)
 {
     state.counters["orders"] = summary.orders;
     state.counters["shared_payments"] = summary.sharedPayments();
+    state.counters["unshared"] = unshared() ? 1 : 0;
 }
 
 int iterations(int fallback)
@@ -109,9 +115,9 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
         office.summary.listsOfOrders = n.value(7).toInt();
         office.summary.sharedNumbers = n.value(8).toInt();
         // A kept office made with other shared payments would be measured as this one.
-        if (n.value(5).toInt() != sharedPayments()) {
-            std::fprintf(stderr, "the kept office %s has %d shared payments asked for, not %d\n", qPrintable(kept),
-                         n.value(5).toInt(), sharedPayments());
+        if (n.value(5).toInt() != sharedPayments() || (n.value(9).toInt() != 0) != unshared()) {
+            std::fprintf(stderr, "the kept office %s has %d shared payments asked for%s, not %d%s\n", qPrintable(kept), n.value(5).toInt(),
+                         n.value(9).toInt() != 0 ? " unshared" : "", sharedPayments(), unshared() ? " unshared" : "");
             return false;
         }
     } else {
@@ -123,6 +129,7 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
         options.orders = orders;
         options.year = names.year.toInt();
         options.sharedPayments = sharedPayments();
+        options.unshared = unshared();
         if (!yeargen::generate(office.folder, options, &office.summary, &error)) {
             std::fprintf(stderr, "yeargen: %s\n", qPrintable(error));
             return false;
@@ -130,9 +137,10 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
         if (!kept.isEmpty()) {
             const yeargen::Summary &y = office.summary;
             if (!QDir().mkpath(kept) || !copyOffice(office.folder, kept) || !keptSummary.open(QIODevice::WriteOnly)
-                || keptSummary.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                || keptSummary.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
                                           .arg(y.orders).arg(y.budgetLines).arg(y.suppliers).arg(y.invoices).arg(y.postings)
                                           .arg(options.sharedPayments).arg(y.contractAndOrder).arg(y.listsOfOrders).arg(y.sharedNumbers)
+                                          .arg(options.unshared ? 1 : 0)
                                           .toUtf8()) < 0) {
                 std::fprintf(stderr, "the office could not be kept\n");
                 return false;

@@ -35,6 +35,9 @@ int orders(int fallback = 10000);
 // OBJEDNAVKY_BENCH_SHARED_PAYMENTS, none by default. With the same number of orders, an
 // office with them and one without differ only in those payments.
 int sharedPayments();
+// With OBJEDNAVKY_BENCH_UNSHARED=1, the year has the documents of those shared payments but
+// shares none of them (yeargen's Options::unshared): the office they are measured beside.
+bool unshared();
 // What a generated year has (its orders and shared payments), as counters of the case.
 void officeCounters(benchmark::State &state, const yeargen::Summary &summary);
 // A case's number of iterations: OBJEDNAVKY_BENCH_ITERATIONS where set (to bound a run whose

@@ -206,6 +206,41 @@ TEST_F(YearGenerator, SharedPaymentsOfEachKindInAnOtherwiseEqualYear)
     }
 }
 
+// Unshared: the documents of the shared payments asked for (the same contracts and
+// miscellaneous documents as a shared year's), none of them sharing a payment: the invoices
+// are the plain year's to the document columns, and no miscellaneous document bears an order's
+// number.
+TEST_F(YearGenerator, AnUnsharedYearHasTheSharedOnesDocumentsAndThePlainOnesInvoices)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    yeargen::Options options;
+    options.orders = 200;
+    options.year = year().toInt();
+    QString error;
+    const QString plain = dir.filePath("plain"), shared = dir.filePath("shared"), unshared = dir.filePath("unshared");
+    ASSERT_TRUE(yeargen::generate(plain, options, nullptr, &error)) << error.toStdString();
+    options.sharedPayments = 50;
+    ASSERT_TRUE(yeargen::generate(shared, options, nullptr, &error)) << error.toStdString();
+    options.unshared = true;
+    yeargen::Summary made;
+    ASSERT_TRUE(yeargen::generate(unshared, options, &made, &error)) << error.toStdString();
+    EXPECT_EQ(made.contractAndOrder, 17);
+    EXPECT_EQ(made.sharedNumbers, 16);
+
+    const auto sys = [](const QString &f) { return officedata::systemSettings(f); };
+    const auto acc = [](const QString &f) { return officedata::accountingSettings(f); };
+    const QString o = orders(), z = "dod_zmluvy" + suffix(), r = "rozne" + suffix();
+    const QString invoices = "select idvl, objed, zmluva, ico, sk_tot, uhradene from predpisy order by idvl";
+    EXPECT_EQ(rows(acc(unshared), invoices), rows(acc(plain), invoices));
+    for (const QString &select : QStringList{"select cislo, rodcis, p_dan, pol, hs from " + z + " order by tmst", "select zmluva from " + o + " order by cislo",
+                                  "select rodcis, p_dan, pol, hs from " + r + " order by tmst"})
+        EXPECT_EQ(rows(sys(unshared), select), rows(sys(shared), select)) << select.toStdString();
+    EXPECT_EQ(rows(sys(unshared), "select count(*) from " + r + " d join " + o + " o on ltrim(rtrim(d.cislo))=convert(varchar(20), o.cislo)"),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rows(sys(unshared), "select count(*) from " + r + " where cislo like 'R%'"), QStringList{QStringLiteral("16")});
+}
+
 class YearGeneratorOnDemo : public DemoOfficeFixture {};
 
 TEST_F(YearGeneratorOnDemo, AddsAfterWhatTheOfficeHolds)

@@ -1,4 +1,4 @@
-// yeargen [--orders N] [--year Y] [--seed S] [--shared-payments K] FOLDER
+// yeargen [--orders N] [--year Y] [--seed S] [--shared-payments K [--unshared]] FOLDER
 // Fills the office in FOLDER (created when missing) with a year of N orders (10,000 by
 // default), their budget lines, suppliers, invoices and postings, for measuring the program
 // at a real office's scale; with K of the paid invoices made to reach several documents
@@ -14,7 +14,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    const QString usage = QStringLiteral("usage: yeargen [--orders N] [--year Y] [--seed S] [--shared-payments K] FOLDER");
+    const QString usage = QStringLiteral("usage: yeargen [--orders N] [--year Y] [--seed S] [--shared-payments K [--unshared]] FOLDER");
     yeargen::Options options;
     QString folder;
     const QStringList args = app.arguments().mid(1);
@@ -29,6 +29,8 @@ int main(int argc, char **argv)
             options.seed = args[++i].toUInt(&ok);
         else if (a == u"--shared-payments" && i + 1 < args.size())
             options.sharedPayments = args[++i].toInt(&ok);
+        else if (a == u"--unshared")
+            options.unshared = true;
         else if (!a.startsWith(u"--") && folder.isEmpty())
             folder = a;
         else
@@ -56,7 +58,8 @@ int main(int argc, char **argv)
     if (options.sharedPayments > 0)
         QTextStream(stdout) << ", " << summary.sharedPayments() << " shared payments (" << summary.contractAndOrder
                             << " naming an order and its contract, " << summary.listsOfOrders << " naming a list of orders, "
-                            << summary.sharedNumbers << " an order's number shared by a miscellaneous document)";
+                            << summary.sharedNumbers << " an order's number shared by a miscellaneous document)"
+                            << (options.unshared ? " made unshared" : "");
     QTextStream(stdout) << " in " << timer.elapsed() << " ms" << Qt::endl;
     return 0;
 }

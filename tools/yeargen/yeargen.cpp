@@ -554,7 +554,8 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
                 systemRows << insertRow(contracts, QStringLiteral("dod_zmluvy"), shape, row)
                            << QStringLiteral("update ") + orders + QStringLiteral(" set zmluva=") + q(contract)
                                   + QStringLiteral(" where cislo=") + number;
-                invoiceChanges << QStringLiteral("update predpisy set zmluva=") + q(contract) + QStringLiteral(" where idvl=") + q(p.idvl);
+                if (!options.unshared)
+                    invoiceChanges << QStringLiteral("update predpisy set zmluva=") + q(contract) + QStringLiteral(" where idvl=") + q(p.idvl);
                 ++done.contractAndOrder;
                 break;
             }
@@ -567,7 +568,8 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
                     continue;
                 const int other = shares.pick(others);
                 named << other;
-                invoiceChanges << QStringLiteral("update predpisy set objed=") + q(number + u',' + QString::number(other))
+                if (!options.unshared)
+                    invoiceChanges << QStringLiteral("update predpisy set objed=") + q(number + u',' + QString::number(other))
                                       + QStringLiteral(" where idvl=") + q(p.idvl);
                 ++done.listsOfOrders;
                 break;
@@ -577,7 +579,7 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
                 HodnotyRiadku row;
                 setLineAndPartner(row, l, s);
                 const std::pair<const char *, QString> values[] = {
-                    {"tmst", q(rowKey(p.issued, 20, done.sharedNumbers))}, {"cislo", q(number)},
+                    {"tmst", q(rowKey(p.issued, 20, done.sharedNumbers))}, {"cislo", q(options.unshared ? u'R' + number : number)},
                     {"datvystav", q(p.issued.toString(QStringLiteral("dd.MM.yyyy")))},
                     {"predmet", q(QStringLiteral("Doplatok k objednávke ") + number)}, {"p_dan", n2(amount)},
                     {"UhrFakt", n2(0)}, {"SumaFakt", n2(0)}, {"zvysp_dan", n2(amount)},

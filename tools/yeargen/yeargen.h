@@ -16,6 +16,10 @@
 //   order and another of the partner that no other shared payment names;
 // - a miscellaneous document sharing its order's number and partner (a new one, on the
 //   order's budget line), which the order's invoice reaches with the order.
+// `unshared` makes the same year with the same new documents, none of them sharing a payment:
+// the contracts named by their orders but by no invoice, no lists, the miscellaneous documents
+// under numbers of their own ("R" and the order's number): the office a shared payments' one
+// is measured beside, its documents the same.
 
 #include "officedata.h"
 
@@ -28,6 +32,7 @@ struct Options {
     int year = 0;          // 0: today's year
     quint32 seed = 20091;  // the same seed gives the same year
     int sharedPayments = 0; // paid invoices made to reach several documents (see above)
+    bool unshared = false;  // their documents made, their payments not shared (see above)
 };
 
 struct Summary {
