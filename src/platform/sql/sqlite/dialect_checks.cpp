@@ -532,9 +532,21 @@ Found schemaFunctions(const Seq &seq, bool createsIndex)
     return {};
 }
 
+// IN takes a list or a subquery in parentheses: a table's name after it is the server's
+// syntax error (102), where the engine would read the table's rows as the list.
+Found listlessIn(const Seq &seq)
+{
+    for (qsizetype i = 0; i + 1 < seq.size(); ++i)
+        if (is(seq.at(i), "in") && seq.at(i + 1).kind != K::Group)
+            return Found{102, QStringLiteral("Incorrect syntax near '%1'.").arg(nearText(seq.at(i + 1)))};
+    return {};
+}
+
 // One level of a statement and the queries in it.
 Found levels(const Seq &seq, bool query, bool closed)
 {
+    if (Found f = listlessIn(seq))
+        return f;
     if (Found f = conditions(seq, query, closed))
         return f;
     if (Found f = distinctOrder(seq))

@@ -442,6 +442,10 @@ public:
     // The server's 8120, 8121 or 8127 (dialect_grouping.cpp): a column of a grouped query's own
     // tables outside its aggregates and GROUP BY; true, with the error, where there is one.
     bool ungroupedColumn(const Seq &seq, ErrorInfo *error) const;
+    // The server's 8156: a derived table or a common table expression the statement reads whose
+    // columns (its column list's, else its query's, a * of tables counted out) name one column
+    // twice; true, with the error, where there is one.
+    bool columnNamedTwice(const Seq &seq, ErrorInfo *error) const;
 
 private:
     struct DateColumns;
@@ -466,6 +470,7 @@ private:
     qsizetype comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const;
     qsizetype comparedWithUnion(Seq &seq, qsizetype k, const Comparand &left, const Scope &scope) const;
     qsizetype comparedWithDateOrBit(Seq &seq, const Comparand &left, const QString &type) const;
+    void datesAmongUnion(Seq &query, const QString &date, const Scope &scope) const;
     QString dateOfCall(const QString &function, const Seq &args, const Scope &scope, const DateColumns &dates) const;
     QString dateOfCase(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope, const DateColumns &dates) const;
     QString dateOf(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope, const DateColumns &dates) const;

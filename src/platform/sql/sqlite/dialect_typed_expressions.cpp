@@ -430,6 +430,15 @@ QString untypedValue(const Seq &seq, qsizetype from, qsizetype to, const Scope &
         if (n.kind != K::Group && columnType(n, scope) == QLatin1String(untypedUnionColumn))
             return QStringLiteral("%1, a column of a UNION whose selects give it types it cannot put together")
                 .arg(emitNode(n));
+        // A name no source of this level the typing knows has, where the level reads one whose
+        // columns it cannot count out (a table function): the server takes it for that source's
+        // column where it has one, else for an outer query's, whose type the typing knows.
+        if ((n.kind == K::Word || n.kind == K::Quoted) && !scope.closed && scope.parent
+            && columnType(n, scope).isEmpty() && !scope.names.contains(lowered(n.text))
+            && !columnType(n, *scope.parent).isEmpty())
+            return QStringLiteral("%1, a column of an outer query or of a source of its own query whose columns it "
+                                  "cannot tell")
+                .arg(n.text);
     }
     if (to - from == 2 && seq.at(from).kind == K::Word && !isStopWord(seq.at(from)) && seq.at(from + 1).kind == K::Group
         && !typedFunction(seq.at(from).text))
@@ -964,8 +973,10 @@ QList<std::pair<qsizetype, qsizetype>> argumentRanges(const Seq &args, qsizetype
 // replacement, NULLIF's second value): where a date is among them, a number converts to it
 // (its days after 1900-01-01 into a datetime or smalldatetime; with a date the server's type
 // clash, 206, before the batch runs) and so does a text (failing where it is reached and is no
-// date, 241 or 242). The engine would give the number or the text as it is. A value of a type
-// the typing does not know, or a bit, stays as it is.
+// date, 241 or 242); a bit converts as a number does. The engine would give the number or the
+// text as it is. A value of a type the typing does not know stays as it is. ISNULL of a number or
+// a bit and a date is the server's 206 (a date) or 257 (a datetime, which converts to a number
+// only by CAST or CONVERT), before the batch runs.
 void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
 {
     const auto dateOfPart = [&](const Seq &in, qsizetype from, qsizetype to) {
@@ -981,8 +992,10 @@ void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
         for (const auto &[from, to] : parts) {
             if (to <= from || (to - from == 1 && is(in.at(from), "null")) || dateRank(dateOfPart(in, from, to)) >= 0)
                 continue;
-            const QString kind = expressionKind(in, from, to, scope);
-            if (kindRank(kind) >= 0) {
+            QString kind = expressionKind(in, from, to, scope);
+            if (kindRank(kind) < 0 && passedType(in, from, to, scope) == u"bit")
+                kind = QStringLiteral("bit"); // converts as a number does
+            if (kindRank(kind) >= 0 || kind == u"bit") {
                 if (date == u"date") {
                     clashed(QStringLiteral("Operand type clash: %1 is incompatible with date").arg(kind));
                     continue;
@@ -1031,8 +1044,29 @@ void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
             const auto first = argumentRanges(args, 0, 1), second = argumentRanges(args, 1);
             if (first.size() != 1 || second.size() != 1)
                 continue;
-            if (const QString date = dateOfPart(args, first.first().first, first.first().second); !date.isEmpty())
+            const auto [checkFrom, checkTo] = first.first();
+            if (const QString date = dateOfPart(args, checkFrom, checkTo); !date.isEmpty()) {
                 convertParts(args, second, date);
+                continue;
+            }
+            // ISNULL of a number or a bit and a date: the date converts to the first one's type,
+            // which the server's conversions do not make implicitly (a date to none of them, a
+            // datetime only by CAST or CONVERT).
+            const QString date = dateOfPart(args, second.first().first, second.first().second);
+            if (f != u"isnull" || date.isEmpty())
+                continue;
+            QString kind = expressionKind(args, checkFrom, checkTo, scope);
+            if (kindRank(kind) < 0 && passedType(args, checkFrom, checkTo, scope) == u"bit")
+                kind = QStringLiteral("bit");
+            if (kind.isEmpty() || (kindRank(kind) < 0 && kind != u"bit"))
+                continue;
+            if (date == u"date")
+                clashed(QStringLiteral("Operand type clash: date is incompatible with %1").arg(kind));
+            else
+                clashed(QStringLiteral("Implicit conversion from data type %1 to %2 is not allowed. Use the CONVERT "
+                                       "function to run this query.")
+                            .arg(date, kind),
+                        257);
         }
     }
 }
@@ -1232,8 +1266,12 @@ qsizetype StatementTypes::comparedWithDateOrBit(Seq &seq, const Comparand &left,
 qsizetype StatementTypes::comparedWithUnion(Seq &seq, qsizetype k, const Comparand &left, const Scope &scope) const
 {
     Seq &query = seq[k + 1].kids;
-    if (query.isEmpty() || !is(query.at(0), "select") || left.what == Comparand::Other || left.to <= left.from)
+    if (query.isEmpty() || !is(query.at(0), "select") || left.to <= left.from)
         return 0;
+    if (left.what == Comparand::Other) {
+        datesAmongUnion(query, dateOfExpression(seq, left.from, left.to, scope), scope);
+        return 0;
+    }
     const QString type = unionColumnType(query, &scope);
     if (type == QLatin1String(untypedUnionColumn)) {
         untypedValueCompared(QStringLiteral("the column of a UNION whose selects give it types it cannot put together"));
@@ -1260,6 +1298,51 @@ qsizetype StatementTypes::comparedWithUnion(Seq &seq, qsizetype k, const Compara
             convertText(query, selected, left.kind);
     }
     return 0;
+}
+
+// A date (`date`, "datetime", "smalldatetime" or "date"; nothing for another type) looked for
+// in the column of a UNION, EXCEPT or INTERSECT: the column's values convert to the date as the
+// server converts the column's type to it. A column of numbers makes each select's number a
+// datetime (its days after 1900-01-01; a text among them converts to the number first, 245 where
+// it is none), with a date the server's type clash (206); a column of texts makes each text the
+// date (241, 242 where it is none). A column the typing cannot type, or a select in parentheses
+// it would have to convert, is refused (untypedValueCompared).
+void StatementTypes::datesAmongUnion(Seq &query, const QString &date, const Scope &scope) const
+{
+    if (date != u"datetime" && date != u"smalldatetime" && date != u"date")
+        return;
+    const QString type = unionColumnType(query, &scope);
+    const bool number = kindRank(type) >= 0 || type == u"bit";
+    if (type == QLatin1String(untypedUnionColumn) || (type.isEmpty())) {
+        untypedValueCompared(QStringLiteral("the column of a UNION whose selects give it types it cannot put together"));
+        return;
+    }
+    if (!number && type != u"derived text")
+        return; // a date, converted by its type's precedence as the engine compares it
+    if (number && date == u"date") {
+        clashed(QStringLiteral("Operand type clash: date is incompatible with %1").arg(type));
+        return;
+    }
+    const QList<qsizetype> selects = selectStarts(query, 0);
+    for (qsizetype n = selects.size() - 1; n >= 0; --n) {
+        const qsizetype at = selects.at(n);
+        if (at >= query.size() || !is(query.at(at), "select")) {
+            untypedValueCompared(QStringLiteral("the column of a UNION of a select in parentheses"));
+            return;
+        }
+        const qsizetype end = n + 1 < selects.size() ? selects.at(n + 1) : query.size();
+        const Scope inner = scopeOf(query.mid(at, end - at), &scope);
+        const auto items = selectItemValues(query, at, nullptr);
+        if (items.size() != 1)
+            return;
+        auto [from, to] = items.first();
+        if (to <= from || (to - from == 1 && is(query.at(from), "null")))
+            continue;
+        const Comparand selected = comparand(query, from, to, inner);
+        if (number && selected.what != Comparand::Number && selected.what != Comparand::Other)
+            to += convertText(query, selected, type == u"bit" ? QStringLiteral("int") : type);
+        convertedTo(query, from, to, date);
+    }
 }
 
 // x IN (SELECT y FROM ...): a number compared with the texts the subquery selects, or a
