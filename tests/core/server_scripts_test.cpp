@@ -108,9 +108,6 @@ constexpr const char *twice =
     "cannot be assigned more than one value in the same clause. Modify the clause to make sure that a column is "
     "updated only once. If this statement updates or inserts columns into a view, column aliasing can conceal the "
     "duplication in your code.";
-constexpr const char *untypedUnion =
-    "The embedded engine cannot tell the type of d.x, a column of a UNION whose selects give it types it cannot put "
-    "together as the server does, which a comparison of it needs: nothing of the batch was run.";
 constexpr const char *noForeignKeys =
     "The embedded engine does not enforce a FOREIGN KEY constraint as the server does: nothing of the batch was run.";
 // The refusal of a GRANT, REVOKE or DENY.
@@ -564,7 +561,7 @@ const Script scripts[] = {
     // What the statement gives neither side's type of by its columns is typed as the server
     // types it: a function's result, a UNION's column through *, a UNION's texts a number is
     // looked for in; a UNION's column of a date and a text takes the date's type, one of a date
-    // and a number (the server's type clash) is refused in words.
+    // and a number is the server's type clash (206), before the batch runs.
     {"a function's number compared with a text", "delete from t2 where power(id, 2) = '4'", "t1:1,2,3 t2:1,3", "",
      "t1:1,2,3 t2:1,3", ""},
     {"a UNION's column through * compared with a number",
@@ -592,7 +589,7 @@ const Script scripts[] = {
      "delete from t1 where id = 1\n"
      "delete from t2 where id in (select d.id from (select id, cast(kedy as date) as x from zmeny union all select id, 5 "
      "from zmeny) d where d.x = '2026-01-15')",
-     all, untypedUnion, all, untypedUnion},
+     all, "Operand type clash: int is incompatible with date", all, "Operand type clash: int is incompatible with date"},
 
     // A window's running total as the server adds it; a frame the server refuses is found while
     // the batch is compiled.
@@ -683,6 +680,9 @@ const Script scripts[] = {
      "delete from t1 where id = 1\n"
      "delete from t2 where id in (select id from zmeny where cast(kedy as date) in (select 45990 union select 46035))",
      all, "Operand type clash: date is incompatible with int", all, "Operand type clash: date is incompatible with int"},
+    {"a UNION of a date and a number", "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where kedy in (select cast(kedy as date) from zmeny union select 46035))",
+     all, "Operand type clash: int is incompatible with date", all, "Operand type clash: int is incompatible with date"},
     {"a CASE of a datetime and a bit",
      "delete from t2 where id in (select id from zmeny where case when id = 1 then kedy else hotovo end = '1900-01-01')",
      "t1:1,2,3 t2:1", "", "t1:1,2,3 t2:1", ""},

@@ -1346,10 +1346,11 @@ TEST_F(TsqlTest, AUnionsColumnOfADateOrABitTakesItsType)
         {"select count(*) from ud where 'x' in (select b from ud)",
          "ERROR: Conversion failed when converting the varchar value 'x' to data type bit."},
         {"select count(*) from ud where 1 in (select d from ud)", "ERROR: Operand type clash: int is incompatible with date"},
-        // A date (the type) and a number, or a bit and a date, clash on the server: refused in words.
+        // A date (the type) and a number clash on the server, before the batch runs.
         {"select count(*) from (select d as x from ud union all select 1) u where u.x > '2025-01-01'",
-         "ERROR: The embedded engine cannot tell the type of u.x, a column of a UNION whose selects give it types it "
-         "cannot put together as the server does, which a comparison of it needs: nothing of the batch was run."},
+         "ERROR: Operand type clash: int is incompatible with date"},
+        {"select count(*) from (select d as x from ud union all select b from ud) u",
+         "ERROR: Operand type clash: bit is incompatible with date"},
     };
     EXPECT_VALUES(cases);
 }
@@ -1623,6 +1624,17 @@ TEST_F(TsqlTest, TsqlConversions)
         {"46000", "date", "error 529", "error 206"},
         {"46000.5", "date", "error 529", "error 206"},
         {"cast(4.5 as money)", "date", "error 529", "error 206"},
+        // a bit converts to a datetime as a number does, to a date by none of the server's
+        // conversions; a date to a number or a bit neither, a datetime to one only by CAST or
+        // CONVERT (257 put into a column), which the engine refuses in words (no error number)
+        {"cast(1 as bit)", "datetime", "1900-01-02 00:00:00.000"},
+        {"convert(bit, 0)", "smalldatetime", "1900-01-01 00:00:00.000"},
+        {"cast(1 as bit)", "date", "error 529", "error 206"},
+        {"cast('2026-01-15' as date)", "int", "error 529", "error 206"},
+        {"cast('2026-01-15' as date)", "money", "error 529", "error 206"},
+        {"cast('2026-01-15' as date)", "bit", "error 529", "error 206"},
+        {"cast('2026-01-15 13:00' as datetime)", "int", "error 0", "error 257"},
+        {"getdate()", "float", "error 0", "error 257"},
         // to bit
         {"'1'", "bit", "1"},
         {"'0'", "bit", "0"},

@@ -446,6 +446,11 @@ public:
     // columns (its column list's, else its query's, a * of tables counted out) name one column
     // twice; true, with the error, where there is one.
     bool columnNamedTwice(const Seq &seq, ErrorInfo *error) const;
+    // The date type ("datetime", "smalldatetime", "date") seq[from, to) computes; empty for none.
+    QString dateOfExpression(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
+    // The type a select list's value passes on: a number kind, "derived text", "null", a date's
+    // type or "bit"; empty where the typing does not tell it.
+    QString passedType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
 
 private:
     struct DateColumns;
@@ -475,9 +480,6 @@ private:
     QString dateOfCase(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope, const DateColumns &dates) const;
     QString dateOf(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope, const DateColumns &dates) const;
     QString dateOfColumn(const Node &n, const Scope &scope, const DateColumns &dates) const;
-    // The date type ("datetime", "smalldatetime", "date") seq[from, to) computes; empty for none.
-    QString dateOfExpression(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
-    QString passedType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
     void datesAndBitsInUnions(Seq &seq, const Scope &scope) const;
     void datesAmongValues(Seq &seq, const Scope &scope) const;
     void numbersCastToDates(Seq &seq, const Scope &scope) const;
@@ -540,6 +542,9 @@ QList<std::pair<qsizetype, qsizetype>> selectItemValues(const Seq &seq, qsizetyp
 // whole number, a number into a datetime, a text into a bit). The server's error where it
 // cannot be (206: a number into a date), else empty.
 QString valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared);
+// The server's error number of such a conversion's message: 257 (a conversion only CAST or
+// CONVERT makes), else 206 (none of its conversions).
+int conversionErrorNumber(const QString &clash);
 // The name of a select list's item, its alias taken off the item; empty when it has none.
 QString itemName(Seq &item);
 

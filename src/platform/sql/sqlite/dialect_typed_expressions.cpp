@@ -590,7 +590,7 @@ void StatementTypes::numbersComparedWithTexts(Seq &seq, const Scope &scope) cons
                     QString clash;
                     valueForColumn(seq, value.from, value.to, columnType(seq.at(left.from), scope), scope, &clash);
                     if (!clash.isEmpty())
-                        clashed(clash);
+                        clashed(clash, conversionErrorNumber(clash));
                 }
                 continue;
             }
@@ -830,8 +830,10 @@ bool isWholeKind(const QString &kind)
 // implicitly, where the engine's own storing would do otherwise: money into a whole number
 // rounds half away from zero (4.50 is 5; the engine would cut it), a number into a date is
 // that many days after 1900-01-01 into a datetime (the engine would read it as a text) and the
-// server's 206 into a date (put in *clash, the value left as it is), a text into a bit is
-// TRUE, FALSE or a whole number, else error 245 (the engine would take '1.5' as a number).
+// server's 206 into a date (put in *clash, the value left as it is), and so is a bit; a text
+// into a bit is TRUE, FALSE or a whole number, else error 245 (the engine would take '1.5' as a
+// number). A date into a number or a bit is the server's 206, a datetime there its 257 (it
+// converts only by CAST or CONVERT).
 // seq[from, to) is the value; true where it became its conversion.
 bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &declared, const Scope &scope,
                     QString *clash)
@@ -839,9 +841,38 @@ bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &decla
     if (to <= from || (to - from == 1 && is(seq.at(from), "null")))
         return false;
     const QString column = serverType(declared);
-    const QString value = expressionKind(seq, from, to, scope);
+    QString value = expressionKind(seq, from, to, scope);
+    if (kindRank(value) < 0 && value != u"text" && scope.types) {
+        // A date into a number or a bit: none of the server's implicit conversions (a datetime
+        // converts only by CAST or CONVERT); a bit into a date neither.
+        const QString date = scope.types->dateOfExpression(seq, from, to, scope);
+        const bool number = !numberKind(declared).isEmpty() || column == u"bit";
+        const QString numberType = column == u"bit" ? column : lowered(declared.trimmed().section(u'(', 0, 0).trimmed());
+        if (number && date == u"date") {
+            if (clash->isEmpty())
+                *clash = QStringLiteral("Operand type clash: date is incompatible with %1").arg(numberType);
+            return false;
+        }
+        if (number && (date == u"datetime" || date == u"smalldatetime")) {
+            if (clash->isEmpty())
+                *clash = QStringLiteral("Implicit conversion from data type %1 to %2 is not allowed. Use the CONVERT "
+                                        "function to run this query.")
+                             .arg(date, numberType);
+            return false;
+        }
+        if (date != u"date" && date != u"datetime" && date != u"smalldatetime"
+            && scope.types->passedType(seq, from, to, scope) == u"bit")
+            value = QStringLiteral("bit");
+    }
     QString type;
-    if (isWholeKind(numberKind(declared)) && (value == u"money" || value == u"smallmoney"))
+    if (column == u"date" && value == u"bit") {
+        if (clash->isEmpty())
+            *clash = QStringLiteral("Operand type clash: bit is incompatible with date");
+        return false;
+    }
+    if ((column == u"datetime" || column == u"smalldatetime") && value == u"bit")
+        type = column;
+    else if (isWholeKind(numberKind(declared)) && (value == u"money" || value == u"smallmoney"))
         type = numberKind(declared) + QStringLiteral(" from_money");
     else if (column == u"date" && kindRank(value) >= 0) {
         if (clash->isEmpty())
@@ -916,6 +947,19 @@ void StatementTypes::datesAndBitsInUnions(Seq &seq, const Scope &scope) const
         }
         items << list;
         types << typed;
+    }
+    // A date and a number or a bit in one column: the server converts the number to the date,
+    // which none of its conversions makes (206).
+    for (qsizetype c = 0; c < combined.size(); ++c) {
+        bool date = false;
+        QString number;
+        for (const QStringList &typed : types) {
+            date = date || typed.at(c) == u"date";
+            if (number.isEmpty() && (kindRank(typed.at(c)) >= 0 || typed.at(c) == u"bit"))
+                number = typed.at(c);
+        }
+        if (date && !number.isEmpty())
+            clashed(QStringLiteral("Operand type clash: %1 is incompatible with date").arg(number));
     }
     for (qsizetype n = items.size() - 1; n >= 0; --n)
         for (qsizetype c = items.at(n).size() - 1; c >= 0; --c) {
@@ -1071,9 +1115,11 @@ void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
     }
 }
 
-// CAST and CONVERT of a number to a date, a datetime2, a time or a datetimeoffset: the server
-// does not make them (529, before the batch runs); the engine would count the number as days.
-// A number to a datetime or a smalldatetime is made (its days after 1900-01-01).
+// CAST and CONVERT of a number or a bit to a date, a datetime2, a time or a datetimeoffset, and
+// of a date to a number or a bit: the server does not make them (529, before the batch runs);
+// the engine would count the number as days. A number to a datetime or a smalldatetime is made
+// (its days after 1900-01-01); a datetime to a number, the server's days rounded, the engine
+// refuses in words.
 void StatementTypes::numbersCastToDates(Seq &seq, const Scope &scope) const
 {
     for (qsizetype k = 0; k + 1 < seq.size(); ++k) {
@@ -1100,12 +1146,31 @@ void StatementTypes::numbersCastToDates(Seq &seq, const Scope &scope) const
             to = parts.at(1).second;
         }
         const QString base = lowered(type.trimmed().section(u'(', 0, 0).trimmed());
-        if (to <= from || !(base == u"date" || base == u"datetime2" || base == u"time" || base == u"datetimeoffset"))
+        if (to <= from)
             continue;
-        const QString kind = expressionKind(args, from, to, scope);
-        if (kindRank(kind) >= 0)
-            clashed(QStringLiteral("Explicit conversion from data type %1 to %2 is not allowed.").arg(kind, base), 529);
+        if (base == u"date" || base == u"datetime2" || base == u"time" || base == u"datetimeoffset") {
+            QString kind = expressionKind(args, from, to, scope);
+            if (kindRank(kind) < 0 && passedType(args, from, to, scope) == u"bit")
+                kind = QStringLiteral("bit");
+            if (kindRank(kind) >= 0 || kind == u"bit")
+                clashed(QStringLiteral("Explicit conversion from data type %1 to %2 is not allowed.").arg(kind, base), 529);
+        } else if (!numberKind(base).isEmpty() || base == u"bit") {
+            // A date to a number or a bit: none of the server's conversions; a datetime's days
+            // (rounded to a whole number) the engine does not count as the server does.
+            const QString date = dateOfExpression(args, from, to, scope);
+            if (date == u"date")
+                clashed(QStringLiteral("Explicit conversion from data type date to %1 is not allowed.").arg(base), 529);
+            else if (date == u"datetime" || date == u"smalldatetime")
+                refuse(QStringLiteral("The embedded engine does not convert a %1 to %2 as the server does: nothing of "
+                                      "the batch was run.")
+                           .arg(date, base));
+        }
     }
+}
+
+int conversionErrorNumber(const QString &clash)
+{
+    return clash.startsWith(u"Implicit conversion") ? 257 : 206;
 }
 
 QString valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared)

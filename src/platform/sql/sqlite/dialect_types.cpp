@@ -775,6 +775,14 @@ QString StatementTypes::passedType(const Seq &seq, qsizetype from, qsizetype to,
         if (isDateOrBit(type))
             return type;
     }
+    // CAST(x AS bit), CONVERT(bit, x).
+    if (to - from == 2 && (is(seq.at(from), "cast") || is(seq.at(from), "convert")) && seq.at(from + 1).kind == K::Group) {
+        const Seq &args = seq.at(from + 1).kids;
+        const bool cast = is(seq.at(from), "cast");
+        if (!args.isEmpty() && (cast ? args.size() >= 3 && is(args.last(), "bit") && is(args.at(args.size() - 2), "as")
+                                     : args.size() >= 2 && is(args.at(0), "bit") && isOp(args.at(1), ",")))
+            return QStringLiteral("bit");
+    }
     const QString date = dateOfExpression(seq, from, to, scope);
     return isDateOrBit(date) ? date : QString();
 }
