@@ -715,8 +715,8 @@ const Script scripts[] = {
     // refused in words.
     {"an outer query's text column compared with a number through a UNION of a derived table's *",
      "delete from t1 where id in (select id from zmeny where exists (select 1 from (select * from (select id as n from t2) x "
-     "union select 9) d where kod > 1101))",
-     "t1:1 t2:1,2,3", "", "t1:1 t2:1,2,3", ""},
+     "union select 9) d where kod > 999))",
+     "t1: t2:1,2,3", "", "t1: t2:1,2,3", ""},
     {"a column of a UNION of a derived table's * compared",
      "delete from t1 where id = 1\n"
      "delete from t2 where id in (select n from (select * from (select id as n from t1) x union select 9) d where n = '2')",
