@@ -710,16 +710,23 @@ const Script scripts[] = {
      "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value '2x' to data type int.", all,
      "Conversion failed when converting the varchar value '2x' to data type int."},
 
-    // An outer query's column through a UNION whose first select takes a derived table's *:
-    // the level between names that table's columns; a column of such a UNION compared is
+    // A UNION whose first select takes a derived table's * has that table's columns in their
+    // order, typed by their places; one that takes a common table expression's * names its
+    // columns (an outer query's column is typed by its own level), and a column of it compared is
     // refused in words.
-    {"an outer query's text column compared with a number through a UNION of a derived table's *",
-     "delete from t1 where id in (select id from zmeny where exists (select 1 from (select * from (select id as n from t2) x "
-     "union select 9) d where kod > 999))",
-     "t1: t2:1,2,3", "", "t1: t2:1,2,3", ""},
-    {"a column of a UNION of a derived table's * compared",
+    {"a column of a UNION of a derived table's * compared with a text that is no number",
      "delete from t1 where id = 1\n"
-     "delete from t2 where id in (select n from (select * from (select id as n from t1) x union select 9) d where n = '2')",
+     "delete from t2 where id in (select n from (select * from (select id as n from t1) x union select 9) d where n = 'x')",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
+    {"an outer query's text column compared with a number through a UNION of a common table expression's *",
+     "with c as (select id as n from t2) delete from t1 where id in (select id from zmeny where exists (select 1 from "
+     "(select * from c union select 9) d where kod > 999))",
+     "t1: t2:1,2,3", "", "t1: t2:1,2,3", ""},
+    {"a column of a UNION of a common table expression's * compared",
+     "delete from t1 where id = 1\n"
+     "with c as (select id as n from t1) delete from t2 where id in (select n from (select * from c union select 9) d "
+     "where n = '2')",
      all,
      "The embedded engine cannot tell the type of n, a column of a UNION whose selects give it types it cannot put "
      "together as the server does, which a comparison of it needs: nothing of the batch was run.",

@@ -1336,6 +1336,9 @@ TEST_F(TsqlTest, AUnionsColumnOfADateOrABitTakesItsType)
         {"select count(*) from ud where 46035 in (select k from ud)", "2"},
         {"select count(*) from (select b as x from ud union all select 'true') u where u.x = 1", "2"},
         {"select count(*) from (select b as x from ud union all select 5) u where u.x = 5", "1"},
+        // A bit with a datetime converts as a number does: 1 is 1900-01-02.
+        {"select count(*) from (select k as x from ud union all select b from ud) u where u.x < '1900-01-02'", "1"},
+        {"select max(x) from (select b as x from ud union all select k from ud where i = 0) u", "1900-01-02 00:00:00.000"},
         // What does not convert fails as the server's conversion does.
         {"select count(*) from (select k as x from ud union all select t from ud) u where u.x > '01/20/2026'",
          "ERROR: The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
@@ -1486,6 +1489,16 @@ TEST_F(TsqlTest, AnOuterQuerysColumnIsTypedWhereItIsNamedWithoutItsTable)
          "1"},
         {"select count(*) from oa where exists (select 1 from ob outer apply string_split('1,2', ',') s where j = i and "
          "k > 46000)",
+         "1"},
+        // ... or a UNION whose first select takes a derived table's or a common table expression's *.
+        {"select count(*) from oa where exists (select 1 from (select * from (select j from ob) x union select 5) d "
+         "where d.j = i and t > 1000)",
+         "1"},
+        {"with c as (select j from ob) select count(*) from oa where exists (select 1 from (select * from c union "
+         "select 5) d where t > 1000)",
+         "1"},
+        {"select count(*) from oa where exists (select 1 from string_split('1,2', ',', 1) s where s.ordinal = i and "
+         "t > 1000)",
          "1"},
         // A name a level between has is its own.
         {"with c as (select j, 'x' as t from ob) select count(*) from oa where exists (select 1 from c where c.j = oa.i "

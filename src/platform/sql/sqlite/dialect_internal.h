@@ -467,7 +467,8 @@ private:
     QList<std::pair<QString, QString>> queryColumns(const Seq &query, const Scope *parent, bool *ordered,
                                                     std::optional<QSet<QString>> *names = nullptr) const;
     // The columns a * (or t.* of the qualifier in lower case) gives in a select that reads
-    // tables of the catalog alone, in their order; none where it reads another source.
+    // tables of the catalog and derived tables alone, in their order; none where it reads
+    // another source.
     QList<StarColumn> starColumns(const Seq &select, const QString &qualifier) const;
     void expandStars(Seq &seq) const;
     void numbersComparedWithTexts(Seq &seq, const Scope &scope) const;

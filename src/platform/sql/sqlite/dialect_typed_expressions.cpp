@@ -968,7 +968,7 @@ void StatementTypes::datesAndBitsInUnions(Seq &seq, const Scope &scope) const
             if (!isDateOrBit(column) || own == column)
                 continue;
             const bool text = own == u"derived text";
-            const bool number = kindRank(own) >= 0 && column != u"bit";
+            const bool number = (kindRank(own) >= 0 || own == u"bit") && column != u"bit";
             if (!text && !number)
                 continue;
             const auto [from, to] = items.at(n).at(c);

@@ -447,14 +447,19 @@ QString combinedType(const QString &a, const QString &b)
         return QLatin1String(untypedUnionColumn);
     if (isDateOrBit(a) || isDateOrBit(b)) {
         // The server's precedence: a date over a number, a number over a bit, a bit over a text,
-        // the texts converting to the date or the bit; a date and a bit, or a date (the type)
-        // and a number, clash.
+        // the texts converting to the date or the bit, a number or a bit to a datetime; a date
+        // (the type) and a number or a bit clash.
         if (a == b)
             return a;
         const auto date = [](const QString &t) { return isDateOrBit(t) && t != u"bit"; };
         const auto rank = [](const QString &t) { return t == u"datetime" ? 3 : t == u"smalldatetime" ? 2 : 1; };
         if (date(a) && date(b))
             return rank(a) >= rank(b) ? a : b;
+        // A datetime and a bit: the bit converts as a number does (with a date, the type clash).
+        if ((a == u"bit") != (b == u"bit") && (date(a) || date(b))) {
+            const QString &dated = date(a) ? a : b;
+            return dated == u"date" ? QLatin1String(untypedUnionColumn) : dated;
+        }
         const QString &told = isDateOrBit(a) ? a : b;
         const QString &other = isDateOrBit(a) ? b : a;
         if (other == u"derived text")
@@ -801,10 +806,11 @@ QHash<QString, QString> StatementTypes::derivedColumns(const Seq &query, const S
     return out;
 }
 
-// The columns a * (or t.*) gives in a select that reads tables of the catalog alone, in their
-// order (the tables' in the FROM clause's, each one's columns in the table's), each with the type
-// it passes on; none where the select reads another source (a derived table, a common table
-// expression, APPLY).
+// The columns a * (or t.*) gives in a select that reads tables of the catalog and derived tables
+// alone, in their order (the sources' in the FROM clause's, each table's columns in the table's,
+// a derived table's in its select list's), each with the type it passes on; none where the select
+// reads another source (a common table expression, APPLY, a derived table whose columns are not
+// all named in their order).
 QList<StarColumn> StatementTypes::starColumns(const Seq &select, const QString &qualifier) const
 {
     qsizetype from = 0;
@@ -823,6 +829,29 @@ QList<StarColumn> StatementTypes::starColumns(const Seq &select, const QString &
         const Node &prev = select.at(i - 1);
         if (!(is(prev, "from") || is(prev, "join") || isOp(prev, ",")))
             continue;
+        if (n.kind == K::Group) {
+            // A derived table whose select list gives its columns in their order, each named.
+            qsizetype a = i + 1;
+            if (a < select.size() && is(select.at(a), "as"))
+                ++a;
+            if (n.kids.isEmpty() || !is(n.kids.at(0), "select") || a >= select.size()
+                || !(select.at(a).kind == K::Word || select.at(a).kind == K::Quoted) || isStopWord(select.at(a))
+                || (a + 1 < select.size() && select.at(a + 1).kind == K::Group))
+                return {};
+            bool ordered = true;
+            const QList<std::pair<QString, QString>> columns = queryColumns(n.kids, nullptr, &ordered);
+            if (!ordered || columns.isEmpty() || std::any_of(columns.cbegin(), columns.cend(), [](const auto &c) {
+                    return c.first.isEmpty() || c.first.startsWith(u'\'');
+                }))
+                return {};
+            const QString &exposed = select.at(a).text;
+            if (!qualifier.isEmpty() && lowered(exposed) != qualifier)
+                continue;
+            found = true;
+            for (const auto &[name, type] : columns)
+                out.append({exposed, name, type});
+            continue;
+        }
         if (n.kind != K::Name && n.kind != K::Word && n.kind != K::Quoted)
             return {};
         if (statementCtes.contains(lowered(lastPart(n))) && (n.kind != K::Name || n.parts.size() == 1))
