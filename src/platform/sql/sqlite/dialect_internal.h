@@ -482,6 +482,9 @@ private:
     QString dateOf(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope, const DateColumns &dates) const;
     QString dateOfColumn(const Node &n, const Scope &scope, const DateColumns &dates) const;
     void datesAndBitsInUnions(Seq &seq, const Scope &scope) const;
+    // The kind of seq[from, to) (expressionKind), "bit" where it gives a bit (a bit converts to a
+    // date as a number does).
+    QString kindOrBit(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
     void datesAmongValues(Seq &seq, const Scope &scope) const;
     void numbersCastToDates(Seq &seq, const Scope &scope) const;
 

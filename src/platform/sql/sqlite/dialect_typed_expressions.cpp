@@ -1021,6 +1021,12 @@ QList<std::pair<qsizetype, qsizetype>> argumentRanges(const Seq &args, qsizetype
 // text as it is. A value of a type the typing does not know stays as it is. ISNULL of a number or
 // a bit and a date is the server's 206 (a date) or 257 (a datetime, which converts to a number
 // only by CAST or CONVERT), before the batch runs.
+QString StatementTypes::kindOrBit(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const
+{
+    const QString kind = expressionKind(seq, from, to, scope);
+    return kindRank(kind) < 0 && passedType(seq, from, to, scope) == u"bit" ? QStringLiteral("bit") : kind;
+}
+
 void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
 {
     const auto dateOfPart = [&](const Seq &in, qsizetype from, qsizetype to) {
@@ -1036,9 +1042,7 @@ void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
         for (const auto &[from, to] : parts) {
             if (to <= from || (to - from == 1 && is(in.at(from), "null")) || dateRank(dateOfPart(in, from, to)) >= 0)
                 continue;
-            QString kind = expressionKind(in, from, to, scope);
-            if (kindRank(kind) < 0 && passedType(in, from, to, scope) == u"bit")
-                kind = QStringLiteral("bit"); // converts as a number does
+            const QString kind = kindOrBit(in, from, to, scope);
             if (kindRank(kind) >= 0 || kind == u"bit") {
                 if (date == u"date") {
                     clashed(QStringLiteral("Operand type clash: %1 is incompatible with date").arg(kind));
@@ -1099,9 +1103,7 @@ void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
             const QString date = dateOfPart(args, second.first().first, second.first().second);
             if (f != u"isnull" || date.isEmpty())
                 continue;
-            QString kind = expressionKind(args, checkFrom, checkTo, scope);
-            if (kindRank(kind) < 0 && passedType(args, checkFrom, checkTo, scope) == u"bit")
-                kind = QStringLiteral("bit");
+            const QString kind = kindOrBit(args, checkFrom, checkTo, scope);
             if (kind.isEmpty() || (kindRank(kind) < 0 && kind != u"bit"))
                 continue;
             if (date == u"date")
@@ -1149,9 +1151,7 @@ void StatementTypes::numbersCastToDates(Seq &seq, const Scope &scope) const
         if (to <= from)
             continue;
         if (base == u"date" || base == u"datetime2" || base == u"time" || base == u"datetimeoffset") {
-            QString kind = expressionKind(args, from, to, scope);
-            if (kindRank(kind) < 0 && passedType(args, from, to, scope) == u"bit")
-                kind = QStringLiteral("bit");
+            const QString kind = kindOrBit(args, from, to, scope);
             if (kindRank(kind) >= 0 || kind == u"bit")
                 clashed(QStringLiteral("Explicit conversion from data type %1 to %2 is not allowed.").arg(kind, base), 529);
         } else if (!numberKind(base).isEmpty() || base == u"bit") {
