@@ -550,8 +550,9 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
                     }
                     if (first) {
                         // The names of the sources the * reads, where the typing knows them all
-                        // (a derived table's, a common table expression's), but not their places,
-                        // by which the other selects' columns give them their types.
+                        // (a common table expression's, a derived table's whose columns it cannot
+                        // give in their order), but not their places, by which the other selects'
+                        // columns give them their types.
                         const auto table = ofTable ? inner.namesOf.constFind(lowered(item.at(0).parts.first()))
                                                    : inner.namesOf.constEnd();
                         const QSet<QString> *sources = all && inner.closed ? &inner.names
@@ -662,9 +663,9 @@ bool namesAnywhere(const Seq &seq, qsizetype from, const QString &name)
 
 bool StatementTypes::columnNamedTwice(const Seq &seq, ErrorInfo *error) const
 {
-    // The names of a query's result, its first select's, as written: a * of the tables of the
-    // catalog counted out (starColumns); none where one cannot be told (a * of another source,
-    // a value with no name).
+    // The names of a query's result, its first select's, as written: a * of tables and derived
+    // tables counted out (starColumns); none where one cannot be told (a * of another source, a
+    // value with no name).
     const auto resultNames = [this](const Seq &query) -> std::optional<QStringList> {
         const Seq select = setOperands(query).first();
         if (select.isEmpty() || !is(select.at(0), "select"))
