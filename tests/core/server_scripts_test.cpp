@@ -748,6 +748,13 @@ const Script scripts[] = {
      "with c as (select t1.id, t2.id from t1 join t2 on t2.id = t1.id) delete from t2 where id in (select 1 from c)",
      all, "The column 'id' was specified multiple times for 'c'.", all,
      "The column 'id' was specified multiple times for 'c'."},
+    {"APPLY of a subquery",
+     "delete from t1 where id = 1\nselect t2.id, a.n from t2 cross apply (select t2.id + 1 as n) a", all,
+     "The embedded engine does not run APPLY of anything but STRING_SPLIT as the server does: nothing of the batch was "
+     "run.",
+     all,
+     "The embedded engine does not run APPLY of anything but STRING_SPLIT as the server does: nothing of the batch was "
+     "run."},
     {"a qualifier of no table of the statement", "delete from t1 where id = 1\ndelete from t2 where x.id = 1", all,
      "The multi-part identifier \"x.id\" could not be bound.", all,
      "The multi-part identifier \"x.id\" could not be bound."},

@@ -542,6 +542,24 @@ Found listlessIn(const Seq &seq)
     return {};
 }
 
+// CROSS or OUTER APPLY of anything but STRING_SPLIT (a subquery, a function of the server's):
+// the engine's reader has no APPLY of its own, and would refuse it as the server's syntax error.
+Found otherApply(const Seq &seq)
+{
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        if (seq.at(i).kind == K::Group) {
+            if (Found f = otherApply(seq.at(i).kids))
+                return f;
+            continue;
+        }
+        if ((is(seq.at(i), "cross") || is(seq.at(i), "outer")) && i + 1 < seq.size() && is(seq.at(i + 1), "apply")
+            && !(i + 3 < seq.size() && is(seq.at(i + 2), "string_split") && seq.at(i + 3).kind == K::Group))
+            return Found{-1, QStringLiteral("The embedded engine does not run APPLY of anything but STRING_SPLIT as "
+                                            "the server does: nothing of the batch was run.")};
+    }
+    return {};
+}
+
 // One level of a statement and the queries in it.
 Found levels(const Seq &seq, bool query, bool closed)
 {
@@ -578,6 +596,8 @@ bool serverCompileError(const Seq &seq, Translated *error)
         f = levels(seq, true, false);
     if (!f && dml)
         f = columnsTwice(seq);
+    if (!f && dml)
+        f = otherApply(seq);
     if (!f)
         return false;
     // The engine's own refusal (0A000) where the server would run the statement.
