@@ -108,9 +108,6 @@ constexpr const char *twice =
     "cannot be assigned more than one value in the same clause. Modify the clause to make sure that a column is "
     "updated only once. If this statement updates or inserts columns into a view, column aliasing can conceal the "
     "duplication in your code.";
-constexpr const char *untypedUnion =
-    "The embedded engine cannot tell the type of d.x, a column of a UNION whose selects give it types it cannot put "
-    "together as the server does, which a comparison of it needs: nothing of the batch was run.";
 constexpr const char *noForeignKeys =
     "The embedded engine does not enforce a FOREIGN KEY constraint as the server does: nothing of the batch was run.";
 // The refusal of a GRANT, REVOKE or DENY.
@@ -564,7 +561,7 @@ const Script scripts[] = {
     // What the statement gives neither side's type of by its columns is typed as the server
     // types it: a function's result, a UNION's column through *, a UNION's texts a number is
     // looked for in; a UNION's column of a date and a text takes the date's type, one of a date
-    // and a number (the server's type clash) is refused in words.
+    // and a number is the server's type clash (206), before the batch runs.
     {"a function's number compared with a text", "delete from t2 where power(id, 2) = '4'", "t1:1,2,3 t2:1,3", "",
      "t1:1,2,3 t2:1,3", ""},
     {"a UNION's column through * compared with a number",
@@ -592,7 +589,7 @@ const Script scripts[] = {
      "delete from t1 where id = 1\n"
      "delete from t2 where id in (select d.id from (select id, cast(kedy as date) as x from zmeny union all select id, 5 "
      "from zmeny) d where d.x = '2026-01-15')",
-     all, untypedUnion, all, untypedUnion},
+     all, "Operand type clash: int is incompatible with date", all, "Operand type clash: int is incompatible with date"},
 
     // A window's running total as the server adds it; a frame the server refuses is found while
     // the batch is compiled.
@@ -676,6 +673,91 @@ const Script scripts[] = {
     {"CAST of a number to a date", "delete from t1 where id = 1\nupdate zmeny set kedy = cast(46000 as date)", all,
      "Explicit conversion from data type int to date is not allowed.", all,
      "Explicit conversion from data type int to date is not allowed."},
+    {"a datetime looked for among a UNION's numbers",
+     "delete from t2 where id in (select id from zmeny where kedy in (select 45990 union select 46035))", "t1:1,2,3 t2:3",
+     "", "t1:1,2,3 t2:3", ""},
+    {"a date looked for among a UNION's numbers",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where cast(kedy as date) in (select 45990 union select 46035))",
+     all, "Operand type clash: date is incompatible with int", all, "Operand type clash: date is incompatible with int"},
+    {"a UNION of a date and a number", "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where kedy in (select cast(kedy as date) from zmeny union select 46035))",
+     all, "Operand type clash: int is incompatible with date", all, "Operand type clash: int is incompatible with date"},
+    {"a CASE of a datetime and a bit",
+     "delete from t2 where id in (select id from zmeny where case when id = 1 then kedy else hotovo end = '1900-01-01')",
+     "t1:1,2,3 t2:1", "", "t1:1,2,3 t2:1", ""},
+    {"a CASE of a date and a bit",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select id from zmeny where case when id = 1 then cast(kedy as date) else hotovo end > "
+     "'2025-01-01')",
+     all, "Operand type clash: bit is incompatible with date", all, "Operand type clash: bit is incompatible with date"},
+    {"ISNULL of a number and a date",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where isnull(suma, cast(kedy as date)) > 1)",
+     all, "Operand type clash: date is incompatible with int", all, "Operand type clash: date is incompatible with int"},
+    {"ISNULL of a number and a datetime",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from zmeny where isnull(suma, kedy) > 1)", all,
+     "Implicit conversion from data type datetime to int is not allowed. Use the CONVERT function to run this query.", all,
+     "Implicit conversion from data type datetime to int is not allowed. Use the CONVERT function to run this query."},
+
+    // STRING_SPLIT's ordinal is an int: a text compared with it converts to one.
+    {"STRING_SPLIT's ordinal compared with a text", "delete from t2 where id in (select ordinal from string_split('a,b', ',', 1) "
+     "where ordinal = ' 2')",
+     "t1:1,2,3 t2:1,3", "", "t1:1,2,3 t2:1,3", ""},
+    {"STRING_SPLIT's ordinal compared with a text that is no number",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select ordinal from string_split('a,b', ',', 1) where ordinal = '2x')\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value '2x' to data type int.", all,
+     "Conversion failed when converting the varchar value '2x' to data type int."},
+
+    // A UNION whose first select takes a derived table's * has that table's columns in their
+    // order, typed by their places; one that takes a common table expression's * names its
+    // columns (an outer query's column is typed by its own level), and a column of it compared is
+    // refused in words.
+    {"a column of a UNION of a derived table's * compared with a text that is no number",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select n from (select * from (select id as n from t1) x union select 9) d where n = 'x')",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
+    {"an outer query's text column compared with a number through a UNION of a common table expression's *",
+     "with c as (select id as n from t2) delete from t1 where id in (select id from zmeny where exists (select 1 from "
+     "(select * from c union select 9) d where kod > 999))",
+     "t1: t2:1,2,3", "", "t1: t2:1,2,3", ""},
+    {"a column of a UNION of a common table expression's * compared",
+     "delete from t1 where id = 1\n"
+     "with c as (select id as n from t1) delete from t2 where id in (select n from (select * from c union select 9) d "
+     "where n = '2')",
+     all,
+     "The embedded engine cannot tell the type of n, a column of a UNION whose selects give it types it cannot put "
+     "together as the server does, which a comparison of it needs: nothing of the batch was run.",
+     all,
+     "The embedded engine cannot tell the type of n, a column of a UNION whose selects give it types it cannot put "
+     "together as the server does, which a comparison of it needs: nothing of the batch was run."},
+
+    // What the server finds while it compiles the batch: IN of a table's name, a derived table or
+    // common table expression that names a column twice, a qualifier of no table.
+    {"IN a table's name", "delete from t1 where id = 1\ndelete from t2 where id in t1", all,
+     "Incorrect syntax near 't1'.", all, "Incorrect syntax near 't1'."},
+    {"a derived table's * naming a column twice",
+     "delete from t1 where id = 1\n"
+     "delete from t2 where id in (select d.n from (select *, t1.id + 1 as n from t1 join t2 on t2.id = t1.id) d)",
+     all, "The column 'id' was specified multiple times for 'd'.", all,
+     "The column 'id' was specified multiple times for 'd'."},
+    {"a common table expression naming a column twice",
+     "delete from t1 where id = 1\n"
+     "with c as (select t1.id, t2.id from t1 join t2 on t2.id = t1.id) delete from t2 where id in (select 1 from c)",
+     all, "The column 'id' was specified multiple times for 'c'.", all,
+     "The column 'id' was specified multiple times for 'c'."},
+    {"APPLY of a subquery",
+     "delete from t1 where id = 1\nselect t2.id, a.n from t2 cross apply (select t2.id + 1 as n) a", all,
+     "The embedded engine does not run APPLY of anything but STRING_SPLIT as the server does: nothing of the batch was "
+     "run.",
+     all,
+     "The embedded engine does not run APPLY of anything but STRING_SPLIT as the server does: nothing of the batch was "
+     "run."},
+    {"a qualifier of no table of the statement", "delete from t1 where id = 1\ndelete from t2 where x.id = 1", all,
+     "The multi-part identifier \"x.id\" could not be bound.", all,
+     "The multi-part identifier \"x.id\" could not be bound."},
 
     // ANY, SOME and ALL over a subquery, in the server's three-valued logic.
     {"greater than or equal to all", "delete from t2 where id >= all (select id from t1)", "t1:1,2,3 t2:1,2", "",

@@ -1336,6 +1336,9 @@ TEST_F(TsqlTest, AUnionsColumnOfADateOrABitTakesItsType)
         {"select count(*) from ud where 46035 in (select k from ud)", "2"},
         {"select count(*) from (select b as x from ud union all select 'true') u where u.x = 1", "2"},
         {"select count(*) from (select b as x from ud union all select 5) u where u.x = 5", "1"},
+        // A bit with a datetime converts as a number does: 1 is 1900-01-02.
+        {"select count(*) from (select k as x from ud union all select b from ud) u where u.x < '1900-01-02'", "1"},
+        {"select max(x) from (select b as x from ud union all select k from ud where i = 0) u", "1900-01-02 00:00:00.000"},
         // What does not convert fails as the server's conversion does.
         {"select count(*) from (select k as x from ud union all select t from ud) u where u.x > '01/20/2026'",
          "ERROR: The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
@@ -1346,10 +1349,11 @@ TEST_F(TsqlTest, AUnionsColumnOfADateOrABitTakesItsType)
         {"select count(*) from ud where 'x' in (select b from ud)",
          "ERROR: Conversion failed when converting the varchar value 'x' to data type bit."},
         {"select count(*) from ud where 1 in (select d from ud)", "ERROR: Operand type clash: int is incompatible with date"},
-        // A date (the type) and a number, or a bit and a date, clash on the server: refused in words.
+        // A date (the type) and a number clash on the server, before the batch runs.
         {"select count(*) from (select d as x from ud union all select 1) u where u.x > '2025-01-01'",
-         "ERROR: The embedded engine cannot tell the type of u.x, a column of a UNION whose selects give it types it "
-         "cannot put together as the server does, which a comparison of it needs: nothing of the batch was run."},
+         "ERROR: Operand type clash: int is incompatible with date"},
+        {"select count(*) from (select d as x from ud union all select b from ud) u",
+         "ERROR: Operand type clash: bit is incompatible with date"},
     };
     EXPECT_VALUES(cases);
 }
@@ -1485,6 +1489,16 @@ TEST_F(TsqlTest, AnOuterQuerysColumnIsTypedWhereItIsNamedWithoutItsTable)
          "1"},
         {"select count(*) from oa where exists (select 1 from ob outer apply string_split('1,2', ',') s where j = i and "
          "k > 46000)",
+         "1"},
+        // ... or a UNION whose first select takes a derived table's or a common table expression's *.
+        {"select count(*) from oa where exists (select 1 from (select * from (select j from ob) x union select 5) d "
+         "where d.j = i and t > 1000)",
+         "1"},
+        {"with c as (select j from ob) select count(*) from oa where exists (select 1 from (select * from c union "
+         "select 5) d where t > 1000)",
+         "1"},
+        {"select count(*) from oa where exists (select 1 from string_split('1,2', ',', 1) s where s.ordinal = i and "
+         "t > 1000)",
          "1"},
         // A name a level between has is its own.
         {"with c as (select j, 'x' as t from ob) select count(*) from oa where exists (select 1 from c where c.j = oa.i "
@@ -1623,6 +1637,17 @@ TEST_F(TsqlTest, TsqlConversions)
         {"46000", "date", "error 529", "error 206"},
         {"46000.5", "date", "error 529", "error 206"},
         {"cast(4.5 as money)", "date", "error 529", "error 206"},
+        // a bit converts to a datetime as a number does, to a date by none of the server's
+        // conversions; a date to a number or a bit neither, a datetime to one only by CAST or
+        // CONVERT (257 put into a column), which the engine refuses in words (no error number)
+        {"cast(1 as bit)", "datetime", "1900-01-02 00:00:00.000"},
+        {"convert(bit, 0)", "smalldatetime", "1900-01-01 00:00:00.000"},
+        {"cast(1 as bit)", "date", "error 529", "error 206"},
+        {"cast('2026-01-15' as date)", "int", "error 529", "error 206"},
+        {"cast('2026-01-15' as date)", "money", "error 529", "error 206"},
+        {"cast('2026-01-15' as date)", "bit", "error 529", "error 206"},
+        {"cast('2026-01-15 13:00' as datetime)", "int", "error 0", "error 257"},
+        {"getdate()", "float", "error 0", "error 257"},
         // to bit
         {"'1'", "bit", "1"},
         {"'0'", "bit", "0"},

@@ -563,7 +563,7 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
     tables.resolveNames(seq);
     if (word(0, "select") || word(0, "insert") || word(0, "update") || word(0, "delete") || word(0, "with")) {
         types.newStatement(seq);
-        if (ErrorInfo e; types.ungroupedColumn(seq, &e)) {
+        if (ErrorInfo e; types.ungroupedColumn(seq, &e) || types.columnNamedTwice(seq, &e)) {
             out << errorPiece("42000", e.nativeError, e.message);
             return true;
         }

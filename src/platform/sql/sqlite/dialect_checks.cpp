@@ -532,9 +532,39 @@ Found schemaFunctions(const Seq &seq, bool createsIndex)
     return {};
 }
 
+// IN takes a list or a subquery in parentheses: a table's name after it is the server's
+// syntax error (102), where the engine would read the table's rows as the list.
+Found listlessIn(const Seq &seq)
+{
+    for (qsizetype i = 0; i + 1 < seq.size(); ++i)
+        if (is(seq.at(i), "in") && seq.at(i + 1).kind != K::Group)
+            return Found{102, QStringLiteral("Incorrect syntax near '%1'.").arg(nearText(seq.at(i + 1)))};
+    return {};
+}
+
+// CROSS or OUTER APPLY of anything but STRING_SPLIT (a subquery, a function of the server's):
+// the engine's reader has no APPLY of its own, and would refuse it as the server's syntax error.
+Found otherApply(const Seq &seq)
+{
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        if (seq.at(i).kind == K::Group) {
+            if (Found f = otherApply(seq.at(i).kids))
+                return f;
+            continue;
+        }
+        if ((is(seq.at(i), "cross") || is(seq.at(i), "outer")) && i + 1 < seq.size() && is(seq.at(i + 1), "apply")
+            && !(i + 3 < seq.size() && is(seq.at(i + 2), "string_split") && seq.at(i + 3).kind == K::Group))
+            return Found{-1, QStringLiteral("The embedded engine does not run APPLY of anything but STRING_SPLIT as "
+                                            "the server does: nothing of the batch was run.")};
+    }
+    return {};
+}
+
 // One level of a statement and the queries in it.
 Found levels(const Seq &seq, bool query, bool closed)
 {
+    if (Found f = listlessIn(seq))
+        return f;
     if (Found f = conditions(seq, query, closed))
         return f;
     if (Found f = distinctOrder(seq))
@@ -566,6 +596,8 @@ bool serverCompileError(const Seq &seq, Translated *error)
         f = levels(seq, true, false);
     if (!f && dml)
         f = columnsTwice(seq);
+    if (!f && dml)
+        f = otherApply(seq);
     if (!f)
         return false;
     // The engine's own refusal (0A000) where the server would run the statement.

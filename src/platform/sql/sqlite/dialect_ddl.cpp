@@ -518,7 +518,7 @@ bool Dialect::Impl::insert(Seq &seq, Translated &identityUse) const
     }
     if (is(seq.at(values), "select")) {
         if (const QString clash = types.valuesForColumns(seq, values, declared); !clash.isEmpty()) {
-            identityUse = errorPiece("22018", 206, clash);
+            identityUse = errorPiece("22018", conversionErrorNumber(clash), clash);
             return false;
         }
         return true;
@@ -543,7 +543,7 @@ bool Dialect::Impl::insert(Seq &seq, Translated &identityUse) const
                 while (to < row.size() && !isOp(row.at(to), ","))
                     ++to;
                 if (const QString clash = valueForColumn(row, i, to, declared.at(column)); !clash.isEmpty()) {
-                    identityUse = errorPiece("22018", 206, clash);
+                    identityUse = errorPiece("22018", conversionErrorNumber(clash), clash);
                     return false;
                 }
                 while (i + 1 < row.size() && !isOp(row.at(i + 1), ","))

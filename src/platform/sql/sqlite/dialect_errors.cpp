@@ -2,7 +2,11 @@
 
 #include "platform/sql/sqlite/dialect.h"
 
+#include "platform/sql/sqlite/dialect_internal.h"
+
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -16,6 +20,27 @@ QString lastToken(const QString &text)
     static const QRegularExpression last(QStringLiteral(R"re((\[[^\]]*\]|"[^"]*"|[\w@#$]+|\S)[\s;]*$)re"));
     const auto r = last.match(text);
     return r.hasMatch() ? r.captured(1) : QString();
+}
+
+// Whether the statement text names a table, alias or common table expression `qualifier`
+// anywhere: as a word of its own, or as the last part of a qualified name (a table's, or a
+// 2-part name's column). A qualifier of a column (x in x.col) counts only where it stands by
+// itself elsewhere, so a qualifier named nowhere else names no table of the statement.
+bool namesTable(const QString &statement, const QString &qualifier)
+{
+    const QString wanted = qualifier.toLower();
+    dialect::Tokens tokens = dialect::tokenize(statement);
+    dialect::mergeNames(tokens.flat);
+    return std::any_of(tokens.flat.cbegin(), tokens.flat.cend(), [&](const dialect::Node &n) {
+        if (n.kind == dialect::K::Word || n.kind == dialect::K::Quoted)
+            return n.text.toLower() == wanted;
+        if (n.kind != dialect::K::Name)
+            return false;
+        for (qsizetype p = n.parts.size() == 2 ? 1 : 0; p < n.parts.size(); ++p)
+            if (n.parts.at(p).toLower() == wanted)
+                return true;
+        return false;
+    });
 }
 
 } // namespace
@@ -50,8 +75,15 @@ void translateError(ErrorInfo &error, int sqliteCode)
     static const QRegularExpression listValues(QStringLiteral(R"(^(\d+) values for (\d+) columns$)"));
     static const QRegularExpression duplicateColumn(QStringLiteral(R"(^duplicate column name: (.*)$)"));
     static const QRegularExpression subqueryColumns(QStringLiteral(R"(^sub-select returns \d+ columns - expected 1$)"));
+    // A column named with a qualifier: x.col, or db.x.col as the engine reads it.
+    static const QRegularExpression qualifiedColumn(QStringLiteral(R"(^no such column: (?:[^.]*\.)*([^.]+)\.([^.]+)$)"));
     QRegularExpressionMatch r;
-    if ((r = noTable.match(m)).hasMatch()) {
+    if ((r = qualifiedColumn.match(m)).hasMatch() && !namesTable(error.statement, r.captured(1))) {
+        // The qualifier is no table, alias or common table expression of the statement.
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 4104;
+        m = QStringLiteral("The multi-part identifier \"%1.%2\" could not be bound.").arg(r.captured(1), r.captured(2));
+    } else if ((r = noTable.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("42S02");
         error.nativeError = 208;
         m = QStringLiteral("Invalid object name '%1'.").arg(r.captured(1));
@@ -188,11 +220,13 @@ bool compileError(const ErrorInfo &error)
     case 191: // nested too deeply
     case 195: // not a built-in function
     case 206: // a value compared with one of a type it does not convert to
+    case 257: // a value converted implicitly where only CAST or CONVERT converts it
     case 529: // a CAST or CONVERT the server does not make (a number to a date)
     case 207: // an invalid column name
     case 209: // an ambiguous column name
     case 4104: // a multi-part identifier that cannot be bound
     case 4121: // a function of a schema that is not there
+    case 8156: // a column named twice by a derived table or a common table expression
     case 8120: // a column outside GROUP BY and every aggregate, in the select list
     case 8121: // ... in HAVING
     case 8127: // ... in ORDER BY

@@ -442,6 +442,15 @@ public:
     // The server's 8120, 8121 or 8127 (dialect_grouping.cpp): a column of a grouped query's own
     // tables outside its aggregates and GROUP BY; true, with the error, where there is one.
     bool ungroupedColumn(const Seq &seq, ErrorInfo *error) const;
+    // The server's 8156: a derived table or a common table expression the statement reads whose
+    // columns (its column list's, else its query's, a * of tables counted out) name one column
+    // twice; true, with the error, where there is one.
+    bool columnNamedTwice(const Seq &seq, ErrorInfo *error) const;
+    // The date type ("datetime", "smalldatetime", "date") seq[from, to) computes; empty for none.
+    QString dateOfExpression(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
+    // The type a select list's value passes on: a number kind, "derived text", "null", a date's
+    // type or "bit"; empty where the typing does not tell it.
+    QString passedType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
 
 private:
     struct DateColumns;
@@ -458,7 +467,8 @@ private:
     QList<std::pair<QString, QString>> queryColumns(const Seq &query, const Scope *parent, bool *ordered,
                                                     std::optional<QSet<QString>> *names = nullptr) const;
     // The columns a * (or t.* of the qualifier in lower case) gives in a select that reads
-    // tables of the catalog alone, in their order; none where it reads another source.
+    // tables of the catalog and derived tables alone, in their order; none where it reads
+    // another source.
     QList<StarColumn> starColumns(const Seq &select, const QString &qualifier) const;
     void expandStars(Seq &seq) const;
     void numbersComparedWithTexts(Seq &seq, const Scope &scope) const;
@@ -466,14 +476,15 @@ private:
     qsizetype comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const;
     qsizetype comparedWithUnion(Seq &seq, qsizetype k, const Comparand &left, const Scope &scope) const;
     qsizetype comparedWithDateOrBit(Seq &seq, const Comparand &left, const QString &type) const;
+    void datesAmongUnion(Seq &query, const QString &date, const Scope &scope) const;
     QString dateOfCall(const QString &function, const Seq &args, const Scope &scope, const DateColumns &dates) const;
     QString dateOfCase(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope, const DateColumns &dates) const;
     QString dateOf(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope, const DateColumns &dates) const;
     QString dateOfColumn(const Node &n, const Scope &scope, const DateColumns &dates) const;
-    // The date type ("datetime", "smalldatetime", "date") seq[from, to) computes; empty for none.
-    QString dateOfExpression(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
-    QString passedType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
     void datesAndBitsInUnions(Seq &seq, const Scope &scope) const;
+    // The kind of seq[from, to) (expressionKind), "bit" where it gives a bit (a bit converts to a
+    // date as a number does).
+    QString kindOrBit(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;
     void datesAmongValues(Seq &seq, const Scope &scope) const;
     void numbersCastToDates(Seq &seq, const Scope &scope) const;
 
@@ -535,6 +546,9 @@ QList<std::pair<qsizetype, qsizetype>> selectItemValues(const Seq &seq, qsizetyp
 // whole number, a number into a datetime, a text into a bit). The server's error where it
 // cannot be (206: a number into a date), else empty.
 QString valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared);
+// The server's error number of such a conversion's message: 257 (a conversion only CAST or
+// CONVERT makes), else 206 (none of its conversions).
+int conversionErrorNumber(const QString &clash);
 // The name of a select list's item, its alias taken off the item; empty when it has none.
 QString itemName(Seq &item);
 

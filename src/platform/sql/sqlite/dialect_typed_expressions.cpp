@@ -430,6 +430,15 @@ QString untypedValue(const Seq &seq, qsizetype from, qsizetype to, const Scope &
         if (n.kind != K::Group && columnType(n, scope) == QLatin1String(untypedUnionColumn))
             return QStringLiteral("%1, a column of a UNION whose selects give it types it cannot put together")
                 .arg(emitNode(n));
+        // A name no source of this level the typing knows has, where the level reads one whose
+        // columns it cannot count out (a table function): the server takes it for that source's
+        // column where it has one, else for an outer query's, whose type the typing knows.
+        if ((n.kind == K::Word || n.kind == K::Quoted) && !scope.closed && scope.parent
+            && columnType(n, scope).isEmpty() && !scope.names.contains(lowered(n.text))
+            && !columnType(n, *scope.parent).isEmpty())
+            return QStringLiteral("%1, a column of an outer query or of a source of its own query whose columns it "
+                                  "cannot tell")
+                .arg(n.text);
     }
     if (to - from == 2 && seq.at(from).kind == K::Word && !isStopWord(seq.at(from)) && seq.at(from + 1).kind == K::Group
         && !typedFunction(seq.at(from).text))
@@ -581,7 +590,7 @@ void StatementTypes::numbersComparedWithTexts(Seq &seq, const Scope &scope) cons
                     QString clash;
                     valueForColumn(seq, value.from, value.to, columnType(seq.at(left.from), scope), scope, &clash);
                     if (!clash.isEmpty())
-                        clashed(clash);
+                        clashed(clash, conversionErrorNumber(clash));
                 }
                 continue;
             }
@@ -821,8 +830,10 @@ bool isWholeKind(const QString &kind)
 // implicitly, where the engine's own storing would do otherwise: money into a whole number
 // rounds half away from zero (4.50 is 5; the engine would cut it), a number into a date is
 // that many days after 1900-01-01 into a datetime (the engine would read it as a text) and the
-// server's 206 into a date (put in *clash, the value left as it is), a text into a bit is
-// TRUE, FALSE or a whole number, else error 245 (the engine would take '1.5' as a number).
+// server's 206 into a date (put in *clash, the value left as it is), and so is a bit; a text
+// into a bit is TRUE, FALSE or a whole number, else error 245 (the engine would take '1.5' as a
+// number). A date into a number or a bit is the server's 206, a datetime there its 257 (it
+// converts only by CAST or CONVERT).
 // seq[from, to) is the value; true where it became its conversion.
 bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &declared, const Scope &scope,
                     QString *clash)
@@ -830,9 +841,38 @@ bool valueForColumn(Seq &seq, qsizetype from, qsizetype to, const QString &decla
     if (to <= from || (to - from == 1 && is(seq.at(from), "null")))
         return false;
     const QString column = serverType(declared);
-    const QString value = expressionKind(seq, from, to, scope);
+    QString value = expressionKind(seq, from, to, scope);
+    if (kindRank(value) < 0 && value != u"text" && scope.types) {
+        // A date into a number or a bit: none of the server's implicit conversions (a datetime
+        // converts only by CAST or CONVERT); a bit into a date neither.
+        const QString date = scope.types->dateOfExpression(seq, from, to, scope);
+        const bool number = !numberKind(declared).isEmpty() || column == u"bit";
+        const QString numberType = column == u"bit" ? column : lowered(declared.trimmed().section(u'(', 0, 0).trimmed());
+        if (number && date == u"date") {
+            if (clash->isEmpty())
+                *clash = QStringLiteral("Operand type clash: date is incompatible with %1").arg(numberType);
+            return false;
+        }
+        if (number && (date == u"datetime" || date == u"smalldatetime")) {
+            if (clash->isEmpty())
+                *clash = QStringLiteral("Implicit conversion from data type %1 to %2 is not allowed. Use the CONVERT "
+                                        "function to run this query.")
+                             .arg(date, numberType);
+            return false;
+        }
+        if (date != u"date" && date != u"datetime" && date != u"smalldatetime"
+            && scope.types->passedType(seq, from, to, scope) == u"bit")
+            value = QStringLiteral("bit");
+    }
     QString type;
-    if (isWholeKind(numberKind(declared)) && (value == u"money" || value == u"smallmoney"))
+    if (column == u"date" && value == u"bit") {
+        if (clash->isEmpty())
+            *clash = QStringLiteral("Operand type clash: bit is incompatible with date");
+        return false;
+    }
+    if ((column == u"datetime" || column == u"smalldatetime") && value == u"bit")
+        type = column;
+    else if (isWholeKind(numberKind(declared)) && (value == u"money" || value == u"smallmoney"))
         type = numberKind(declared) + QStringLiteral(" from_money");
     else if (column == u"date" && kindRank(value) >= 0) {
         if (clash->isEmpty())
@@ -908,6 +948,19 @@ void StatementTypes::datesAndBitsInUnions(Seq &seq, const Scope &scope) const
         items << list;
         types << typed;
     }
+    // A date and a number or a bit in one column: the server converts the number to the date,
+    // which none of its conversions makes (206).
+    for (qsizetype c = 0; c < combined.size(); ++c) {
+        bool date = false;
+        QString number;
+        for (const QStringList &typed : types) {
+            date = date || typed.at(c) == u"date";
+            if (number.isEmpty() && (kindRank(typed.at(c)) >= 0 || typed.at(c) == u"bit"))
+                number = typed.at(c);
+        }
+        if (date && !number.isEmpty())
+            clashed(QStringLiteral("Operand type clash: %1 is incompatible with date").arg(number));
+    }
     for (qsizetype n = items.size() - 1; n >= 0; --n)
         for (qsizetype c = items.at(n).size() - 1; c >= 0; --c) {
             const QString &column = combined.at(c);
@@ -915,7 +968,7 @@ void StatementTypes::datesAndBitsInUnions(Seq &seq, const Scope &scope) const
             if (!isDateOrBit(column) || own == column)
                 continue;
             const bool text = own == u"derived text";
-            const bool number = kindRank(own) >= 0 && column != u"bit";
+            const bool number = (kindRank(own) >= 0 || own == u"bit") && column != u"bit";
             if (!text && !number)
                 continue;
             const auto [from, to] = items.at(n).at(c);
@@ -964,8 +1017,16 @@ QList<std::pair<qsizetype, qsizetype>> argumentRanges(const Seq &args, qsizetype
 // replacement, NULLIF's second value): where a date is among them, a number converts to it
 // (its days after 1900-01-01 into a datetime or smalldatetime; with a date the server's type
 // clash, 206, before the batch runs) and so does a text (failing where it is reached and is no
-// date, 241 or 242). The engine would give the number or the text as it is. A value of a type
-// the typing does not know, or a bit, stays as it is.
+// date, 241 or 242); a bit converts as a number does. The engine would give the number or the
+// text as it is. A value of a type the typing does not know stays as it is. ISNULL of a number or
+// a bit and a date is the server's 206 (a date) or 257 (a datetime, which converts to a number
+// only by CAST or CONVERT), before the batch runs.
+QString StatementTypes::kindOrBit(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const
+{
+    const QString kind = expressionKind(seq, from, to, scope);
+    return kindRank(kind) < 0 && passedType(seq, from, to, scope) == u"bit" ? QStringLiteral("bit") : kind;
+}
+
 void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
 {
     const auto dateOfPart = [&](const Seq &in, qsizetype from, qsizetype to) {
@@ -981,8 +1042,8 @@ void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
         for (const auto &[from, to] : parts) {
             if (to <= from || (to - from == 1 && is(in.at(from), "null")) || dateRank(dateOfPart(in, from, to)) >= 0)
                 continue;
-            const QString kind = expressionKind(in, from, to, scope);
-            if (kindRank(kind) >= 0) {
+            const QString kind = kindOrBit(in, from, to, scope);
+            if (kindRank(kind) >= 0 || kind == u"bit") {
                 if (date == u"date") {
                     clashed(QStringLiteral("Operand type clash: %1 is incompatible with date").arg(kind));
                     continue;
@@ -1031,15 +1092,36 @@ void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
             const auto first = argumentRanges(args, 0, 1), second = argumentRanges(args, 1);
             if (first.size() != 1 || second.size() != 1)
                 continue;
-            if (const QString date = dateOfPart(args, first.first().first, first.first().second); !date.isEmpty())
+            const auto [checkFrom, checkTo] = first.first();
+            if (const QString date = dateOfPart(args, checkFrom, checkTo); !date.isEmpty()) {
                 convertParts(args, second, date);
+                continue;
+            }
+            // ISNULL of a number or a bit and a date: the date converts to the first one's type,
+            // which the server's conversions do not make implicitly (a date to none of them, a
+            // datetime only by CAST or CONVERT).
+            const QString date = dateOfPart(args, second.first().first, second.first().second);
+            if (f != u"isnull" || date.isEmpty())
+                continue;
+            const QString kind = kindOrBit(args, checkFrom, checkTo, scope);
+            if (kind.isEmpty() || (kindRank(kind) < 0 && kind != u"bit"))
+                continue;
+            if (date == u"date")
+                clashed(QStringLiteral("Operand type clash: date is incompatible with %1").arg(kind));
+            else
+                clashed(QStringLiteral("Implicit conversion from data type %1 to %2 is not allowed. Use the CONVERT "
+                                       "function to run this query.")
+                            .arg(date, kind),
+                        257);
         }
     }
 }
 
-// CAST and CONVERT of a number to a date, a datetime2, a time or a datetimeoffset: the server
-// does not make them (529, before the batch runs); the engine would count the number as days.
-// A number to a datetime or a smalldatetime is made (its days after 1900-01-01).
+// CAST and CONVERT of a number or a bit to a date, a datetime2, a time or a datetimeoffset, and
+// of a date to a number or a bit: the server does not make them (529, before the batch runs);
+// the engine would count the number as days. A number to a datetime or a smalldatetime is made
+// (its days after 1900-01-01); a datetime to a number, the server's days rounded, the engine
+// refuses in words.
 void StatementTypes::numbersCastToDates(Seq &seq, const Scope &scope) const
 {
     for (qsizetype k = 0; k + 1 < seq.size(); ++k) {
@@ -1066,12 +1148,29 @@ void StatementTypes::numbersCastToDates(Seq &seq, const Scope &scope) const
             to = parts.at(1).second;
         }
         const QString base = lowered(type.trimmed().section(u'(', 0, 0).trimmed());
-        if (to <= from || !(base == u"date" || base == u"datetime2" || base == u"time" || base == u"datetimeoffset"))
+        if (to <= from)
             continue;
-        const QString kind = expressionKind(args, from, to, scope);
-        if (kindRank(kind) >= 0)
-            clashed(QStringLiteral("Explicit conversion from data type %1 to %2 is not allowed.").arg(kind, base), 529);
+        if (base == u"date" || base == u"datetime2" || base == u"time" || base == u"datetimeoffset") {
+            const QString kind = kindOrBit(args, from, to, scope);
+            if (kindRank(kind) >= 0 || kind == u"bit")
+                clashed(QStringLiteral("Explicit conversion from data type %1 to %2 is not allowed.").arg(kind, base), 529);
+        } else if (!numberKind(base).isEmpty() || base == u"bit") {
+            // A date to a number or a bit: none of the server's conversions; a datetime's days
+            // (rounded to a whole number) the engine does not count as the server does.
+            const QString date = dateOfExpression(args, from, to, scope);
+            if (date == u"date")
+                clashed(QStringLiteral("Explicit conversion from data type date to %1 is not allowed.").arg(base), 529);
+            else if (date == u"datetime" || date == u"smalldatetime")
+                refuse(QStringLiteral("The embedded engine does not convert a %1 to %2 as the server does: nothing of "
+                                      "the batch was run.")
+                           .arg(date, base));
+        }
     }
+}
+
+int conversionErrorNumber(const QString &clash)
+{
+    return clash.startsWith(u"Implicit conversion") ? 257 : 206;
 }
 
 QString valueForColumn(Seq &row, qsizetype from, qsizetype to, const QString &declared)
@@ -1232,8 +1331,12 @@ qsizetype StatementTypes::comparedWithDateOrBit(Seq &seq, const Comparand &left,
 qsizetype StatementTypes::comparedWithUnion(Seq &seq, qsizetype k, const Comparand &left, const Scope &scope) const
 {
     Seq &query = seq[k + 1].kids;
-    if (query.isEmpty() || !is(query.at(0), "select") || left.what == Comparand::Other || left.to <= left.from)
+    if (query.isEmpty() || !is(query.at(0), "select") || left.to <= left.from)
         return 0;
+    if (left.what == Comparand::Other) {
+        datesAmongUnion(query, dateOfExpression(seq, left.from, left.to, scope), scope);
+        return 0;
+    }
     const QString type = unionColumnType(query, &scope);
     if (type == QLatin1String(untypedUnionColumn)) {
         untypedValueCompared(QStringLiteral("the column of a UNION whose selects give it types it cannot put together"));
@@ -1260,6 +1363,51 @@ qsizetype StatementTypes::comparedWithUnion(Seq &seq, qsizetype k, const Compara
             convertText(query, selected, left.kind);
     }
     return 0;
+}
+
+// A date (`date`, "datetime", "smalldatetime" or "date"; nothing for another type) looked for
+// in the column of a UNION, EXCEPT or INTERSECT: the column's values convert to the date as the
+// server converts the column's type to it. A column of numbers makes each select's number a
+// datetime (its days after 1900-01-01; a text among them converts to the number first, 245 where
+// it is none), with a date the server's type clash (206); a column of texts makes each text the
+// date (241, 242 where it is none). A column the typing cannot type, or a select in parentheses
+// it would have to convert, is refused (untypedValueCompared).
+void StatementTypes::datesAmongUnion(Seq &query, const QString &date, const Scope &scope) const
+{
+    if (date != u"datetime" && date != u"smalldatetime" && date != u"date")
+        return;
+    const QString type = unionColumnType(query, &scope);
+    const bool number = kindRank(type) >= 0 || type == u"bit";
+    if (type == QLatin1String(untypedUnionColumn) || (type.isEmpty())) {
+        untypedValueCompared(QStringLiteral("the column of a UNION whose selects give it types it cannot put together"));
+        return;
+    }
+    if (!number && type != u"derived text")
+        return; // a date, converted by its type's precedence as the engine compares it
+    if (number && date == u"date") {
+        clashed(QStringLiteral("Operand type clash: date is incompatible with %1").arg(type));
+        return;
+    }
+    const QList<qsizetype> selects = selectStarts(query, 0);
+    for (qsizetype n = selects.size() - 1; n >= 0; --n) {
+        const qsizetype at = selects.at(n);
+        if (at >= query.size() || !is(query.at(at), "select")) {
+            untypedValueCompared(QStringLiteral("the column of a UNION of a select in parentheses"));
+            return;
+        }
+        const qsizetype end = n + 1 < selects.size() ? selects.at(n + 1) : query.size();
+        const Scope inner = scopeOf(query.mid(at, end - at), &scope);
+        const auto items = selectItemValues(query, at, nullptr);
+        if (items.size() != 1)
+            return;
+        auto [from, to] = items.first();
+        if (to <= from || (to - from == 1 && is(query.at(from), "null")))
+            continue;
+        const Comparand selected = comparand(query, from, to, inner);
+        if (number && selected.what != Comparand::Number && selected.what != Comparand::Other)
+            to += convertText(query, selected, type == u"bit" ? QStringLiteral("int") : type);
+        convertedTo(query, from, to, date);
+    }
 }
 
 // x IN (SELECT y FROM ...): a number compared with the texts the subquery selects, or a

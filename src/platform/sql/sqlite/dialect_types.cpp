@@ -276,14 +276,16 @@ Scope StatementTypes::scopeOf(const Seq &seq, const Scope *parent) const
             continue;
         tables = true;
         // STRING_SPLIT (by itself or by APPLY, rewritten before): a table of the text's parts,
-        // `value` of the text's type, and `ordinal` with its third argument 1.
+        // `value` of the text's type, and `ordinal`, an int, with its third argument 1.
         if ((n.kind == K::Raw || n.kind == K::Word) && i + 1 < seq.size() && seq.at(i + 1).kind == K::Group
             && (lowersTo(n.text, "tsql_string_split") || lowersTo(n.text, "tsql_string_split_ordinal"))) {
             QSet<QString> all{QStringLiteral("value")};
-            if (lowersTo(n.text, "tsql_string_split_ordinal"))
+            QHash<QString, QString> columns{{QStringLiteral("value"), QStringLiteral("derived text")}};
+            if (lowersTo(n.text, "tsql_string_split_ordinal")) {
                 all.insert(QStringLiteral("ordinal"));
+                columns.insert(QStringLiteral("ordinal"), QStringLiteral("int"));
+            }
             names.unite(all);
-            const QHash<QString, QString> columns{{QStringLiteral("value"), QStringLiteral("derived text")}};
             addTable(scope, seq, i + 1, columns, scope.derived, ambiguous, &all);
             continue;
         }
@@ -445,14 +447,19 @@ QString combinedType(const QString &a, const QString &b)
         return QLatin1String(untypedUnionColumn);
     if (isDateOrBit(a) || isDateOrBit(b)) {
         // The server's precedence: a date over a number, a number over a bit, a bit over a text,
-        // the texts converting to the date or the bit; a date and a bit, or a date (the type)
-        // and a number, clash.
+        // the texts converting to the date or the bit, a number or a bit to a datetime; a date
+        // (the type) and a number or a bit clash.
         if (a == b)
             return a;
         const auto date = [](const QString &t) { return isDateOrBit(t) && t != u"bit"; };
         const auto rank = [](const QString &t) { return t == u"datetime" ? 3 : t == u"smalldatetime" ? 2 : 1; };
         if (date(a) && date(b))
             return rank(a) >= rank(b) ? a : b;
+        // A datetime and a bit: the bit converts as a number does (with a date, the type clash).
+        if ((a == u"bit") != (b == u"bit") && (date(a) || date(b))) {
+            const QString &dated = date(a) ? a : b;
+            return dated == u"date" ? QLatin1String(untypedUnionColumn) : dated;
+        }
         const QString &told = isDateOrBit(a) ? a : b;
         const QString &other = isDateOrBit(a) ? b : a;
         if (other == u"derived text")
@@ -542,8 +549,25 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
                         continue;
                     }
                     if (first) {
-                        unnamed();
-                        return {};
+                        // The names of the sources the * reads, where the typing knows them all
+                        // (a common table expression's, a derived table's whose columns it cannot
+                        // give in their order), but not their places, by which the other selects'
+                        // columns give them their types.
+                        const auto table = ofTable ? inner.namesOf.constFind(lowered(item.at(0).parts.first()))
+                                                   : inner.namesOf.constEnd();
+                        const QSet<QString> *sources = all && inner.closed ? &inner.names
+                            : table != inner.namesOf.constEnd()          ? &*table
+                                                                         : nullptr;
+                        if (!sources) {
+                            unnamed();
+                            return {};
+                        }
+                        *ordered = false;
+                        for (const QString &name : *sources) {
+                            columns.append({name, QLatin1String(untypedUnionColumn)});
+                            named(name);
+                        }
+                        continue;
                     }
                     // Not counted out: the UNION's columns (named by its first select) are of
                     // types the typing cannot tell.
@@ -597,6 +621,145 @@ QList<std::pair<QString, QString>> StatementTypes::queryColumns(const Seq &query
     return out;
 }
 
+namespace {
+
+// The names of a column list (x, y, ...), as written; none where an item is no name.
+std::optional<QStringList> listedNames(const Seq &list)
+{
+    QStringList out;
+    for (const Seq &item : splitTop(list, ",")) {
+        if (item.size() != 1 || (item.at(0).kind != K::Word && item.at(0).kind != K::Quoted))
+            return std::nullopt;
+        out << item.at(0).text;
+    }
+    return out;
+}
+
+// The first name of `names` given twice (letters in either case), empty where none is.
+QString nameTwice(const QStringList &names)
+{
+    QSet<QString> seen;
+    for (const QString &name : names) {
+        const QString key = name.toLower();
+        if (seen.contains(key))
+            return name;
+        seen.insert(key);
+    }
+    return QString();
+}
+
+// Whether seq[from, ...) or a group in it names `name` (a table's or a column's last part).
+bool namesAnywhere(const Seq &seq, qsizetype from, const QString &name)
+{
+    return std::any_of(seq.cbegin() + from, seq.cend(), [&](const Node &n) {
+        if (n.kind == K::Group)
+            return namesAnywhere(n.kids, 0, name);
+        return (n.kind == K::Word || n.kind == K::Quoted || n.kind == K::Name)
+            && lastPart(n).compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace
+
+bool StatementTypes::columnNamedTwice(const Seq &seq, ErrorInfo *error) const
+{
+    // The names of a query's result, its first select's, as written: a * of tables and derived
+    // tables counted out (starColumns); none where one cannot be told (a * of another source, a
+    // value with no name).
+    const auto resultNames = [this](const Seq &query) -> std::optional<QStringList> {
+        const Seq select = setOperands(query).first();
+        if (select.isEmpty() || !is(select.at(0), "select"))
+            return std::nullopt;
+        QStringList out;
+        for (Seq item : selectListItems(select)) {
+            const bool all = item.size() == 1 && isOp(item.at(0), "*");
+            const bool ofTable = item.size() == 1 && item.at(0).kind == K::Name && item.at(0).parts.size() == 2
+                && item.at(0).parts.last() == u"*";
+            if (all || ofTable) {
+                const QList<StarColumn> star = starColumns(select, ofTable ? lowered(item.at(0).parts.first()) : QString());
+                if (star.isEmpty())
+                    return std::nullopt;
+                for (const StarColumn &c : star)
+                    out << c.name;
+                continue;
+            }
+            QString name = itemName(item);
+            if (name.size() >= 2 && name.startsWith(u'\'') && name.endsWith(u'\''))
+                name = name.mid(1, name.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            if (name.isEmpty())
+                return std::nullopt;
+            out << name;
+        }
+        return out;
+    };
+    const auto twice = [error](const QString &column, const QString &table) {
+        error->sqlState = QStringLiteral("42000");
+        error->nativeError = 8156;
+        error->message = QStringLiteral("The column '%1' was specified multiple times for '%2'.").arg(column, table);
+        return true;
+    };
+    qsizetype i = 0;
+    // WITH name [(columns)] AS (query), ...: each one the statement reads after it.
+    if (!seq.isEmpty() && is(seq.at(0), "with")) {
+        i = 1;
+        while (i + 2 < seq.size() && (seq.at(i).kind == K::Word || seq.at(i).kind == K::Quoted)) {
+            const QString name = seq.at(i).text;
+            std::optional<QStringList> names;
+            if (seq.at(i + 1).kind == K::Group) {
+                names = listedNames(seq.at(i + 1).kids);
+                ++i;
+            }
+            if (i + 2 >= seq.size() || !is(seq.at(i + 1), "as") || seq.at(i + 2).kind != K::Group)
+                break;
+            const Seq &query = seq.at(i + 2).kids;
+            if (columnNamedTwice(query, error))
+                return true;
+            i += 3;
+            const bool read = namesAnywhere(seq, i, name);
+            if (!names && read)
+                names = resultNames(query);
+            if (read && names)
+                if (const QString column = nameTwice(*names); !column.isEmpty())
+                    return twice(column, name);
+            if (i >= seq.size() || !isOp(seq.at(i), ","))
+                break;
+            ++i;
+        }
+    }
+    bool inFrom = false;
+    for (; i < seq.size(); ++i) {
+        const Node &n = seq.at(i);
+        if (n.kind != K::Group) {
+            if (is(n, "from"))
+                inFrom = true;
+            else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "union")
+                     || is(n, "except") || is(n, "intersect") || is(n, "select") || is(n, "set") || is(n, "option"))
+                inFrom = false;
+            continue;
+        }
+        if (columnNamedTwice(n.kids, error))
+            return true;
+        const Node *prev = i > 0 ? &seq.at(i - 1) : nullptr;
+        const bool derived = prev && (is(*prev, "from") || is(*prev, "join") || (isOp(*prev, ",") && inFrom))
+            && !n.kids.isEmpty() && is(n.kids.at(0), "select");
+        if (!derived)
+            continue;
+        // Its alias, and the column list after it.
+        qsizetype a = i + 1;
+        if (a < seq.size() && is(seq.at(a), "as"))
+            ++a;
+        if (a >= seq.size() || !(seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) || isStopWord(seq.at(a)))
+            continue;
+        const std::optional<QStringList> names = a + 1 < seq.size() && seq.at(a + 1).kind == K::Group
+            ? listedNames(seq.at(a + 1).kids)
+            : resultNames(n.kids);
+        if (names)
+            if (const QString column = nameTwice(*names); !column.isEmpty())
+                return twice(column, seq.at(a).text);
+    }
+    return false;
+}
+
 // The type a select list's value seq[from, to) passes on (passedOn): a number kind, "derived
 // text", "null", a date's type or "bit" (a column of one, an expression that computes a date),
 // empty where the typing does not tell it.
@@ -618,6 +781,14 @@ QString StatementTypes::passedType(const Seq &seq, qsizetype from, qsizetype to,
         if (isDateOrBit(type))
             return type;
     }
+    // CAST(x AS bit), CONVERT(bit, x).
+    if (to - from == 2 && (is(seq.at(from), "cast") || is(seq.at(from), "convert")) && seq.at(from + 1).kind == K::Group) {
+        const Seq &args = seq.at(from + 1).kids;
+        const bool cast = is(seq.at(from), "cast");
+        if (!args.isEmpty() && (cast ? args.size() >= 3 && is(args.last(), "bit") && is(args.at(args.size() - 2), "as")
+                                     : args.size() >= 2 && is(args.at(0), "bit") && isOp(args.at(1), ",")))
+            return QStringLiteral("bit");
+    }
     const QString date = dateOfExpression(seq, from, to, scope);
     return isDateOrBit(date) ? date : QString();
 }
@@ -636,10 +807,11 @@ QHash<QString, QString> StatementTypes::derivedColumns(const Seq &query, const S
     return out;
 }
 
-// The columns a * (or t.*) gives in a select that reads tables of the catalog alone, in their
-// order (the tables' in the FROM clause's, each one's columns in the table's), each with the type
-// it passes on; none where the select reads another source (a derived table, a common table
-// expression, APPLY).
+// The columns a * (or t.*) gives in a select that reads tables of the catalog and derived tables
+// alone, in their order (the sources' in the FROM clause's, each table's columns in the table's,
+// a derived table's in its select list's), each with the type it passes on; none where the select
+// reads another source (a common table expression, APPLY, a derived table whose columns are not
+// all named in their order).
 QList<StarColumn> StatementTypes::starColumns(const Seq &select, const QString &qualifier) const
 {
     qsizetype from = 0;
@@ -658,6 +830,29 @@ QList<StarColumn> StatementTypes::starColumns(const Seq &select, const QString &
         const Node &prev = select.at(i - 1);
         if (!(is(prev, "from") || is(prev, "join") || isOp(prev, ",")))
             continue;
+        if (n.kind == K::Group) {
+            // A derived table whose select list gives its columns in their order, each named.
+            qsizetype a = i + 1;
+            if (a < select.size() && is(select.at(a), "as"))
+                ++a;
+            if (n.kids.isEmpty() || !is(n.kids.at(0), "select") || a >= select.size()
+                || !(select.at(a).kind == K::Word || select.at(a).kind == K::Quoted) || isStopWord(select.at(a))
+                || (a + 1 < select.size() && select.at(a + 1).kind == K::Group))
+                return {};
+            bool ordered = true;
+            const QList<std::pair<QString, QString>> columns = queryColumns(n.kids, nullptr, &ordered);
+            if (!ordered || columns.isEmpty() || std::any_of(columns.cbegin(), columns.cend(), [](const auto &c) {
+                    return c.first.isEmpty() || c.first.startsWith(u'\'');
+                }))
+                return {};
+            const QString &exposed = select.at(a).text;
+            if (!qualifier.isEmpty() && lowered(exposed) != qualifier)
+                continue;
+            found = true;
+            for (const auto &[name, type] : columns)
+                out.append({exposed, name, type});
+            continue;
+        }
         if (n.kind != K::Name && n.kind != K::Word && n.kind != K::Quoted)
             return {};
         if (statementCtes.contains(lowered(lastPart(n))) && (n.kind != K::Name || n.parts.size() == 1))
