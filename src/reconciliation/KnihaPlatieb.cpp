@@ -209,8 +209,8 @@ private:
     QStringList poradieFaktur_;                    // their ids in order
     std::vector<Faktura *> vPoradi_;                // the invoices in that order, once all are read
     std::vector<Rozpis> rozpisy_;
-    QHash<QString, qint64> rozpisyFaktur_;           // by invoice: all its postings summed, whatever their state, in ten-thousandths
-    QHash<QString, QSet<QString>> riadkyFaktur_;     // by invoice: the budget lines of all its postings
+    QHash<QString, qint64> rozpisyFaktur_;           // by invoice naming a list: all its postings summed, whatever their state, in ten-thousandths
+    QHash<QString, QSet<QString>> riadkyFaktur_;     // by invoice naming a list: the budget lines of all its postings
     QHash<QString, QStringList> pary_;                // by posting: the numbers of the hand pairs naming it
     QHash<QString, std::vector<int>> dokladyParov_;   // by a hand pair's number: the documents it names
     QHash<QString, std::vector<int>> poukazky_;       // by the number a cash-desk line names: the vouchers
@@ -519,6 +519,7 @@ bool Uctovanie::citajDoklady()
             if (k.stlpec)
                 poziciePoli.back().push_back({int(kody.indexOf(QString::fromLatin1(k.stlpec))), k.sirka});
     }
+    kniha_.podlaKluca.resize(std::size_t(agendy_.size()));
     for (int a = 0; a < agendy_.size(); ++a) {
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, cislo, rodcis, p_dan, ") + kody.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                                                + tabulkaAgendy(kontext_, agendy_.at(a)) + QStringLiteral(" d where 1=1") + lenDoklady(a));
@@ -527,6 +528,7 @@ bool Uctovanie::citajDoklady()
         if (q.recCount() == 0)
             continue;
         doklady_.reserve(doklady_.size() + std::size_t(q.recCount()));
+        kniha_.podlaKluca[std::size_t(a)].reserve(q.recCount());
         kniha_.doklady.reserve(kniha_.doklady.size() + std::size_t(q.recCount()));
         for (q.first(); !q.eof(); q.next()) {
             // The line's codes, each padded to its width, joined as the postings' columns join
@@ -555,7 +557,7 @@ bool Uctovanie::citajDoklady()
             const int i = int(doklady_.size());
             const QString cislo = d.cisloVpravo.trimmed();
             doklady_.push_back(std::move(d));
-            kniha_.podlaKluca.insert(QString::number(a) + u'|' + tmst, i);
+            kniha_.podlaKluca[std::size_t(a)].insert(tmst, i);
             if (!cislo.isEmpty())
                 podlaCisla_[cislo].push_back(i);
             kniha_.doklady.push_back({.agenda = a, .tmst = tmst, .cislo = cislo});
@@ -645,10 +647,13 @@ bool Uctovanie::citajRozpisy()
             rok1105_ = rok1105_ || (!ohranicene_ && centrum1105);
             if (bezKodu)
                 riadok = QStringLiteral("\x02");
-            if (const QString faktura = q.value(6).toString().trimmed(); !faktura.isEmpty()) {
-                rozpisyFaktur_[faktura] += desatinyTisicin(q.value(4));
-                riadkyFaktur_[faktura].insert(riadok);
-            }
+            // What the invoices naming lists are paid in all and on which lines (the rest of
+            // the invoices want neither).
+            if (const QString faktura = q.value(6).toString().trimmed(); !faktura.isEmpty())
+                if (const auto f = faktury_.constFind(faktura); f != faktury_.cend() && (f->objed.zoznam || f->zmluva.zoznam)) {
+                    rozpisyFaktur_[faktura] += desatinyTisicin(q.value(4));
+                    riadkyFaktur_[faktura].insert(riadok);
+                }
             if (q.value(5).toInt() != 1)
                 continue;
             Rozpis r;
@@ -1006,7 +1011,7 @@ KnihaPlatieb Uctovanie::rozuctuj()
 
 int KnihaPlatieb::doklad(int agenda, const QString &tmst) const
 {
-    return podlaKluca.value(QString::number(agenda) + u'|' + tmst, -1);
+    return agenda >= 0 && agenda < int(podlaKluca.size()) ? podlaKluca[std::size_t(agenda)].value(tmst, -1) : -1;
 }
 
 bool KnihaPlatieb::drzi(const QSet<QString> &cisla) const

@@ -64,8 +64,8 @@ struct KnihaPlatieb {
         int skupina = -1;     // the documents sharing a payment with one another are of one group
     };
     std::vector<Doklad> doklady;
-    // The place in `doklady` of an agenda's document by its key.
-    QHash<QString, int> podlaKluca;
+    // The place in `doklady` of an agenda's document by its key, for each agenda in its order.
+    std::vector<QHash<QString, int>> podlaKluca;
     // The group of each number a document bears or a payment names (trimmed, in capitals).
     QHash<QString, int> skupinyCisel;
     // Of every document of the year; else of those the payments reaching the documents of the
