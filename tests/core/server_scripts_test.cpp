@@ -786,10 +786,14 @@ const Script scripts[] = {
      "delete from t1 where id = 1\nwith c as (select *, id + 1 from t2) delete from t2 where id in (select id from c)",
      all, "No column name was specified for column 2 of 'c'.", all,
      "No column name was specified for column 2 of 'c'."},
-    {"derived tables' values named by an alias and by name =",
-     "delete from t2 where id in (select n from (select n = 2, 3 'm', id from t1) d) or id in (select k from (select 3 k) "
-     "e)",
+    {"derived tables' values named by an alias, by name = and by a column list",
+     "delete from t2 where id in (select n from (select n = 2, 3 'm', id from t1) d) or id in (select k from (select top "
+     "1 3 as x, 4 from t1) as e (k, l))",
      "t1:1,2,3 t2:1", "", "t1:1,2,3 t2:1", ""},
+    {"a derived table's column list of fewer names than its values",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select k from (select 3, 4) e (k))", all,
+     "'e' has more columns than were specified in the column list.", all,
+     "'e' has more columns than were specified in the column list."},
     {"a table value constructor in FROM",
      "delete from t2 where id in (select n from (values (1, 'a'), (3, 'b')) as v (n, t) where t = 'b')",
      "t1:1,2,3 t2:1,2", "", "t1:1,2,3 t2:1,2", ""},

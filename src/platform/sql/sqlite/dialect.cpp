@@ -72,7 +72,9 @@ QString conflictResolution(const Seq &seq)
 // server reads it: a UNION ALL of one select for each row, the column list's names on the first
 // one, so that each column takes the type of its values by the server's precedence (a text
 // among numbers converts to the number) and a column the list does not name has no name (8155).
-// The server's error where the rows or the column list do not agree, empty where none.
+// A derived table's column list, (SELECT ...) alias (x, y), names its first select's values.
+// The server's error where the rows or the column list do not agree, empty where none; a
+// column list of a * the engine refuses in words.
 std::optional<Translated> valuesInFrom(Seq &seq)
 {
     const auto failed = [](int number, const QString &message) { return errorPiece("42000", number, message); };
@@ -92,15 +94,8 @@ std::optional<Translated> valuesInFrom(Seq &seq)
             return e;
         const Node *prev = i > 0 ? &seq.at(i - 1) : nullptr;
         const bool rows = prev && (is(*prev, "from") || is(*prev, "join") || (isOp(*prev, ",") && inFrom));
-        if (!rows || n.kids.isEmpty() || !is(n.kids.at(0), "values"))
+        if (!rows || n.kids.isEmpty() || !(is(n.kids.at(0), "values") || is(n.kids.at(0), "select")))
             continue;
-        QList<Seq> values;
-        for (const Seq &row : splitTop(n.kids.mid(1), ",")) {
-            if (row.size() != 1 || row.at(0).kind != K::Group || row.at(0).kids.isEmpty())
-                return failed(102, QStringLiteral("Incorrect syntax near '%1'.")
-                                       .arg(row.isEmpty() ? QStringLiteral(",") : emitNode(row.at(0))));
-            values << row.at(0).kids;
-        }
         qsizetype a = i + 1;
         if (a < seq.size() && is(seq.at(a), "as"))
             ++a;
@@ -115,6 +110,69 @@ std::optional<Translated> valuesInFrom(Seq &seq)
                     return failed(102, QStringLiteral("Incorrect syntax near '%1'.").arg(alias));
                 names << item.at(0).text;
             }
+        const auto widthAgrees = [&](qsizetype width) -> std::optional<Translated> {
+            if (names.size() < width)
+                return failed(8158, QStringLiteral("'%1' has more columns than were specified in the column list.")
+                                        .arg(alias));
+            if (names.size() > width)
+                return failed(8159, QStringLiteral("'%1' has fewer columns than were specified in the column list.")
+                                        .arg(alias));
+            return std::nullopt;
+        };
+        if (is(n.kids.at(0), "select")) {
+            // (SELECT ...) alias (x, y): the names on the first select's values.
+            if (!listed)
+                continue;
+            Seq &query = n.kids;
+            qsizetype from = 1;
+            if (from < query.size() && (is(query.at(from), "distinct") || is(query.at(from), "all")))
+                ++from;
+            if (from + 1 < query.size() && is(query.at(from), "top")) {
+                from += 2;
+                if (from < query.size() && is(query.at(from), "percent"))
+                    ++from;
+                if (from + 1 < query.size() && is(query.at(from), "with") && is(query.at(from + 1), "ties"))
+                    from += 2;
+            }
+            qsizetype end = from;
+            while (end < query.size() && !endsSelectList(query.at(end)))
+                ++end;
+            QList<Seq> items = splitTop(query.mid(from, end - from), ",");
+            if (std::any_of(items.cbegin(), items.cend(), [](const Seq &item) { return item.isEmpty(); }))
+                continue; // the server's syntax error, as the engine gives it
+            for (const Seq &item : items)
+                if (item.size() == 1
+                    && (isOp(item.at(0), "*") || (item.at(0).kind == K::Name && item.at(0).parts.last() == u"*")))
+                    return errorPiece("0A000", 0,
+                                      QStringLiteral("The embedded engine does not name the columns of a * by a derived "
+                                                     "table's column list as the server does: nothing of the batch was "
+                                                     "run."));
+            if (std::optional<Translated> e = widthAgrees(items.size()))
+                return e;
+            for (qsizetype c = 0; c < items.size(); ++c) {
+                Seq &item = items[c];
+                if (item.size() >= 3 && isOp(item.at(1), "=")
+                    && ((item.at(0).kind == K::Word && !item.at(0).text.startsWith(u'@') && !isStopWord(item.at(0)))
+                        || item.at(0).kind == K::Quoted || item.at(0).kind == K::String))
+                    item.remove(0, 2);
+                else
+                    itemName(item);
+                item << Node::word(QStringLiteral("AS")) << Node::quoted(names.at(c));
+            }
+            query.remove(from, end - from);
+            const Seq list = joinWith(items, ",");
+            for (qsizetype k = 0; k < list.size(); ++k)
+                query.insert(from + k, list.at(k));
+            seq.removeAt(a + 1);
+            continue;
+        }
+        QList<Seq> values;
+        for (const Seq &row : splitTop(n.kids.mid(1), ",")) {
+            if (row.size() != 1 || row.at(0).kind != K::Group || row.at(0).kids.isEmpty())
+                return failed(102, QStringLiteral("Incorrect syntax near '%1'.")
+                                       .arg(row.isEmpty() ? QStringLiteral(",") : emitNode(row.at(0))));
+            values << row.at(0).kids;
+        }
         Seq out;
         qsizetype width = -1;
         for (const Seq &row : values) {
@@ -124,12 +182,9 @@ std::optional<Translated> valuesInFrom(Seq &seq)
                                                     "must be the same."));
             const bool first = width < 0;
             width = items.size();
-            if (first && listed && names.size() < width)
-                return failed(8158, QStringLiteral("'%1' has more columns than were specified in the column list.")
-                                        .arg(alias));
-            if (first && listed && names.size() > width)
-                return failed(8159, QStringLiteral("'%1' has fewer columns than were specified in the column list.")
-                                        .arg(alias));
+            if (first && listed)
+                if (std::optional<Translated> e = widthAgrees(width))
+                    return e;
             if (!first)
                 out << Node::word(QStringLiteral("UNION")) << Node::word(QStringLiteral("ALL"));
             out << Node::word(QStringLiteral("SELECT"));
