@@ -185,6 +185,8 @@ void quantifiedComparisons(Seq &seq, QString *refused);
 // text; ORDER/GROUP BY expressions under the collation.
 void selects(Seq &seq);
 bool endsSelectList(const Node &n);
+// Where a select's list begins: after SELECT [DISTINCT | ALL] [TOP n [PERCENT] [WITH TIES]].
+qsizetype selectListStart(const Seq &query);
 // An item of a select list ends in an alias, with or without AS.
 bool hasAlias(const Seq &item);
 
