@@ -1629,6 +1629,12 @@ TEST_F(TsqlTest, TsqlConversions)
         {"45000", "datetime", "2023-03-17 00:00:00.000"},
         {"1.5", "datetime", "1900-01-02 12:00:00.000"},
         {"'2026-12-31'", "date", "2026-12-31"},
+        // a date or a datetime to a text: a datetime in style 0, a date as yyyy-mm-dd unless a
+        // style is given
+        {"cast('2026-03-01 13:05' as datetime)", "varchar(30)", "Mar  1 2026  1:05PM"},
+        {"cast('2026-03-01' as date)", "varchar(30)", "2026-03-01"},
+        {"cast('2026-03-01' as date)", "varchar(20), 104", "01.03.2026"},
+        {"cast('2026-03-01' as datetime)", "varchar(10)", "Mar  1 202"},
         // a number to a date: days after 1900-01-01 into a datetime (money too); none of the
         // server's conversions into a date, explicit (529) or implicit (206)
         {"46000", "datetime", "2025-12-11 00:00:00.000"},

@@ -68,6 +68,223 @@ QString conflictResolution(const Seq &seq)
     return QString();
 }
 
+// A table value constructor in a FROM clause, (VALUES (a, b), (c, d)) alias (x, y), as the
+// server reads it: a UNION ALL of one select for each row, the column list's names on the first
+// one, so that each column takes the type of its values by the server's precedence (a text
+// among numbers converts to the number) and a column the list does not name has no name (8155).
+// A derived table's column list, (SELECT ...) alias (x, y), names its first select's values.
+// The server's error where the rows or the column list do not agree, empty where none; a
+// column list of a * the engine refuses in words.
+std::optional<Translated> valuesInFrom(Seq &seq)
+{
+    const auto failed = [](int number, const QString &message) { return errorPiece("42000", number, message); };
+    bool inFrom = false;
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        Node &n = seq[i];
+        if (n.kind != K::Group) {
+            if (is(n, "from"))
+                inFrom = true;
+            else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "union")
+                     || is(n, "except") || is(n, "intersect") || is(n, "select") || is(n, "set") || is(n, "option")
+                     || is(n, "values"))
+                inFrom = false;
+            continue;
+        }
+        if (std::optional<Translated> e = valuesInFrom(n.kids))
+            return e;
+        const Node *prev = i > 0 ? &seq.at(i - 1) : nullptr;
+        const bool rows = prev && (is(*prev, "from") || is(*prev, "join") || (isOp(*prev, ",") && inFrom));
+        if (!rows || n.kids.isEmpty() || !(is(n.kids.at(0), "values") || is(n.kids.at(0), "select")))
+            continue;
+        qsizetype a = i + 1;
+        if (a < seq.size() && is(seq.at(a), "as"))
+            ++a;
+        if (a >= seq.size() || !(seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) || isStopWord(seq.at(a)))
+            continue; // no alias: the server's syntax error, as the engine gives it
+        const QString alias = seq.at(a).text;
+        QStringList names;
+        const bool listed = a + 1 < seq.size() && seq.at(a + 1).kind == K::Group;
+        if (listed)
+            for (const Seq &item : splitTop(seq.at(a + 1).kids, ",")) {
+                if (item.size() != 1 || !(item.at(0).kind == K::Word || item.at(0).kind == K::Quoted))
+                    return failed(102, QStringLiteral("Incorrect syntax near '%1'.").arg(alias));
+                names << item.at(0).text;
+            }
+        const auto widthAgrees = [&](qsizetype width) -> std::optional<Translated> {
+            if (names.size() < width)
+                return failed(8158, QStringLiteral("'%1' has more columns than were specified in the column list.")
+                                        .arg(alias));
+            if (names.size() > width)
+                return failed(8159, QStringLiteral("'%1' has fewer columns than were specified in the column list.")
+                                        .arg(alias));
+            return std::nullopt;
+        };
+        if (is(n.kids.at(0), "select")) {
+            // (SELECT ...) alias (x, y): the names on the first select's values.
+            if (!listed)
+                continue;
+            Seq &query = n.kids;
+            const qsizetype from = selectListStart(query);
+            qsizetype end = from;
+            while (end < query.size() && !endsSelectList(query.at(end)))
+                ++end;
+            QList<Seq> items = splitTop(query.mid(from, end - from), ",");
+            if (std::any_of(items.cbegin(), items.cend(), [](const Seq &item) { return item.isEmpty(); }))
+                continue; // the server's syntax error, as the engine gives it
+            for (const Seq &item : items)
+                if (item.size() == 1
+                    && (isOp(item.at(0), "*") || (item.at(0).kind == K::Name && item.at(0).parts.last() == u"*")))
+                    return errorPiece("0A000", 0,
+                                      QStringLiteral("The embedded engine does not name the columns of a * by a derived "
+                                                     "table's column list as the server does: nothing of the batch was "
+                                                     "run."));
+            if (std::optional<Translated> e = widthAgrees(items.size()))
+                return e;
+            for (qsizetype c = 0; c < items.size(); ++c) {
+                Seq &item = items[c];
+                if (item.size() >= 3 && isOp(item.at(1), "=")
+                    && ((item.at(0).kind == K::Word && !item.at(0).text.startsWith(u'@') && !isStopWord(item.at(0)))
+                        || item.at(0).kind == K::Quoted || item.at(0).kind == K::String))
+                    item.remove(0, 2);
+                else
+                    itemName(item);
+                item << Node::word(QStringLiteral("AS")) << Node::quoted(names.at(c));
+            }
+            query.remove(from, end - from);
+            const Seq list = joinWith(items, ",");
+            for (qsizetype k = 0; k < list.size(); ++k)
+                query.insert(from + k, list.at(k));
+            seq.removeAt(a + 1);
+            continue;
+        }
+        QList<Seq> values;
+        for (const Seq &row : splitTop(n.kids.mid(1), ",")) {
+            if (row.size() != 1 || row.at(0).kind != K::Group || row.at(0).kids.isEmpty())
+                return failed(102, QStringLiteral("Incorrect syntax near '%1'.")
+                                       .arg(row.isEmpty() ? QStringLiteral(",") : emitNode(row.at(0))));
+            values << row.at(0).kids;
+        }
+        Seq out;
+        qsizetype width = -1;
+        for (const Seq &row : values) {
+            const QList<Seq> items = splitTop(row, ",");
+            if (width >= 0 && items.size() != width)
+                return failed(10709, QStringLiteral("The number of columns for each row in a table value constructor "
+                                                    "must be the same."));
+            const bool first = width < 0;
+            width = items.size();
+            if (first && listed)
+                if (std::optional<Translated> e = widthAgrees(width))
+                    return e;
+            if (!first)
+                out << Node::word(QStringLiteral("UNION")) << Node::word(QStringLiteral("ALL"));
+            out << Node::word(QStringLiteral("SELECT"));
+            for (qsizetype c = 0; c < items.size(); ++c) {
+                if (c > 0)
+                    out << Node::op(QStringLiteral(","));
+                out << items.at(c);
+                if (first && listed)
+                    out << Node::word(QStringLiteral("AS")) << Node::quoted(names.at(c));
+            }
+        }
+        n.kids = out;
+        if (listed)
+            seq.removeAt(a + 1);
+    }
+    return std::nullopt;
+}
+
+// The table hints the server takes, and those of them the engine runs as the server does: a
+// read under NOLOCK or READUNCOMMITTED may give the committed rows, which are all the engine
+// reads; READCOMMITTED is how it reads; ROWLOCK, PAGLOCK and TABLOCK only say what the server
+// locks for the statement, whose rows and results they do not change. The others keep locks
+// to the end of the transaction, skip locked rows, fail instead of waiting or choose a plan or
+// an index, which the engine does not do as the server does.
+constexpr const char *tableHintWords[] = {"nolock", "readuncommitted", "readcommitted", "readcommittedlock",
+                                          "rowlock", "paglock", "tablock", "tablockx", "updlock", "xlock",
+                                          "holdlock", "serializable", "repeatableread", "readpast", "nowait",
+                                          "index", "forceseek", "forcescan", "noexpand", "snapshot",
+                                          "keepidentity", "keepdefaults", "ignore_constraints", "ignore_triggers"};
+constexpr const char *honouredHints[] = {"nolock", "readuncommitted", "readcommitted", "readcommittedlock",
+                                         "rowlock", "paglock", "tablock"};
+
+bool isHintWord(const Node &n, const char *const *words, size_t count)
+{
+    return n.kind == K::Word && std::any_of(words, words + count, [&](const char *w) { return is(n, w); });
+}
+
+// Whether a group is a list of table hints: (NOLOCK), (UPDLOCK, ROWLOCK), (INDEX(i)), (INDEX = i).
+bool hintList(const Node &group)
+{
+    if (group.kind != K::Group || group.kids.isEmpty())
+        return false;
+    for (const Seq &item : splitTop(group.kids, ",")) {
+        if (item.isEmpty() || !isHintWord(item.at(0), tableHintWords, std::size(tableHintWords)))
+            return false;
+        if (item.size() > 1 && !is(item.at(0), "index") && !is(item.at(0), "forceseek"))
+            return false;
+    }
+    return true;
+}
+
+// The table hints of a statement's tables, WITH (hints) or the older (hints) after a table and
+// its alias: those the engine runs as the server does taken off, where it does not run one the
+// refusal in words, and NOLOCK or READUNCOMMITTED on the table an INSERT, UPDATE or DELETE
+// writes the server's 1065. Empty where there is no error.
+std::optional<Translated> tableHints(Seq &seq)
+{
+    bool inFrom = false;
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        Node &n = seq[i];
+        if (n.kind == K::Group) {
+            if (std::optional<Translated> e = tableHints(n.kids))
+                return e;
+            continue;
+        }
+        const Node *prev = i > 0 ? &seq.at(i - 1) : nullptr;
+        const bool target = prev
+            && ((i == 1 && (is(*prev, "update") || is(*prev, "delete") || is(*prev, "insert")))
+                || (i == 2 && (is(*prev, "from") || is(*prev, "into")) && (is(seq.at(0), "delete") || is(seq.at(0), "insert"))));
+        const bool table = target || (prev && (is(*prev, "from") || is(*prev, "join") || (isOp(*prev, ",") && inFrom)));
+        if (is(n, "from"))
+            inFrom = true;
+        else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "union")
+                 || is(n, "except") || is(n, "intersect") || is(n, "select") || is(n, "set") || is(n, "option")
+                 || is(n, "values") || is(n, "on"))
+            inFrom = false;
+        if (!table || !(n.kind == K::Word || n.kind == K::Name || n.kind == K::Quoted) || isStopWord(n))
+            continue;
+        // After the table: [[AS] alias] then WITH (hints) or (hints).
+        qsizetype at = i + 1;
+        if (!(at < seq.size() && hintList(seq.at(at)))) {
+            if (at < seq.size() && is(seq.at(at), "as"))
+                ++at;
+            if (at < seq.size() && (seq.at(at).kind == K::Word || seq.at(at).kind == K::Quoted) && !isStopWord(seq.at(at))
+                && !is(seq.at(at), "with"))
+                ++at;
+        }
+        qsizetype from = at;
+        if (at + 1 < seq.size() && is(seq.at(at), "with") && hintList(seq.at(at + 1)))
+            ++at;
+        else if (!(at < seq.size() && hintList(seq.at(at))))
+            continue;
+        for (const Seq &item : splitTop(seq.at(at).kids, ",")) {
+            const Node &hint = item.at(0);
+            if (target && (is(hint, "nolock") || is(hint, "readuncommitted")))
+                return errorPiece("42000", 1065,
+                              QStringLiteral("The NOLOCK and READUNCOMMITTED lock hints are not allowed for target tables "
+                                             "of INSERT, UPDATE, DELETE or MERGE statements."));
+            if (!isHintWord(hint, honouredHints, std::size(honouredHints)))
+                return errorPiece("0A000", 0,
+                              QStringLiteral("The embedded engine does not honour the table hint %1 as the server does: "
+                                             "nothing of the batch was run.")
+                                  .arg(hint.text.toUpper()));
+        }
+        seq.remove(from, at + 1 - from);
+    }
+    return std::nullopt;
+}
+
 // The SET options the engine runs as the server does with the values given: each option with
 // the values the engine's own behaviour agrees with (XACT_ABORT and IMPLICIT_TRANSACTIONS, which
 // the engine keeps, are taken before). NOCOUNT changes no result the engine gives.
@@ -448,6 +665,10 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         return true;
     }
     mergeNames(seq);
+    if (std::optional<Translated> refused = valuesInFrom(seq); refused || (refused = tableHints(seq))) {
+        out << *refused;
+        return true;
+    }
     if (Translated refused; serverCompileError(seq, &refused) || !windowClauses(seq, &refused)) {
         out << refused;
         return true;

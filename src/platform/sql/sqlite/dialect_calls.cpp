@@ -306,16 +306,7 @@ bool valueNamed(Seq &query)
 {
     if (query.isEmpty() || !is(query.at(0), "select"))
         return false;
-    qsizetype from = 1;
-    if (from < query.size() && (is(query.at(from), "distinct") || is(query.at(from), "all")))
-        ++from;
-    if (from + 1 < query.size() && is(query.at(from), "top")) {
-        from += 2;
-        if (from < query.size() && is(query.at(from), "percent"))
-            ++from;
-        if (from + 1 < query.size() && is(query.at(from), "with") && is(query.at(from + 1), "ties"))
-            from += 2;
-    }
+    const qsizetype from = selectListStart(query);
     qsizetype end = from;
     while (end < query.size() && !endsSelectList(query.at(end))) {
         if (isOp(query.at(end), ","))

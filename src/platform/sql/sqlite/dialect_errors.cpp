@@ -226,7 +226,12 @@ bool compileError(const ErrorInfo &error)
     case 209: // an ambiguous column name
     case 4104: // a multi-part identifier that cannot be bound
     case 4121: // a function of a schema that is not there
+    case 1065: // NOLOCK or READUNCOMMITTED on the table a statement writes
+    case 8155: // a column of no name in a derived table or a common table expression
     case 8156: // a column named twice by a derived table or a common table expression
+    case 8158: // a table value constructor of more columns than its column list names
+    case 8159: // ... of fewer
+    case 10709: // rows of a table value constructor of different lengths
     case 8120: // a column outside GROUP BY and every aggregate, in the select list
     case 8121: // ... in HAVING
     case 8127: // ... in ORDER BY

@@ -185,6 +185,8 @@ void quantifiedComparisons(Seq &seq, QString *refused);
 // text; ORDER/GROUP BY expressions under the collation.
 void selects(Seq &seq);
 bool endsSelectList(const Node &n);
+// Where a select's list begins: after SELECT [DISTINCT | ALL] [TOP n [PERCENT] [WITH TIES]].
+qsizetype selectListStart(const Seq &query);
 // An item of a select list ends in an alias, with or without AS.
 bool hasAlias(const Seq &item);
 
@@ -442,9 +444,10 @@ public:
     // The server's 8120, 8121 or 8127 (dialect_grouping.cpp): a column of a grouped query's own
     // tables outside its aggregates and GROUP BY; true, with the error, where there is one.
     bool ungroupedColumn(const Seq &seq, ErrorInfo *error) const;
-    // The server's 8156: a derived table or a common table expression the statement reads whose
-    // columns (its column list's, else its query's, a * of tables counted out) name one column
-    // twice; true, with the error, where there is one.
+    // The server's 8155 and 8156: a derived table or a common table expression the statement
+    // reads without a column list whose query gives a column of no name, or whose columns (its
+    // column list's, else its query's, a * of tables counted out) name one column twice; true,
+    // with the error, where there is one.
     bool columnNamedTwice(const Seq &seq, ErrorInfo *error) const;
     // The date type ("datetime", "smalldatetime", "date") seq[from, to) computes; empty for none.
     QString dateOfExpression(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope) const;

@@ -115,6 +115,21 @@ void selects(Seq &seq)
             selects(n.kids);
 }
 
+qsizetype selectListStart(const Seq &query)
+{
+    qsizetype from = 1;
+    if (from < query.size() && (is(query.at(from), "distinct") || is(query.at(from), "all")))
+        ++from;
+    if (from + 1 < query.size() && is(query.at(from), "top")) {
+        from += 2;
+        if (from < query.size() && is(query.at(from), "percent"))
+            ++from;
+        if (from + 1 < query.size() && is(query.at(from), "with") && is(query.at(from + 1), "ties"))
+            from += 2;
+    }
+    return from;
+}
+
 bool endsSelectList(const Node &n)
 {
     for (const char *w : {"from", "into", "where", "group", "order", "having", "union", "except", "intersect", "limit"})

@@ -988,6 +988,47 @@ void StatementTypes::datesAndBitsInUnions(Seq &seq, const Scope &scope) const
 
 namespace {
 
+// A type as the statement's nodes write it ("varchar(10)").
+Seq tokenizedType(const QString &type)
+{
+    Tokens written = tokenize(type);
+    Seq nodes;
+    qsizetype at = 0;
+    if (!nest(written.flat, at, nodes, false))
+        return Seq{Node::word(type)};
+    return nodes;
+}
+
+// The text type of seq[from, to) where its length is known: a text column's, CAST or CONVERT
+// to a text type's; empty for any other.
+QString textTypeOf(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope)
+{
+    const auto isText = [](const QString &type) {
+        const QString base = type.trimmed().section(u'(', 0, 0).trimmed().toLower();
+        return base == u"char" || base == u"varchar" || base == u"nchar" || base == u"nvarchar";
+    };
+    if (to - from == 1) {
+        const QString type = serverType(columnType(seq.at(from), scope));
+        return isText(type) ? type : QString();
+    }
+    if (to - from != 2 || seq.at(from + 1).kind != K::Group)
+        return QString();
+    const Seq &args = seq.at(from + 1).kids;
+    QString type;
+    if (is(seq.at(from), "cast")) {
+        for (qsizetype a = args.size() - 1; a > 0; --a)
+            if (is(args.at(a), "as")) {
+                type = emit(args.mid(a + 1));
+                break;
+            }
+    } else if (is(seq.at(from), "convert")) {
+        const QList<Seq> parts = splitTop(args, ",");
+        if (parts.size() >= 2)
+            type = emit(parts.first());
+    }
+    return isText(type) ? type : QString();
+}
+
 int dateRank(const QString &type)
 {
     return type == u"date" ? 0 : type == u"smalldatetime" ? 1 : type == u"datetime" ? 2 : -1;
@@ -1094,8 +1135,73 @@ void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
                 continue;
             const auto [checkFrom, checkTo] = first.first();
             if (const QString date = dateOfPart(args, checkFrom, checkTo); !date.isEmpty()) {
+                // NULLIF compares its values (date = value): a number or a bit against a date
+                // clashes in that order.
+                if (f == u"nullif" && date == u"date") {
+                    const auto [from, to] = second.first();
+                    const QString kind = to > from ? kindOrBit(args, from, to, scope) : QString();
+                    if (kindRank(kind) >= 0 || kind == u"bit") {
+                        clashed(QStringLiteral("Operand type clash: date is incompatible with %1").arg(kind));
+                        continue;
+                    }
+                }
                 convertParts(args, second, date);
                 continue;
+            }
+            // NULLIF of a number, a bit or a text and a date: the values compare as the date's
+            // type (a number and a date clash; a number becomes its days after 1900-01-01 in a
+            // datetime, a text a date or an error where it is none), the result is the first
+            // value as it is: CASE WHEN date's type(first) = second THEN NULL ELSE first END.
+            if (f == u"nullif") {
+                const auto [from, to] = second.first();
+                const QString date = dateOfPart(args, from, to);
+                const QString kind = date.isEmpty() || is(args.at(checkFrom), "null")
+                    ? QString()
+                    : kindOrBit(args, checkFrom, checkTo, scope);
+                if (kind.isEmpty() || (kindRank(kind) < 0 && kind != u"bit" && kind != u"text"))
+                    continue;
+                if (date == u"date" && kind != u"text") {
+                    clashed(QStringLiteral("Operand type clash: %1 is incompatible with date").arg(kind));
+                    continue;
+                }
+                const Seq value = args.mid(checkFrom, checkTo - checkFrom);
+                Seq compared = value;
+                convertedTo(compared, 0, compared.size(), date);
+                Node choice{K::Group, {}, {}, {}, {}};
+                choice.kids << Node::word(QStringLiteral("CASE")) << Node::word(QStringLiteral("WHEN")) << compared
+                            << Node::op(QStringLiteral("=")) << args.mid(from, to - from)
+                            << Node::word(QStringLiteral("THEN")) << Node::word(QStringLiteral("NULL"))
+                            << Node::word(QStringLiteral("ELSE")) << value << Node::word(QStringLiteral("END"));
+                seq[k] = choice;
+                seq.removeAt(k + 1);
+                continue;
+            }
+            // ISNULL of a text and a date: the date converts to the text's type, a datetime in
+            // style 0 ("Mon dd yyyy hh:miAM"), a date as yyyy-mm-dd, cut to the text's length.
+            // A text literal is never NULL; a text of a length the typing does not know is
+            // refused in words.
+            if (f == u"isnull") {
+                const auto [from, to] = second.first();
+                const QString date = dateOfPart(args, from, to);
+                if (!date.isEmpty() && kindOrBit(args, checkFrom, checkTo, scope) == u"text"
+                    && !(checkTo - checkFrom == 1 && args.at(checkFrom).kind == K::String)) {
+                    const QString type = textTypeOf(args, checkFrom, checkTo, scope);
+                    if (type.isEmpty()) {
+                        refuse(QStringLiteral("The embedded engine cannot tell the length of the text ISNULL gives, to "
+                                              "which the server cuts the %1 put in its place: nothing of the batch was "
+                                              "run.")
+                                   .arg(date));
+                        continue;
+                    }
+                    Node converted{K::Group, {}, {}, {}, {}};
+                    converted.kids << tokenizedType(type) << Node::op(QStringLiteral(",")) << args.mid(from, to - from)
+                                   << Node::op(QStringLiteral(","))
+                                   << Node{K::Number, date == u"date" ? QStringLiteral("23") : QStringLiteral("0"), {}, {}, {}};
+                    args.remove(from, to - from);
+                    args.insert(from, converted);
+                    args.insert(from, Node::word(QStringLiteral("convert")));
+                    continue;
+                }
             }
             // ISNULL of a number or a bit and a date: the date converts to the first one's type,
             // which the server's conversions do not make implicitly (a date to none of them, a
@@ -1121,7 +1227,7 @@ void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
 // of a date to a number or a bit: the server does not make them (529, before the batch runs);
 // the engine would count the number as days. A number to a datetime or a smalldatetime is made
 // (its days after 1900-01-01); a datetime to a number, the server's days rounded, the engine
-// refuses in words.
+// refuses in words. A date to a text without a style is given as yyyy-mm-dd (style 23).
 void StatementTypes::numbersCastToDates(Seq &seq, const Scope &scope) const
 {
     for (qsizetype k = 0; k + 1 < seq.size(); ++k) {
@@ -1154,6 +1260,20 @@ void StatementTypes::numbersCastToDates(Seq &seq, const Scope &scope) const
             const QString kind = kindOrBit(args, from, to, scope);
             if (kindRank(kind) >= 0 || kind == u"bit")
                 clashed(QStringLiteral("Explicit conversion from data type %1 to %2 is not allowed.").arg(kind, base), 529);
+        } else if (base == u"char" || base == u"varchar" || base == u"nchar" || base == u"nvarchar") {
+            // A date to a text without a style is yyyy-mm-dd (style 23), where a datetime's is
+            // style 0's "Mon dd yyyy hh:miAM".
+            if ((cast || argumentRanges(args, 0).size() == 2) && dateOfExpression(args, from, to, scope) == u"date") {
+                const Seq value = args.mid(from, to - from);
+                Seq &converted = seq[k + 1].kids;
+                converted = Seq();
+                for (const Node &n : tokenizedType(type))
+                    converted << n;
+                converted << Node::op(QStringLiteral(",")) << value << Node::op(QStringLiteral(","))
+                          << Node{K::Number, QStringLiteral("23"), {}, {}, {}};
+                seq[k] = Node::word(is(seq.at(k), "try_cast") || is(seq.at(k), "try_convert") ? QStringLiteral("try_convert")
+                                                                                              : QStringLiteral("convert"));
+            }
         } else if (!numberKind(base).isEmpty() || base == u"bit") {
             // A date to a number or a bit: none of the server's conversions; a datetime's days
             // (rounded to a whole number) the engine does not count as the server does.

@@ -663,15 +663,31 @@ bool namesAnywhere(const Seq &seq, qsizetype from, const QString &name)
 
 bool StatementTypes::columnNamedTwice(const Seq &seq, ErrorInfo *error) const
 {
-    // The names of a query's result, its first select's, as written: a * of tables and derived
-    // tables counted out (starColumns); none where one cannot be told (a * of another source, a
-    // value with no name).
-    const auto resultNames = [this](const Seq &query) -> std::optional<QStringList> {
+    // The names of a query's result, its first select's, as written (a * of tables and derived
+    // tables counted out, TOP taken off): an empty one for a value with no alias (a literal, a
+    // call, an expression, a variable); none where a * of another source cannot be told.
+    const auto unquoted = [](const QString &name) {
+        return name.size() >= 2 && name.startsWith(u'\'') && name.endsWith(u'\'')
+            ? name.mid(1, name.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"))
+            : name;
+    };
+    const auto resultColumns = [this, &unquoted](const Seq &query) -> std::optional<QStringList> {
         const Seq select = setOperands(query).first();
         if (select.isEmpty() || !is(select.at(0), "select"))
             return std::nullopt;
+        QList<Seq> items = selectListItems(select);
+        // TOP n [PERCENT] [WITH TIES] before the first item.
+        if (!items.isEmpty() && items.first().size() >= 2 && is(items.first().at(0), "top")) {
+            Seq &item = items.first();
+            qsizetype at = 2;
+            if (at < item.size() && is(item.at(at), "percent"))
+                ++at;
+            if (at + 1 < item.size() && is(item.at(at), "with") && is(item.at(at + 1), "ties"))
+                at += 2;
+            item.remove(0, at);
+        }
         QStringList out;
-        for (Seq item : selectListItems(select)) {
+        for (Seq item : items) {
             const bool all = item.size() == 1 && isOp(item.at(0), "*");
             const bool ofTable = item.size() == 1 && item.at(0).kind == K::Name && item.at(0).parts.size() == 2
                 && item.at(0).parts.last() == u"*";
@@ -683,14 +699,40 @@ bool StatementTypes::columnNamedTwice(const Seq &seq, ErrorInfo *error) const
                     out << c.name;
                 continue;
             }
-            QString name = itemName(item);
-            if (name.size() >= 2 && name.startsWith(u'\'') && name.endsWith(u'\''))
-                name = name.mid(1, name.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-            if (name.isEmpty())
-                return std::nullopt;
+            // name = value
+            if (item.size() >= 3 && isOp(item.at(1), "=")
+                && ((item.at(0).kind == K::Word && !item.at(0).text.startsWith(u'@') && !isStopWord(item.at(0)))
+                    || item.at(0).kind == K::Quoted || item.at(0).kind == K::String)) {
+                out << unquoted(item.at(0).text);
+                continue;
+            }
+            const bool alone = item.size() == 1 && item.at(0).kind == K::Word;
+            QString name = unquoted(itemName(item));
+            // A variable, NULL and the niladic functions are values, not columns.
+            if (alone
+                && (name.startsWith(u'@') || lowersTo(name, "null") || lowersTo(name, "current_timestamp")
+                    || lowersTo(name, "current_user") || lowersTo(name, "session_user") || lowersTo(name, "system_user")
+                    || lowersTo(name, "user")))
+                name.clear();
             out << name;
         }
         return out;
+    };
+    const auto resultNames = [&resultColumns](const Seq &query) -> std::optional<QStringList> {
+        std::optional<QStringList> names = resultColumns(query);
+        return names && !names->contains(QString()) ? names : std::nullopt;
+    };
+    // The place (from 1) of the first column of a query's result that has no name, 0 where none
+    // is known to have none.
+    const auto unnamedAt = [&resultColumns](const Seq &query) -> qsizetype {
+        const std::optional<QStringList> names = resultColumns(query);
+        return names ? names->indexOf(QString()) + 1 : 0;
+    };
+    const auto unnamed = [error](qsizetype column, const QString &table) {
+        error->sqlState = QStringLiteral("42000");
+        error->nativeError = 8155;
+        error->message = QStringLiteral("No column name was specified for column %1 of '%2'.").arg(column).arg(table);
+        return true;
     };
     const auto twice = [error](const QString &column, const QString &table) {
         error->sqlState = QStringLiteral("42000");
@@ -716,6 +758,9 @@ bool StatementTypes::columnNamedTwice(const Seq &seq, ErrorInfo *error) const
                 return true;
             i += 3;
             const bool read = namesAnywhere(seq, i, name);
+            if (!names && read)
+                if (const qsizetype column = unnamedAt(query))
+                    return unnamed(column, name);
             if (!names && read)
                 names = resultNames(query);
             if (read && names)
@@ -750,9 +795,11 @@ bool StatementTypes::columnNamedTwice(const Seq &seq, ErrorInfo *error) const
             ++a;
         if (a >= seq.size() || !(seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) || isStopWord(seq.at(a)))
             continue;
-        const std::optional<QStringList> names = a + 1 < seq.size() && seq.at(a + 1).kind == K::Group
-            ? listedNames(seq.at(a + 1).kids)
-            : resultNames(n.kids);
+        const bool listed = a + 1 < seq.size() && seq.at(a + 1).kind == K::Group;
+        if (!listed)
+            if (const qsizetype column = unnamedAt(n.kids))
+                return unnamed(column, seq.at(a).text);
+        const std::optional<QStringList> names = listed ? listedNames(seq.at(a + 1).kids) : resultNames(n.kids);
         if (names)
             if (const QString column = nameTwice(*names); !column.isEmpty())
                 return twice(column, seq.at(a).text);
