@@ -335,8 +335,8 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     // What each round reached: numbers, invoices, journal lines, and whether a number is a
     // voucher's ("P" and a variable symbol: the cash-desk lines are looked at only for those).
     int noveC = int(znameCisla.size()), noveF = 0, noveR = 0;
-    bool pokladna = std::any_of(semena.cbegin(), semena.cend(), [](const QString &n) { return n.trimmed().toUpper().startsWith(u'P'); });
     const auto jePokladna = [](const QString &n) { return n.startsWith(u'P', Qt::CaseInsensitive); };
+    bool pokladna = std::any_of(znameCisla.cbegin(), znameCisla.cend(), jePokladna);
     for (int kolo = 0; noveC > 0 || noveF > 0 || noveR > 0; ++kolo) {
         const QString k = QString::number(kolo), dalsie = QString::number(kolo + 1);
         const auto nove = [&k](const QString &tabulka, const char *stlpec) -> QString {

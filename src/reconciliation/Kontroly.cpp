@@ -93,6 +93,9 @@ bool zapisKnihu(const Beh &b, const QString &t, const QString &doklady, const QS
         QString kluc;
         std::optional<qint64> fakturovane, zaplatene;
     };
+    // The orders, the year's most documents, read the year whole in a run of them all; any
+    // other run what its documents' numbers reach, which is less; a run of no document, nothing.
+    const bool ohraniceny = !(tail.isEmpty() && objednavky);
     std::vector<Ulozeny> ulozene;
     QSet<QString> cisla;
     // The documents' numbers are the ledger's too, taken into its work table by the same
@@ -103,18 +106,16 @@ bool zapisKnihu(const Beh &b, const QString &t, const QString &doklady, const QS
         for (q.first(); !q.eof(); q.next()) {
             ulozene.push_back({q.value(1).toString(), q.value(3).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(3))),
                                q.value(4).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(4)) - naCenty(q.value(5)))});
-            if (const QString c = q.value(2).toString(); !c.isEmpty()) {
+            if (const QString c = q.value(2).toString(); ohraniceny && !c.isEmpty()) {
                 cisla.insert(c);
                 if (c == c.trimmed() && std::all_of(c.cbegin(), c.cend(), [](QChar z) { return z.unicode() < 128; }))
                     zdroj.pokryte.insert(c.toUpper());
             }
         }
     q.close();
-    // The orders, the year's most documents, read the year whole in a run of them all; any
-    // other run what its documents' numbers reach, which is less; a run of no document, nothing.
     std::shared_ptr<const KnihaPlatieb> kniha;
     if (!ulozene.empty()) {
-        kniha = knihaBehu(b.vstupy, b.vstupy.citania, tail.isEmpty() && objednavky ? std::nullopt : std::optional<QSet<QString>>(cisla), &zdroj);
+        kniha = knihaBehu(b.vstupy, b.vstupy.citania, ohraniceny ? std::optional<QSet<QString>>(cisla) : std::nullopt, &zdroj);
         if (!kniha)
             return false;
     }
