@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 
@@ -55,22 +58,145 @@ QString akoStlpec(const QVariant &v)
 }
 
 // The order of entry: the key is the server's time stamp "dd Mon yyyy hh:mi:ss:mmm", which
-// sorts by year, month, day and time; a key of another form sorts after as it stands.
-QString poradieZapisu(const QString &tmst)
+// sorts by year, month, day and time, as the number its fields make (yyyyMMddhhmissmmm); a key
+// of another form sorts after (as the largest number), those of one number by the key as it
+// stands.
+qint64 poradieZapisu(const QString &tmst)
 {
     static const QString mesiace = QStringLiteral("JanFebMarAprMayJunJulAugSepOctNovDec");
-    const QString k = tmst.trimmed();
-    const auto cislice = [&k](int od, int n) {
-        for (int i = od; i < od + n; ++i)
-            if (i >= k.size() || !k.at(i).isDigit())
+    constexpr qint64 ine = std::numeric_limits<qint64>::max();
+    const QStringView k = QStringView(tmst).trimmed();
+    if (k.size() != 24)
+        return ine;
+    const qsizetype m = mesiace.indexOf(k.mid(3, 3));
+    qint64 cislo = 0;
+    const auto cislice = [&k, &cislo](int od, int n) {
+        for (int i = od; i < od + n; ++i) {
+            const char16_t z = k.at(i).unicode();
+            if (z < u'0' || z > u'9')
                 return false;
+            cislo = cislo * 10 + (z - u'0');
+        }
         return true;
     };
-    const qsizetype m = k.size() == 24 ? mesiace.indexOf(k.mid(3, 3)) : -1;
-    if (m < 0 || m % 3 != 0 || !cislice(0, 2) || !cislice(7, 4) || !cislice(12, 2) || !cislice(15, 2) || !cislice(18, 2) || !cislice(21, 3))
-        return QStringLiteral("1") + tmst;
-    return u'0' + k.mid(7, 4) + QString::number(m / 3 + 10) + k.left(2) + k.mid(12) + tmst;
+    if (m < 0 || m % 3 != 0 || k.at(14) != u':' || k.at(17) != u':' || k.at(20) != u':' || !cislice(7, 4))
+        return ine;
+    cislo = cislo * 100 + m / 3 + 1;
+    if (!cislice(0, 2) || !cislice(12, 2) || !cislice(15, 2) || !cislice(18, 2) || !cislice(21, 3))
+        return ine;
+    return cislo;
 }
+
+// A row's texts as the statements compare them, read without a variant for each: a text of
+// ASCII (nearly every key, number and code is one) straight from the row's bytes, any other
+// value as it converts; the same either way.
+bool medzera(char z) // QChar::isSpace() of an ASCII character
+{
+    return z == ' ' || (z >= '\t' && z <= '\r');
+}
+
+bool asciiText(const sql::Select &q, int i, std::string_view &t)
+{
+    return q.utf8(i, &t) && std::all_of(t.cbegin(), t.cend(), [](char z) { return static_cast<unsigned char>(z) < 0x80; });
+}
+
+std::string_view orezaneVpravo(std::string_view t)
+{
+    while (!t.empty() && medzera(t.back()))
+        t.remove_suffix(1);
+    return t;
+}
+
+std::string_view orezane(std::string_view t)
+{
+    t = orezaneVpravo(t);
+    while (!t.empty() && medzera(t.front()))
+        t.remove_prefix(1);
+    return t;
+}
+
+void naVelke(char *z, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (z[i] >= 'a' && z[i] <= 'z')
+            z[i] = char(z[i] - 'a' + 'A');
+}
+
+QString latin1(std::string_view t)
+{
+    return QString::fromLatin1(t.data() ? t.data() : "", qsizetype(t.size()));
+}
+
+// An ASCII text in capitals.
+QString velkymi(std::string_view t)
+{
+    QString s(qsizetype(t.size()), Qt::Uninitialized);
+    char16_t *z = reinterpret_cast<char16_t *>(s.data());
+    for (const char c : t)
+        *z++ = char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return s;
+}
+
+// value(i).toString().trimmed()
+QString orezanyText(const sql::Select &q, int i)
+{
+    std::string_view t;
+    return asciiText(q, i, t) ? latin1(orezane(t)) : q.value(i).toString().trimmed();
+}
+
+// akoStlpec(value(i)): blanks on the right aside, in capitals
+QString stlpecVelkymi(const sql::Select &q, int i)
+{
+    std::string_view t;
+    return asciiText(q, i, t) ? velkymi(orezaneVpravo(t)) : akoStlpec(q.value(i));
+}
+
+// value(i).toString().trimmed().toUpper()
+QString orezanyVelkymi(const sql::Select &q, int i)
+{
+    std::string_view t;
+    return asciiText(q, i, t) ? velkymi(orezane(t)) : q.value(i).toString().trimmed().toUpper();
+}
+
+// Appends a column's value as the statements compare it (akoStlpec: blanks on the right aside,
+// in capitals) to `ciel`, a NULL as nothing (`jeNull` set); false, with nothing appended, for
+// a value that is neither an ASCII text nor NULL, which the caller converts as it is.
+bool pripojStlpec(const sql::Select &q, int i, std::string &ciel, bool &jeNull)
+{
+    std::string_view t;
+    if (asciiText(q, i, t)) {
+        t = orezaneVpravo(t);
+        const std::size_t od = ciel.size();
+        ciel.append(t);
+        naVelke(ciel.data() + od, t.size());
+        return true;
+    }
+    if (q.utf8(i, &t) || !q.isNull(i))
+        return false;
+    jeNull = true;
+    return true;
+}
+
+// The same text as the last one given where it is equal, so that the many documents and
+// postings of one budget line hold one copy of its key.
+class Posledny
+{
+public:
+    const QString &text(const std::string &latin)
+    {
+        if (!mam_ || latin != latin_) {
+            latin_ = latin;
+            text_ = latin1(latin);
+            mam_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool mam_ = false;
+    std::string latin_;
+    QString text_;
+};
 
 // The numbers a pairing column names: a list's elements each trimmed (an empty one names
 // nothing, one named twice once), or the one number.
@@ -101,7 +227,7 @@ struct Doklad {
     QString riadok;      // the budget key as the postings' six columns hold it
     bool centrum1105 = false;
     qint64 suma = 0;     // its amount, nothing below zero
-    QString poradie;     // the order of entry
+    qint64 poradie = 0;  // the order of entry (poradieZapisu), then by its key
     int miestoZapisu = 0; // its place in that order among the documents read
 };
 
@@ -519,6 +645,9 @@ bool Uctovanie::citajDoklady()
             if (k.stlpec)
                 poziciePoli.back().push_back({int(kody.indexOf(QString::fromLatin1(k.stlpec))), k.sirka});
     }
+    const int hs = int(kody.indexOf(QStringLiteral("hs")));
+    std::string klucLatin;
+    Posledny posledny;
     kniha_.podlaKluca.resize(std::size_t(agendy_.size()));
     for (int a = 0; a < agendy_.size(); ++a) {
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, cislo, rodcis, p_dan, ") + kody.join(QStringLiteral(", ")) + QStringLiteral(" from ")
@@ -532,27 +661,49 @@ bool Uctovanie::citajDoklady()
         kniha_.doklady.reserve(kniha_.doklady.size() + std::size_t(q.recCount()));
         for (q.first(); !q.eof(); q.next()) {
             // The line's codes, each padded to its width, joined as the postings' columns join
-            // them; a code that is NULL matches no posting.
-            QString kluc;
-            bool bezKodu = false;
+            // them; a code that is NULL matches no posting. Codes of ASCII are joined from the
+            // row's bytes, the line's many documents sharing one copy of the key.
+            bool bezKodu = false, ascii = true;
+            klucLatin.clear();
             for (const auto &stlpec : poziciePoli) {
-                QString hodnota;
+                if (&stlpec != &poziciePoli.front())
+                    klucLatin += '|';
+                const std::size_t od = klucLatin.size();
                 for (const auto &[pozicia, sirka] : stlpec) {
-                    const QVariant v = q.value(5 + pozicia);
-                    bezKodu = bezKodu || v.isNull();
-                    hodnota += v.toString().leftJustified(sirka, u' ', false);
+                    std::string_view t;
+                    if (asciiText(q, 5 + pozicia, t)) {
+                        klucLatin.append(t);
+                        if (int(t.size()) < sirka)
+                            klucLatin.append(std::size_t(sirka) - t.size(), ' ');
+                    } else {
+                        ascii = false;
+                    }
                 }
-                if (!kluc.isEmpty() || &stlpec != &poziciePoli.front())
-                    kluc += u'|';
-                kluc += vpravoOrezane(hodnota).toUpper();
+                const std::size_t n = orezaneVpravo(std::string_view(klucLatin).substr(od)).size();
+                klucLatin.resize(od + n);
+                naVelke(klucLatin.data() + od, n);
+            }
+            QString kluc;
+            if (!ascii) {
+                for (const auto &stlpec : poziciePoli) {
+                    QString hodnota;
+                    for (const auto &[pozicia, sirka] : stlpec) {
+                        const QVariant v = q.value(5 + pozicia);
+                        bezKodu = bezKodu || v.isNull();
+                        hodnota += v.toString().leftJustified(sirka, u' ', false);
+                    }
+                    if (!kluc.isEmpty() || &stlpec != &poziciePoli.front())
+                        kluc += u'|';
+                    kluc += vpravoOrezane(hodnota).toUpper();
+                }
             }
             Doklad d;
-            d.cisloVpravo = akoStlpec(q.value(2));
-            d.partner = akoStlpec(q.value(3));
-            d.riadok = bezKodu ? QStringLiteral("\x01") : kluc;
-            d.centrum1105 = q.value(5 + int(kody.indexOf(QStringLiteral("hs")))).toString().trimmed() == u"1105";
+            d.cisloVpravo = stlpecVelkymi(q, 2);
+            d.partner = stlpecVelkymi(q, 3);
+            d.riadok = bezKodu ? QStringLiteral("\x01") : ascii ? posledny.text(klucLatin) : kluc;
+            d.centrum1105 = orezanyText(q, 5 + hs) == u"1105";
             d.suma = std::max<qint64>(centy(q.value(4)), 0);
-            const QString tmst = q.value(1).toString();
+            const QString tmst = q.text(1);
             d.poradie = poradieZapisu(tmst);
             const int i = int(doklady_.size());
             const QString cislo = d.cisloVpravo.trimmed();
@@ -576,17 +727,22 @@ bool Uctovanie::citajFaktury()
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
             Faktura f;
-            f.id = q.value(1).toString().trimmed();
-            f.objed = cislaStlpca(q.value(2).toString(), false);
-            f.zmluva = cislaStlpca(q.value(3).toString(), true);
-            f.partner = q.value(4).toString().trimmed().toUpper();
-            f.spolu = centy(q.value(5));
-            f.spoluPresne = desatinyTisicin(q.value(5));
+            f.id = orezanyText(q, 1);
+            f.objed = cislaStlpca(q.text(2), false);
+            f.zmluva = cislaStlpca(q.text(3), true);
+            f.partner = orezanyVelkymi(q, 4);
+            const QVariant spolu = q.value(5);
+            f.spolu = centy(spolu);
+            f.spoluPresne = desatinyTisicin(spolu);
             f.uhradena = !Suma::zHodnoty(q.value(6), Suma::Databaza).jeNula();
-            f.stavU = akoStlpec(q.value(7)).trimmed() == u"U";
-            if (!faktury_.contains(f.id))
+            f.stavU = orezanyVelkymi(q, 7) == u"U";
+            if (const auto it = faktury_.find(f.id); it != faktury_.end()) {
+                *it = std::move(f);
+            } else {
                 poradieFaktur_ << f.id;
-            faktury_.insert(f.id, f);
+                const QString id = f.id;
+                faktury_.insert(id, std::move(f));
+            }
         }
     q.close();
 
@@ -628,19 +784,37 @@ bool Uctovanie::citajRozpisy()
         return false;
     if (q.recCount() > 0)
         rozpisy_.reserve(rozpisy_.size() + std::size_t(q.recCount()));
+    std::string klucLatin;
+    Posledny posledny;
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
+            // The key's columns as the documents' codes are joined: from the row's bytes where
+            // each is an ASCII text or NULL, the line's many postings sharing one copy of it.
             QString riadok;
-            bool bezKodu = false, centrum1105 = false;
-            for (int i = 0; i < kluc.size(); ++i) {
-                const QVariant v = q.value(8 + i);
-                bezKodu = bezKodu || v.isNull();
-                const QString kod = akoStlpec(v);
+            bool bezKodu = false, centrum1105 = false, ascii = true;
+            klucLatin.clear();
+            for (int i = 0; i < kluc.size() && ascii; ++i) {
                 if (i > 0)
-                    riadok += u'|';
-                riadok += kod;
-                if (i == 2)
-                    centrum1105 = kod.trimmed() == u"1105";
+                    klucLatin += '|';
+                const std::size_t od = klucLatin.size();
+                ascii = pripojStlpec(q, 8 + i, klucLatin, bezKodu);
+                if (ascii && i == 2)
+                    centrum1105 = orezane(std::string_view(klucLatin).substr(od)) == "1105";
+            }
+            if (ascii) {
+                riadok = posledny.text(klucLatin);
+            } else {
+                bezKodu = centrum1105 = false;
+                for (int i = 0; i < kluc.size(); ++i) {
+                    const QVariant v = q.value(8 + i);
+                    bezKodu = bezKodu || v.isNull();
+                    const QString kod = akoStlpec(v);
+                    if (i > 0)
+                        riadok += u'|';
+                    riadok += kod;
+                    if (i == 2)
+                        centrum1105 = kod.trimmed() == u"1105";
+                }
             }
             // Whether the year has a posting of centre 1105, in any state: read here where every
             // posting is.
@@ -649,7 +823,8 @@ bool Uctovanie::citajRozpisy()
                 riadok = QStringLiteral("\x02");
             // What the invoices naming lists are paid in all and on which lines (the rest of
             // the invoices want neither).
-            if (const QString faktura = q.value(6).toString().trimmed(); !faktura.isEmpty())
+            const QString faktura = orezanyText(q, 6);
+            if (!faktura.isEmpty())
                 if (const auto f = faktury_.constFind(faktura); f != faktury_.cend() && (f->objed.zoznam || f->zmluva.zoznam)) {
                     rozpisyFaktur_[faktura] += desatinyTisicin(q.value(4));
                     riadkyFaktur_[faktura].insert(riadok);
@@ -657,12 +832,12 @@ bool Uctovanie::citajRozpisy()
             if (q.value(5).toInt() != 1)
                 continue;
             Rozpis r;
-            r.riadokDennika = q.value(1).toString().trimmed();
-            r.hlavicka = q.value(2).toString().trimmed();
+            r.riadokDennika = orezanyText(q, 1);
+            r.hlavicka = orezanyText(q, 2);
             r.porro = q.value(3).toInt();
             r.suma = centy(q.value(4));
-            r.faktura = q.value(6).toString().trimmed();
-            if (const QString c = q.value(7).toString().trimmed().toUpper(); c.size() > 1)
+            r.faktura = faktura;
+            if (const QString c = orezanyVelkymi(q, 7); c.size() > 1)
                 r.pokladna = c;
             r.riadok = riadok;
             r.centrum1105 = centrum1105;
@@ -888,7 +1063,11 @@ KnihaPlatieb Uctovanie::rozuctuj()
     {
         std::vector<int> poradie(n);
         std::iota(poradie.begin(), poradie.end(), 0);
-        std::sort(poradie.begin(), poradie.end(), [&](int a, int b) { return std::tie(doklady_[a].poradie, a) < std::tie(doklady_[b].poradie, b); });
+        std::sort(poradie.begin(), poradie.end(), [&](int a, int b) {
+            if (doklady_[a].poradie != doklady_[b].poradie)
+                return doklady_[a].poradie < doklady_[b].poradie;
+            return std::tie(kniha_.doklady[a].tmst, a) < std::tie(kniha_.doklady[b].tmst, b);
+        });
         for (int i = 0; i < n; ++i)
             doklady_[poradie[i]].miestoZapisu = i;
     }

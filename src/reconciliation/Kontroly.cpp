@@ -104,9 +104,10 @@ bool zapisKnihu(const Beh &b, const QString &t, const QString &doklady, const QS
     ZdrojCisel zdroj{QStringLiteral("select LTrim(RTrim(cislo)) as c from ") + t + QStringLiteral(" where 1=1") + doklady, {}};
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
-            ulozene.push_back({q.value(1).toString(), q.value(3).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(3))),
-                               q.value(4).isNull() ? std::nullopt : std::optional<qint64>(naCenty(q.value(4)) - naCenty(q.value(5)))});
-            if (const QString c = q.value(2).toString(); ohraniceny && !c.isEmpty()) {
+            const QVariant fakturovane = q.value(3), zaplatene = q.value(4);
+            ulozene.push_back({q.text(1), fakturovane.isNull() ? std::nullopt : std::optional<qint64>(naCenty(fakturovane)),
+                               zaplatene.isNull() ? std::nullopt : std::optional<qint64>(naCenty(zaplatene) - naCenty(q.value(5)))});
+            if (const QString c = q.text(2); ohraniceny && !c.isEmpty()) {
                 cisla.insert(c);
                 if (c == c.trimmed() && std::all_of(c.cbegin(), c.cend(), [](QChar z) { return z.unicode() < 128; }))
                     zdroj.pokryte.insert(c.toUpper());

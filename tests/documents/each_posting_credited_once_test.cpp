@@ -74,6 +74,24 @@ std::vector<Pripad> pripady()
          [](F &f) -> QString {
              return f.faktura("XP1", "R-1", 1000) + f.riadok("DP1", "XP1", 1000) + f.faktura("XP2", "R-1,R-2", 1000) + f.riadok("DP2", "XP2", 1000);
          }},
+        // The invoices name their documents and partners in other letters' case: r-7 of partner
+        // "ab12" is paid its invoice's 600, Č-8 its invoice's 400, each number and partner
+        // compared in capitals.
+        {"numbers and partners in other letters' case",
+         {{"rozne", K1, "r-7", 1000, "0100", QStringLiteral("ab12"), 600}, {"rozne", K2, "Č-8", 1000, "0100", A, 400}},
+         [](F &f) -> QString {
+             return f.faktura("XP1", "R-7", 600, QString(), QStringLiteral("AB12")) + f.riadok("DP1", "XP1", 600) + f.faktura("XP2", QStringLiteral("č-8"), 400)
+                    + f.riadok("DP2", "XP2", 400);
+         }},
+        // Three documents of the number R-5 share its invoice's 1,000 in the order they were
+        // entered: the one of 15 January takes its 600 before the one of 1 February (which an
+        // order of the keys as texts would put first), which takes the 400 left; a key of
+        // another form than the server's time stamp comes after them and gets nothing.
+        {"documents sharing a payment in the order of entry across months",
+         {{"rozne", QStringLiteral("01 Feb 2026 09:00:00:000"), "R-5", 600, "0100", A, 400},
+          {"rozne", QStringLiteral("15 Jan 2026 09:00:00:000"), "R-5", 600, "0100", A, 600},
+          {"rozne", QStringLiteral("K-1"), "R-5", 600, "0100", A, 0}},
+         [](F &f) -> QString { return f.faktura("XP1", "R-5", 1000) + f.riadok("DP1", "XP1", 1000); }},
     };
 }
 
@@ -102,7 +120,7 @@ TEST_F(EachPostingCreditedOnce, EachPostingCreditedOnceOverAllRoutes)
     for (const Pripad &c : pripady()) {
         SCOPED_TRACE(c.nazov);
         for (const Doklad &d : c.doklady)
-            ulozDokladNa(QLatin1String(d.druh), d.kluc, QLatin1String(d.cislo), d.suma, QLatin1String(d.hs), d.ico);
+            ulozDokladNa(QLatin1String(d.druh), d.kluc, QString::fromUtf8(d.cislo), d.suma, QLatin1String(d.hs), d.ico);
         inyProcesMusi(c.platby(*this));
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
         // The clerk's whole run of each kind, then a money write of each document.

@@ -755,6 +755,14 @@ bool Select::utf8(int position, std::string_view *out) const
     return rows->utf8At(at, position - 1, out);
 }
 
+QString Select::text(int position) const
+{
+    std::string_view t;
+    if (utf8(position, &t)) // an empty text is no NULL: empty, not null, as value() reads it
+        return t.empty() ? QString::fromUtf8("", 0) : QString::fromUtf8(t.data(), qsizetype(t.size()));
+    return value(position).toString();
+}
+
 QVariant Select::value(const QString &name) const
 {
     return value(fieldPos(name));

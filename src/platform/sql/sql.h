@@ -316,6 +316,8 @@ public:
     // copied, valid while the row is not moved from; false when the value is no text kept so
     // (NULL, a number, ...): value() reads it then.
     bool utf8(int position, std::string_view *out) const;
+    // value(position).toString(), a text without a variant made for it.
+    QString text(int position) const;
     bool isNull(const QString &name) const;
     // Writes a value into a column of the current row, in memory only (the database is not
     // changed): converted to the column's type, a text cut to the column's length, a

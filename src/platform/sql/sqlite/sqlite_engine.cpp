@@ -242,6 +242,16 @@ QString sqliteText(const void *p)
     return p ? QString::fromUtf16(static_cast<const char16_t *>(p)) : QString();
 }
 
+// The length in characters (UTF-16 units, as a QString counts them) of a text the engine
+// gives as UTF-8: its bytes where all are ASCII, else as it decodes.
+int utf16Length(const char *utf8, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        if (static_cast<unsigned char>(utf8[i]) >= 0x80)
+            return int(QString::fromUtf8(utf8, bytes).size());
+    return bytes;
+}
+
 class SqliteConnection final : public detail::EngineConnection {
 public:
     ~SqliteConnection() override { close(); }
@@ -1047,13 +1057,26 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
         setError(error, SQLITE_BUSY, text);
         return false;
     }
+    // Columns without a declared type (expressions) are described by their values, as they
+    // are read: whether any is a text (and the longest, in characters), any a real number.
+    struct Described {
+        bool text = false, real = false, any = false;
+        int length = 0;
+    };
+    std::vector<Described> described(collect ? std::size_t(columns) : 0);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!collect)
             continue;
         for (int i = 0; i < kept; ++i) {
             const FieldInfo &f = fields.at(i);
-            switch (sqlite3_column_type(stmt, i)) {
+            const int type = sqlite3_column_type(stmt, i);
+            if (f.type == u'X' && type != SQLITE_NULL) {
+                Described &d = described[std::size_t(i)];
+                d.any = true;
+                d.real = d.real || type == SQLITE_FLOAT;
+            }
+            switch (type) {
             case SQLITE_NULL:
                 rows.appendNull();
                 break;
@@ -1093,6 +1116,11 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
                         rows.appendText(text);
                 } else {
                     rows.appendUtf8(utf8, bytes);
+                    if (f.type == u'X') {
+                        Described &d = described[std::size_t(i)];
+                        d.text = true;
+                        d.length = qMax(d.length, utf16Length(utf8, bytes));
+                    }
                 }
                 break;
             }
@@ -1111,31 +1139,11 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
         return false;
     }
     if (collect) {
-        // Columns without a declared type (expressions) are described by their values,
-        // read a row at a time.
-        struct Described {
-            int column;
-            bool text = false, real = false, any = false;
-            int length = 0;
-        };
-        std::vector<Described> described;
-        for (int i = 0; i < columns; ++i)
-            if (fields.at(i).type == u'X')
-                described.push_back(Described{i});
-        for (qsizetype r = 0; !described.empty() && r < rows.size(); ++r)
-            for (Described &d : described) {
-                if (rows.isNull(r, d.column))
-                    continue;
-                d.any = true;
-                if (rows.isText(r, d.column)) {
-                    d.text = true;
-                    d.length = qMax(d.length, int(rows.textLength(r, d.column)));
-                } else if (rows.isDouble(r, d.column)) {
-                    d.real = true;
-                }
-            }
-        for (const Described &d : described) {
-            FieldInfo &f = fields[d.column];
+        for (int i = 0; i < columns; ++i) {
+            if (fields.at(i).type != u'X')
+                continue;
+            const Described &d = described[std::size_t(i)];
+            FieldInfo &f = fields[i];
             if (d.text || !d.any) {
                 f.type = u'C';
                 f.length = d.length;
