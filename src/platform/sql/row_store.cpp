@@ -411,33 +411,6 @@ QVariantList RowStore::row(qsizetype r) const
     return out;
 }
 
-bool RowStore::isText(qsizetype row, int column) const
-{
-    const char *p = valueAt(row, column);
-    if (!p)
-        return false;
-    if (*p == Text)
-        return true;
-    return *p == Other && read(p).typeId() == QMetaType::QString;
-}
-
-bool RowStore::isDouble(qsizetype row, int column) const
-{
-    const char *p = valueAt(row, column);
-    return p && (*p == Real || static_cast<unsigned char>(*p) >= Double);
-}
-
-bool RowStore::isNull(qsizetype row, int column) const
-{
-    const char *p = valueAt(row, column);
-    return !p || *p == Null;
-}
-
-qsizetype RowStore::textLength(qsizetype row, int column) const
-{
-    return isText(row, column) ? at(row, column).toString().size() : 0;
-}
-
 bool RowStore::utf8At(qsizetype row, int column, std::string_view *out) const
 {
     const char *p = valueAt(row, column);

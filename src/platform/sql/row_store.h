@@ -73,10 +73,6 @@ public:
     // 0-based row and column; invalid QVariant for NULL and beyond the ends.
     QVariant at(qsizetype row, int column) const;
     QVariantList row(qsizetype row) const;
-    bool isText(qsizetype row, int column) const;
-    bool isDouble(qsizetype row, int column) const;
-    bool isNull(qsizetype row, int column) const;
-    qsizetype textLength(qsizetype row, int column) const; // 0 unless a text
     // A text as it is kept (UTF-8), without decoding or copying it; false for any other value.
     bool utf8At(qsizetype row, int column, std::string_view *out) const;
     // Replaces one value (the row is written anew after the others; its old room is not

@@ -2212,6 +2212,28 @@ TEST_F(TsqlTest, ColumnMetadataFromDeclaredTypes)
     }
 }
 
+// A column of no declared type (an expression) is described by the values it gives: a text
+// column as long as its longest text in characters (not bytes), a whole number's 10 places, a
+// real number's 18 with 2 decimals, a column of NULLs alone a text of no length.
+TEST_F(TsqlTest, ColumnMetadataOfExpressionsFromTheirValues)
+{
+    sql::Select s(c, QStringLiteral("select 'ab' + '' as t, 1 + 1 as w, 1 + 0.5 as r, null as n union all "
+                                    "select N'\u010C\u0161\u017E\u0165' + '', 2 + 0, 2 + 0, null"));
+    ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+    const struct {
+        const char *field;
+        char type;
+        int length;
+        int decimals;
+    } cases[] = {{"t", 'C', 4, 0}, {"w", 'N', 10, 0}, {"r", 'N', 18, 2}, {"n", 'C', 0, 0}};
+    for (const auto &k : cases) {
+        const QString f = QString::fromLatin1(k.field);
+        EXPECT_EQ(s.fieldType(f), QChar(QLatin1Char(k.type))) << k.field;
+        EXPECT_EQ(s.fieldLength(f), k.length) << k.field;
+        EXPECT_EQ(s.fieldDecimals(f), k.decimals) << k.field;
+    }
+}
+
 } // namespace
 
 // The library's functions give the server's result types, as a program or a report sees them
