@@ -17,6 +17,18 @@
 // the line back to back: its longest wait for the write lock beside the longest single hold
 // (`longest_wait_ms`, `longest_hold_ms`, `ratio`), and how many of its writes went through
 // meanwhile (`other_writes`).
+//
+// On an office with framework contracts (OBJEDNAVKY_BENCH_FRAMEWORK, yeargen's
+// --framework-contracts: a contract named in `zmluva` of N paid invoices, each naming its own
+// order, the orders on N lines), for each contract: a change of the amount of an order under
+// it, a correction of it, and a new order taking the number the partner's invoice names in a
+// list beside that order (`...UnderAFrameworkContractOf<N>`), each alternately with the same
+// write of a plain order on the same line (a new one copied from it), in one process:
+// `hold_...` the framework order's write and `plain_...` the plain one's, from its start to its
+// commit, processor's and wall, `ratio` and `ratio_wall` of the medians, `statements` and
+// `plain_statements` what each sent (recorded in the first iteration); and the other
+// workstation's longest wait while the framework order's changes go back to back. The orders
+// under a framework contract stay where they are when the lines above are shaped.
 
 #include "bench_office.h"
 #include "budget/KontrolaVRozpocte.h"
@@ -31,12 +43,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +65,23 @@ struct Line {
     QString key; // an order of the line: the one changed and corrected, and the one a new order copies
 };
 Line smallLine, mediumLine, largeLine;
+
+// A framework contract of the office: an order under it (the one its partner's invoice names in
+// a list beside a number no order has) and a plain order of the same line.
+struct Framework {
+    QString contract;
+    int orders = 0;     // under it
+    Line framed, plain; // framed.key the order under it, plain.key a plain order of its line
+    int listNumber = 0; // the number the list names beside the framed order
+};
+std::vector<Framework> frameworks;
+
+// The orders under a framework contract (yeargen names those contracts "RZ..."), left out
+// where lines are shaped and plain orders picked; nothing on an office without them.
+QString notFramed()
+{
+    return frameworks.empty() ? QString() : QStringLiteral(" and zmluva not like 'RZ%'");
+}
 
 QString orders()
 {
@@ -95,13 +127,13 @@ bool shape(Line &line, int count, const RiadokRozpoctu &spare, const QList<const
         return false;
     if (now > count
         && !run(QStringLiteral("update ") + orders() + QStringLiteral(" set ") + codes(spare, QStringLiteral(", "))
-                + QStringLiteral(" where") + on + QStringLiteral(" and tmst not in (select top ") + QString::number(count)
+                + QStringLiteral(" where") + on + notFramed() + QStringLiteral(" and tmst not in (select top ") + QString::number(count)
                 + QStringLiteral(" tmst from ") + orders() + QStringLiteral(" where") + on + QStringLiteral(" order by tmst)")))
         return false;
     if (now < count
         && !run(QStringLiteral("update ") + orders() + QStringLiteral(" set ") + codes(line.riadok, QStringLiteral(", "))
                 + QStringLiteral(" where tmst in (select top ") + QString::number(count - now) + QStringLiteral(" tmst from ")
-                + orders() + QStringLiteral(" where hs not in ('1105','9999') and not (") + on + u')' + kept
+                + orders() + QStringLiteral(" where hs not in ('1105','9999') and not (") + on + u')' + kept + notFramed()
                 + QStringLiteral(" order by tmst)")))
         return false;
     // The postings of the line's orders' invoices lie on the line, as the accounting system
@@ -113,7 +145,7 @@ bool shape(Line &line, int count, const RiadokRozpoctu &spare, const QList<const
              + QStringLiteral(" where") + on + QStringLiteral(")))")))
         return false;
     sql::Select key(*G_WRITE_CONNECTION, QStringLiteral("select top 1 tmst from ") + orders() + QStringLiteral(" where") + on
-                                              + QStringLiteral(" order by tmst"));
+                                              + notFramed() + QStringLiteral(" order by tmst"));
     if (!key.execute() || key.recCount() == 0)
         return false;
     line.key = key.value(1).toString();
@@ -166,8 +198,9 @@ QStringList columns()
     return out;
 }
 
-// The money write of the kind on the line; a new order's key goes to `made`.
-ZapisPenazi write(Op op, const Line &line, QString *made)
+// The money write of the kind on the line; a new order's key goes to `made`. A new order takes
+// `number` where given (under no contract), else the office's next number.
+ZapisPenazi write(Op op, const Line &line, QString *made, int number = 0)
 {
     static int calls = 0;
     const QString step = ++calls % 2 ? QStringLiteral("+0.01") : QStringLiteral("-0.01");
@@ -176,14 +209,16 @@ ZapisPenazi write(Op op, const Line &line, QString *made)
     z.coSaCaka = QStringLiteral("Zápis");
     if (op != Op::New)
         z.kluc = line.key;
-    z.zapis = [op, &line, made, step]() -> QString {
+    z.zapis = [op, &line, made, step, number]() -> QString {
         if (op == Op::New) {
-            const QString key = G_SHELL->vlozNovyRiadok([&line](const QString &k) -> QString {
+            const QString key = G_SHELL->vlozNovyRiadok([&line, number](const QString &k) -> QString {
                 QStringList values;
                 for (const QString &c : columns())
-                    values << (c.compare(u"tmst", Qt::CaseInsensitive) == 0    ? sql::quote(k)
-                               : c.compare(u"cislo", Qt::CaseInsensitive) == 0 ? QStringLiteral("(select max(cislo)+1 from ") + orders() + u')'
-                                                                                : c);
+                    values << (c.compare(u"tmst", Qt::CaseInsensitive) == 0 ? sql::quote(k)
+                               : c.compare(u"cislo", Qt::CaseInsensitive) == 0
+                                   ? (number ? QString::number(number) : QStringLiteral("(select max(cislo)+1 from ") + orders() + u')')
+                               : number && c.compare(u"zmluva", Qt::CaseInsensitive) == 0 ? QStringLiteral("''")
+                                                                                          : c);
                 return QStringLiteral("insert into ") + orders() + QStringLiteral(" (") + columns().join(u',') + QStringLiteral(") select ")
                        + values.join(u',') + QStringLiteral(" from ") + orders() + QStringLiteral(" where tmst=") + sql::quote(line.key);
             });
@@ -200,9 +235,9 @@ ZapisPenazi write(Op op, const Line &line, QString *made)
     return z;
 }
 
-bool stored(Op op, const Line &line, QString *made = nullptr)
+bool stored(Op op, const Line &line, QString *made = nullptr, int number = 0)
 {
-    const ZapisPenazi z = write(op, line, made);
+    const ZapisPenazi z = write(op, line, made, number);
     return zapisPenazi(z, kontextPenazi(z.agenda)).ulozeny();
 }
 
@@ -346,6 +381,163 @@ void anotherStationsWait(benchmark::State &state, const Line &line)
     state.counters["other_writes"] = writes;
 }
 
+// A row of the order written by a framework case removed (not timed), so that the next write of
+// the case makes the same order again; nothing where none was made.
+bool removeMade(const QString &made)
+{
+    return made.isEmpty()
+           || (run(QStringLiteral("delete from ") + orders() + QStringLiteral(" where tmst=") + sql::quote(made)) && G_WRITE_CONNECTION->commit());
+}
+
+// The write of an order under the framework contract, alternately with the same write of the
+// plain order of its line, each from its start to its commit; the statements of each recorded in
+// the first iteration. A new order under the contract takes the number the list names, a plain
+// one the office's next; each removed after its write.
+void besideAPlainWrite(benchmark::State &state, Op op, const Framework &f)
+{
+    bench::resetPeakResident();
+    const int number = op == Op::New ? f.listNumber : 0;
+    QString made;
+    // The first writes make the lines' sums as the rows have them: not timed.
+    if (!stored(op, f.framed, &made, number) || !removeMade(made) || !stored(op, f.plain, &made) || !removeMade(made)) {
+        fail(state, "the first write was not stored");
+        return;
+    }
+    std::size_t statements = 0, plainStatements = 0;
+    bench::Runs hold, plain;
+    const auto timed = [&](bench::Runs &runs, const Line &line, int n, std::size_t *sent) {
+        made.clear();
+        const bool ok = runs.timed([&] {
+            if (*sent)
+                return stored(op, line, &made, n);
+            bool done = false;
+            *sent = bench::record([&] { return stored(op, line, &made, n); }, &done).size();
+            return done;
+        });
+        state.PauseTiming();
+        const bool removed = removeMade(made);
+        state.ResumeTiming();
+        return ok && removed;
+    };
+    for (auto _ : state)
+        if (!timed(hold, f.framed, number, &statements) || !timed(plain, f.plain, 0, &plainStatements)) {
+            fail(state, "the write was not stored");
+            break;
+        }
+    counters(state, f.framed);
+    state.counters["contract_orders"] = f.orders;
+    hold.report(state, "hold");
+    plain.report(state, "plain");
+    state.counters["ratio"] = bench::ratio(hold, plain);
+    state.counters["ratio_wall"] = plain.wallAt(0.5) > 0 ? hold.wallAt(0.5) / plain.wallAt(0.5) : 0.0;
+    state.counters["statements"] = double(statements);
+    state.counters["plain_statements"] = double(plainStatements);
+}
+
+// The office's framework contracts (yeargen's), each with the order its partner's invoice names
+// in a list beside a number no order has: the contract's orders, its partner, that invoice.
+bool findFrameworks()
+{
+    sql::Select contracts(*G_WRITE_CONNECTION, QStringLiteral("select zmluva, count(*) from ") + PREDPISY()
+                                                   + QStringLiteral(" where zmluva like 'RZ%' group by zmluva order by count(*)"));
+    if (!contracts.execute())
+        return false;
+    for (contracts.first(); contracts.recCount() > 0 && !contracts.eof(); contracts.next())
+        frameworks.push_back(Framework{contracts.value(1).toString().trimmed(), contracts.value(2).toInt(), {}, {}, 0});
+    contracts.close();
+    for (Framework &f : frameworks) {
+        QSet<int> under;
+        QString partner;
+        sql::Select o(*G_WRITE_CONNECTION, QStringLiteral("select cislo, rodcis from ") + orders() + QStringLiteral(" where zmluva=")
+                                               + sql::quote(f.contract));
+        if (!o.execute() || o.recCount() == 0)
+            return false;
+        for (o.first(); !o.eof(); o.next()) {
+            under << o.value(1).toInt();
+            partner = o.value(2).toString().trimmed();
+        }
+        o.close();
+        sql::Select lists(*G_WRITE_CONNECTION, QStringLiteral("select objed from ") + PREDPISY() + QStringLiteral(" where ico=")
+                                                   + sql::quote(partner) + QStringLiteral(" and zmluva='' and objed like '%,%'"));
+        if (!lists.execute())
+            return false;
+        int framed = 0;
+        for (lists.first(); lists.recCount() > 0 && !lists.eof() && !framed; lists.next()) {
+            const QStringList numbers = lists.value(1).toString().split(u',');
+            if (numbers.size() == 2 && under.contains(numbers[0].trimmed().toInt())
+                && number(QStringLiteral("select count(*) from ") + orders() + QStringLiteral(" where cislo=") + QString::number(numbers[1].trimmed().toInt())) == 0) {
+                framed = numbers[0].trimmed().toInt();
+                f.listNumber = numbers[1].trimmed().toInt();
+            }
+        }
+        lists.close();
+        if (!framed) {
+            std::fprintf(stderr, "no invoice of the partner of %s names a list\n", qPrintable(f.contract));
+            return false;
+        }
+        sql::Select line(*G_WRITE_CONNECTION, QStringLiteral("select tmst, pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu from ") + orders()
+                                                  + QStringLiteral(" where cislo=") + QString::number(framed));
+        if (!line.execute() || line.recCount() == 0)
+            return false;
+        f.framed.key = line.value(1).toString();
+        QString *const c[] = {&f.framed.riadok.pol, &f.framed.riadok.od, &f.framed.riadok.sk,    &f.framed.riadok.tr,   &f.framed.riadok.pt,
+                              &f.framed.riadok.hs,  &f.framed.riadok.ucet, &f.framed.riadok.zdroj, &f.framed.riadok.kodeu};
+        for (int k = 0; k < 9; ++k)
+            *c[k] = line.value(QLatin1String(kody[k])).toString();
+        line.close();
+    }
+    return G_WRITE_CONNECTION->commit();
+}
+
+// For each framework contract, once the lines are shaped: a plain order of its order's line
+// (under no contract, its number in no invoice's list and no miscellaneous document's), and the
+// line's orders.
+bool findPlainOrders()
+{
+    for (Framework &f : frameworks) {
+        const QString on = f.framed.riadok.podmienka();
+        sql::Select key(*G_WRITE_CONNECTION,
+                        QStringLiteral("select top 1 tmst from ") + orders() + QStringLiteral(" o where") + on
+                            + QStringLiteral(" and zmluva='' and convert(varchar(20), cislo) not in (select rtrim(cislo) from ")
+                            + tabulkaAgendy(QStringLiteral("rozne")) + QStringLiteral(") and not exists (select 1 from ") + PREDPISY()
+                            + QStringLiteral(" p where p.objed like '%,%' and (p.objed like convert(varchar(20), o.cislo)+',%'"
+                                             " or p.objed like '%,'+convert(varchar(20), o.cislo))) order by tmst"));
+        if (!key.execute() || key.recCount() == 0) {
+            std::fprintf(stderr, "no plain order on the line of %s: %s\n", qPrintable(f.contract), qPrintable(key.errorInfo().text()));
+            return false;
+        }
+        f.plain.key = key.value(1).toString();
+        key.close();
+        f.plain.riadok = f.framed.riadok;
+        f.framed.documents = f.plain.documents = int(number(QStringLiteral("select count(*) from ") + orders() + QStringLiteral(" where") + on));
+    }
+    return G_WRITE_CONNECTION->commit();
+}
+
+// The framework cases, for each contract of the office.
+void registerFrameworkCases()
+{
+    for (std::size_t i = 0; i < frameworks.size(); ++i) {
+        const std::string n = std::to_string(frameworks[i].orders);
+        const struct {
+            const char *name;
+            Op op;
+        } writes[] = {{"BM_ChangeUnderAFrameworkContractOf", Op::Change},
+                      {"BM_CorrectionUnderAFrameworkContractOf", Op::Correction},
+                      {"BM_NewOrderNamedInAListUnderAFrameworkContractOf", Op::New}};
+        for (const auto &w : writes) {
+            const Op op = w.op;
+            benchmark::RegisterBenchmark((w.name + n).c_str(), [i, op](benchmark::State &state) { besideAPlainWrite(state, op, frameworks[i]); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(bench::iterations(5));
+        }
+        benchmark::RegisterBenchmark(("BM_AnotherStationsWaitWhileChangesGoBackToBackUnderAFrameworkContractOf" + n).c_str(),
+                                     [i](benchmark::State &state) { anotherStationsWait(state, frameworks[i].framed); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(bench::iterations(8));
+    }
+}
+
 void BM_NewOrderOnALineOf200(benchmark::State &state) { besideItsStatements(state, Op::New, smallLine); }
 void BM_ChangeOnALineOf200(benchmark::State &state) { besideItsStatements(state, Op::Change, smallLine); }
 void BM_CorrectionOnALineOf200(benchmark::State &state) { besideItsStatements(state, Op::Correction, smallLine); }
@@ -383,7 +575,10 @@ bool prepare()
     G_AGENDA_TABLE = QStringLiteral("objednavky");
     // An overdraft only warns: every write is stored, its work the same whatever the budget.
     G_NO_OVERDRAW_BLOCK = true;
-    return shapeLines();
+    if (!findFrameworks() || !shapeLines() || !findPlainOrders())
+        return false;
+    registerFrameworkCases();
+    return true;
 }
 
 } // namespace

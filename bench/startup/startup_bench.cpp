@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
@@ -26,6 +28,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstring>
@@ -89,8 +93,25 @@ struct ProcessRun {
     double endWallMs = 0;
     double cpuMs = 0;
     double peakMiB = 0;
+    // What the process holds at its first paint, each page counted once (Pss): as this binary's
+    // started program tells it at the paint; for the program itself (which tells no more than
+    // its peak) read by this process from the program's /proc entry as soon as it tells the
+    // paint, the program stopped meanwhile (its teardown may have begun: then less than it held).
+    double pssMiB = 0;
     int boxes = 0; // the boxes and dialogs the start-up showed
 };
+
+// A process's proportional set size in KiB, from its /proc entry; 0 where it cannot be read.
+long proportionalKiBOf(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : rollup.readAll().split('\n'))
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
 
 // The program itself (src/app), told by its measuring switch to open the orders register after
 // its start-up and to end at the register's first paint, telling it as this binary's started
@@ -112,16 +133,33 @@ ProcessRun runProcess(const QStringList &arguments, const QString &binary = prog
     const qint64 started = monotonicNs();
     child.start(binary, binary == theProgram ? QStringList() : arguments);
     ProcessRun out;
+    QByteArray said;
+    double programPssMiB = 0;
+    if (binary == theProgram) {
+        // The program tells its paint on a line of its own and ends: stopped at once to read
+        // what it holds.
+        QElapsedTimer waited;
+        waited.start();
+        while (!said.contains('\n') && child.state() != QProcess::NotRunning && waited.elapsed() < 600000
+               && child.waitForReadyRead(int(600000 - waited.elapsed())))
+            said += child.readAllStandardOutput();
+        const qint64 pid = child.processId();
+        if (said.contains('\n') && pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0) {
+            programPssMiB = double(proportionalKiBOf(pid)) / 1024.0;
+            ::kill(pid_t(pid), SIGCONT);
+        }
+    }
     if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return out;
     const qint64 ended = monotonicNs();
     out.cpuMs = 1000.0 * (childrenCpuSeconds() - before);
     // As the process itself tells it: the children's peak that the system keeps also counts
     // what a child held of this process before its exec.
-    const QList<QByteArray> told = child.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> told = QByteArray(said + child.readAllStandardOutput()).trimmed().split(' ');
     out.peakMiB = told.value(0).toDouble() / 1024.0;
     const qint64 painted = told.value(1).toLongLong();
     out.boxes = told.value(2).toInt();
+    out.pssMiB = binary == theProgram ? programPssMiB : told.value(3).toDouble() / 1024.0;
     if (painted <= started || painted > ended)
         return out;
     out.wallMs = double(painted - started) / 1e6;
@@ -139,7 +177,7 @@ ProcessRun runProcess(const QStringList &arguments, const QString &binary = prog
 // its own (the one before, and one untimed before the first) kept there what its runs found.
 // The runs of a case of processes, each beside a bare process, reported as below.
 struct ProcessRuns {
-    bench::Runs wall, endWall, cpu, bareWall, bareCpu;
+    bench::Runs wall, endWall, cpu, bareWall, bareCpu, pss;
     double peakMiB = 0;
     // False (the case ended with its reason) when a process did not paint.
     bool add(benchmark::State &state, const ProcessRun &run, const ProcessRun &bare)
@@ -154,6 +192,7 @@ struct ProcessRuns {
         cpu.ms.push_back(run.cpuMs);
         bareWall.ms.push_back(bare.wallMs);
         bareCpu.ms.push_back(bare.cpuMs);
+        pss.ms.push_back(run.pssMiB);
         peakMiB = qMax(peakMiB, run.peakMiB);
         return true;
     }
@@ -166,6 +205,10 @@ struct ProcessRuns {
         bareWall.report(state, "bare_wall");
         bareCpu.report(state, "bare_cpu");
         state.counters["process_peak_rss_MiB"] = peakMiB;
+        // What the process held at the register's first paint (Pss), median, least and most.
+        state.counters["process_pss_at_paint_MiB"] = pss.at(0.5);
+        state.counters["process_pss_at_paint_min_MiB"] = pss.at(0);
+        state.counters["process_pss_at_paint_max_MiB"] = pss.at(1);
         state.SetLabel(bench::controlLabel());
     }
 };
@@ -305,16 +348,19 @@ BENCHMARK(BM_StartUpBesideItsStatementsOnTheEngine)->Unit(benchmark::kMillisecon
 // The started program: the office's start-up as the privileged user, the orders register
 // opened, and the process ends at the register's first paint (2 when it never comes),
 // writing its peak resident size in KiB, the moment of the paint on the monotonic clock in
-// nanoseconds and the number of boxes and dialogs it showed to standard output (the boxes'
+// nanoseconds, the number of boxes and dialogs it showed and its Pss at the paint in KiB to
+// standard output (the boxes'
 // texts to standard error). With OBJEDNAVKY_BENCH_STATEMENTS, each statement of the start-up
 // with its time to standard error.
 class FirstPaint : public QObject {
 public:
     qint64 paintedNs = 0;
+    long pssKiB = 0; // what the process holds at the paint, each page counted once
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && paintedNs == 0) {
             paintedNs = monotonicNs();
+            pssKiB = bench::proportionalKiB();
             QTimer::singleShot(0, [] { QApplication::exit(0); });
         }
         return QObject::eventFilter(watched, event);
@@ -360,7 +406,7 @@ int startedProgram(int argc, char **argv)
     const int boxes = int(office.presenter->boxes().size()) + office.presenter->dialogsRun();
     if (boxes > 0)
         std::fprintf(stderr, "shown at start-up: %s\n", qPrintable(bench::shownBoxes(office)));
-    std::printf("%ld %lld %d\n", bench::peakResidentKiB(), static_cast<long long>(first.paintedNs), boxes);
+    std::printf("%ld %lld %d %ld\n", bench::peakResidentKiB(), static_cast<long long>(first.paintedNs), boxes, first.pssKiB);
     std::fflush(stdout);
     bench::stop(office);
     return code;

@@ -52,11 +52,21 @@ bool unshared()
     return qEnvironmentVariableIntValue("OBJEDNAVKY_BENCH_UNSHARED") != 0;
 }
 
+QList<int> frameworkContracts()
+{
+    bool ok = false;
+    const QList<int> out = yeargen::frameworkContracts(qEnvironmentVariable("OBJEDNAVKY_BENCH_FRAMEWORK"), &ok);
+    if (!ok)
+        std::fprintf(stderr, "OBJEDNAVKY_BENCH_FRAMEWORK is not a list of numbers of orders (\"10,60\"): none made\n");
+    return out;
+}
+
 void officeCounters(benchmark::State &state, const yeargen::Summary &summary)
 {
     state.counters["orders"] = summary.orders;
     state.counters["shared_payments"] = summary.sharedPayments();
     state.counters["unshared"] = unshared() ? 1 : 0;
+    state.counters["framework_contracts"] = double(summary.frameworkContracts.size());
 }
 
 int iterations(int fallback)
@@ -69,8 +79,23 @@ int iterations(int fallback)
 namespace {
 
 // The counts of a generated year kept beside a kept office: its orders, budget lines,
-// suppliers, invoices, postings, the shared payments asked for and those made of each kind.
+// suppliers, invoices, postings, the shared payments asked for and those made of each kind,
+// whether unshared, and the framework contracts asked for and made ("10,60"; "-" for none).
 const char *summaryFile = "bench_summary.txt";
+
+QString joined(const QList<int> &numbers)
+{
+    QStringList out;
+    for (int n : numbers)
+        out << QString::number(n);
+    return out.isEmpty() ? QStringLiteral("-") : out.join(u',');
+}
+
+QList<int> numbers(const QByteArray &text)
+{
+    bool ok = false;
+    return text == "-" ? QList<int>() : yeargen::frameworkContracts(QString::fromLatin1(text), &ok);
+}
 
 } // namespace
 
@@ -114,10 +139,17 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
         office.summary.contractAndOrder = n.value(6).toInt();
         office.summary.listsOfOrders = n.value(7).toInt();
         office.summary.sharedNumbers = n.value(8).toInt();
-        // A kept office made with other shared payments would be measured as this one.
+        office.summary.frameworkContracts = numbers(n.value(11).trimmed());
+        // A kept office made with other shared payments or framework contracts would be
+        // measured as this one (an office kept before framework contracts were made has none).
         if (n.value(5).toInt() != sharedPayments() || (n.value(9).toInt() != 0) != unshared()) {
             std::fprintf(stderr, "the kept office %s has %d shared payments asked for%s, not %d%s\n", qPrintable(kept), n.value(5).toInt(),
                          n.value(9).toInt() != 0 ? " unshared" : "", sharedPayments(), unshared() ? " unshared" : "");
+            return false;
+        }
+        if (numbers(n.value(10, "-").trimmed()) != frameworkContracts()) {
+            std::fprintf(stderr, "the kept office %s has framework contracts %s asked for, not %s\n", qPrintable(kept),
+                         qPrintable(joined(numbers(n.value(10, "-").trimmed()))), qPrintable(joined(frameworkContracts())));
             return false;
         }
     } else {
@@ -130,6 +162,7 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
         options.year = names.year.toInt();
         options.sharedPayments = sharedPayments();
         options.unshared = unshared();
+        options.frameworkContracts = frameworkContracts();
         if (!yeargen::generate(office.folder, options, &office.summary, &error)) {
             std::fprintf(stderr, "yeargen: %s\n", qPrintable(error));
             return false;
@@ -137,10 +170,11 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
         if (!kept.isEmpty()) {
             const yeargen::Summary &y = office.summary;
             if (!QDir().mkpath(kept) || !copyOffice(office.folder, kept) || !keptSummary.open(QIODevice::WriteOnly)
-                || keptSummary.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+                || keptSummary.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
                                           .arg(y.orders).arg(y.budgetLines).arg(y.suppliers).arg(y.invoices).arg(y.postings)
                                           .arg(options.sharedPayments).arg(y.contractAndOrder).arg(y.listsOfOrders).arg(y.sharedNumbers)
                                           .arg(options.unshared ? 1 : 0)
+                                          .arg(joined(options.frameworkContracts), joined(y.frameworkContracts))
                                           .toUtf8()) < 0) {
                 std::fprintf(stderr, "the office could not be kept\n");
                 return false;

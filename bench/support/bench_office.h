@@ -38,6 +38,9 @@ int sharedPayments();
 // With OBJEDNAVKY_BENCH_UNSHARED=1, the year has the documents of those shared payments but
 // shares none of them (yeargen's Options::unshared): the office they are measured beside.
 bool unshared();
+// The generated year's framework contracts (yeargen's Options::frameworkContracts), the
+// orders under each: OBJEDNAVKY_BENCH_FRAMEWORK ("10,60"), none by default.
+QList<int> frameworkContracts();
 // What a generated year has (its orders and shared payments), as counters of the case.
 void officeCounters(benchmark::State &state, const yeargen::Summary &summary);
 // A case's number of iterations: OBJEDNAVKY_BENCH_ITERATIONS where set (to bound a run whose

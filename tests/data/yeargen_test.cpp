@@ -241,6 +241,90 @@ TEST_F(YearGenerator, AnUnsharedYearHasTheSharedOnesDocumentsAndThePlainOnesInvo
     EXPECT_EQ(rows(sys(unshared), "select count(*) from " + r + " where cislo like 'R%'"), QStringList{QStringLiteral("16")});
 }
 
+// Framework contracts: for each number asked, a contract of one partner named in `zmluva` of
+// that many paid invoices, each naming its own order in `objed`, the orders the partner's, under
+// the contract and on as many lines, each invoice's posting on its order's line; beside it the
+// partner's paid invoice naming a list of one of those orders and a number no order has. The
+// office otherwise the one made without them: the same orders, amounts and lines.
+TEST_F(YearGenerator, FrameworkContractsOfTheShapeAskedInAnOtherwiseEqualYear)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath("plain"), framed = dir.filePath("framed");
+    yeargen::Options options;
+    options.orders = 300;
+    options.year = year().toInt();
+    QString error;
+    yeargen::Summary without, with;
+    ASSERT_TRUE(yeargen::generate(plain, options, &without, &error)) << error.toStdString();
+    options.frameworkContracts = {5, 12};
+    ASSERT_TRUE(yeargen::generate(framed, options, &with, &error)) << error.toStdString();
+    EXPECT_EQ(with.frameworkContracts, (QList<int>{5, 12}));
+    EXPECT_TRUE(without.frameworkContracts.isEmpty());
+
+    const sql::ConnectionSettings sys = officedata::systemSettings(framed), acc = officedata::accountingSettings(framed);
+    const QString o = orders(), z = "dod_zmluvy" + suffix();
+    const auto number = [&](const sql::ConnectionSettings &on, const QString &select) { return rows(on, select).value(0).toInt(); };
+    const QStringList contracts = rows(sys, "select cislo, rodcis from " + z + " order by cislo");
+    ASSERT_EQ(contracts.size(), 2);
+    QStringList partners;
+    for (int c = 0; c < contracts.size(); ++c) {
+        const QString contract = contracts[c].section(u'|', 0, 0), partner = contracts[c].section(u'|', 1, 1);
+        SCOPED_TRACE(contract.toStdString());
+        const int n = options.frameworkContracts[c];
+        partners << partner;
+        const QStringList invoices = rows(acc, "select idvl, objed, ico, uhradene, stavuhr from predpisy where zmluva='" + contract + "'");
+        ASSERT_EQ(invoices.size(), n);
+        QStringList numbers;
+        for (const QString &invoice : invoices) {
+            const QStringList f = invoice.split(u'|');
+            EXPECT_FALSE(f[1].contains(u',')) << invoice.toStdString();
+            EXPECT_EQ(f[2], partner);
+            EXPECT_NE(f[3].toDouble(), 0.0);
+            EXPECT_EQ(f[4], "U");
+            numbers << f[1];
+            // The order it names: the partner's, under the contract; the posting on its line.
+            EXPECT_EQ(number(sys, "select count(*) from " + o + " where cislo=" + f[1] + " and rodcis='" + partner + "' and zmluva='" + contract + "'"), 1);
+            const QStringList line = rows(sys, "select pol, hs, ucet, zdroj, od from " + o + " where cislo=" + f[1]);
+            ASSERT_EQ(line.size(), 1);
+            const QStringList l = line[0].split(u'|');
+            EXPECT_EQ(rows(acc, "select r.EKro, r.HSro, r.ANAro, r.ZDROJro, r.ODro, d.ICOdc from trans_dc" + year() + " d join trans_ro" + year()
+                                    + " r on r.IDPOLro=d.IDdc where d.IDPAR='" + f[0] + "'"),
+                      QStringList{line[0] + u'|' + partner})
+                << l.join(u' ').toStdString();
+        }
+        numbers.removeDuplicates();
+        EXPECT_EQ(numbers.size(), n);
+        EXPECT_EQ(number(sys, "select count(*) from " + o + " where zmluva='" + contract + "'"), n);
+        EXPECT_EQ(number(sys, "select count(*) from (select distinct pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu from " + o + " where zmluva='"
+                                  + contract + "') t"),
+                  n);
+        // The list: one of those orders and a number no order has, paid by the partner.
+        const QStringList lists = rows(acc, "select objed, uhradene from predpisy where ico='" + partner + "' and objed like '%,%'");
+        ASSERT_EQ(lists.size(), 1);
+        const QStringList listed = lists[0].section(u'|', 0, 0).split(u',');
+        ASSERT_EQ(listed.size(), 2);
+        EXPECT_TRUE(numbers.contains(listed[0])) << lists[0].toStdString();
+        EXPECT_EQ(number(sys, "select count(*) from " + o + " where cislo=" + listed[1]), 0);
+        EXPECT_NE(lists[0].section(u'|', 1, 1).toDouble(), 0.0);
+    }
+    EXPECT_NE(partners[0], partners[1]);
+
+    // The rest is the plain year's: the same orders, amounts and lines; the invoices and
+    // postings the plain year's and the two lists' with theirs.
+    const sql::ConnectionSettings plainSys = officedata::systemSettings(plain), plainAcc = officedata::accountingSettings(plain);
+    const QString orderColumns = "select cislo, tmst, p_dan, uhrfakt, zvysp_dan, pol, hs, od, zdroj, kodeu from " + o + " order by cislo";
+    EXPECT_EQ(rows(sys, orderColumns), rows(plainSys, orderColumns));
+    const QString others = "select cislo, rodcis, priezvisko, zmluva from " + o + " where zmluva not like 'RZ%' order by cislo";
+    const QStringList plainOthers = rows(plainSys, "select cislo, rodcis, priezvisko, zmluva from " + o + " where cislo not in ("
+                                                       + rows(sys, "select cislo from " + o + " where zmluva like 'RZ%'").join(u',') + ") order by cislo");
+    EXPECT_EQ(rows(sys, others), plainOthers);
+    const QString invoiceColumns = "select idvl, sk_tot, uhradene, stavuhr from predpisy where objed not like '%,%' order by idvl";
+    EXPECT_EQ(rows(acc, invoiceColumns), rows(plainAcc, invoiceColumns));
+    EXPECT_EQ(with.invoices, without.invoices + 2);
+    EXPECT_EQ(with.postings, without.postings + 2);
+}
+
 class YearGeneratorOnDemo : public DemoOfficeFixture {};
 
 TEST_F(YearGeneratorOnDemo, AddsAfterWhatTheOfficeHolds)

@@ -1,8 +1,9 @@
-// yeargen [--orders N] [--year Y] [--seed S] [--shared-payments K [--unshared]] FOLDER
+// yeargen [--orders N] [--year Y] [--seed S] [--shared-payments K [--unshared]] [--framework-contracts N[,N...]] FOLDER
 // Fills the office in FOLDER (created when missing) with a year of N orders (10,000 by
 // default), their budget lines, suppliers, invoices and postings, for measuring the program
 // at a real office's scale; with K of the paid invoices made to reach several documents
-// (yeargen.h says how). The same arguments give the same data, and the same year with any K.
+// (yeargen.h says how), and a framework contract of N orders for each N. The same arguments give
+// the same data, and the same year with any K and any framework contracts.
 
 #include "yeargen.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    const QString usage = QStringLiteral("usage: yeargen [--orders N] [--year Y] [--seed S] [--shared-payments K [--unshared]] FOLDER");
+    const QString usage = QStringLiteral("usage: yeargen [--orders N] [--year Y] [--seed S] [--shared-payments K [--unshared]] [--framework-contracts N[,N...]] FOLDER");
     yeargen::Options options;
     QString folder;
     const QStringList args = app.arguments().mid(1);
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
             options.sharedPayments = args[++i].toInt(&ok);
         else if (a == u"--unshared")
             options.unshared = true;
+        else if ((a == u"--framework-contracts" && i + 1 < args.size()) || a.startsWith(u"--framework-contracts="))
+            options.frameworkContracts = yeargen::frameworkContracts(a.contains(u'=') ? a.section(u'=', 1) : args[++i], &ok);
         else if (!a.startsWith(u"--") && folder.isEmpty())
             folder = a;
         else
@@ -60,6 +63,9 @@ int main(int argc, char **argv)
                             << " naming an order and its contract, " << summary.listsOfOrders << " naming a list of orders, "
                             << summary.sharedNumbers << " an order's number shared by a miscellaneous document)"
                             << (options.unshared ? " made unshared" : "");
+    for (int i = 0; i < summary.frameworkContracts.size(); ++i)
+        QTextStream(stdout) << ", a framework contract of " << summary.frameworkContracts[i] << " orders (asked "
+                            << options.frameworkContracts.value(i) << ')';
     QTextStream(stdout) << " in " << timer.elapsed() << " ms" << Qt::endl;
     return 0;
 }

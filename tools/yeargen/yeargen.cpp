@@ -237,6 +237,32 @@ void setLineAndPartner(HodnotyRiadku &row, const Line &l, const Supplier &s)
         row.nastav(QLatin1String(column), value);
 }
 
+// The insert of a contract of the partner on the line, issued on `issued` for `amount`, valid to
+// the year's end.
+QString contractRow(const QString &table, const TvarTabulky &shape, const Line &l, const Supplier &s, const QString &contract,
+                    const QString &tmst, const QDate &issued, double amount, const QString &year)
+{
+    HodnotyRiadku row;
+    setLineAndPartner(row, l, s);
+    const std::pair<const char *, QString> values[] = {
+        {"tmst", q(tmst)}, {"ulica", q(s.street)},
+        {"pscmesto", q(s.psc + u' ' + s.town)}, {"ks", q(QString())}, {"prav", q(s.legal ? ".T." : ".F.")},
+        {"cislo", q(contract)}, {"DatVystav", q(issued.toString(QStringLiteral("dd.MM.yyyy")))},
+        {"predmet", q(QStringLiteral("Rámcová zmluva"))}, {"PlatnDo", q(QStringLiteral("31.12.") + year)},
+        {"p_dan", n2(amount)}, {"SumaFakt", n2(0)}, {"UhrFakt", n2(0)}, {"zvysp_dan", n2(amount)},
+        {"splkalendar", q(QString())}, {"zvys_splatne", QStringLiteral("0")}, {"pocetsplatok", QStringLiteral("0")},
+        {"chksplatky", q(".F.")},
+    };
+    for (const auto &[column, value] : values)
+        row.nastav(QLatin1String(column), value);
+    for (int k = 1; k <= 12; ++k) {
+        row.nastav(QStringLiteral("spl") + QString::number(k), n2(0));
+        row.nastav(QStringLiteral("splzvys") + QString::number(k), n2(0));
+        row.nastav(QStringLiteral("datspl") + QString::number(k), q(QString()));
+    }
+    return insertRow(table, QStringLiteral("dod_zmluvy"), shape, row);
+}
+
 bool open(sql::Connection &c, QString *error)
 {
     if (!c.connect()) {
@@ -248,6 +274,29 @@ bool open(sql::Connection &c, QString *error)
 }
 
 } // namespace
+
+QList<int> frameworkContracts(const QString &text, bool *ok)
+{
+    QList<int> out;
+    *ok = true;
+    if (text.trimmed().isEmpty())
+        return out;
+    for (const QString &part : text.split(u',')) {
+        bool number = false;
+        const int n = part.trimmed().toInt(&number);
+        if (!number || n < 1) {
+            *ok = false;
+            return {};
+        }
+        out << n;
+    }
+    return out;
+}
+
+int frameworkListNumber(int firstOrder, int orders, int contract)
+{
+    return firstOrder + orders + 1000000 + contract;
+}
 
 bool generate(const QString &folder, const Options &options, Summary *summary, QString *error)
 {
@@ -387,6 +436,17 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
         l.drawn += amount;
     };
 
+    // An invoice of the partner (its number in `varsym`, the documents it names in `objed`).
+    auto addInvoice = [&](const QString &idvl, const QString &evc, const QString &due, const Supplier &s, const QString &text,
+                          const QString &varsym, double invoiced, double paid, const QString &objed) {
+        acc(QStringLiteral("INSERT INTO predpisy (idvl, evc, dat_vys, dat_pln, ico, podnik, textfa, varsym, dd,"
+                           " sk_tot, uhradene, stavuhr, objed, zmluva) VALUES (")
+            + q(idvl) + u',' + q(evc) + u',' + q(due) + u',' + q(due) + u',' + q(QString::number(s.id)) + u','
+            + q(s.name) + u',' + q(text) + u',' + q(varsym) + QStringLiteral(",'DF',")
+            + n2(invoiced) + u',' + n2(paid) + u',' + q(paid != 0 ? "U" : "N") + u',' + q(objed)
+            + QStringLiteral(",'')"));
+    };
+
     // The orders, their invoices and the postings of the paid ones.
     const QString orders = QStringLiteral("objednavky") + names.suffix;
     const TvarTabulky shape = officedata::scriptShape(names);
@@ -438,12 +498,7 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
             const QString idvl = tag + QStringLiteral("FA") + QString::number(done.invoices);
             evc = QString::number(done.invoices) + u'/' + Y;
             const QString due = std::min(issued.addDays(dice.between(5, 30)), QDate(year, 12, 31)).toString(QStringLiteral("dd.MM.yyyy"));
-            acc(QStringLiteral("INSERT INTO predpisy (idvl, evc, dat_vys, dat_pln, ico, podnik, textfa, varsym, dd,"
-                               " sk_tot, uhradene, stavuhr, objed, zmluva) VALUES (")
-                + q(idvl) + u',' + q(evc) + u',' + q(due) + u',' + q(due) + u',' + q(QString::number(s.id)) + u','
-                + q(s.name) + u',' + q(items[0].text) + u',' + q(QString::number(number)) + QStringLiteral(",'DF',")
-                + n2(invoiced) + u',' + n2(paid) + u',' + q(isPaid ? "U" : "N") + u',' + q(QString::number(number))
-                + QStringLiteral(",'')"));
+            addInvoice(idvl, evc, due, s, items[0].text, QString::number(number), invoiced, paid, QString::number(number));
             if (isPaid) {
                 addPosting(l, paid, due, idvl, s, items[0].text);
                 ++done.postings;
@@ -486,6 +541,80 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
         }
     }
 
+    // Framework contracts, from a draw of their own: the year above is the same with them or
+    // without. For each, a firm not yet a framework partner, and paid invoices taken in a
+    // shuffled order, each of an order no earlier contract took and on a line this contract has
+    // none on yet; their orders, invoices and postings made the partner's (after the rows are
+    // written), the contract on the first order's line, and the partner's invoice naming a list
+    // of the first order and a number no order has.
+    QSet<int> framed; // the orders under a framework contract
+    QStringList frameworkAccounting, frameworkSystem;
+    const QString contractTable = QStringLiteral("dod_zmluvy") + names.suffix;
+    if (!options.frameworkContracts.isEmpty()) {
+        Dice frames(options.seed ^ 0xf4a3u);
+        QList<int> order(paidInvoices.size());
+        std::iota(order.begin(), order.end(), 0);
+        for (int k = int(order.size()) - 1; k > 0; --k)
+            std::swap(order[k], order[frames.between(0, k)]);
+        QSet<int> partners;
+        for (int c = 0; c < options.frameworkContracts.size(); ++c) {
+            int partner = -1;
+            for (int tries = 0; tries < 100 * supplierCount && partner < 0; ++tries) {
+                const int candidate = frames.between(0, supplierCount - 1);
+                if (suppliers[candidate].legal && !partners.contains(candidate))
+                    partner = candidate;
+            }
+            if (partner < 0)
+                break;
+            partners << partner;
+            const Supplier &s = suppliers[partner];
+            const QString contract = QStringLiteral("RZ") + QString::number(c + 1) + u'/' + Y;
+            QList<const PaidInvoice *> under;
+            QSet<int> onLines;
+            for (int i : std::as_const(order)) {
+                if (under.size() >= options.frameworkContracts[c])
+                    break;
+                const PaidInvoice &p = paidInvoices[i];
+                if (framed.contains(p.number) || onLines.contains(p.line))
+                    continue;
+                under << &p;
+                onLines << p.line;
+                framed << p.number;
+            }
+            if (under.isEmpty())
+                break;
+            double amount = 0;
+            QDate issued = under[0]->issued;
+            for (const PaidInvoice *p : std::as_const(under)) {
+                amount += p->total;
+                issued = std::min(issued, p->issued);
+                const QString partnerColumns = QStringLiteral("rodcis=") + q(QString::number(s.id)) + QStringLiteral(", priezvisko=") + q(s.name);
+                frameworkSystem << QStringLiteral("update ") + orders + QStringLiteral(" set ") + partnerColumns + QStringLiteral(", ulica=")
+                                       + q(s.street) + QStringLiteral(", pscmesto=") + q(s.psc + u' ' + s.town) + QStringLiteral(", prav=")
+                                       + q(s.legal ? ".T." : ".F.") + QStringLiteral(", ico_rc=") + q(s.ico) + QStringLiteral(", zmluva=")
+                                       + q(contract) + QStringLiteral(" where cislo=") + QString::number(p->number);
+                frameworkAccounting << QStringLiteral("update predpisy set ico=") + q(QString::number(s.id)) + QStringLiteral(", podnik=")
+                                           + q(s.name) + QStringLiteral(", zmluva=") + q(contract) + QStringLiteral(" where idvl=") + q(p->idvl)
+                                    << QStringLiteral("update trans_dc") + Y + QStringLiteral(" set ICOdc=") + q(QString::number(s.id))
+                                           + QStringLiteral(", MENOdc=") + q(s.name) + QStringLiteral(" where IDPAR=") + q(p->idvl);
+            }
+            const PaidInvoice &first = *under[0];
+            frameworkSystem << contractRow(contractTable, shape, lines[first.line], s, contract, rowKey(issued, 21, c), issued,
+                                           std::round(amount * 125) / 100, Y);
+            // The invoice naming a list of the first order and a number a new order may take.
+            ++done.invoices;
+            const QString idvl = tag + QStringLiteral("FA") + QString::number(done.invoices);
+            const double paid = std::round(first.total * frames.between(10, 60)) / 100;
+            const QString due = std::min(first.issued.addDays(frames.between(5, 30)), QDate(year, 12, 31)).toString(QStringLiteral("dd.MM.yyyy"));
+            const QString text = QStringLiteral("Plnenie rámcovej zmluvy ") + contract;
+            addInvoice(idvl, QString::number(done.invoices) + u'/' + Y, due, s, text, QString::number(first.number), paid, paid,
+                       QString::number(first.number) + u',' + QString::number(frameworkListNumber(firstOrder, n, c)));
+            addPosting(lines[first.line], paid, due, idvl, s, text);
+            ++done.postings;
+            done.frameworkContracts << int(under.size());
+        }
+    }
+
     // The budget, sized so the year draws part of it.
     for (Line &l : lines) {
         const double ru = std::ceil(std::max(l.ru, l.drawn * 1.25) / 100) * 100;
@@ -516,7 +645,7 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
         std::iota(order.begin(), order.end(), 0);
         for (int k = int(order.size()) - 1; k > 0; --k)
             std::swap(order[k], order[shares.between(0, k)]);
-        QSet<int> named;
+        QSet<int> named = framed; // the orders under a framework contract left alone
         const QString contracts = QStringLiteral("dod_zmluvy") + names.suffix;
         const QString miscellaneous = QStringLiteral("rozne") + names.suffix;
         for (int c : std::as_const(order)) {
@@ -533,25 +662,7 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
             case 0: { // the order's contract named too
                 const QString contract = QStringLiteral("Z") + number + u'/' + Y;
                 const double amount = std::round(p.total * shares.between(150, 400)) / 100;
-                HodnotyRiadku row;
-                setLineAndPartner(row, l, s);
-                const std::pair<const char *, QString> values[] = {
-                    {"tmst", q(rowKey(p.issued, 19, done.contractAndOrder))}, {"ulica", q(s.street)},
-                    {"pscmesto", q(s.psc + u' ' + s.town)}, {"ks", q(QString())}, {"prav", q(s.legal ? ".T." : ".F.")},
-                    {"cislo", q(contract)}, {"DatVystav", q(p.issued.toString(QStringLiteral("dd.MM.yyyy")))},
-                    {"predmet", q(QStringLiteral("Rámcová zmluva"))}, {"PlatnDo", q(QStringLiteral("31.12.") + Y)},
-                    {"p_dan", n2(amount)}, {"SumaFakt", n2(0)}, {"UhrFakt", n2(0)}, {"zvysp_dan", n2(amount)},
-                    {"splkalendar", q(QString())}, {"zvys_splatne", QStringLiteral("0")}, {"pocetsplatok", QStringLiteral("0")},
-                    {"chksplatky", q(".F.")},
-                };
-                for (const auto &[column, value] : values)
-                    row.nastav(QLatin1String(column), value);
-                for (int k = 1; k <= 12; ++k) {
-                    row.nastav(QStringLiteral("spl") + QString::number(k), n2(0));
-                    row.nastav(QStringLiteral("splzvys") + QString::number(k), n2(0));
-                    row.nastav(QStringLiteral("datspl") + QString::number(k), q(QString()));
-                }
-                systemRows << insertRow(contracts, QStringLiteral("dod_zmluvy"), shape, row)
+                systemRows << contractRow(contracts, shape, l, s, contract, rowKey(p.issued, 19, done.contractAndOrder), p.issued, amount, Y)
                            << QStringLiteral("update ") + orders + QStringLiteral(" set zmluva=") + q(contract)
                                   + QStringLiteral(" where cislo=") + number;
                 if (!options.unshared)
@@ -594,6 +705,7 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
             named << p.number;
         }
     }
+    invoiceChanges += frameworkAccounting;
     for (const QString &change : std::as_const(invoiceChanges))
         if (!acc(change))
             break;
@@ -611,8 +723,10 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
     for (const QString &row : std::as_const(orderRows))
         if (!sys(row))
             break;
-    // The shared payments' documents after the orders, whose contract they name.
+    // The shared payments' and framework contracts' documents after the orders, whose contract
+    // they name.
     sys.flush();
+    systemRows += frameworkSystem;
     for (const QString &row : std::as_const(systemRows))
         if (!sys(row))
             break;

@@ -20,6 +20,19 @@
 // the contracts named by their orders but by no invoice, no lists, the miscellaneous documents
 // under numbers of their own ("R" and the order's number): the office a shared payments' one
 // is measured beside, its documents the same.
+//
+// Framework contracts, when asked for (one for each number N given): a contract of a partner
+// (a firm) named in `zmluva` of N paid invoices, each invoice naming its own order in `objed`;
+// the orders are N of the year's orders with paid invoices, each on a budget line of its own,
+// made the partner's (the order, its invoice and its invoice's posting take the partner's
+// name and number; the posting stays on the order's line), and name the contract too. Beside
+// each contract a paid invoice of the partner names a list in `objed`: the contract's first
+// order and a number no order has yet (`frameworkListNumber`), which a new order of that
+// number joins; its posting is on that first order's line. Made from a draw of their own after
+// the year, before the shared payments (which leave those orders alone), so the year is
+// otherwise the one made without them: the same orders, amounts, lines and postings, but for
+// those orders' partner and contract, the contracts and the invoices naming lists (one more
+// paid invoice and posting for each, the budget of its line drawn by it).
 
 #include "officedata.h"
 
@@ -33,7 +46,17 @@ struct Options {
     quint32 seed = 20091;  // the same seed gives the same year
     int sharedPayments = 0; // paid invoices made to reach several documents (see above)
     bool unshared = false;  // their documents made, their payments not shared (see above)
+    QList<int> frameworkContracts; // one contract for each number of orders under it (see above)
 };
+
+// The number a framework contract's invoice naming a list gives beside the contract's first
+// order (`contract` counts the contracts from 0): far above the year's orders, so that a new
+// order numbered as the office numbers them does not take it.
+int frameworkListNumber(int firstOrder, int orders, int contract);
+
+// Framework contracts as written on a command line or in a setting: "10,60" (each at least 1);
+// an empty text is none. `ok` false where the text is not such a list.
+QList<int> frameworkContracts(const QString &text, bool *ok);
 
 struct Summary {
     int orders = 0;
@@ -49,6 +72,9 @@ struct Summary {
     int listsOfOrders = 0;
     int sharedNumbers = 0;
     int sharedPayments() const { return contractAndOrder + listsOfOrders + sharedNumbers; }
+    // The framework contracts made, the orders under each (fewer than asked where the year has
+    // too few paid invoices on lines of their own).
+    QList<int> frameworkContracts;
 };
 
 // Fills the office in the folder: creates the folder, the INI files and the databases
