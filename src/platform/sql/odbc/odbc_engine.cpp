@@ -948,7 +948,9 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
         statementRuns_ = true;
         const bool waited = waitedFor(stmt);
         statementRuns_ = false;
-        if (!waited) {
+        // A statement that answered before the cancel reached it, on a connection that
+        // commits each statement, was stored: its own result stands.
+        if (!waited && !(ok && autoCommit_)) {
             // Stopped: the statement ends as at its time limit, its transaction rolled back,
             // whatever the driver said of its end.
             if (!autoCommit_)
