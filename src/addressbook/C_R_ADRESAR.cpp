@@ -19,7 +19,8 @@ bool jednaHodnota(sql::Connection *connection, const QString &statement, QVarian
     sql::Select select(*connection, statement);
     if (!select.execute()) {
         monitorStmt(QStringLiteral("Chyba pri čítaní z databázy"), statement);
-        ukazBox(nullptr, QStringLiteral("Chyba pri čítaní z databázy"), select.errorInfo().text(), TypBoxu::Chyba);
+        ukazBox(nullptr, QStringLiteral("Chyba pri čítaní z databázy"),
+                textChyby(QStringLiteral("Adresár sa z databázy nepodarilo prečítať."), select.errorInfo()), TypBoxu::Chyba);
         return false;
     }
     *out = select.recCount() > 0 ? select.value(1) : QVariant();

@@ -33,7 +33,7 @@ bool SQL_MICRO::STMTEXEC(const QString &statement, bool showErrors)
             // A wait the clerk stopped, or one past the time limit, is told once in the words of the work.
             if (showErrors && !povedaneZastavenie(stmt.errorInfo()))
                 ukazBox(nullptr, QStringLiteral("Chyba pri zápise"),
-                        stmt.errorInfo().text() + QStringLiteral("\n\nZmena sa do databázy nezapísala."), TypBoxu::Chyba);
+                        textChyby(QStringLiteral("Zmena sa do databázy nezapísala."), stmt.errorInfo()), TypBoxu::Chyba);
             return false;
         }
         // The statement ran, and the driver left diagnostics: they are shown, and the

@@ -1,6 +1,7 @@
 #include "core/CakanieNaDatabazu.h"
 
 #include "core/Funkcie.h"
+#include "core/SQLUtility.h"
 #include "core/UTILITY.h"
 #include "platform/gui/window.h"
 #include "platform/sql/sql.h"
@@ -231,5 +232,6 @@ std::optional<std::pair<QString, QString>> CakanieNaDatabazu::slovaPoCakani(cons
                                   + meno + dosledok);
     return std::make_pair(QStringLiteral("Databáza je obsadená"),
                           QStringLiteral("Databázu práve zapisuje iná pracovná stanica a v určenom čase ju neuvoľnila.\n")
-                              + meno + dosledok + QStringLiteral(" Zopakujte to, prosím, neskôr.\n\n") + chyba.text());
+                              + meno + dosledok + QStringLiteral(" Zopakujte to, prosím, neskôr.\n\n")
+                              + textDatabazy(chyba));
 }

@@ -30,6 +30,56 @@ void monitorStmt(const QString &caption, const QString &statement)
     MONITOR(caption, statement);
 }
 
+QString slovaChyby(const sql::ErrorInfo &error)
+{
+    if (error.sqlState != u"42S02" && error.nativeError != 208)
+        return {};
+    // The server names every table it misses ("Invalid object name 'x'."), a database or
+    // owner before it where the statement gave one.
+    static const QRegularExpression meno(QStringLiteral("'([^']+)'"));
+    static const QRegularExpression rokUctovnictva(QStringLiteral("^(trans_dc|trans_ro|trans_hl|protokol)(\\d{4})$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    QStringList tabulkyRoka, ine;
+    QString rok;
+    for (auto it = meno.globalMatch(error.message); it.hasNext();) {
+        const QString cele = it.next().captured(1);
+        const QString tabulka = cele.section(u'.', -1);
+        const QRegularExpressionMatch m = rokUctovnictva.match(tabulka);
+        if (m.hasMatch()) {
+            if (!tabulkyRoka.contains(tabulka, Qt::CaseInsensitive))
+                tabulkyRoka << tabulka;
+            rok = m.captured(2);
+        } else if (!ine.contains(tabulka, Qt::CaseInsensitive)) {
+            ine << tabulka;
+        }
+    }
+    if (!tabulkyRoka.isEmpty()) {
+        const QString co = tabulkyRoka.size() > 1 ? QStringLiteral("V účtovníctve chýbajú tabuľky roka %1: %2.")
+                                                  : QStringLiteral("V účtovníctve chýba tabuľka roka %1: %2.");
+        return co.arg(rok, tabulkyRoka.join(QStringLiteral(", ")))
+               + QStringLiteral("\nÚčtovný rok %1 treba najprv otvoriť v účtovníctve (vtedy sa tabuľky roka vytvoria), "
+                                "potom to zopakujte.")
+                     .arg(rok);
+    }
+    if (!ine.isEmpty())
+        return QStringLiteral("V databáze chýba tabuľka %1. Oznámte to, prosím, správcovi databázy.")
+            .arg(ine.join(QStringLiteral(", ")));
+    return QStringLiteral("V databáze chýba tabuľka, s ktorou program pracuje. Oznámte to, prosím, správcovi "
+                          "databázy.");
+}
+
+QString textDatabazy(const sql::ErrorInfo &error)
+{
+    QString text = error.text().simplified();
+    return QStringLiteral("Text databázy: ") + text;
+}
+
+QString textChyby(const QString &coSaStalo, const sql::ErrorInfo &error)
+{
+    const QString slova = slovaChyby(error);
+    return coSaStalo + (slova.isEmpty() ? QString() : u'\n' + slova) + QStringLiteral("\n\n") + textDatabazy(error);
+}
+
 // A wait of a work (CakanieNaDatabazu) that the clerk stopped or that reached the time limit
 // is told once in the words of that work; true when it was (or had been) told so.
 bool povedaneZastavenie(const sql::ErrorInfo &error)
@@ -68,13 +118,14 @@ void SHOWERROR(const sql::ErrorInfo &error)
     };
     for (const auto &n : neskoncene)
         if (n.plati(error)) {
-            ukazBox(nullptr, QString::fromUtf8(n.caption), QString::fromUtf8(n.text) + error.text(), TypBoxu::Upozornenie);
+            ukazBox(nullptr, QString::fromUtf8(n.caption), QString::fromUtf8(n.text) + textDatabazy(error),
+                    TypBoxu::Upozornenie);
             return;
         }
     // The clerk reads in words that the database refused the statement; the database's own
     // text stands below for the administrator.
     ukazBox(nullptr, QStringLiteral("Chyba databázy"),
-            QStringLiteral("Databáza príkaz odmietla, nič z neho nebolo vykonané.\n\n") + error.text(), TypBoxu::Chyba);
+            textChyby(QStringLiteral("Databáza príkaz odmietla, nič z neho nebolo vykonané."), error), TypBoxu::Chyba);
 }
 
 bool jeDuplicita(const sql::ErrorInfo &error)
@@ -113,7 +164,8 @@ bool SHOWSELERROR(sql::Select &select, bool showEmpty, bool failEmpty)
     if (select.hasError() || !select.isExecuted()) {
         if (povedaneZastavenie(select.errorInfo()))
             return false;
-        OZT(QStringLiteral("Chyba pri čítaní z databázy"), select.errorInfo().message);
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"),
+            textChyby(QStringLiteral("Údaje sa z databázy nepodarilo prečítať."), select.errorInfo()));
         return false;
     }
     select.first();
@@ -198,7 +250,9 @@ int SELECTPOCET(const QString &table, const QString &condition)
     sql::Select select(*G_READ_CONNECTION, statement);
     if (!select.execute()) {
         monitorStmt(QStringLiteral("Chyba pri čítaní z databázy"), statement);
-        OZT(QStringLiteral("Chyba pri čítaní z databázy"), select.errorInfo().message);
+        if (!povedaneZastavenie(select.errorInfo()))
+            OZT(QStringLiteral("Chyba pri čítaní z databázy"),
+                textChyby(QStringLiteral("Údaje sa z databázy nepodarilo prečítať."), select.errorInfo()));
         return -1;
     }
     return select.recCount();
@@ -258,7 +312,9 @@ std::unique_ptr<sql::Select> SQLSEL(const QString &statement)
     }
     auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
     if (!select->execute()) {
-        OZT(QStringLiteral("Chyba pri čítaní z databázy"), select->errorInfo().message);
+        if (!povedaneZastavenie(select->errorInfo()))
+            OZT(QStringLiteral("Chyba pri čítaní z databázy"),
+                textChyby(QStringLiteral("Údaje sa z databázy nepodarilo prečítať."), select->errorInfo()));
         return nullptr;
     }
     select->first();

@@ -23,6 +23,16 @@ struct ErrorInfo;
 // result shows "SQLSelect:Prázdny výber" with the statement when showEmpty, and gives
 // false when failEmpty. True in every other case.
 bool SHOWSELERROR(sql::Select &select, bool showEmpty = true, bool failEmpty = true);
+// What a failed statement means, in words a clerk reads: what is missing and what to do, for
+// the errors that say it (a table of an accounting year not yet opened names the tables and
+// says that the year must be opened first); empty for the rest.
+QString slovaChyby(const sql::ErrorInfo &error);
+// The database's own text for the administrator, as the last line of a box:
+// "Text databázy: [SQLSTATE] message" on one line.
+QString textDatabazy(const sql::ErrorInfo &error);
+// A box's text for a failed statement: `coSaStalo` (what did not happen, in words), what the
+// error means where known (slovaChyby), and the database's text as its last line.
+QString textChyby(const QString &coSaStalo, const sql::ErrorInfo &error);
 // A statement run on the write connection given: false when there is none or it failed, with
 // the boxes "Chyba pri zápise" (and the error's) where showErrors; the error, or none, in
 // `chyba` where given.

@@ -100,7 +100,9 @@ QString SHELLOKNO::vlozNovyRiadok(const std::function<QString(const QString &key
             return key;
         if (!jeDuplicita(poslednaChyba())) {
             SHOWERROR(poslednaChyba());
-            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Doklad sa do databázy nezapísal."));
+            // A wait stopped or past the time limit was told in full by its one box.
+            if (!jeCakanie(poslednaChyba()))
+                OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Doklad sa do databázy nezapísal."));
             return {};
         }
     }

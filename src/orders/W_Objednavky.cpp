@@ -320,9 +320,13 @@ void W_OBJEDNAVKY::predNacitanim()
         (*this)[QStringLiteral("OBEH_PREDMET")].show();
         (*this)[QStringLiteral("TXTOBEH_PREDMET")].show();
     }
-    if (!patnast() && G_QUANTITY_DECIMALS == 2)
-        for (int n = 1; n <= 11; ++n)
+    // Quantities as the order prints them: every line's, and the fifteen-line form's total.
+    if (G_QUANTITY_DECIMALS == 2) {
+        for (int n = 1; n <= (patnast() ? popis_.pocetRiadkov : 11); ++n)
             (*this)[g("MNOZSTVO", n)].setPicture(QStringLiteral("@R 99999.99"));
+        if (patnast())
+            (*this)[QString::fromLatin1(popis_.MNOZSTVOSPOLU)].setPicture(QStringLiteral("@R 99999.99"));
+    }
     const int cena = desatinyJednotkovychCien();
     for (int n = 1; n <= popis_.pocetRiadkov; ++n) {
         Control &c = (*this)[g("JCENA", n)];

@@ -8,6 +8,7 @@
 #include "core/UTILITY.h"
 #include "platform/dbf/table.h"
 #include "platform/office/office.h"
+#include "platform/os/desktop.h"
 #include "platform/os/paths.h"
 #include "platform/report/report.h"
 #include "platform/rt/numbers.h"
@@ -77,6 +78,15 @@ bool zobraz(const QString &path)
 {
     QString error;
     if (!office::showDocument(path, &error)) {
+        // Saved, only not shown: the clerk is told where to find it, and the print stands.
+        const QString subor = os::mapPath(path);
+        if (QFileInfo(subor).isFile() && os::checkStoredPath(path) == os::StoredPath::Document) {
+            OZT(QStringLiteral("Dokument je uložený"),
+                QStringLiteral("Dokument bol uložený do súboru\n") + QDir::toNativeSeparators(subor)
+                    + QStringLiteral("\n\nNa tomto počítači nie je nastavený program, ktorý dokumenty tohto typu "
+                                     "otvára, preto sa dokument neotvoril. Otvorte ho, prosím, z uvedeného priečinka."));
+            return true;
+        }
         OZT(QStringLiteral("Chyba"), error.isEmpty() ? QStringLiteral("Dokument ") + path + QStringLiteral(" sa nedá zobraziť") : error);
         return false;
     }

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMap>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -136,6 +137,31 @@ TEST_F(Order15Test, ANewOrderIsWrittenColumnByColumnInTheFifteenLineOrderAndPrin
     EXPECT_DOUBLE_EQ(print.value(QStringLiteral("mnozstvo11")).toString().toDouble(), 4.0);
     EXPECT_EQ(print.value(QStringLiteral("jcena15")).toString().trimmed(), QStringLiteral("12.40"));
     EXPECT_DOUBLE_EQ(print.value(QStringLiteral("mnozstvosp")).toString().toDouble(), 10.0);
+}
+
+// Each quantity stands in the form as the order prints it ("1.00" where the print has it so):
+// every line's, line 11's and the total.
+TEST_F(Order15Test, TheQuantitiesShowAsPrinted)
+{
+    W_OBJEDNAVKY15 *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    QMap<QString, QString> voFormulari;
+    for (const char *pole : {"MNOZSTVO1", "MNOZSTVO2", "MNOZSTVO11", "MNOZSTVO15", "MNOZSTVOSPOLU"})
+        voFormulari[QString::fromLatin1(pole)] = c(f, QString::fromLatin1(pole)).text().trimmed();
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << presenter_->boxes().size();
+    ASSERT_EQ(refreshes.size(), 1u);
+    ASSERT_EQ(naplnTlacTabulku(TlacVariant::patnastRiadkov, refreshes[0].toString()).vysledok, TlacObjednavka::OK);
+    sql::Select print(*G_READ_CONNECTION, QStringLiteral("select * from ") + tlacTabulka());
+    ASSERT_TRUE(print.execute());
+    ASSERT_EQ(print.recCount(), 1);
+    const QMap<QString, QString> tlac = {{"MNOZSTVO1", "mnozstvo1"}, {"MNOZSTVO2", "mnozstvo2"}, {"MNOZSTVO11", "mnozstvo11"},
+                                         {"MNOZSTVO15", "mnozstvo15"}, {"MNOZSTVOSPOLU", "mnozstvosp"}};
+    for (auto it = tlac.begin(); it != tlac.end(); ++it) {
+        const QString vytlacene = print.value(it.value()).toString().trimmed();
+        EXPECT_TRUE(vytlacene.contains(u'.')) << it.key().toStdString() << ": " << vytlacene.toStdString();
+        EXPECT_EQ(voFormulari.value(it.key()), vytlacene) << it.key().toStdString();
+    }
 }
 
 // Types the text where the keyboard is, key by key, as a clerk does.

@@ -15,8 +15,10 @@ class Window;
 
 // The MDI shell: caption, menu bar, toolbar, status bar and the MDI area whose children
 // are the data windows opened with the shell as owner. While a child is active the shell
-// shows the child's menu and toolbar (its own when the child has none); a command goes to
-// the active child's handler of that name, else to the shell's.
+// shows the child's menu and toolbar (its own when the child has none), the shell's own
+// commands after the child's menu; a command goes to the active child's handler of that
+// name, else to the shell's. Closing the shell asks every child first and closes none when
+// one refuses.
 class ShellWindow : public QMainWindow, public Dispatcher
 {
     Q_OBJECT
@@ -57,9 +59,12 @@ protected:
     virtual bool queryClose() { return true; }
 
 private:
+    void keepShellCommands(const Window &active, const Menu &shown);
+
     QMdiArea *mdi_ = nullptr;
     Menu *menu_ = nullptr;
     ToolBar *toolBar_ = nullptr;
+    QList<QObject *> keptCommands_; // the menu of the shell's commands whose letters are taken
 };
 
 } // namespace gui

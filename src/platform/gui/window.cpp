@@ -594,6 +594,14 @@ void Window::closeWindow()
     }
 }
 
+bool Window::askToClose()
+{
+    if (!closing_ && !queryClose())
+        return false;
+    closing_ = true;
+    return true;
+}
+
 void Window::closeEvent(QCloseEvent *event)
 {
     if (!closing_ && !queryClose()) {

@@ -113,6 +113,11 @@ public:
     void takeKeyboard();
     void showMaximizedWindow();
     void closeWindow();
+    // Whether the window may close, asked as its close asks (queryClose): true, and its
+    // close that follows asks no more; keepOpen() after it, when the close does not come,
+    // makes a later close ask again.
+    bool askToClose();
+    void keepOpen() { closing_ = false; }
     QMdiSubWindow *mdiFrame() const { return mdiFrame_; }
 
     // Keyboard. Enter on a focused push button presses it; Enter elsewhere moves to the

@@ -47,7 +47,7 @@ public:
     virtual bool compile(const QString &, ErrorInfo &) { return true; }
     virtual QString name() const = 0;
     virtual QString serverName() const = 0;
-    // See Connection::setLockWaitHandler; an engine that cannot wait by steps ignores it.
+    // See Connection::setLockWaitHandler; the handler outlives every statement it is set for.
     virtual void setLockWaitHandler(const std::function<bool(int)> *) {}
     // Change stamps (sql::Connection::watchReads ...); an engine that cannot tell what changed
     // remembers nothing and always says changed.

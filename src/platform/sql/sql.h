@@ -183,10 +183,12 @@ public:
     void resumeMemoryMap();
 
     // Called while a statement waits for another connection's lock, with how long it has
-    // waited (ms), before each further wait: false stops the wait, and the statement ends as
-    // at its time limit (HYT00, native error lockWaitStopped), its transaction rolled back.
-    // The limits still bound the wait. An engine that cannot wait by steps (ODBC) never calls
-    // it. Empty: none.
+    // waited (ms), before each further wait, on the thread that runs the statement: false
+    // stops the wait, and the statement ends as at its time limit (HYT00, native error
+    // lockWaitStopped), its transaction rolled back. The limits still bound the wait. The
+    // ODBC engine runs the statement on a thread of the connection meanwhile and cancels it
+    // on a stop; a server's driver cannot tell a lock wait from a statement at work, so there
+    // the hook is asked while any statement has not yet answered. Empty: none.
     using LockWaitHandler = std::function<bool(int waitedMs)>;
     void setLockWaitHandler(LockWaitHandler handler);
 

@@ -388,7 +388,8 @@ TEST(GuiMenus, EachMdiChildBringsItsOwnMenuAndToolbar)
     auto *w = new Register(&shell);
     w->showWindow();
     EXPECT_EQ(shell.activeWindow(), w);
-    EXPECT_EQ(barTitles(shell.menuBar()), QStringList({"&Rôzne"}));
+    // The child's menu first, the shell's own commands after it, reachable from the child.
+    EXPECT_EQ(barTitles(shell.menuBar()), QStringList({"&Rôzne", "&Agenda"}));
     EXPECT_TRUE(w->toolBar()->widget()->isVisible());
     EXPECT_EQ(w->toolBar()->buttonIds(), QList<int>({6782, 6781, 6780, 6783, 6784, 6786}));
     // A child without a menu of its own shows the shell's.
@@ -403,7 +404,7 @@ TEST(GuiMenus, EachMdiChildBringsItsOwnMenuAndToolbar)
     plain->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shell.mdiArea()->setActiveSubWindow(w->mdiFrame());
-    EXPECT_EQ(barTitles(shell.menuBar()), QStringList({"&Rôzne"}));
+    EXPECT_EQ(barTitles(shell.menuBar()), QStringList({"&Rôzne", "&Agenda"}));
 }
 
 TEST(GuiEvents, AnImpossibleDateIsRefusedWhenTheFieldIsLeft)
@@ -467,12 +468,13 @@ public:
     }
 };
 
-// Each item of the bar is drawn with its words in full and no image in their place.
-void expectWordsOnTheBar(QMenuBar *bar)
+// Each item of the bar is drawn with its words in full and no image in their place; after
+// the window's own, the items `after` it (the shell's commands beside an MDI child's menu).
+void expectWordsOnTheBar(QMenuBar *bar, const QStringList &after = {})
 {
     bar->adjustSize();
     QCoreApplication::processEvents();
-    const QStringList expected = {"&Rôzne", "Tlač", "Koniec", "&Návrat", "O&K"};
+    const QStringList expected = QStringList{"&Rôzne", "Tlač", "Koniec", "&Návrat", "O&K"} + after;
     QStringList shown;
     for (QAction *a : bar->actions()) {
         shown << a->text();
@@ -494,7 +496,7 @@ TEST(GuiMenus, MenuItemsShowTheirWordsAndToolBarButtonsTheirImages)
     shell.show();
     auto *child = new BarForm(&shell);
     child->showWindow();
-    expectWordsOnTheBar(shell.menuBar());
+    expectWordsOnTheBar(shell.menuBar(), {"&Agenda"});
     BarForm own(nullptr, gui::Placement::TopLevel);
     own.showWindow();
     expectWordsOnTheBar(own.findChild<QMenuBar *>());

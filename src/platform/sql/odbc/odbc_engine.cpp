@@ -11,6 +11,7 @@
 #include "platform/sql/engine.h"
 #include "platform/sql/sqlite/dialect.h"
 #include "platform/sql/sqlite/types.h"
+#include "platform/sql/time_limit.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -27,8 +28,14 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace sql::odbc {
@@ -79,6 +86,81 @@ void diagnose(SQLSMALLINT type, SQLHANDLE handle, ErrorInfo &error, const QStrin
         error.message = QStringLiteral("ODBC call failed");
     }
 }
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A thread of one connection that runs its statements while the thread that asked for them
+// waits by steps (OdbcConnection::run): the driver's call blocks, so the asking thread stays
+// free to show the wait and to cancel it. One job at a time; made at the first, ended with
+// the connection.
+class StatementThread {
+public:
+    StatementThread() = default;
+    ~StatementThread()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    StatementThread(const StatementThread &) = delete;
+    StatementThread &operator=(const StatementThread &) = delete;
+
+    void start(std::function<void()> job)
+    {
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { loop(); });
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = std::move(job);
+            done_ = false;
+        }
+        wake_.notify_all();
+    }
+    // Whether the job has ended, waiting at most `ms` for it (a negative `ms`: until it has).
+    bool waitDone(int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (ms < 0) {
+            finished_.wait(lock, [this] { return done_; });
+            return true;
+        }
+        return finished_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; });
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || job_; });
+            if (quit_)
+                return;
+            std::function<void()> job = std::move(job_);
+            job_ = nullptr;
+            lock.unlock();
+            job();
+            lock.lock();
+            done_ = true;
+            finished_.notify_all();
+        }
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::function<void()> job_;
+    bool done_ = true;
+    bool quit_ = false;
+};
 
 FieldInfo describe(const QString &name, SQLSMALLINT type, SQLULEN size, SQLSMALLINT decimals)
 {
@@ -135,10 +217,15 @@ public:
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("odbc"); }
     QString serverName() const override { return serverName_; }
+    void setLockWaitHandler(const std::function<bool(int)> *handler) override { lockWait_ = handler; }
 
 private:
     bool endTran(SQLSMALLINT kind, ErrorInfo &error);
     bool run(const QString &text, const QString &statement, detail::ResultSet &result, ErrorInfo &error);
+    bool runStatement(SQLHSTMT stmt, const QString &textToRun, const QString &statement, detail::ResultSet &result,
+                      ErrorInfo &error);
+    bool waitedFor(SQLHSTMT stmt);
+    static int busy(void *self, int count);
     bool bridge(const ConnectionSettings &settings, const QString &connectString, ErrorInfo &error);
     bool fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::ResultSet &result, ErrorInfo &error,
                   const QString &statement, const QString &textRun);
@@ -165,6 +252,19 @@ private:
     // The savepoints of the transaction (SAVE TRAN names, the latest last) on the driver of the
     // tests, which speaks SQLite's SAVEPOINT: SQLite's savepoint tsql_save_<index>.
     QStringList savepoints_;
+    // The connection's wait hook (Connection::setLockWaitHandler), while set: a statement then
+    // runs on statementThread_ while the asking thread waits by steps and asks the hook.
+    const std::function<bool(int)> *lockWait_ = nullptr;
+    std::unique_ptr<StatementThread> statementThread_;
+    // A statement runs there now: another one the hook's window might start meanwhile on
+    // this connection is refused, never run beside it.
+    bool statementRuns_ = false;
+    // The hook stopped the running statement: it ends at the next step of its wait or work.
+    std::atomic<bool> cancelled_{false};
+    // On the driver of the tests: when the running statement's database began to wait for
+    // another connection's lock and when it last waited (steadyMs; -1: not in this statement).
+    std::atomic<qint64> lockWaitSince_{-1};
+    std::atomic<qint64> lastLockWait_{-1};
 
     // The text the driver of the tests runs for a step: the server's SAVE TRAN name as a
     // savepoint of the transaction, and a ROLLBACK TRAN naming one as a return to it that keeps
@@ -204,13 +304,16 @@ bool OdbcConnection::bridge(const ConnectionSettings &settings, const QString &c
     dialect_ = std::make_unique<sqlite::Dialect>(bridged_, context);
     dialect_->install();
     // The driver's lock wait ends at the statement's time limit, as a server's would, and
-    // so does a statement that runs longer (the driver ignores the query timeout).
-    if (settings.statementTimeoutSeconds > 0) {
-        sqlite3_busy_timeout(bridged_, settings.statementTimeoutSeconds * 1000);
-        sqlite3_progress_handler(
-            bridged_, 1000,
-            [](void *self) { return static_cast<OdbcConnection *>(self)->deadline_.hasExpired() ? 1 : 0; }, this);
-    }
+    // so does a statement that runs longer (the driver ignores the query timeout); either
+    // ends at once when the wait hook stopped it (the driver's own cancel reaches neither).
+    sqlite3_busy_handler(bridged_, &OdbcConnection::busy, this);
+    sqlite3_progress_handler(
+        bridged_, 1000,
+        [](void *self) {
+            auto *c = static_cast<OdbcConnection *>(self);
+            return c->cancelled_.load() || c->deadline_.hasExpired() ? 1 : 0;
+        },
+        this);
     auto exec = [&](const QString &sql) {
         char *message = nullptr;
         const int rc = sqlite3_exec(bridged_, sql.toUtf8().constData(), nullptr, nullptr, &message);
@@ -797,13 +900,117 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
     return true;
 }
 
+// The database of the driver of the tests waits for another connection's lock in steps: as
+// long as the statement's time limit allows (without one, as long as the engine's own busy
+// timeout), and not once the wait hook has stopped the statement. Each step is noted, so that
+// the asking thread can tell a lock wait from a statement at work.
+int OdbcConnection::busy(void *self, int count)
+{
+    auto *c = static_cast<OdbcConnection *>(self);
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int steps = int(sizeof(delays) / sizeof(delays[0]));
+    const qint64 now = steadyMs();
+    if (count == 0 || c->lockWaitSince_.load() < 0)
+        c->lockWaitSince_ = now;
+    c->lastLockWait_ = now;
+    const qint64 bound = c->timeoutSeconds_ > 0 ? qint64(c->timeoutSeconds_) * 1000 : ConnectionSettings().busyTimeoutMs;
+    if (c->cancelled_.load() || now - c->lockWaitSince_.load() >= bound)
+        return 0;
+    sqlite3_sleep(delays[qMin(count, steps - 1)]);
+    c->lastLockWait_ = steadyMs();
+    return c->cancelled_.load() ? 0 : 1;
+}
+
 bool OdbcConnection::run(const QString &textToRun, const QString &statement, detail::ResultSet &result, ErrorInfo &error)
 {
+    if (statementRuns_) {
+        error.clear();
+        error.statement = statement;
+        error.sqlState = QStringLiteral("HY010");
+        error.message = QStringLiteral("Another statement of the connection is still running");
+        return false;
+    }
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) {
         diagnose(SQL_HANDLE_DBC, dbc_, error, statement);
         return false;
     }
+    cancelled_ = false;
+    lockWaitSince_ = -1;
+    lastLockWait_ = -1;
+    bool ok = false;
+    if (!lockWait_) {
+        ok = runStatement(stmt, textToRun, statement, result, error);
+    } else {
+        if (!statementThread_)
+            statementThread_ = std::make_unique<StatementThread>();
+        statementThread_->start([&] { ok = runStatement(stmt, textToRun, statement, result, error); });
+        statementRuns_ = true;
+        const bool waited = waitedFor(stmt);
+        statementRuns_ = false;
+        // A statement that answered before the cancel reached it, on a connection that
+        // commits each statement, was stored: its own result stands.
+        if (!waited && !(ok && autoCommit_)) {
+            // Stopped: the statement ends as at its time limit, its transaction rolled back,
+            // whatever the driver said of its end.
+            if (!autoCommit_)
+                SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+            savepoints_.clear();
+            ok = false;
+            error.clear();
+            error.statement = statement;
+            error.sqlState = QStringLiteral("HYT00");
+            error.nativeError = lockWaitStopped;
+            error.message = detail::timeLimitMessage(timeoutSeconds_, lockWaitStopped);
+            error.endsBatch = true;
+        }
+    }
+    cancelled_ = false;
+    lockWaitSince_ = -1;
+    lastLockWait_ = -1;
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return ok;
+}
+
+// While the statement runs on the connection's thread: the wait hook is asked, in growing
+// steps, whether the wait goes on, with how long the statement has waited. The driver of the
+// tests tells when its database waits for another connection's lock, and only that wait is
+// asked about, from its start; a server's driver cannot tell a lock wait from a statement at
+// work, so there every statement that has not answered is a wait, from its start. False when
+// the hook stopped it: the statement was cancelled and has ended.
+bool OdbcConnection::waitedFor(SQLHSTMT stmt)
+{
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int steps = int(sizeof(delays) / sizeof(delays[0]));
+    QElapsedTimer clock;
+    clock.start();
+    for (int count = 0; !statementThread_->waitDone(delays[qMin(count, steps - 1)]); ++count) {
+        int waited = int(clock.elapsed());
+        if (bridged_) {
+            // A wait whose last step lies further back than the longest step has ended.
+            const qint64 now = steadyMs();
+            const qint64 since = lockWaitSince_.load();
+            const qint64 last = lastLockWait_.load();
+            if (since < 0 || last < 0 || now - last > 250)
+                continue;
+            waited = int(now - since);
+        }
+        if ((*lockWait_)(waited))
+            continue;
+        cancelled_ = true;
+        // The server's driver ends the statement on its cancel; the database of the driver of
+        // the tests ends it at its next step (busy(), the progress handler).
+        if (!bridged_)
+            SQLCancel(stmt);
+        statementThread_->waitDone(-1);
+        return false;
+    }
+    return true;
+}
+
+bool OdbcConnection::runStatement(SQLHSTMT stmt, const QString &textToRun, const QString &statement,
+                                  detail::ResultSet &result, ErrorInfo &error)
+{
     // The statement's time limit: the driver cancels it and reports HYT00.
     SQLSetStmtAttrW(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds_)), SQL_IS_UINTEGER);
     auto text = wide(textToRun);
@@ -861,7 +1068,6 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
         }
     }
     deadline_ = QDeadlineTimer(QDeadlineTimer::Forever);
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     return ok;
 }
 
