@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,12 @@ struct CitaniaZapisu {
     // once for the steps that read the same rows, dropped by whatever changes what it read (the
     // write itself, a document left out for a while).
     std::shared_ptr<const KnihaPlatieb> kniha;
+    // What the next ledger of the write is worked out for besides the documents of the step that
+    // asks for it, so that one ledger serves every step after it: numbers (`semena`, trimmed),
+    // and a statement selecting more (`zdrojSemien`: one column c, the numbers of documents, each
+    // trimmed of blanks as the database trims; empty for none).
+    QSet<QString> semena;
+    QString zdrojSemien;
 };
 
 struct KontextPenazi {

@@ -8,6 +8,7 @@
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <algorithm>
@@ -57,31 +58,90 @@ QString popisChyby(const DRUH &druh, const QString &agenda)
 
 } // namespace
 
-bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext)
+namespace {
+
+// The documents of the lines as terms of a condition, each in brackets: a line's by its codes,
+// in centre 1105 every document of the centre on the line's sub-code, whose paid sums are its
+// drawing.
+QStringList dokladyRiadkov(const QList<RiadokRozpoctu> &riadky)
 {
-    // In centre 1105 that is every document of the centre on the line's sub-code, whose paid
-    // sums are its drawing.
-    const QString dokladyRiadku = riadok.centrum1105() ? QStringLiteral(" and hs='1105' and ucet=") + sql::quote(riadok.ucet)
-                                                       : QStringLiteral(" and") + riadok.podmienka();
+    QStringList out;
+    for (const RiadokRozpoctu &r : riadky)
+        out << (r.centrum1105() ? QString(QStringLiteral("(hs='1105' and ucet=") + sql::quote(r.ucet) + u')') : QString(u'(' + r.podmienka() + u')'));
+    return out;
+}
+
+} // namespace
+
+bool prepocitajRiadky(const QList<RiadokRozpoctu> &riadky, const QMap<QString, QStringList> &dalsie, sql::Connection &spojenie,
+                      const KontextPenazi &kontext)
+{
     if (!prepocetJe(kontext))
         return false;
     const PrepocetDokladov &prepocet = *kontext.prepocty.dokladov;
-    // A kind without a document there has nothing to work out.
+    const QStringList naRiadkoch = dokladyRiadkov(riadky);
+    // Each kind's documents of the lines and the further ones as one condition, counted in one
+    // statement: a kind without a document there has nothing to work out.
+    struct Beh {
+        const DRUH *druh;
+        QString podmienka;
+    };
+    std::vector<Beh> behy;
+    QStringList pocty;
     for (const DRUH &druh : druhy) {
         const QString stem = QLatin1String(druh.stem);
-        const QString pocet = QStringLiteral("select count(*) from ") + tabulkaAgendy(kontext, stem) + QStringLiteral(" where 1=1")
-            + dokladyRiadku;
-        Suma doklady;
-        if (!SUMA(spojenie, pocet, &doklady)) {
-            OZT(popisChyby(druh, stem), pocet);
+        QStringList casti = naRiadkoch;
+        for (const QString &p : dalsie.value(stem))
+            casti << QStringLiteral("(1=1") + p + u')';
+        if (casti.isEmpty())
+            continue;
+        const QString podmienka = QStringLiteral(" and (") + casti.join(QStringLiteral(" or ")) + u')';
+        pocty << QStringLiteral("select ") + QString::number(behy.size()) + QStringLiteral(" as d, count(*) as n from ") + tabulkaAgendy(kontext, stem)
+                     + QStringLiteral(" where 1=1") + podmienka;
+        behy.push_back({&druh, podmienka});
+    }
+    if (behy.empty())
+        return true;
+    const QString pocet = pocty.join(QStringLiteral(" union all "));
+    std::vector<bool> maDoklady(behy.size(), false);
+    {
+        sql::Select select(spojenie, pocet);
+        select.execute();
+        if (!SHOWSELERROR(select, false, false)) {
+            OZT(popisChyby(*behy.front().druh, QLatin1String(behy.front().druh->stem)), pocet);
             return false;
         }
-        if (doklady > Suma() && !prepocet.prepocitajDoklady(kontext, stem, dokladyRiadku)) {
-            OZT(popisChyby(druh, stem), tabulkaAgendy(kontext, stem) + dokladyRiadku);
+        if (select.recCount() > 0)
+            for (select.first(); !select.eof(); select.next())
+                if (const int d = select.value(1).toInt(); d >= 0 && d < int(behy.size()))
+                    maDoklady[std::size_t(d)] = select.value(2).toLongLong() > 0;
+        select.close();
+    }
+    for (std::size_t i = 0; i < behy.size(); ++i) {
+        const QString stem = QLatin1String(behy[i].druh->stem);
+        if (maDoklady[i] && !prepocet.prepocitajDoklady(kontext, stem, behy[i].podmienka)) {
+            OZT(popisChyby(*behy[i].druh, stem), tabulkaAgendy(kontext, stem) + behy[i].podmienka);
             return false;
         }
     }
     return true;
+}
+
+bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext)
+{
+    return prepocitajRiadky({riadok}, {}, spojenie, kontext);
+}
+
+QString cislaDokladovRiadkov(const KontextPenazi &kontext, const QList<RiadokRozpoctu> &riadky)
+{
+    if (riadky.isEmpty())
+        return QString();
+    const QString naRiadkoch = QStringLiteral(" and (") + dokladyRiadkov(riadky).join(QStringLiteral(" or ")) + u')';
+    QStringList vybery;
+    for (const DRUH &druh : druhy)
+        vybery << QStringLiteral("select LTrim(RTrim(cislo)) as c from ") + tabulkaAgendy(kontext, QLatin1String(druh.stem))
+                      + QStringLiteral(" where 1=1") + naRiadkoch;
+    return vybery.join(QStringLiteral(" union all "));
 }
 
 QString stlpecMesiaca(const QString &agenda)

@@ -28,6 +28,8 @@
 #include "budget/KontextPenazi.h"
 #include "core/Suma.h"
 
+#include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -121,6 +123,17 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
 // the context's recomputation of documents, on the connection inside the caller's transaction;
 // false after a reported failure (a missing recomputation refuses with a message).
 bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, const KontextPenazi &kontext);
+
+// The same for several lines and, where given, further documents of each kind (`dalsie`: by the
+// kind's stem, conditions of terms beginning " and "), in one run of each kind that has a
+// document among them, after one statement that counts them.
+bool prepocitajRiadky(const QList<RiadokRozpoctu> &riadky, const QMap<QString, QStringList> &dalsie, sql::Connection &spojenie,
+                      const KontextPenazi &kontext);
+
+// A statement selecting the numbers of every kind's documents on the lines (one column c, each
+// number trimmed of blanks), for the ledger of payments a write's runs share (CitaniaZapisu::
+// zdrojSemien); empty for no line.
+QString cislaDokladovRiadkov(const KontextPenazi &kontext, const QList<RiadokRozpoctu> &riadky);
 
 // The column of the agenda's documents that the provisional budget compares with the working
 // month ("MesiacPlnenia", ...); empty for a kind the check counts in every month.

@@ -187,33 +187,67 @@ bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QStr
     return G_SHELL->STMTEXEC(QStringLiteral("rollback transaction ") + bod) && ok;
 }
 
-// The check of every line the write can change: the document's line, the line it left and
-// the lines of the documents sharing a payment with it by its number as it was and as it is.
-// What each line carries after the write is worked out from the rows (its documents worked out
-// again); what it carried before differs from that only by what the documents the write can
-// move added to it, which were worked out before the write (pred) or, for a document sharing a
-// payment by the new number only, without the document. Each line is then checked as its own,
-// knowing whether the write raised what it carries. The document's own line gives the verdict
-// the dialog shows; the others are named in it. A line outside the user's restriction is read
-// without it and named without figures. False after a reported failure (nothing is stored then).
+// The check of every line the write changes: the document's own line and every line whose
+// figure it moved (the line it left, the lines of the documents sharing a payment with it by its
+// number as it was and as it is). After the write the document's lines, the document and the
+// documents sharing a payment with it are worked out again from the rows in one run of each
+// agenda, which one ledger of payments serves; what the documents the write can move add to
+// each of their lines after it is compared with what they added before it (pred), or, for a
+// document sharing a payment by the new number only, without the document. A line whose figure
+// moved beyond the document's own is then worked out whole in one more run of each agenda, and
+// each line weighed is checked as its own, knowing whether the write raised what it carries. A
+// line the write left as it was is not weighed: the write changes nothing there. The document's
+// own line gives the verdict the dialog shows; the others are named in it. A line outside the
+// user's restriction is read without it and named without figures. False after a reported
+// failure (nothing is stored then).
 bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agenda, const PredZapisom &pred,
                std::optional<StavDokladuNaRiadku> *po, VerdiktZapisu *v, bool *zakaz)
 {
     const QString kluc = v->kluc;
-    // The documents sharing a payment with it now, worked out again: those of its number as it
-    // was, and where the number is another (or the document new), those of the new one.
+    const QString vlastny = QStringLiteral(" and tmst=") + sql::quote(kluc);
+    // Each line once; the orders' non-budget line takes no check (its document is worked out
+    // alone, by its key).
+    const auto pridaj = [](QList<RiadokRozpoctu> &riadky, const RiadokRozpoctu &r) {
+        if (r.hs.trimmed() == u"9999" && r.pol.trimmed() == u"999999")
+            return;
+        if (std::none_of(riadky.cbegin(), riadky.cend(), [&r](const RiadokRozpoctu &x) { return tenIstyRiadok(x, r); }))
+            riadky.append(r);
+    };
+    QList<RiadokRozpoctu> svoje;
+    pridaj(svoje, (*po)->riadok);
+    if (pred.doklad)
+        pridaj(svoje, pred.doklad->riadok);
+    // One ledger of payments serves the runs below: of the document's numbers as it stood and as
+    // it is (so of every document sharing a payment with it) and of every document of its lines.
+    if (k.citania) {
+        k.citania->semena.clear();
+        for (const QString &c : {(*po)->cislo, pred.doklad ? pred.doklad->cislo : QString()})
+            if (!c.trimmed().isEmpty())
+                k.citania->semena.insert(c.trimmed());
+        k.citania->zdrojSemien = cislaDokladovRiadkov(k, svoje);
+    }
+    // The documents sharing a payment with it now: those of its number as it was, and where the
+    // number is another (or the document new), those of the new one.
     QList<std::pair<QString, QString>> spolocne = pred.spolocne;
-    for (const auto &[druh, podmienka] : std::as_const(pred.spolocne))
-        if (!k.prepocty.dokladov->prepocitajDoklady(k, druh, podmienka))
-            return false;
-    QList<std::pair<QString, QString>> nove;
     if (!pred.doklad || pred.doklad->cislo.compare((*po)->cislo, Qt::CaseInsensitive) != 0) {
+        QList<std::pair<QString, QString>> nove;
         if (!prepocitajDokladySpolocnychPlatieb(k, agenda, (*po)->cislo, kluc, &nove))
             return false;
         spolocne += nove;
     }
-    const QString vlastny = QStringLiteral(" and tmst=") + sql::quote(kluc);
+    // Its lines, itself and those documents worked out again: one run of each agenda.
+    QMap<QString, QStringList> dalsie;
+    dalsie[agenda] << vlastny;
+    for (const auto &[druh, podmienka] : std::as_const(spolocne))
+        dalsie[druh] << podmienka;
+    if (!prepocitajRiadky(svoje, dalsie, *G_WRITE_CONNECTION, k))
+        return false;
+    if (!precitajDoklad(k, agenda, kluc, po) || !zapisal(*po))
+        return false;
+    v->zavazok = (*po)->zavazok;
     PodielyDokladov potom;
+    if (!precitajPodiely(k, agenda, vlastny, &potom))
+        return false;
     for (const auto &[druh, podmienka] : std::as_const(spolocne))
         if (!precitajPodiely(k, druh, podmienka, &potom))
             return false;
@@ -233,35 +267,44 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             return false;
     }
 
-    // The lines: the document's, the one it left, those of the documents sharing a payment
-    // with it, each once; the orders' non-budget line takes no check.
-    QList<RiadokRozpoctu> riadky;
-    const auto pridaj = [&riadky](const RiadokRozpoctu &r) {
-        if (r.hs.trimmed() == u"9999" && r.pol.trimmed() == u"999999")
-            return;
-        if (std::none_of(riadky.cbegin(), riadky.cend(), [&r](const RiadokRozpoctu &x) { return tenIstyRiadok(x, r); }))
-            riadky.append(r);
-    };
-    pridaj((*po)->riadok);
-    if (pred.doklad)
-        pridaj(pred.doklad->riadok);
+    // What the documents the write can move add to each of their lines before and after it: the
+    // write changed a line where that differs. The document's own line is weighed whatever it
+    // carries now (it gives the verdict).
+    QList<RiadokRozpoctu> kandidati = svoje;
     for (const PodielDokladu &d : std::as_const(potom))
-        pridaj(d.riadok);
-
-    // After the write: each line's documents worked out again (the check counts them as they
-    // are), and what the documents the write can move add to each line now.
-    for (const RiadokRozpoctu &r : std::as_const(riadky))
-        if (!prepocitajRiadok(r, *G_WRITE_CONNECTION, k))
+        pridaj(kandidati, d.riadok);
+    for (const PodielDokladu &d : std::as_const(predtym))
+        pridaj(kandidati, d.riadok);
+    struct Vazeny {
+        RiadokRozpoctu riadok;
+        Suma pred, potom;
+    };
+    std::vector<Vazeny> riadky;
+    QList<RiadokRozpoctu> ineRiadky;
+    for (const RiadokRozpoctu &r : std::as_const(kandidati)) {
+        Vazeny w{r, Suma(), Suma()};
+        for (const PodielDokladu &d : std::as_const(potom))
+            w.potom += podielNaRiadku(d, r);
+        for (const PodielDokladu &d : std::as_const(predtym))
+            w.pred += podielNaRiadku(d, r);
+        const bool vlastnyRiadok = tenIstyRiadok(r, (*po)->riadok);
+        if (!vlastnyRiadok && w.potom == w.pred)
+            continue;
+        riadky.push_back(w);
+        if (std::none_of(svoje.cbegin(), svoje.cend(), [&r](const RiadokRozpoctu &x) { return tenIstyRiadok(x, r); }))
+            ineRiadky.append(r);
+    }
+    // The other lines it moved, each worked out whole as it is now (the check counts its
+    // documents as the rows say): one run of each agenda, one ledger of their documents.
+    if (!ineRiadky.isEmpty()) {
+        if (k.citania) {
+            k.citania->kniha.reset();
+            k.citania->semena.clear();
+            k.citania->zdrojSemien = cislaDokladovRiadkov(k, ineRiadky);
+        }
+        if (!prepocitajRiadky(ineRiadky, {}, *G_WRITE_CONNECTION, k))
             return false;
-    if (!precitajDoklad(k, agenda, kluc, po) || !zapisal(*po))
-        return false;
-    v->zavazok = (*po)->zavazok;
-    potom.clear();
-    if (!precitajPodiely(k, agenda, vlastny, &potom))
-        return false;
-    for (const auto &[druh, podmienka] : std::as_const(spolocne))
-        if (!precitajPodiely(k, druh, podmienka, &potom))
-            return false;
+    }
 
     // The other lines are read without the user's restriction: the write changes them whoever
     // makes it.
@@ -271,16 +314,9 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     std::optional<VerdiktRozpoctu> vlastnyVerdikt;
     std::vector<VerdiktRozpoctu::InaPolozka> ine;
     bool zakazIna = false;
-    for (qsizetype i = 0; i < riadky.size(); ++i) {
-        const RiadokRozpoctu &r = riadky[i];
-        // What the line carries before and after differs only by what those documents add to
-        // it: the write raised it where they add more now.
-        Suma predR, potomR;
-        for (const PodielDokladu &d : std::as_const(potom))
-            potomR += podielNaRiadku(d, r);
-        for (const PodielDokladu &d : std::as_const(predtym))
-            predR += podielNaRiadku(d, r);
-        const bool zvysuje = potomR > predR;
+    for (const Vazeny &w : riadky) {
+        const RiadokRozpoctu &r = w.riadok;
+        const bool zvysuje = w.potom > w.pred;
         if (tenIstyRiadok(r, (*po)->riadok) && !mimoRozpoctu(agenda, r)) {
             // A document that stood before counts as written: its stored commitment left out,
             // what it commits now in its place (the same figure).
@@ -306,9 +342,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
         } else {
             p.kDispozicii = ina.kDispozicii;
         }
-        // A line the write left as it was is not named unless it is over.
-        if (potomR != predR || p.prekrocena || p.zakaz)
-            ine.push_back(p);
+        ine.push_back(p);
     }
     if (!vlastnyVerdikt && !ine.empty())
         vlastnyVerdikt = VerdiktRozpoctu{};

@@ -22,10 +22,21 @@ std::shared_ptr<const KnihaPlatieb> knihaBehu(const KontextPenazi &kontext, Cita
     if (semena && c && c->kniha)
         for (auto it = c->kniha->skupinyCisel.cbegin(); it != c->kniha->skupinyCisel.cend(); ++it)
             semena->insert(it.key());
+    // The write's own seeds, so that the ledger serves its later steps too: its numbers, and the
+    // statement of more, taken beside the step's own.
+    ZdrojCisel spolu;
+    if (semena && zdroj && !zdroj->pokryte.isEmpty())
+        spolu = *zdroj;
+    if (semena && c) {
+        semena->unite(c->semena);
+        if (!c->zdrojSemien.isEmpty())
+            spolu.dotaz = spolu.dotaz.isEmpty() ? c->zdrojSemien : spolu.dotaz + QStringLiteral(" union all ") + c->zdrojSemien;
+    }
     QStringList nazvy;
     for (const Agenda &a : agendy)
         nazvy << QLatin1String(a.base);
-    std::optional<KnihaPlatieb> k = rozuctujPlatby(kontext, nazvy, semena, c ? &c->zoznamyFaktur : nullptr, semena ? zdroj : nullptr);
+    std::optional<KnihaPlatieb> k =
+        rozuctujPlatby(kontext, nazvy, semena, c ? &c->zoznamyFaktur : nullptr, semena && !spolu.dotaz.isEmpty() ? &spolu : nullptr);
     if (!k)
         return nullptr;
     auto kniha = std::make_shared<const KnihaPlatieb>(std::move(*k));

@@ -474,7 +474,7 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     if (!naplnTabulku(cislaTabulka, QStringLiteral("c, k"), zaciatok) || !naplnTabulku(fakturyTabulka, QStringLiteral("f, k"), {})
         || !naplnTabulku(riadkyTabulka, QStringLiteral("j, k"), {}))
         return false;
-    if (zdroj_ && !zdroj_->pokryte.isEmpty()
+    if (zdroj_ && !zdroj_->dotaz.isEmpty()
         && !vykonaj(QStringLiteral("insert into ") + cislaTabulka + QStringLiteral(" (c, k) select distinct z.c, 0 from (") + zdroj_->dotaz
                     + QStringLiteral(") z where z.c<>''")))
         return false;
