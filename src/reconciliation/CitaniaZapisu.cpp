@@ -29,8 +29,10 @@ std::shared_ptr<const KnihaPlatieb> knihaBehu(const KontextPenazi &kontext, Cita
         spolu = *zdroj;
     if (semena && c) {
         semena->unite(c->semena);
-        if (!c->zdrojSemien.isEmpty())
+        if (!c->zdrojSemien.isEmpty()) {
             spolu.dotaz = spolu.dotaz.isEmpty() ? c->zdrojSemien : spolu.dotaz + QStringLiteral(" union all ") + c->zdrojSemien;
+            spolu.ineCisla = true;
+        }
     }
     QStringList nazvy;
     for (const Agenda &a : agendy)

@@ -478,6 +478,17 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
         && !vykonaj(QStringLiteral("insert into ") + cislaTabulka + QStringLiteral(" (c, k) select distinct z.c, 0 from (") + zdroj_->dotaz
                     + QStringLiteral(") z where z.c<>''")))
         return false;
+    if (zdroj_ && zdroj_->ineCisla) {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select c from ") + cislaTabulka + QStringLiteral(" where k=0"));
+        if (!::citaj(q))
+            return false;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                if (const QString n = kluc(q.value(1).toString()); !n.isEmpty())
+                    znameCisla.insert(n);
+        q.close();
+        noveCisla = znameCisla;
+    }
     const QString rocne = PREDPISY(kontext_) + rokPredpisu(kontext_);
     // The postings' column that names their journal line, of `ro`.
     const QString riadokRozpisu = QStringLiteral("ro.") + stlpceZ(rozpisRiadku).value(0);

@@ -100,6 +100,9 @@ struct KnihaPlatieb {
 struct ZdrojCisel {
     QString dotaz;
     QSet<QString> pokryte;
+    // The statement may give numbers the ledger is not handed (a write's lines): they are read
+    // back, so that the invoices naming them in lists are followed too.
+    bool ineCisla = false;
 };
 
 // The ledger of the year's rows as they are now (the context's year, tables and accounting

@@ -63,6 +63,12 @@ const QString rows = QStringLiteral("delete from t1\ndelete from t2\n"
                                     "insert into zmeny values (3, '2026-11-20 10:00', 100, '1103', 7, 0)\n"
                                     "truncate table nr\n");
 
+// Views of zmeny whose columns are expressions, each made by a batch of its own.
+const QStringList views = {
+    QStringLiteral("create view v_zmeny as select id, dateadd(day, 0, kedy) as k, cena * 2 as c2, "
+                   "cast(suma as varchar(4)) as s from zmeny"),
+    QStringLiteral("create view v_sum as select kod, sum(cena) as spolu from zmeny group by kod")};
+
 // "t1:1,2,3 t2:1,2,3"
 QString kept(sql::Connection &c)
 {
@@ -110,6 +116,7 @@ constexpr const char *twice =
     "duplication in your code.";
 constexpr const char *noForeignKeys =
     "The embedded engine does not enforce a FOREIGN KEY constraint as the server does: nothing of the batch was run.";
+constexpr const char *duplicateKey = "Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object 't1'.";
 // The refusal of a GRANT, REVOKE or DENY.
 const char *noLogins(const char *verb)
 {
@@ -530,7 +537,7 @@ const Script scripts[] = {
     {"a subquery's money put into an int", "update t2 set id = (select cena from zmeny where id = 1) + 10 where id = 3",
      "t1:1,2,3 t2:1,2,15", "", "t1:1,2,3 t2:1,2,15", ""},
     {"a common table expression's text compared with a number",
-     "delete from t1 where id = 1\n"
+     "delete from t1 where id = 1;\n"
      "with c (x) as (select kod + 'a' from zmeny) delete from t2 where exists (select 1 from c where x > 5)",
      "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value '1101a' to data type int.", all,
      "Conversion failed when converting the varchar value '1101a' to data type int."},
@@ -753,7 +760,7 @@ const Script scripts[] = {
      "(select * from c union select 9) d where kod > 999))",
      "t1: t2:1,2,3", "", "t1: t2:1,2,3", ""},
     {"a column of a UNION of a common table expression's * compared",
-     "delete from t1 where id = 1\n"
+     "delete from t1 where id = 1;\n"
      "with c as (select id as n from t1) delete from t2 where id in (select n from (select * from c union select 9) d "
      "where n = '2')",
      all,
@@ -773,7 +780,7 @@ const Script scripts[] = {
      all, "The column 'id' was specified multiple times for 'd'.", all,
      "The column 'id' was specified multiple times for 'd'."},
     {"a common table expression naming a column twice",
-     "delete from t1 where id = 1\n"
+     "delete from t1 where id = 1;\n"
      "with c as (select t1.id, t2.id from t1 join t2 on t2.id = t1.id) delete from t2 where id in (select 1 from c)",
      all, "The column 'id' was specified multiple times for 'c'.", all,
      "The column 'id' was specified multiple times for 'c'."},
@@ -783,7 +790,7 @@ const Script scripts[] = {
      "delete from t1 where id = 1\ndelete from t2 where id in (select x from (select 1, 2 as x) d)", all,
      "No column name was specified for column 1 of 'd'.", all, "No column name was specified for column 1 of 'd'."},
     {"a common table expression's value of no name after a *",
-     "delete from t1 where id = 1\nwith c as (select *, id + 1 from t2) delete from t2 where id in (select id from c)",
+     "delete from t1 where id = 1;\nwith c as (select *, id + 1 from t2) delete from t2 where id in (select id from c)",
      all, "No column name was specified for column 2 of 'c'.", all,
      "No column name was specified for column 2 of 'c'."},
     {"derived tables' values named by an alias, by name = and by a column list",
@@ -889,6 +896,63 @@ const Script scripts[] = {
     {"MIN of three values", "delete from t1 where id = 1\nselect min(id, 2, 3) from t2", all,
      "The min function requires 1 argument(s).", all, "The min function requires 1 argument(s)."},
 
+    // A view's columns of expressions are of the types their query gives them.
+    {"a view's date column against a text that is no date",
+     "delete from t1 where id = 1\ndelete from t2 where id in (select id from v_zmeny where k <= '31.12.2025')\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", outOfRangeDate, all, outOfRangeDate},
+    {"a view's date column against a date", "delete from t2 where id in (select id from v_zmeny where k < '12/31/2025')",
+     "t1:1,2,3 t2:2,3", "", "t1:1,2,3 t2:2,3", ""},
+    {"a view's sum against a text",
+     "delete from t2 where id in (select id from zmeny where kod in (select kod from v_sum where spolu < '90'))",
+     "t1:1,2,3 t2:3", "", "t1:1,2,3 t2:3", ""},
+
+    // An error the server finds while it compiles the batch runs none of it: the transfer's
+    // first half is not kept, and the COMMIT after it has no transaction.
+    {"a transfer with ORDER BY a column a UNION does not select",
+     "begin tran\ndelete from t1 where id = 1\nselect id from zmeny union select id from t2 order by suma\n"
+     "delete from t2 where id = 1\nGO\ncommit",
+     all, "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or EXCEPT operator.\n"
+          "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.",
+     all, "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or EXCEPT operator."},
+    {"a transfer with a UNION of one and two columns",
+     "begin tran\ndelete from t1 where id = 1\nselect id from t1 union select id, kod from zmeny\n"
+     "delete from t2 where id = 1\nGO\ncommit",
+     all, "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number of expressions in "
+          "their target lists.\nThe COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.",
+     all, "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number of expressions in "
+          "their target lists."},
+    {"a transfer with ORDER BY in a subquery",
+     "begin tran\ndelete from t1 where id = 1\nselect id from t1 where id in (select id from t2 order by id)\n"
+     "delete from t2 where id = 1\nGO\ncommit",
+     all, "The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, and common table "
+          "expressions, unless TOP, OFFSET or FOR XML is also specified.\n"
+          "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.",
+     all, "The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, and common table "
+          "expressions, unless TOP, OFFSET or FOR XML is also specified."},
+    {"a common table expression after a statement with no ';'",
+     "delete from t1 where id = 1\nwith x as (select 2 as n) delete from t2 where id in (select n from x)", all,
+     "Incorrect syntax near the keyword 'with'. If this statement is a common table expression, an xmlnamespaces "
+     "clause or a change tracking context clause, the previous statement must be terminated with a semicolon.",
+     all,
+     "Incorrect syntax near the keyword 'with'. If this statement is a common table expression, an xmlnamespaces "
+     "clause or a change tracking context clause, the previous statement must be terminated with a semicolon."},
+
+    // INSERT ... SELECT types its UNION as the SELECT alone does: the text takes the number's type.
+    {"INSERT of a UNION of a text and a number",
+     "delete from t1 where id = 1\ninsert into t2 select 'x' union select 5\ndelete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3", "Conversion failed when converting the varchar value 'x' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x' to data type int."},
+    // A text compared with a datetime is rounded to its 1/300 s: .999 is the next midnight.
+    {"the last millisecond of a year",
+     "insert into zmeny values (4, '2026-01-01', 1, '1104', 0, 0)\n"
+     "delete from t2 where id in (select id - 2 from zmeny where kedy <= '2025-12-31 23:59:59.999')",
+     "t1:1,2,3 t2:1,3", "", "t1:1,2,3 t2:1,3", ""},
+    // @@ERROR is the number of the statement before's error.
+    {"@@ERROR after a duplicate key",
+     "delete from t2 where id = 1\ninsert into t1 values (1)\ndelete from t2 where id = @@error - 2624",
+     "t1:1,2,3 t2:2", duplicateKey, all, duplicateKey},
+
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"RAND", "delete from t1 where id = 1\nupdate t2 set id = id + floor(rand())", all,
      "The embedded engine does not give RAND's numbers as the server does: nothing of the batch was run.", all,
@@ -916,6 +980,10 @@ TEST_F(ServerScriptsTest, ScriptsAsTheServerRunsThem)
     ASSERT_NE(G_SHELL, nullptr);
     ASSERT_TRUE(G_SHELL->STMTEXEC(tables, false)) << G_SHELL->poslednaChyba().text().toStdString();
     ASSERT_TRUE(G_SHELL->COMMIT());
+    for (const QString &view : views) {
+        ASSERT_TRUE(G_SHELL->STMTEXEC(view, false)) << G_SHELL->poslednaChyba().text().toStdString();
+        ASSERT_TRUE(G_SHELL->COMMIT());
+    }
 
     QTemporaryDir dir;
     int k = 0;
@@ -925,7 +993,8 @@ TEST_F(ServerScriptsTest, ScriptsAsTheServerRunsThem)
 
         // The tool, on a folder of its own.
         const QString folder = dir.filePath(QStringLiteral("o%1").arg(++k));
-        const QString made = tsqlProcess(folder, tables + rows);
+        const QString made = tsqlProcess(folder, tables + QStringLiteral("GO\n") + views.join(QStringLiteral("\nGO\n"))
+                                                     + QStringLiteral("\nGO\n") + rows);
         ASSERT_TRUE(made.isEmpty()) << made.toStdString();
         const QString out = tsqlProcess(folder, script);
         EXPECT_EQ(errorLines(out).toStdString(), std::string(c.toolError)) << out.toStdString();

@@ -2438,3 +2438,54 @@ TEST_F(TsqlTest, TheTimeLimitEndsABatchOfManyShortStatements)
     EXPECT_TRUE(w.commit());
     EXPECT_EQ(one(QStringLiteral("select count(*) from davka")), QStringLiteral("0"));
 }
+
+// A view's columns, the columns SELECT INTO makes and computed columns have the types the
+// server gives their expressions: a date, money, a text and an int, each compared with a text
+// and with a number, convert as the server converts them.
+TEST_F(TsqlTest, EveryColumnHasTheServersTypeInViewsSelectIntoAndComputedColumns)
+{
+    run(QStringLiteral("create table z (id int primary key, kedy datetime, cena money, suma int, "
+                       "k2 as (dateadd(day, 0, kedy)), c2 as (cena * 2), s2 as (cast(suma as varchar(4))), n2 as (suma + 0))"));
+    run(QStringLiteral("insert into z (id, kedy, cena, suma) values (1, '2025-12-01', 4.50, 5)\n"
+                       "insert into z (id, kedy, cena, suma) values (2, '2026-01-15', 85, 2025)\n"
+                       "insert into z (id, kedy, cena, suma) values (3, '2026-11-20 10:00', 100, 7)"));
+    run(QStringLiteral("create view v as select id, dateadd(day, 0, kedy) as k, cena * 2 as c, "
+                       "cast(suma as varchar(4)) as s, suma + 0 as n from z"));
+    run(QStringLiteral("select id, dateadd(day, 0, kedy) as k, cena * 2 as c, cast(suma as varchar(4)) as s, "
+                       "suma + 0 as n into z2 from z"));
+    // Each condition on the date (k), money (c), text (s) and int (n) column, and the rows the
+    // server selects by it.
+    struct Case {
+        const char *condition;
+        const char *ids;
+    };
+    const Case cases[] = {
+        {"k < '2026-01-01'", "1"},     {"k < '01/20/2026'", "1,2"}, {"c > '50'", "2,3"},
+        {"c > 50", "2,3"},             {"c = '9.00'", "1"},         {"s = 2025", "2"},
+        {"s = '2025'", "2"},           {"s > 6", "2,3"},            {"n > '6'", "2,3"},
+        {"n = 2025", "2"},
+    };
+    const struct {
+        const char *table;
+        const char *k, *c, *s, *n;
+    } sources[] = {{"v", "k", "c", "s", "n"}, {"z2", "k", "c", "s", "n"}, {"z", "k2", "c2", "s2", "n2"}};
+    for (const auto &source : sources) {
+        for (const Case &c : cases) {
+            QString condition = QString::fromLatin1(c.condition);
+            condition.replace(0, 1, QLatin1String(*c.condition == 'k'   ? source.k
+                                                  : *c.condition == 'c' ? source.c
+                                                  : *c.condition == 's' ? source.s
+                                                                        : source.n));
+            const QString select = QStringLiteral("select id from %1 where %2 order by id").arg(QLatin1String(source.table), condition);
+            QStringList ids;
+            for (const QStringList &row : rows(select))
+                ids << row.join(u' ');
+            EXPECT_EQ(ids.join(u',').toStdString(), std::string(c.ids)) << select.toStdString();
+        }
+    }
+    // A text that is no date, and one that is no number, fail as the server's conversions do.
+    EXPECT_EQ(one(QStringLiteral("select count(*) from v where k <= '31.12.2025'")).toStdString(),
+              "ERROR: The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.");
+    EXPECT_EQ(one(QStringLiteral("select count(*) from z2 where n = 'x'")).toStdString(),
+              "ERROR: Conversion failed when converting the varchar value 'x' to data type int.");
+}

@@ -462,6 +462,16 @@ bool cutStatements(Seq &flat, QList<Translated> &out)
         out << t;
         return false;
     }
+    // A common table expression must follow a ';': the server reads WITH after a statement
+    // not ended by one as that statement's and refuses the batch.
+    for (qsizetype start : cut.starts)
+        if (start > 0 && tokens[size_t(start - 1)].kind != TsqlStatementToken::End && is(flat.at(start), "with")) {
+            out << errorPiece("42000", 319,
+                              QStringLiteral("Incorrect syntax near the keyword 'with'. If this statement is a common "
+                                             "table expression, an xmlnamespaces clause or a change tracking context "
+                                             "clause, the previous statement must be terminated with a semicolon."));
+            return false;
+        }
     bool separated = true;
     for (qsizetype start : cut.starts)
         if (start > 0 && tokens[size_t(start - 1)].kind != TsqlStatementToken::End)
@@ -805,9 +815,12 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         out << t;
         return true;
     }
+    if (word(0, "create") && word(1, "view") && createView(seq, out))
+        return true;
     if (word(0, "create") && word(1, "table")) {
+        const auto computed = computedColumnTypes(seq);
         expressions(seq);
-        if (createTable(seq, out))
+        if (createTable(seq, out, false, computed))
             return true;
     }
     if (word(0, "create") && (word(1, "index") || word(2, "index") || word(3, "index"))) {

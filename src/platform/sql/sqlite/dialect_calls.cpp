@@ -185,7 +185,7 @@ void serverFunctions(Seq &seq)
             else if (w == u"@@trancount")
                 n = Node::raw(QStringLiteral("tsql_trancount()"));
             else if (w == u"@@error")
-                n = Node::raw(QStringLiteral("0"));
+                n = Node::raw(QStringLiteral("tsql_error()"));
             continue;
         }
         if (i + 1 >= seq.size() || seq.at(i + 1).kind != K::Group)

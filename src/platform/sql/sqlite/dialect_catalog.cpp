@@ -2,6 +2,9 @@
 
 #include "platform/sql/sqlite/dialect_internal.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <sqlite3.h>
 
 namespace sql::sqlite::dialect {
@@ -185,9 +188,68 @@ QHash<QString, QString> Catalog::readColumnTypes(const QString &schema, const QS
     QHash<QString, QString> out;
     for (const Column &c : readColumns(schema, table))
         out.insert(c.name.toLower(), c.type);
+    // The types the translation gave the columns the engine declares none for (a computed
+    // column the engine does not list at all).
+    const QHash<QString, QString> given = commentedColumnTypes(createSql(schema, table));
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        if (out.value(it.key()).isEmpty())
+            out.insert(it.key(), it.value());
     // Kept where the columns themselves were read whole and kept.
     if (Kept *k = kept(schema); k && k->columns.contains(table))
         k->columnTypes.insert(table, out);
+    return out;
+}
+
+QString Catalog::createSql(const QString &schema, const QString &table) const
+{
+    QString out;
+    const QString sql = QStringLiteral("SELECT sql FROM ") + quoteIdent(schema)
+        + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?1)");
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return out;
+    }
+    sqlite3_bind_text16(st, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_TEXT)
+        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+namespace {
+
+constexpr char typesMark[] = "/* column types ";
+
+} // namespace
+
+QString columnTypesComment(const QList<std::pair<QString, QString>> &types)
+{
+    QJsonObject o;
+    for (const auto &[name, type] : types)
+        if (!name.isEmpty() && !type.isEmpty())
+            o.insert(name.toLower(), type);
+    if (o.isEmpty())
+        return QString();
+    // A name holding "*/" would end the comment: JSON writes its '/' escaped as well.
+    QString json = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    json.replace(QStringLiteral("*/"), QStringLiteral("*\\/"));
+    return QLatin1String(typesMark) + json + QStringLiteral(" */");
+}
+
+QHash<QString, QString> commentedColumnTypes(const QString &createSql)
+{
+    QHash<QString, QString> out;
+    const qsizetype at = createSql.indexOf(QLatin1String(typesMark));
+    if (at < 0)
+        return out;
+    const qsizetype from = at + qsizetype(std::strlen(typesMark));
+    const qsizetype to = createSql.indexOf(QStringLiteral(" */"), from);
+    if (to < 0)
+        return out;
+    const QJsonObject o = QJsonDocument::fromJson(createSql.mid(from, to - from).toUtf8()).object();
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        out.insert(it.key(), it.value().toString());
     return out;
 }
 

@@ -262,6 +262,19 @@ Found columnsTwice(const Seq &seq)
 // SELECT DISTINCT ... ORDER BY an item it does not select: the server's 145. An item selects
 // what it is as written, or names an alias or a position; a * selects what the engine would
 // have to look up, and is passed over.
+// The items of the ORDER BY whose first item is at `order`, each without its ASC or DESC.
+QList<Seq> orderByItems(const Seq &query, qsizetype order)
+{
+    qsizetype end = order;
+    while (end < query.size() && !is(query.at(end), "option") && !is(query.at(end), "offset") && !is(query.at(end), "for"))
+        ++end;
+    QList<Seq> items = splitTop(query.mid(order, end - order), ",");
+    for (Seq &item : items)
+        if (!item.isEmpty() && (is(item.last(), "asc") || is(item.last(), "desc")))
+            item.removeLast();
+    return items;
+}
+
 Found distinctOrder(const Seq &query)
 {
     if (query.size() < 2 || !is(query.at(0), "select") || !is(query.at(1), "distinct"))
@@ -285,12 +298,7 @@ Found distinctOrder(const Seq &query)
         if (item.size() == 1 && item.at(0).kind == K::Name)
             selected.insert(lowered(item.at(0).parts.last()));
     }
-    qsizetype end = order;
-    while (end < query.size() && !is(query.at(end), "option") && !is(query.at(end), "offset") && !is(query.at(end), "for"))
-        ++end;
-    for (Seq item : splitTop(query.mid(order, end - order), ",")) {
-        if (!item.isEmpty() && (is(item.last(), "asc") || is(item.last(), "desc")))
-            item.removeLast();
+    for (Seq item : orderByItems(query, order)) {
         if (item.isEmpty() || (item.size() == 1 && item.at(0).kind == K::Number))
             continue;
         if (item.size() >= 3 && is(item.at(item.size() - 2), "collate"))
@@ -561,8 +569,75 @@ Found otherApply(const Seq &seq)
 }
 
 // One level of a statement and the queries in it.
+bool isSetOperator(const Node &n)
+{
+    return is(n, "union") || is(n, "except") || is(n, "intersect");
+}
+
+// The server's 1033: a subquery, a derived table or a common table expression ordered by ORDER
+// BY without TOP, OFFSET or FOR XML (an operand of UNION, EXCEPT or INTERSECT in parentheses
+// is no subquery). The engine would order it and run the statement.
+Found orderedSubquery(const Seq &seq)
+{
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const Node &n = seq.at(i);
+        if (!isQuery(n) || (i > 0 && (isSetOperator(seq.at(i - 1)) || is(seq.at(i - 1), "all")))
+            || (i + 1 < seq.size() && isSetOperator(seq.at(i + 1))))
+            continue;
+        const Seq &q = n.kids;
+        bool ordered = false, limited = false;
+        for (qsizetype k = 0; k < q.size(); ++k) {
+            if (is(q.at(k), "select") && k + 1 < q.size()
+                && (is(q.at(k + 1), "top") || ((is(q.at(k + 1), "distinct") || is(q.at(k + 1), "all")) && k + 2 < q.size() && is(q.at(k + 2), "top"))))
+                limited = true;
+            else if (is(q.at(k), "offset") || is(q.at(k), "for"))
+                limited = true;
+            else if (is(q.at(k), "order") && k + 1 < q.size() && is(q.at(k + 1), "by"))
+                ordered = true;
+        }
+        if (ordered && !limited)
+            return Found{1033, QStringLiteral("The ORDER BY clause is invalid in views, inline functions, derived tables, "
+                                              "subqueries, and common table expressions, unless TOP, OFFSET or FOR XML is "
+                                              "also specified.")};
+    }
+    return {};
+}
+
+// The server's 108: ORDER BY a position the select list does not reach (a * counted out
+// by the engine when it runs).
+Found orderPositions(const Seq &query)
+{
+    if (query.isEmpty() || !is(query.at(0), "select"))
+        return {};
+    qsizetype order = -1;
+    for (qsizetype i = 1; i + 1 < query.size(); ++i)
+        if (is(query.at(i), "order") && is(query.at(i + 1), "by"))
+            order = i + 2;
+    if (order < 0)
+        return {};
+    const QList<Seq> items = selectListItems(query);
+    for (const Seq &item : items)
+        if (item.isEmpty() || isOp(item.last(), "*") || (item.last().kind == K::Name && item.last().parts.last() == u"*"))
+            return {};
+    for (const Seq &item : orderByItems(query, order)) {
+        if (item.size() != 1 || item.at(0).kind != K::Number)
+            continue;
+        bool whole = false;
+        const qint64 position = item.at(0).text.toLongLong(&whole);
+        if (whole && (position < 1 || position > items.size()))
+            return Found{108, QStringLiteral("The ORDER BY position number %1 is out of range of the number of items in "
+                                             "the select list.")
+                                  .arg(item.at(0).text)};
+    }
+    return {};
+}
+
 Found levels(const Seq &seq, bool query, bool closed)
 {
+    if (Found f = orderPositions(seq))
+        return f;
+    if (Found f = orderedSubquery(seq))
+        return f;
     if (Found f = listlessIn(seq))
         return f;
     if (Found f = conditions(seq, query, closed))

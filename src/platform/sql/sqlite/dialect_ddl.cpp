@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace sql::sqlite {
@@ -166,7 +168,39 @@ QString Dialect::Impl::schemaOfCreated(const QString &schema, const QString &tab
     return s.isEmpty() ? QStringLiteral("main") : s;
 }
 
-bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersLater)
+namespace {
+
+// A computed column's definition: name AS (expression); its expression's nodes, else none.
+const Node *computedExpression(const Seq &def)
+{
+    return def.size() >= 3 && is(def.at(1), "as") && def.at(2).kind == K::Group ? &def.at(2) : nullptr;
+}
+
+} // namespace
+
+// A computed column takes its expression's type, as the table's other columns give it (before
+// the statement's expressions are rewritten).
+QList<std::pair<QString, QString>> Dialect::Impl::computedColumnTypes(const Seq &seq) const
+{
+    QList<std::pair<QString, QString>> out;
+    if (seq.size() < 4 || seq.at(3).kind != K::Group)
+        return out;
+    const QList<Seq> defs = splitTop(seq.at(3).kids, ",");
+    Scope columns;
+    columns.types = &types;
+    for (const Seq &d : defs)
+        if (d.size() >= 2 && !isTableConstraint(d) && !computedExpression(d) && d.at(1).kind == K::Word)
+            columns.unqualified.insert(lowered(lastPart(d.at(0))), emit(d.mid(1, d.size() > 2 && d.at(2).kind == K::Group ? 2 : 1)));
+    for (const Seq &d : defs)
+        if (const Node *expression = computedExpression(d)) {
+            const QString type = types.passedType(expression->kids, 0, expression->kids.size(), columns);
+            out.append({lastPart(d.at(0)), type.isEmpty() || type == u"null" ? QLatin1String(untypedExpressionColumn) : type});
+        }
+    return out;
+}
+
+bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersLater,
+                                QList<std::pair<QString, QString>> given)
 {
     // CREATE TABLE name ( definitions ) [ON [PRIMARY]] [TEXTIMAGE_ON ...]
     if (seq.size() < 4 || seq.at(3).kind != K::Group)
@@ -209,11 +243,12 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersL
         outDefs << columnDefinition(d, taken, identity);
         identityTaken = taken;
     }
+    const QString comment = columnTypesComment(given);
     QString table;
     const QString schema = schemaOfName(name);
     table = lastPart(name);
-    Translated t = sqlPiece(QStringLiteral("CREATE TABLE ") + emitNode(name) + QStringLiteral(" (")
-                            + outDefs.join(QStringLiteral(", ")) + u')');
+    Translated t = sqlPiece(QStringLiteral("CREATE TABLE ") + emitNode(name) + (comment.isEmpty() ? QString() : u' ' + comment)
+                            + QStringLiteral(" (") + outDefs.join(QStringLiteral(", ")) + u')');
     t.after = [this, schema, table, seed, triggersLater](ErrorInfo &e) {
         const QString s = schemaOfCreated(schema, table);
         if (seed != 1
@@ -554,6 +589,16 @@ bool Dialect::Impl::insert(Seq &seq, Translated &identityUse) const
     return true;
 }
 
+namespace {
+
+// Whether the nodes name MAX anywhere (a varchar(max) conversion, a column of one).
+bool mentionsMax(const Seq &seq)
+{
+    return std::any_of(seq.cbegin(), seq.cend(), [](const Node &n) { return is(n, "max") || (n.kind == K::Group && mentionsMax(n.kids)); });
+}
+
+} // namespace
+
 bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error)
 {
     // SELECT list INTO t FROM ...: the new table takes the source's declared column types.
@@ -563,6 +608,7 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
     // the engine then compares it with a whole-number column as a number, through an index of
     // the new table. Any other expression's column stays without a type of its own.
     QStringList converted;
+    QList<bool> longText; // an item that may give a text beyond 8000 characters (varchar(max))
     for (Seq item : selectListItems(seq)) {
         itemName(item);
         QString kind;
@@ -572,7 +618,26 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
                 kind = expressionKind(item, 0, item.size(), Scope{});
         }
         converted << (kind == u"tinyint" || kind == u"smallint" || kind == u"int" || kind == u"bigint" ? kind : QString());
+        longText << mentionsMax(item);
     }
+    // Any other expression's column takes the type the server gives it: a whole type where the
+    // typing tells it, a text as varchar(8000) (its length the typing does not count; the
+    // longest a varchar holds but max), else the kind it passes on ("#numeric", "#derived text"
+    // for a text that may be longer), or none it can tell ("#" and untypedExpressionColumn).
+    if (const auto result = types.resultColumns(seq); result.size() == converted.size())
+        for (qsizetype c = 0; c < converted.size(); ++c) {
+            if (!converted.at(c).isEmpty())
+                continue;
+            const QString &kind = result.at(c).second;
+            if (kind == u"derived text")
+                converted[c] = longText.at(c) ? QStringLiteral("#derived text") : QStringLiteral("varchar(8000)");
+            else if ((kindRank(kind) >= 0 && kind != u"numeric") || isDateOrBit(kind))
+                converted[c] = kind;
+            else if (kind == u"numeric")
+                converted[c] = QStringLiteral("#numeric");
+            else
+                converted[c] = u'#' + QLatin1String(untypedExpressionColumn);
+        }
     expressions(seq);
     if (untypedComparison(out))
         return true;
@@ -602,12 +667,17 @@ bool Dialect::Impl::selectIntoTable(const Node &target, const QString &select, c
         return false;
     }
     QStringList defs, names;
+    QList<std::pair<QString, QString>> given;
     for (int i = 0; i < sqlite3_column_count(st); ++i) {
         const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
         const char *d = sqlite3_column_decltype(st, i);
         QString decl = d ? QString::fromUtf8(d) : QString();
         if (!d && converted.size() == sqlite3_column_count(st))
             decl = converted.at(i);
+        if (decl.startsWith(u'#')) {
+            given.append({name, decl.mid(1)});
+            decl.clear();
+        }
         // Back from the stored form to the declared T-SQL type.
         if (decl == u"INTEGER")
             decl = QStringLiteral("int identity");
@@ -630,7 +700,7 @@ bool Dialect::Impl::selectIntoTable(const Node &target, const QString &select, c
     // The rows are copied before the table gets its triggers, and then checked all at once:
     // a copied row's values are mostly in their stored forms already, and a trigger run for
     // every row costs more than the one look at them all.
-    if (!createTable(create, out, true))
+    if (!createTable(create, out, true, given))
         return false;
     const QString schema = schemaOfName(target);
     const QString table = lastPart(target);
@@ -649,6 +719,37 @@ bool Dialect::Impl::selectIntoTable(const Node &target, const QString &select, c
     };
     fill.failed = drop;
     out << fill;
+    return true;
+}
+
+// CREATE VIEW name [(columns)] AS query: the view's columns of expressions take the types their
+// query gives them (the engine declares none), kept in the view's text.
+bool Dialect::Impl::createView(Seq &seq, QList<Translated> &out)
+{
+    qsizetype as = 3;
+    QStringList listed;
+    if (as < seq.size() && seq.at(as).kind == K::Group) {
+        for (const Seq &item : splitTop(seq.at(as).kids, ","))
+            listed << (item.size() == 1 ? lastPart(item.at(0)) : QString());
+        ++as;
+    }
+    if (as + 1 >= seq.size() || !is(seq.at(as), "as") || !is(seq.at(as + 1), "select"))
+        return false;
+    const Seq query = seq.mid(as + 1);
+    types.newStatement(query);
+    QList<std::pair<QString, QString>> columns = types.resultColumns(query, listed);
+    for (auto &[name, type] : columns)
+        if (type.isEmpty() || type == u"null")
+            type = QLatin1String(untypedExpressionColumn);
+    const QString comment = columnTypesComment(columns);
+    const QString prefix = emit(seq.mid(0, as + 1));
+    expressions(seq);
+    if (untypedComparison(out))
+        return true;
+    QString sql = emit(seq);
+    if (!comment.isEmpty() && sql.startsWith(prefix))
+        sql = prefix + u' ' + comment + sql.mid(prefix.size());
+    out << sqlPiece(sql);
     return true;
 }
 

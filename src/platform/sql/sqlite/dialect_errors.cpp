@@ -77,6 +77,11 @@ void translateError(ErrorInfo &error, int sqliteCode)
     static const QRegularExpression subqueryColumns(QStringLiteral(R"(^sub-select returns \d+ columns - expected 1$)"));
     // A column named with a qualifier: x.col, or db.x.col as the engine reads it.
     static const QRegularExpression qualifiedColumn(QStringLiteral(R"(^no such column: (?:[^.]*\.)*([^.]+)\.([^.]+)$)"));
+    static const QRegularExpression orderNotSelected(QStringLiteral(R"(^\d+\w\w ORDER BY term does not match any column in the result set$)"));
+    static const QRegularExpression setColumns(QStringLiteral(R"(^SELECTs to the left and right of \w+( ALL)? do not have the same number of result columns$)"));
+    // The engine names the term out of range, not its number: the statement's check
+    // (orderPositions) names it first where it can.
+    static const QRegularExpression orderPosition(QStringLiteral(R"(^\d+\w\w ORDER BY term out of range)"));
     QRegularExpressionMatch r;
     if ((r = qualifiedColumn.match(m)).hasMatch() && !namesTable(error.statement, r.captured(1))) {
         // The qualifier is no table, alias or common table expression of the statement.
@@ -156,6 +161,30 @@ void translateError(ErrorInfo &error, int sqliteCode)
         error.sqlState = QStringLiteral("42000");
         error.nativeError = 174;
         m = QStringLiteral("The %1 function requires a different number of arguments.").arg(r.captured(1));
+    } else if (orderNotSelected.match(m).hasMatch()) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 104;
+        m = QStringLiteral("ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT "
+                           "or EXCEPT operator.");
+    } else if (setColumns.match(m).hasMatch()) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 205;
+        m = QStringLiteral("All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number "
+                           "of expressions in their target lists.");
+    } else if ((r = orderPosition.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 108;
+        m = QStringLiteral("An ORDER BY position number is out of range of the number of items in the select list.");
+    } else if (m.startsWith(u"misuse of aggregate")) {
+        // An aggregate in WHERE (147) is found before the statement is prepared: what is left
+        // is an aggregate of an aggregate.
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 130;
+        m = QStringLiteral("Cannot perform an aggregate function on an expression containing an aggregate or a subquery.");
+    } else if (m.startsWith(u"misuse of window function")) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 4108;
+        m = QStringLiteral("Windowed functions can only appear in the SELECT or ORDER BY clauses.");
     } else if (m == u"too many terms in compound SELECT") {
         error.sqlState = QStringLiteral("0A000");
         m = QStringLiteral("The embedded engine does not join so many selects by UNION, EXCEPT or INTERSECT in one "
@@ -235,6 +264,13 @@ bool compileError(const ErrorInfo &error)
     case 8120: // a column outside GROUP BY and every aggregate, in the select list
     case 8121: // ... in HAVING
     case 8127: // ... in ORDER BY
+    case 104: // ORDER BY an item a UNION, EXCEPT or INTERSECT does not select
+    case 108: // ORDER BY a position beyond the select list
+    case 130: // an aggregate of an aggregate
+    case 205: // selects of a UNION, EXCEPT or INTERSECT of different numbers of columns
+    case 319: // a common table expression after a statement not ended by ';'
+    case 1033: // ORDER BY in a subquery without TOP, OFFSET or FOR XML
+    case 4108: // a windowed function outside SELECT and ORDER BY
     case 8623: // no query plan
     case 4193: // a window frame that ends before it begins
     case 4194: // RANGE with a number of rows

@@ -322,6 +322,8 @@ private:
     bool readExists(const QString &schema, const QString &table) const;
     QList<Column> readColumns(const QString &schema, const QString &table) const;
     QHash<QString, QString> readColumnTypes(const QString &schema, const QString &table) const;
+    // The CREATE statement of a table or a view, empty where there is none.
+    QString createSql(const QString &schema, const QString &table) const;
     void record(Answer answer) const;
     mutable QList<Answer> *recording = nullptr;
     mutable QSet<QString> recorded; // kind, schema and table of the answers recorded
@@ -334,6 +336,17 @@ private:
     mutable QHash<QString, sqlite3_stmt *> versionQueries; // "schema\tpragma" -> the kept query
     mutable QHash<QString, sqlite3_stmt *> existsQueries;  // schema -> exists()'s kept query
 };
+
+// The types the translation gives the columns of a view, of a table SELECT INTO makes and of
+// a table's computed columns, where the engine declares none (an expression's column): kept in
+// the CREATE statement's text as a comment (columnTypesComment), read back with the columns'
+// declared types (Catalog::columnTypes). Each is a kind the typing passes on (a number kind,
+// "derived text", a date's type, "bit"), or untypedExpressionColumn.
+QString columnTypesComment(const QList<std::pair<QString, QString>> &types);
+QHash<QString, QString> commentedColumnTypes(const QString &createSql);
+// A column of an expression whose server's type the typing cannot tell: a comparison of it is
+// refused in words.
+inline constexpr char untypedExpressionColumn[] = "untyped expression column";
 
 // --- names (dialect_names.cpp) ----------------------------------------------------------------
 
@@ -407,6 +420,10 @@ public:
     // The type a subquery used as a value gives (its one column's), as far as the statement
     // tells it; empty where it does not.
     QString subqueryKind(const Seq &query, const Scope *parent) const;
+    // The columns of a query's result (a view's, SELECT INTO's) by their names in their order,
+    // each with the type it passes on (queryColumns); the column list's names in place of the
+    // query's where given. Empty where the typing cannot name them in their order.
+    QList<std::pair<QString, QString>> resultColumns(const Seq &query, const QStringList &names = {}) const;
     // The type a UNION, EXCEPT or INTERSECT of one column passes on (queryColumns): a number
     // kind, "derived text", "null", untypedUnionColumn, or empty.
     QString unionColumnType(const Seq &query, const Scope *parent) const;
@@ -632,7 +649,11 @@ struct Dialect::Impl {
     // server does, its refusal added to `out`; true then.
     bool untypedComparison(QList<Translated> &out) const;
 
-    bool createTable(dialect::Seq &seq, QList<Translated> &out, bool triggersLater = false);
+    // `given`: the types of columns the engine declares none for (SELECT INTO's expressions).
+    bool createTable(dialect::Seq &seq, QList<Translated> &out, bool triggersLater = false,
+                     QList<std::pair<QString, QString>> given = {});
+    bool createView(dialect::Seq &seq, QList<Translated> &out);
+    QList<std::pair<QString, QString>> computedColumnTypes(const dialect::Seq &seq) const;
     QString schemaOfCreated(const QString &schema, const QString &table) const;
     bool createIndex(dialect::Seq &seq, QList<Translated> &out);
     bool dropTable(dialect::Seq &seq, QList<Translated> &out);

@@ -4,6 +4,7 @@
 
 #include "platform/sql/sqlite/dialect_internal.h"
 
+#include "platform/sql/sqlite/date_time.h"
 #include "platform/sql/sqlite/functions.h"
 
 #include <algorithm>
@@ -62,6 +63,26 @@ void StatementTypes::typedExpressions(Seq &seq, const Scope *parent) const
     typedLevel(seq, ownTables ? scopeOf(seq, parent) : (parent ? *parent : Scope()));
 }
 
+namespace {
+
+// Where the query of selects joined by UNION, EXCEPT or INTERSECT that an INSERT puts into its
+// table, or a statement gives after its common table expressions, begins; 0 where it has none.
+qsizetype combinedQuery(const Seq &seq)
+{
+    if (seq.isEmpty() || !(is(seq.at(0), "insert") || is(seq.at(0), "with")))
+        return 0;
+    for (qsizetype i = 1; i < seq.size(); ++i) {
+        if (is(seq.at(i), "select"))
+            return combinesSelects(seq.mid(i)) ? i : 0;
+        if (is(seq.at(i), "values") || is(seq.at(i), "exec") || is(seq.at(i), "execute") || is(seq.at(i), "update")
+            || is(seq.at(i), "delete"))
+            return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 void StatementTypes::typedStatement(Seq &seq, QHash<QString, QString> *dates) const
 {
     newStatement(seq);
@@ -76,6 +97,19 @@ void StatementTypes::typedStatement(Seq &seq, QHash<QString, QString> *dates) co
         dates->clear();
         if (!seq.isEmpty() && is(seq.at(0), "select") && !combinesSelects(seq))
             *dates = dateColumnsOf(seq, scope());
+    }
+    // The UNION, EXCEPT or INTERSECT an INSERT puts into its table, or a statement after its
+    // common table expressions gives, is typed as the same query alone is: its columns by the
+    // server's precedence over its selects.
+    if (const qsizetype query = combinedQuery(seq); query > 0) {
+        Seq head = seq.mid(0, query);
+        Seq tail = seq.mid(query);
+        for (Node &n : head)
+            if (n.kind == K::Group)
+                typedExpressions(n.kids, nullptr);
+        typedLevel(tail, scopeOf(tail, nullptr));
+        seq = head + tail;
+        return;
     }
     const bool ownTables = std::any_of(seq.cbegin(), seq.cend(), [](const Node &n) {
         return is(n, "from") || is(n, "update");
@@ -427,6 +461,8 @@ QString untypedValue(const Seq &seq, qsizetype from, qsizetype to, const Scope &
             if (isDateOrBit(type))
                 return QStringLiteral("a UNION of a %1 as a value").arg(type);
         }
+        if (n.kind != K::Group && columnType(n, scope) == QLatin1String(untypedExpressionColumn))
+            return QStringLiteral("%1, a column of an expression whose type it cannot tell").arg(emitNode(n));
         if (n.kind != K::Group && columnType(n, scope) == QLatin1String(untypedUnionColumn))
             return QStringLiteral("%1, a column of a UNION whose selects give it types it cannot put together")
                 .arg(emitNode(n));
@@ -1308,6 +1344,32 @@ void textValueToNumber(Seq &seq, qsizetype at, const QString &kind)
         convertText(seq, Comparand{at, at + 1, Comparand::TextLiteral, {}, {}}, kind);
 }
 
+namespace {
+
+// A date literal as the server converts it to the type: a datetime's time rounded to 1/300 s,
+// a smalldatetime's to the minute (29.998 s down, 29.999 s up), a date's cut to its day; in
+// the form the type's columns keep. Empty where it falls outside the type's range (its
+// conversion then gives the server's error as written).
+QString storedLiteral(const QDateTime &parsed, const QString &type)
+{
+    if (!parsed.isValid())
+        return QString();
+    if (type == u"date")
+        return dateOnly(parsed.date());
+    QDateTime dt = datetimePrecision(parsed);
+    if (type == u"smalldatetime") {
+        const int within = dt.time().second() * 1000 + dt.time().msec();
+        dt = dt.addMSecs(within >= 29999 ? 60000 - within : -within);
+        if (dt < QDateTime(QDate(1900, 1, 1), QTime(0, 0)) || dt > QDateTime(QDate(2079, 6, 6), QTime(23, 59)))
+            return QString();
+    }
+    if (dt.date().year() < 1753 || dt.date().year() > 9999)
+        return QString();
+    return canonicalDateTime(dt);
+}
+
+} // namespace
+
 // A datetime, smalldatetime, date or bit column compared with a text: the server converts the
 // text to the column's type (the type's precedence over every text), and fails where it is
 // no date (241) or none in the type's range (242), in the session's date format (mdy), or no
@@ -1353,9 +1415,13 @@ void StatementTypes::datesComparedWithTexts(Seq &seq, const Scope &scope) const
         } else if (to - from == 1 && in.at(from).kind == K::String) {
             if (type != u"bit" && !always) {
                 bool ok = false;
-                parseDateTime(literalText(in.at(from)), 0, &ok);
-                if (ok)
+                const QDateTime dt = parseDateTime(literalText(in.at(from)), 0, &ok);
+                if (ok) {
+                    // As the server converts it: rounded to the type's precision.
+                    if (const QString stored = storedLiteral(dt, type); !stored.isEmpty())
+                        in[from] = Node::string(stored);
                     return 0;
+                }
             }
         } else if (kind != u"text") {
             return 0;

@@ -840,6 +840,21 @@ QString StatementTypes::passedType(const Seq &seq, qsizetype from, qsizetype to,
     return isDateOrBit(date) ? date : QString();
 }
 
+QList<std::pair<QString, QString>> StatementTypes::resultColumns(const Seq &query, const QStringList &names) const
+{
+    if (query.isEmpty() || !is(query.at(0), "select"))
+        return {};
+    bool ordered = true;
+    QList<std::pair<QString, QString>> out = queryColumns(query, nullptr, &ordered);
+    if (!names.isEmpty()) {
+        if (!ordered || names.size() != out.size())
+            return {};
+        for (qsizetype c = 0; c < out.size(); ++c)
+            out[c].first = names.at(c);
+    }
+    return out;
+}
+
 // The columns of a derived table whose type its query tells, by their names: the kind of
 // each ("derived text" for a text).
 QHash<QString, QString> StatementTypes::derivedColumns(const Seq &query, const Scope *parent) const

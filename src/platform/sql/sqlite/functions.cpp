@@ -218,6 +218,10 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
     sqlite3_create_function_v2(
         db, "tsql_trancount", 0, SQLITE_UTF8, nullptr,
         [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_int(c, 0); }, nullptr, nullptr, nullptr);
+    // @@ERROR likewise: the embedded engine's connection keeps its last statement's error.
+    sqlite3_create_function_v2(
+        db, "tsql_error", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_int(c, 0); }, nullptr, nullptr, nullptr);
     auto *name = new QString(serverName);
     sqlite3_create_function_v2(db, "tsql_servername", 0, det, name, fnServerName, nullptr, nullptr,
                                [](void *p) { delete static_cast<QString *>(p); });

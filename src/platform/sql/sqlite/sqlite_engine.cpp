@@ -407,6 +407,8 @@ private:
     QStringList savepoints_; // SAVE TRAN names, the latest last (SQLite's savepoint tsql_save_<index>)
     QString outerName_;      // the name the outermost BEGIN TRAN gave its transaction
     int tranCount() const { return explicitDepth_ + (implicitOpen_ ? 1 : 0); }
+    // @@ERROR: the number of the last statement's error, 0 after one that succeeded.
+    int lastError_ = 0;
     void transactionsEnded()
     {
         explicitDepth_ = 0;
@@ -887,6 +889,12 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
             sqlite3_result_int(c, static_cast<SqliteConnection *>(sqlite3_user_data(c))->tranCount());
         },
         nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db_, "tsql_error", 0, SQLITE_UTF8, this,
+        [](sqlite3_context *c, int, sqlite3_value **) {
+            sqlite3_result_int(c, static_cast<SqliteConnection *>(sqlite3_user_data(c))->lastError_);
+        },
+        nullptr, nullptr, nullptr);
     checkBlocking_ = settings.reportBlockingReads || blockingCheckFromEnvironment();
     static QAtomicInt numbered;
     name_ = settings.name.isEmpty() ? QStringLiteral("#") + QString::number(numbered.fetchAndAddRelaxed(1) + 1) : settings.name;
@@ -1307,12 +1315,14 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         error = pieces.first().error;
         error.statement = statement;
         error.endsBatch = true;
+        lastError_ = error.nativeError;
         return false;
     }
     QHash<int, QList<Translated>> compiled;
     if (!compileBatch(pieces, statement, compiled, error)) {
         error.statement = statement;
         error.endsBatch = true;
+        lastError_ = error.nativeError;
         return false;
     }
     schemaChanged_ = false;
@@ -1323,6 +1333,15 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
     // transaction back). The batch reports its first error.
     ErrorInfo first;
     int failedStatement = -1;
+    // @@ERROR: 0 once a statement has succeeded, the error's number once one failed.
+    int reached = -1;
+    bool reachedFailed = false;
+    const auto statementEnded = [&] {
+        if (reached >= 0 && !reachedFailed)
+            lastError_ = 0;
+        reachedFailed = false;
+    };
+    const auto batchEnds = qScopeGuard(statementEnded);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         // A statement compiled with the batch runs as compiled while no statement before it
         // changed what the catalog says; else it is translated again as the batch reaches it.
@@ -1344,18 +1363,25 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
             break;
         } else if (pieces.at(i).statement == failedStatement) {
             continue; // the rest of a statement that failed
-        } else if (pastDeadline()) {
-            // The time limit bounds the whole batch, its statements that each take a moment too.
-            timedOut_ = true;
-            timeLimitCause_ = statementCancelled;
-            return false;
         } else {
+            if (pieces.at(i).statement != reached) {
+                statementEnded();
+                reached = pieces.at(i).statement;
+            }
+            if (pastDeadline()) {
+                // The time limit bounds the whole batch, its statements that each take a moment too.
+                timedOut_ = true;
+                timeLimitCause_ = statementCancelled;
+                return false;
+            }
             bool endsBatch = false;
             error.clear();
             if (runPiece(pieces.at(i), statement, result, error, endsBatch))
                 continue;
             error.endsBatch = endsBatch;
         }
+        lastError_ = error.nativeError;
+        reachedFailed = true;
         if (timedOut_)
             return false;
         if (xactAbort_ || abortsTransaction(error)) {
@@ -1439,7 +1465,11 @@ bool SqliteConnection::compileBatch(const QList<Translated> &pieces, const QStri
                 if (rc != SQLITE_OK) {
                     ErrorInfo e;
                     setError(e, rc, statement);
-                    if (compileError(e)) {
+                    // Whatever the engine cannot prepare the server cannot compile, but a
+                    // table not there yet (the server defers its statement) and, where the
+                    // batch changes tables, what the change may make right.
+                    const bool unprepared = (rc & 0xff) == SQLITE_ERROR && e.nativeError != 208 && !tablesChange;
+                    if (compileError(e) || unprepared) {
                         error = e;
                         return false;
                     }
