@@ -1163,12 +1163,16 @@ KnihaPlatieb Uctovanie::rozuctuj()
                 platby.push_back(std::move(p));
             continue;
         }
+        // The numbers it pays by its invoice and the cash desk are one group with the documents
+        // it reaches: a document of one of them that is gone shared it with the others.
+        QStringList cislaPlatby;
         if (const auto f = faktury_.constFind(r.faktura); !r.faktura.isEmpty() && f != faktury_.cend()) {
             const bool oboch = f->oboch;
             for (const bool z : {false, true}) {
                 const CislaStlpca &c = z ? f->zmluva : f->objed;
                 if (c.cisla.isEmpty() || !(c.zoznam ? f->stavU : f->uhradena))
                     continue;
+                cislaPlatby += c.cisla;
                 const bool aj1105 = c.zoznam && !oboch;
                 zFaktury(*f, z, [&](int d) { return naRiadku(d) && (aj1105 || !je1105(d)); }, p.doklady);
             }
@@ -1180,11 +1184,13 @@ KnihaPlatieb Uctovanie::rozuctuj()
         if (!r.pokladna.isEmpty()) {
             if (p.doklady.empty())
                 p.druh = 4;
-            spojCisla({r.pokladna});
+            cislaPlatby << r.pokladna;
             for (const int d : dokladyPod(poukazky_, r.pokladnaKluc))
                 if (kniha_.doklady[d].agenda == platobne && (je1105(d) ? rok1105_ : naRiadku(d)))
                     pridaj(p.doklady, d, 0);
         }
+        if (!cislaPlatby.isEmpty())
+            spojCisla(cislaPlatby, p.doklady);
         if (!p.doklady.empty()) {
             platiInak(r);
             platby.push_back(std::move(p));
