@@ -7,7 +7,7 @@ BUILD="${OBJEDNAVKY_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbcinst libsqliteodbc
+  libicu-dev libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbcinst libsqliteodbc
   libzip-dev zipcmp zipmerge ziptool
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -43,12 +43,29 @@ qint64 naCenty(qint64 desatinyTisicin)
     return (desatinyTisicin >= 0 ? desatinyTisicin + 50 : desatinyTisicin - 50) / 100;
 }
 
+// A text without the blanks (spaces) after it, or around it, as the statements' RTrim and
+// LTrim take them: a tab, a line break or a non-breaking space stays, and counts.
 QString vpravoOrezane(const QString &s)
 {
     qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
+    while (n > 0 && s.at(n - 1) == u' ')
         --n;
     return s.left(n);
+}
+
+QString orezaneMedzery(const QString &s)
+{
+    qsizetype od = 0;
+    while (od < s.size() && s.at(od) == u' ')
+        ++od;
+    return vpravoOrezane(s.mid(od));
+}
+
+// A number, an invoice's id or a partner as the statements compare it: without the blanks
+// around it, and then as the collation weighs it (sql::collationKey: case and width aside).
+QString klucCisla(const QString &s)
+{
+    return sql::collationKey(orezaneMedzery(s));
 }
 
 // A column's value as the statements compare it: blanks on the right aside, in capitals.
@@ -90,9 +107,9 @@ qint64 poradieZapisu(const QString &tmst)
 // A row's texts as the statements compare them, read without a variant for each: a text of
 // ASCII (nearly every key, number and code is one) straight from the row's bytes, any other
 // value as it converts; the same either way.
-bool medzera(char z) // QChar::isSpace() of an ASCII character
+bool medzera(char z) // a blank, as the statements trim
 {
-    return z == ' ' || (z >= '\t' && z <= '\r');
+    return z == ' ';
 }
 
 bool asciiText(const sql::Select &q, int i, std::string_view &t)
@@ -127,36 +144,30 @@ QString latin1(std::string_view t)
     return QString::fromLatin1(t.data() ? t.data() : "", qsizetype(t.size()));
 }
 
-// An ASCII text in capitals.
-QString velkymi(std::string_view t)
-{
-    QString s(qsizetype(t.size()), Qt::Uninitialized);
-    char16_t *z = reinterpret_cast<char16_t *>(s.data());
-    for (const char c : t)
-        *z++ = char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return s;
-}
-
-// value(i).toString().trimmed()
+// value(i).toString() without the blanks around it
 QString orezanyText(const sql::Select &q, int i)
 {
     std::string_view t;
-    return asciiText(q, i, t) ? latin1(orezane(t)) : q.value(i).toString().trimmed();
+    return asciiText(q, i, t) ? latin1(orezane(t)) : orezaneMedzery(q.value(i).toString());
 }
 
-// akoStlpec(value(i)): blanks on the right aside, in capitals
-QString stlpecVelkymi(const sql::Select &q, int i)
+// value(i) as klucCisla compares it; `vpravo`: blanks on the right aside only.
+QString klucStlpca(const sql::Select &q, int i, bool vpravo = false)
 {
     std::string_view t;
-    return asciiText(q, i, t) ? velkymi(orezaneVpravo(t)) : akoStlpec(q.value(i));
+    if (asciiText(q, i, t))
+        return sql::collationKey(latin1(vpravo ? orezaneVpravo(t) : orezane(t)));
+    const QString v = q.value(i).toString();
+    return vpravo ? sql::collationKey(v) : klucCisla(v);
 }
 
-// value(i).toString().trimmed().toUpper()
-QString orezanyVelkymi(const sql::Select &q, int i)
+// A partner (rodcis, ico) as the statements compare it; a NULL equals no partner, not even
+// another NULL (`ziadny`, the side's own mark no key is).
+QString partnerStlpca(const sql::Select &q, int i, bool vpravo, QStringView ziadny)
 {
-    std::string_view t;
-    return asciiText(q, i, t) ? velkymi(orezane(t)) : q.value(i).toString().trimmed().toUpper();
+    return q.isNull(i) ? ziadny.toString() : klucStlpca(q, i, vpravo);
 }
+
 
 // Appends a column's value as the statements compare it (akoStlpec: blanks on the right aside,
 // in capitals) to `ciel`, a NULL as nothing (`jeNull` set); false, with nothing appended, for
@@ -198,10 +209,12 @@ private:
     QString text_;
 };
 
-// The numbers a pairing column names: a list's elements each trimmed (an empty one names
-// nothing, one named twice once), or the one number.
+// The numbers a pairing column names: a list's elements each trimmed of blanks (an empty one
+// names nothing, one named twice once), or the one number; each as written (`cisla`) and as
+// compared (`kluce`, klucCisla).
 struct CislaStlpca {
     QStringList cisla;
+    QStringList kluce;
     bool zoznam = false;
     QString jedno; // the one number as it compares with a document's: objed trimmed on the right only
 };
@@ -212,18 +225,26 @@ CislaStlpca cislaStlpca(const QString &text, bool zmluva)
     if (text.contains(u',')) {
         c.zoznam = true;
         for (const QString &e : text.split(u','))
-            if (const QString n = e.trimmed().toUpper(); !n.isEmpty() && !c.cisla.contains(n))
+            if (const QString n = orezaneMedzery(e), k = sql::collationKey(n); !n.isEmpty() && !c.kluce.contains(k)) {
                 c.cisla << n;
-    } else if (!text.trimmed().isEmpty()) {
-        c.cisla << text.trimmed().toUpper();
-        c.jedno = zmluva ? text.trimmed().toUpper() : vpravoOrezane(text).toUpper();
+                c.kluce << k;
+            }
+    } else if (const QString n = orezaneMedzery(text); !n.isEmpty()) {
+        c.cisla << n;
+        c.kluce << sql::collationKey(n);
+        c.jedno = zmluva ? c.kluce.constFirst() : sql::collationKey(text);
     }
     return c;
 }
 
+// A partner's mark where it is NULL: a document's and an invoice's differ, so that neither
+// equals anything.
+const QString bezPartneraDokladu = QStringLiteral("\x02d"), bezPartneraFaktury = QStringLiteral("\x02f");
+
 struct Doklad {
-    QString cisloVpravo; // the number trimmed on the right only, in capitals
-    QString partner;
+    QString cisloVpravo; // the number trimmed on the right only, as compared (klucCisla)
+    QString cisloKluc;   // the number trimmed, as compared
+    QString partner;     // as compared, or bezPartneraDokladu
     QString riadok;      // the budget key as the postings' six columns hold it
     bool centrum1105 = false;
     qint64 suma = 0;     // its amount, nothing below zero
@@ -255,7 +276,8 @@ struct Rozpis {
     QString riadok;
     bool centrum1105 = false;
     qint64 suma = 0;
-    QString faktura, pokladna; // the journal line's invoice, and the voucher number its cash-desk link names
+    QString faktura, pokladna; // the journal line's invoice (as compared), and the voucher number its cash-desk link names
+    QString pokladnaKluc;      // that number as compared
 };
 
 // A candidate of a payment: the document and the place its number has in what names it.
@@ -342,8 +364,10 @@ private:
     QHash<QString, std::vector<int>> poukazky_;       // by the number a cash-desk line names: the vouchers
     bool rok1105_ = false;
     std::vector<qint64> zFaktur_;
+    std::vector<qint64> zRozpisov_; // what the postings credited each document
     std::vector<int> rodic_;
-    QHash<QString, int> uzlyCisel_; // a number's node among the groups' (after the documents')
+    QHash<QString, int> uzlyCisel_; // a number's node among the groups' (after the documents'), by the number as compared
+    QHash<QString, QString> cislaUzlov_; // each such number as first written
     bool ohranicene_ = false;         // the reads are bounded by the work tables below
     bool textoveCisla_ = false;       // a number of them may be an order's as a text alone
     QStringList tabulky_;             // the work tables made, dropped at the end
@@ -426,12 +450,12 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     // Those invoices are followed here, not in the database: by each number they name, the
     // invoices (their ids as read), and by each invoice, its numbers. An invoice's id and a
     // number are one as the work tables' values are (blanks around them and case aside).
-    const auto kluc = [](const QString &x) { return x.trimmed().toUpper(); };
+    const auto kluc = [](const QString &x) { return klucCisla(x); };
     QHash<QString, QStringList> fakturyCisla, cislaFaktury;
     for (auto it = zoznamy.cbegin(); it != zoznamy.cend(); ++it) {
         cislaFaktury[kluc(it.key())] += *it;
         for (const QString &n : *it)
-            fakturyCisla[n] << it.key();
+            fakturyCisla[kluc(n)] << it.key();
     }
     // The work tables the reads are bounded by, each value with the round of the closure that
     // reached it (k): the numbers (trimmed), the invoices' ids, the journal lines' ids. What they
@@ -442,7 +466,7 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     for (const QString &c : semena)
         if (const QString n = kluc(c); !n.isEmpty() && !znameCisla.contains(n)) {
             if (!zdroj_ || !zdroj_->pokryte.contains(n))
-                zaciatok << u'(' + sql::quote(n) + QStringLiteral(",0)");
+                zaciatok << u'(' + sql::quote(orezaneMedzery(c)) + QStringLiteral(",0)");
             znameCisla.insert(n);
         }
     noveCisla = znameCisla;
@@ -472,7 +496,7 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
     // What each round reached: numbers, invoices, journal lines, and whether a number is a
     // voucher's ("P" and a variable symbol: the cash-desk lines are looked at only for those).
     int noveC = int(znameCisla.size()), noveF = 0, noveR = 0;
-    const auto jePokladna = [](const QString &n) { return n.startsWith(u'P', Qt::CaseInsensitive); };
+    const auto jePokladna = [](const QString &n) { return n.startsWith(u'P') || n.startsWith(u'\x01'); };
     bool pokladna = std::any_of(znameCisla.cbegin(), znameCisla.cend(), jePokladna);
     for (int kolo = 0; noveC > 0 || noveF > 0 || noveR > 0; ++kolo) {
         const QString k = QString::number(kolo), dalsie = QString::number(kolo + 1);
@@ -567,9 +591,9 @@ bool Uctovanie::uzavri(const QSet<QString> &semena)
                 }
         for (const QString &f : std::as_const(noveFaktury))
             for (const QString &c : cislaFaktury.value(f))
-                if (!znameCisla.contains(c)) {
-                    znameCisla.insert(c);
-                    cisla.insert(c);
+                if (const QString kc = kluc(c); !znameCisla.contains(kc)) {
+                    znameCisla.insert(kc);
+                    cisla.insert(kc);
                     dalsieCisla << u'(' + sql::quote(c) + u',' + dalsie + u')';
                 }
         if (!naplnTabulku(fakturyTabulka, QStringLiteral("f, k"), dalsieFaktury) || !naplnTabulku(cislaTabulka, QStringLiteral("c, k"), dalsieCisla))
@@ -709,19 +733,20 @@ bool Uctovanie::citajDoklady()
                 }
             }
             Doklad d;
-            d.cisloVpravo = stlpecVelkymi(q, 2);
-            d.partner = stlpecVelkymi(q, 3);
+            d.cisloVpravo = klucStlpca(q, 2, true);
+            d.cisloKluc = klucStlpca(q, 2);
+            d.partner = partnerStlpca(q, 3, true, bezPartneraDokladu);
             d.riadok = bezKodu ? QStringLiteral("\x01") : ascii ? posledny.text(klucLatin) : kluc;
             d.centrum1105 = orezanyText(q, 5 + hs) == u"1105";
             d.suma = std::max<qint64>(centy(q.value(4)), 0);
             const QString tmst = q.text(1);
             d.poradie = poradieZapisu(tmst);
             const int i = int(doklady_.size());
-            const QString cislo = d.cisloVpravo.trimmed();
+            const QString cislo = orezanyText(q, 2);
+            if (!cislo.isEmpty())
+                podlaCisla_[d.cisloKluc].push_back(i);
             doklady_.push_back(std::move(d));
             kniha_.podlaKluca[std::size_t(a)].insert(tmst, i);
-            if (!cislo.isEmpty())
-                podlaCisla_[cislo].push_back(i);
             kniha_.doklady.push_back({.agenda = a, .tmst = tmst, .cislo = cislo});
         }
     }
@@ -738,15 +763,15 @@ bool Uctovanie::citajFaktury()
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
             Faktura f;
-            f.id = orezanyText(q, 1);
+            f.id = klucStlpca(q, 1);
             f.objed = cislaStlpca(q.text(2), false);
             f.zmluva = cislaStlpca(q.text(3), true);
-            f.partner = orezanyVelkymi(q, 4);
+            f.partner = partnerStlpca(q, 4, false, bezPartneraFaktury);
             const QVariant spolu = q.value(5);
             f.spolu = centy(spolu);
             f.spoluPresne = desatinyTisicin(spolu);
             f.uhradena = !Suma::zHodnoty(q.value(6), Suma::Databaza).jeNula();
-            f.stavU = orezanyVelkymi(q, 7) == u"U";
+            f.stavU = klucStlpca(q, 7) == u"U";
             if (const auto it = faktury_.find(f.id); it != faktury_.end()) {
                 *it = std::move(f);
             } else {
@@ -766,8 +791,8 @@ bool Uctovanie::citajFaktury()
         Faktura &f = *it;
         for (const bool z : {false, true}) {
             const CislaStlpca &c = z ? f.zmluva : f.objed;
-            for (int m = 0; m < c.cisla.size(); ++m)
-                for (const int d : dokladyPod(podlaCisla_, c.cisla.at(m)))
+            for (int m = 0; m < c.kluce.size(); ++m)
+                for (const int d : dokladyPod(podlaCisla_, c.kluce.at(m)))
                     if ((kniha_.doklady[d].agenda == zmluvy) == z && doklady_[d].partner == f.partner
                         && (c.zoznam || z || doklady_[d].cisloVpravo == c.jedno))
                         f.menovane.push_back({z, d, c.zoznam ? m : 0});
@@ -834,7 +859,7 @@ bool Uctovanie::citajRozpisy()
                 riadok = QStringLiteral("\x02");
             // What the invoices naming lists are paid in all and on which lines (the rest of
             // the invoices want neither).
-            const QString faktura = orezanyText(q, 6);
+            const QString faktura = klucStlpca(q, 6);
             if (!faktura.isEmpty())
                 if (const auto f = faktury_.constFind(faktura); f != faktury_.cend() && (f->objed.zoznam || f->zmluva.zoznam)) {
                     rozpisyFaktur_[faktura] += desatinyTisicin(q.value(4));
@@ -848,8 +873,10 @@ bool Uctovanie::citajRozpisy()
             r.porro = q.value(3).toInt();
             r.suma = centy(q.value(4));
             r.faktura = faktura;
-            if (const QString c = orezanyVelkymi(q, 7); c.size() > 1)
+            if (const QString c = orezanyText(q, 7); c.size() > 1) {
                 r.pokladna = c;
+                r.pokladnaKluc = klucCisla(c);
+            }
             r.riadok = riadok;
             r.centrum1105 = centrum1105;
             rozpisy_.push_back(std::move(r));
@@ -880,7 +907,7 @@ bool Uctovanie::citajPary()
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next())
             if (const QString c = q.value(4).toString(); !c.isEmpty()) {
-                QStringList &cisla = pary_[rozpisKluc(q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), q.value(3).toInt())];
+                QStringList &cisla = pary_[rozpisKluc(klucCisla(q.value(1).toString()), klucCisla(q.value(2).toString()), q.value(3).toInt())];
                 if (!cisla.contains(c))
                     cisla << c;
             }
@@ -911,11 +938,11 @@ bool Uctovanie::citajPokladnu()
     QSet<QString> nazvane;
     for (const Rozpis &r : rozpisy_)
         if (!r.pokladna.isEmpty())
-            nazvane.insert(r.pokladna);
+            nazvane.insert(r.pokladnaKluc);
     bool centrum = false;
     for (int d = 0; d < int(doklady_.size()); ++d)
-        if (kniha_.doklady[d].agenda == platobne && nazvane.contains(kniha_.doklady[d].cislo)) {
-            poukazky_[kniha_.doklady[d].cislo].push_back(d);
+        if (kniha_.doklady[d].agenda == platobne && nazvane.contains(doklady_[d].cisloKluc)) {
+            poukazky_[doklady_[d].cisloKluc].push_back(d);
             centrum = centrum || doklady_[d].centrum1105;
         }
     // Asked only where a voucher of the centre is reached and not every posting was read.
@@ -959,12 +986,13 @@ void Uctovanie::spoj(const std::vector<Kandidat> &v)
 
 int Uctovanie::uzolCisla(const QString &cislo)
 {
-    const QString c = cislo.trimmed().toUpper();
+    const QString c = klucCisla(cislo);
     if (const auto it = uzlyCisel_.constFind(c); it != uzlyCisel_.cend())
         return *it;
     const int u = int(rodic_.size());
     rodic_.push_back(u);
     uzlyCisel_.insert(c, u);
+    cislaUzlov_.insert(c, orezaneMedzery(cislo));
     return u;
 }
 
@@ -993,7 +1021,7 @@ void Uctovanie::rozdel(std::vector<Kandidat> kandidati, qint64 suma, Podiel co, 
     for (std::size_t i = 0; i < kandidati.size(); ++i) {
         const int d = kandidati[i].doklad;
         qint64 &dostal = co == Podiel::Suma1105 ? zFaktur_[d] : co == Podiel::Fakturovane ? kniha_.doklady[d].fakturovane : kniha_.doklady[d].zaplatene;
-        const qint64 nezaplatene = std::max<qint64>(0, doklady_[d].suma - dostal);
+        const qint64 nezaplatene = std::max<qint64>(0, doklady_[d].suma - dostal - (co == Podiel::Suma1105 ? zRozpisov_[d] : 0));
         const qint64 podiel = i + 1 == kandidati.size() ? zostava : std::clamp<qint64>(zostava, 0, nezaplatene);
         zostava -= podiel;
         dostal += podiel;
@@ -1099,23 +1127,94 @@ KnihaPlatieb Uctovanie::rozuctuj()
     const auto parovane = [&](const Rozpis &r) {
         if (pary_.isEmpty())
             return QStringList();
-        QStringList cisla = pary_.value(rozpisKluc(r.riadokDennika, r.hlavicka, r.porro));
+        QStringList cisla = pary_.value(rozpisKluc(klucCisla(r.riadokDennika), klucCisla(r.hlavicka), r.porro));
         cisla.sort();
         return cisla;
     };
 
-    // The counted postings hand pairs name, by invoice: the totals of centre 1105 leave them out.
-    QHash<QString, qint64> parovaneFaktur;
-    for (const Rozpis &r : rozpisy_)
-        if (!r.faktura.isEmpty() && faktury_.contains(r.faktura) && !parovane(r).isEmpty())
-            parovaneFaktur[r.faktura] += r.suma;
+    // The counted postings with the documents each reaches, by the kind of its widest route.
+    struct Platba {
+        int rozpis;
+        int druh; // 0 one number, 1 both columns, 2 a list, 3 hand pairs, 4 the cash desk alone
+        std::vector<Kandidat> doklady;
+    };
+    std::vector<Platba> platby;
+    // By invoice: its counted postings a hand pair names or that pay a document by any route (its
+    // invoice, a list, the cash desk); a document of centre 1105 takes none of them again as a
+    // share of the invoice's total.
+    QHash<QString, qint64> uhradeneInak;
+    const auto platiInak = [&](const Rozpis &r) {
+        if (!r.faktura.isEmpty() && faktury_.contains(r.faktura))
+            uhradeneInak[r.faktura] += r.suma;
+    };
+    for (int i = 0; i < int(rozpisy_.size()); ++i) {
+        const Rozpis &r = rozpisy_[i];
+        const auto naRiadku = [&](int d) { return doklady_[d].riadok == r.riadok; };
+        Platba p{i, 0, {}};
+        if (const QStringList cisla = parovane(r); !cisla.isEmpty()) {
+            p.druh = 3;
+            platiInak(r);
+            spojCisla(cisla);
+            for (int m = 0; m < cisla.size(); ++m)
+                for (const int d : dokladyPod(dokladyParov_, cisla.at(m)))
+                    if (naRiadku(d) || je1105(d))
+                        pridaj(p.doklady, d, m);
+            if (!p.doklady.empty())
+                platby.push_back(std::move(p));
+            continue;
+        }
+        // The numbers it pays by its invoice and the cash desk are one group with the documents
+        // it reaches: a document of one of them that is gone shared it with the others.
+        QStringList cislaPlatby;
+        if (const auto f = faktury_.constFind(r.faktura); !r.faktura.isEmpty() && f != faktury_.cend()) {
+            const bool oboch = f->oboch;
+            for (const bool z : {false, true}) {
+                const CislaStlpca &c = z ? f->zmluva : f->objed;
+                if (c.cisla.isEmpty() || !(c.zoznam ? f->stavU : f->uhradena))
+                    continue;
+                cislaPlatby += c.cisla;
+                const bool aj1105 = c.zoznam && !oboch;
+                zFaktury(*f, z, [&](int d) { return naRiadku(d) && (aj1105 || !je1105(d)); }, p.doklady);
+            }
+            if (oboch)
+                for (Kandidat &c : p.doklady)
+                    c.miesto = 0;
+            p.druh = oboch ? 1 : (f->objed.zoznam || f->zmluva.zoznam) ? 2 : 0;
+        }
+        if (!r.pokladna.isEmpty()) {
+            if (p.doklady.empty())
+                p.druh = 4;
+            cislaPlatby << r.pokladna;
+            for (const int d : dokladyPod(poukazky_, r.pokladnaKluc))
+                if (kniha_.doklady[d].agenda == platobne && (je1105(d) ? rok1105_ : naRiadku(d)))
+                    pridaj(p.doklady, d, 0);
+        }
+        if (!cislaPlatby.isEmpty())
+            spojCisla(cislaPlatby, p.doklady);
+        if (!p.doklady.empty()) {
+            platiInak(r);
+            platby.push_back(std::move(p));
+        }
+    }
+    std::stable_sort(platby.begin(), platby.end(), [&](const Platba &a, const Platba &b) {
+        const Rozpis &x = rozpisy_[a.rozpis], &y = rozpisy_[b.rozpis];
+        return std::tie(a.druh, x.riadokDennika, x.porro) < std::tie(b.druh, y.riadokDennika, y.porro);
+    });
+    for (const Platba &p : platby)
+        rozdel(p.doklady, rozpisy_[p.rozpis].suma, Podiel::Platba, vsetky);
 
-    // The invoices' totals: shared among the documents of a number (or of both columns), those
-    // outside centre 1105 leaving theirs untaken.
+    // What the postings credited each document, which the totals' shares count as paid.
+    zRozpisov_.resize(std::size_t(n));
+    for (int d = 0; d < n; ++d)
+        zRozpisov_[d] = kniha_.doklady[d].zaplatene;
+
+    // The invoices' totals, each less its counted postings that pay otherwise (uhradeneInak):
+    // shared among the documents of a number (or of both columns), those outside centre 1105
+    // leaving theirs untaken.
     for (const Faktura *pf : vPoradi_) {
         const Faktura &f = *pf;
         const QString &id = f.id;
-        const qint64 suma = std::clamp<qint64>(f.spolu - parovaneFaktur.value(id), std::min<qint64>(0, f.spolu), std::max<qint64>(0, f.spolu));
+        const qint64 suma = std::clamp<qint64>(f.spolu - uhradeneInak.value(id), std::min<qint64>(0, f.spolu), std::max<qint64>(0, f.spolu));
         std::vector<Kandidat> objed, zmluva;
         zFaktury(f, false, vsetky, objed);
         zFaktury(f, true, vsetky, zmluva);
@@ -1135,65 +1234,14 @@ KnihaPlatieb Uctovanie::rozuctuj()
             rozdel(zmluva, suma, Podiel::Suma1105, je1105);
     }
 
-    // The counted postings with the documents each reaches, by the kind of its widest route.
-    struct Platba {
-        int rozpis;
-        int druh; // 0 one number, 1 both columns, 2 a list, 3 hand pairs, 4 the cash desk alone
-        std::vector<Kandidat> doklady;
-    };
-    std::vector<Platba> platby;
-    for (int i = 0; i < int(rozpisy_.size()); ++i) {
-        const Rozpis &r = rozpisy_[i];
-        const auto naRiadku = [&](int d) { return doklady_[d].riadok == r.riadok; };
-        Platba p{i, 0, {}};
-        if (const QStringList cisla = parovane(r); !cisla.isEmpty()) {
-            p.druh = 3;
-            spojCisla(cisla);
-            for (int m = 0; m < cisla.size(); ++m)
-                for (const int d : dokladyPod(dokladyParov_, cisla.at(m)))
-                    if (naRiadku(d) || je1105(d))
-                        pridaj(p.doklady, d, m);
-            if (!p.doklady.empty())
-                platby.push_back(std::move(p));
-            continue;
-        }
-        if (const auto f = faktury_.constFind(r.faktura); !r.faktura.isEmpty() && f != faktury_.cend()) {
-            const bool oboch = f->oboch;
-            for (const bool z : {false, true}) {
-                const CislaStlpca &c = z ? f->zmluva : f->objed;
-                if (c.cisla.isEmpty() || !(c.zoznam ? f->stavU : f->uhradena))
-                    continue;
-                const bool aj1105 = c.zoznam && !oboch;
-                zFaktury(*f, z, [&](int d) { return naRiadku(d) && (aj1105 || !je1105(d)); }, p.doklady);
-            }
-            if (oboch)
-                for (Kandidat &c : p.doklady)
-                    c.miesto = 0;
-            p.druh = oboch ? 1 : (f->objed.zoznam || f->zmluva.zoznam) ? 2 : 0;
-        }
-        if (!r.pokladna.isEmpty()) {
-            if (p.doklady.empty())
-                p.druh = 4;
-            spojCisla({r.pokladna});
-            for (const int d : dokladyPod(poukazky_, r.pokladna))
-                if (kniha_.doklady[d].agenda == platobne && (je1105(d) ? rok1105_ : naRiadku(d)))
-                    pridaj(p.doklady, d, 0);
-        }
-        if (!p.doklady.empty())
-            platby.push_back(std::move(p));
-    }
-    std::stable_sort(platby.begin(), platby.end(), [&](const Platba &a, const Platba &b) {
-        const Rozpis &x = rozpisy_[a.rozpis], &y = rozpisy_[b.rozpis];
-        return std::tie(a.druh, x.riadokDennika, x.porro) < std::tie(b.druh, y.riadokDennika, y.porro);
-    });
-    for (const Platba &p : platby)
-        rozdel(p.doklady, rozpisy_[p.rozpis].suma, Podiel::Platba, vsetky);
     fakturuj();
 
     for (int d = 0; d < n; ++d)
         kniha_.doklady[d].skupina = koren(d);
-    for (auto it = uzlyCisel_.cbegin(); it != uzlyCisel_.cend(); ++it)
-        kniha_.skupinyCisel.insert(it.key(), koren(*it));
+    for (auto it = uzlyCisel_.cbegin(); it != uzlyCisel_.cend(); ++it) {
+        kniha_.skupinyKlucov.insert(it.key(), koren(*it));
+        kniha_.skupinyCisel.insert(cislaUzlov_.value(it.key()), koren(*it));
+    }
     return std::move(kniha_);
 }
 
@@ -1209,14 +1257,14 @@ bool KnihaPlatieb::drzi(const QSet<QString> &cisla) const
     if (vsetko)
         return true;
     for (const QString &c : cisla)
-        if (const QString n = c.trimmed().toUpper(); !n.isEmpty() && !skupinyCisel.contains(n))
+        if (const QString n = klucCisla(c); !n.isEmpty() && !skupinyKlucov.contains(n))
             return false;
     return true;
 }
 
 std::vector<int> KnihaPlatieb::spolocne(const QString &cislo) const
 {
-    const int skupina = skupinyCisel.value(cislo.trimmed().toUpper(), -1);
+    const int skupina = skupinyKlucov.value(klucCisla(cislo), -1);
     std::vector<int> out;
     if (skupina < 0)
         return out;

@@ -5,35 +5,42 @@
 // so inside a write or a run its own uncommitted changes count).
 //
 // The rule:
+// - Numbers, invoices' ids and partners are read as the database reads them: without the
+//   blanks (spaces) around them, a tab, a line break or a non-breaking space counting, and
+//   compared as the office's collation compares (letters' case and width aside, accents not:
+//   sql::collationKey); a document or an invoice whose partner is NULL is no one's partner.
 // - A posting of the year counts when the drawing counts it (zapocitanyRozpis); another pays
 //   nobody.
-// - A counted posting pays, on its own budget line (a document of centre 1105 on any line), the
-//   documents it reaches:
+// - A counted posting pays the documents it reaches, each on the posting's own budget line but
+//   where said:
 //   - through its journal line's invoice of the year: the documents of the invoice's partner
 //     whose number the invoice names (orders, miscellaneous documents and vouchers by objed,
 //     contracts by zmluva; one number, or a list "9301,9302" of numbers each trimmed, or both
 //     columns together); a column naming one number counts once the invoice is paid, a list
-//     once its state is "U". Centre 1105 takes a posting of an invoice only through a list of
-//     an invoice that reaches documents through one column only (it is paid the invoice's
-//     total instead, below);
-//   - through the cash desk: the vouchers "P" + the journal line's variable symbol (in centre
-//     1105 where the year has a posting of the centre);
+//     once its state is "U". A document of centre 1105 takes a posting of an invoice only
+//     through a list of an invoice that reaches documents through one column only, and on the
+//     posting's own line (it is paid the invoice's total instead, below);
+//   - through the cash desk: the vouchers "P" + the journal line's variable symbol (a voucher
+//     of centre 1105 on any line, where the year has a posting of the centre);
 //   - through hand pairs alone where a hand pair names it: the documents of every agenda of
-//     the pairs' numbers.
+//     the pairs' numbers (a document of centre 1105 on any line).
 //   One posting reaching documents by several routes pays them all from its one amount.
 // - The documents a payment reaches share it in order (agenda: orders, contracts,
 //   miscellaneous documents, vouchers; then the place the list or the sorted hand pairs name
 //   their number, none for an invoice reaching documents through both columns; then the order of
 //   entry): each takes up to what is still unpaid of its own amount, the last whatever is left.
 //   So a posting credits exactly its amount, once, over every route together.
-// - Payments are taken in this order: the invoices' totals of centre 1105, then the postings of
-//   invoices naming one number, of invoices reaching documents through both columns, of
-//   invoices naming a list, those hand pairs name, those of the cash desk alone; within one
-//   kind by journal line and posting number.
-// - A document of centre 1105 is paid its invoices' totals, each total less its counted
-//   postings that hand pairs name: an invoice naming one number shares its total among the
-//   documents of that number and partner, one reaching documents through both columns among all
-//   of them; the documents outside the centre leave their shares untaken.
+// - Payments are taken in this order: the postings of invoices naming one number, of invoices
+//   reaching documents through both columns, of invoices naming a list, those hand pairs name,
+//   those of the cash desk alone, within one kind by journal line and posting number; then the
+//   invoices' totals of centre 1105.
+// - A document of centre 1105 is paid its invoices' totals (paid or not), each total less its
+//   counted postings that pay otherwise: those hand pairs name and those that pay a document
+//   by any route above (the cash desk included), so that no posting is paid again as a share of
+//   a total. An invoice naming one number shares what is left of its total among the documents
+//   of that number and partner, one reaching documents through both columns among all of them,
+//   each up to what neither the postings nor the earlier totals gave it; the documents outside
+//   the centre leave their shares untaken. So no total is credited beyond its amount either.
 //
 // - What is invoiced to a document is shared by the same rule (each document up to what is
 //   still uninvoiced of its amount, the last whatever is left), in this order: the year's
@@ -58,7 +65,7 @@ struct KnihaPlatieb {
     struct Doklad {
         int agenda = 0;   // the agenda's place: 0 orders, 1 contracts, 2 miscellaneous, 3 vouchers
         QString tmst;     // its key
-        QString cislo;    // its number, trimmed, in capitals
+        QString cislo;    // its number, trimmed of blanks
         qint64 zaplatene = 0; // what the payments credit it, in cents
         qint64 fakturovane = 0; // what the invoices give it, in cents
         int skupina = -1;     // the documents sharing a payment with one another are of one group
@@ -66,8 +73,11 @@ struct KnihaPlatieb {
     std::vector<Doklad> doklady;
     // The place in `doklady` of an agenda's document by its key, for each agenda in its order.
     std::vector<QHash<QString, int>> podlaKluca;
-    // The group of each number a document bears or a payment names (trimmed, in capitals).
+    // The group of each number a document bears or a payment names (trimmed of blanks, as first
+    // written), and of each such number as the collation weighs it (sql::collationKey), which
+    // the lookups below take.
     QHash<QString, int> skupinyCisel;
+    QHash<QString, int> skupinyKlucov;
     // Of every document of the year; else of those the payments reaching the documents of the
     // numbers asked for reach in turn (every number of skupinyCisel).
     bool vsetko = true;

@@ -183,4 +183,44 @@ TEST_F(EachPostingCreditedOnce, EachPostingCreditedOnceAfterAWriteThatFiresNoTri
     EXPECT_NEAR(col(druh, QStringLiteral("zvysp_dan"), K2).toDouble(), 380, 0.001);
 }
 
+// A posting that pays a miscellaneous document through its invoice's list and a voucher through
+// the cash desk is shared anew when either document is deleted in the register: the one left
+// takes the whole posting in the delete itself, even though no document of the deleted one's
+// number is left to tie them. Miscellaneous document N-2 of 100 and voucher P91 of 300 on one
+// line; invoice "N-2,9301" in state U; its journal line is the cash desk's of symbol 91, its one
+// posting of 400. Before: N-2 takes 100 (its kind first), P91 the 300 left. After the delete of
+// one, the other is the last the posting reaches and takes all 400.
+TEST_F(EachPostingCreditedOnce, ADeleteSharesACashDeskPostingAnewWithTheDocumentsItsInvoiceLists)
+{
+    const struct {
+        const char *zmazany, *zostava;
+        QString klucZmazaneho, klucZostava;
+    } pripadyVymazu[] = {{"platobne", "rozne", K1, K2}, {"rozne", "platobne", K2, K1}};
+    for (const auto &c : pripadyVymazu) {
+        const QString zmazany = QLatin1String(c.zmazany), zostava = QLatin1String(c.zostava);
+        SCOPED_TRACE(zmazany.toStdString());
+        ulozDokladNa(QStringLiteral("platobne"), K1, QStringLiteral("P91"), 300, QStringLiteral("0100"));
+        ulozDokladNa(QStringLiteral("rozne"), K2, QStringLiteral("N-2"), 100, QStringLiteral("0100"));
+        inyProcesMusi(faktura(QStringLiteral("XP1"), QStringLiteral("N-2,9301"), 1000) + pokladna(QStringLiteral("DP1"), QStringLiteral("91"), 400, QStringLiteral("XP1")));
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        for (const char *d : {"platobne", "rozne"})
+            ASSERT_TRUE(prepocitaj(QLatin1String(d))) << boxy();
+        ASSERT_NEAR(col(QStringLiteral("rozne"), QStringLiteral("UhrFakt"), K2).toDouble(), 100, 0.001);
+        ASSERT_NEAR(col(QStringLiteral("platobne"), QStringLiteral("UhrFakt"), K1).toDouble(), 300, 0.001);
+
+        positionOn(zmazany, tabulka(zmazany), c.klucZmazaneho);
+        presenter_->clear();
+        presenter_->answer(gui::Answer::Yes);
+        vymazObnov(reg());
+        ASSERT_EQ(value(QStringLiteral("select count(*) from ") + tabulka(zmazany) + QStringLiteral(" where tmst=") + sql::quote(c.klucZmazaneho)).toInt(), 0)
+            << boxy();
+
+        const double suma = zostava == u"rozne" ? 100 : 300;
+        EXPECT_NEAR(col(zostava, QStringLiteral("UhrFakt"), c.klucZostava).toDouble(), 400, 0.001);
+        EXPECT_NEAR(col(zostava, QStringLiteral("zvysp_dan"), c.klucZostava).toDouble(), suma - 400, 0.001);
+        EXPECT_NEAR(zaplateneDokladov(zostava).value(c.klucZostava), 400, 0.001);
+        vycistiRiadky();
+    }
+}
+
 } // namespace

@@ -3,7 +3,9 @@
 // which only warns), of two partners, sharing numbers within an agenda and across agendas; the
 // accounting system's invoices naming one number, a list or both columns, paid or not, their
 // postings in counted and uncounted states, postings paired by hand, cash-desk lines split over
-// two lines. Each write goes through the program's own route: the routine of money writes (a new
+// two lines or of an invoice whose posting is of centre 1105; numbers written before a tab, a
+// line break or a non-breaking space, in lower case or in full-width digits, invoices' ids in
+// another case on their journal lines. Each write goes through the program's own route: the routine of money writes (a new
 // document, a change, a copy, a restore, a rename, a move to another line) or the register's
 // delete. After each write:
 // - the tests' own ledger (support/payment_ledger.h) holds its rule: no posting credits more
@@ -151,6 +153,22 @@ protected:
             s += pokladna(id, nahodne(2) ? QStringLiteral("91") : QStringLiteral("92"), jeden(sumy), QString(), stav());
             if (nahodne(3) == 0)
                 s += dalsiRozpis(id, 2, jeden(sumy), QStringLiteral("0200"), stav());
+        }
+        // Rows as the accounting system may write them: an invoice naming a number before a tab,
+        // a line break or a non-breaking space, in lower case or in full-width digits; a journal
+        // line naming its invoice in lower case; a cash-desk line of an invoice whose posting is
+        // of centre 1105.
+        for (int i = 0, n = nahodne(3); i < n; ++i) {
+            const QString idvl = QStringLiteral("XG%1").arg(i);
+            s += faktura(idvl,
+                         jeden({QStringLiteral("9301\t"), QStringLiteral("9301\u00A0"), QStringLiteral("9301\r\n"), QStringLiteral("n-1"), QStringLiteral("p91"),
+                                QStringLiteral("９３０１"), QStringLiteral("Ｐ９１"), QStringLiteral("n-2,9301\t")}),
+                         jeden({300.0, 500.0, 1000.0}), QString(), nahodne(4) ? DODAVATEL_ICO : B);
+            const QString id = QStringLiteral("DG%1").arg(i);
+            s += riadok(id, nahodne(2) ? idvl.toLower() : idvl, jeden(sumy), jeden({QStringLiteral("0100"), QStringLiteral("0200"), QStringLiteral("1105")}), stav());
+            if (nahodne(2))
+                s += QStringLiteral("update ") + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" set varsymdc=")
+                     + sql::quote(jeden({QStringLiteral("91"), QStringLiteral("92"), QStringLiteral("91\t")})) + QStringLiteral(" where IDdc=") + sql::quote(id) + QStringLiteral(";\n");
         }
         zaznam_ += QStringLiteral("accounting:\n") + s;
         inyProcesMusi(s);

@@ -19,22 +19,29 @@
 //   - through hand pairs alone, where a hand pair names it: the documents of every agenda of the
 //     pairs' numbers (on any line in centre 1105).
 //   A posting reaching documents by several routes pays them all from its one amount.
+// - Numbers, invoices' ids and partners are read as the database reads them: without the blanks
+//   (spaces) around them, a tab, a line break or a non-breaking space counting, compared as the
+//   office's collation compares (letters' case and width aside: sql::collationKey); a NULL
+//   partner is no document's or invoice's partner.
 // - The documents a payment reaches share it in order: by agenda (orders, contracts,
 //   miscellaneous documents, vouchers), within one by the place the list names their number
 //   (a hand pair's numbers as sorted; an invoice reaching documents through both its columns
 //   names no places), then as entered. Each takes up to what is left unpaid of its own amount
 //   (what earlier payments credited it counts) of what the earlier ones left; the last takes
 //   whatever is left. So a posting credits exactly its amount, once, over every route together.
-// - Payments are taken in this order: the invoices' totals of centre 1105 first, then the
-//   postings of invoices naming one number, of invoices reaching documents through both
-//   columns, of invoices naming a list, those hand pairs name, then of cash-desk lines (a
-//   voucher's own step, after the others); within one kind by journal line and posting number.
+// - Payments are taken in this order: the postings of invoices naming one number, of invoices
+//   reaching documents through both columns, of invoices naming a list, those hand pairs name,
+//   then of cash-desk lines (a voucher's own step, after the others), within one kind by journal
+//   line and posting number; then the invoices' totals of centre 1105.
 // - A document of centre 1105 is paid its invoices' totals (paid or not), each total less its
-//   counted postings a hand pair names (those pay through their hand pairs): an invoice naming
-//   one number shares its total among the documents of that number and partner, one reaching
-//   documents through both columns among all of them; those of the centre take their shares,
-//   the others leave theirs untaken (and the next total finds them given).
+//   counted postings that pay otherwise: those a hand pair names and those that pay a document
+//   by any route above (a posting is paid once). An invoice naming one number shares what is
+//   left of its total among the documents of that number and partner, one reaching documents
+//   through both columns among all of them, each up to what neither the postings nor the
+//   earlier totals gave it; those of the centre take their shares, the others leave theirs
+//   untaken (and the next total finds them given).
 
+#include "platform/sql/sql.h"
 #include "support/payment_shares.h"
 
 #include <QHash>
@@ -56,6 +63,7 @@ struct Doklad {
     QString tmst;
     QString cislo;   // as stored
     QString partner; // rodcis as stored
+    bool bezPartnera = false; // rodcis is NULL
     QString riadok;  // the budget line: pol|od+sk+tr+pt|hs|ucet|zdroj|kodeu, each part trimmed
     QString hs;
     double suma = 0;
@@ -64,6 +72,7 @@ struct Doklad {
 
 struct Faktura {
     QString idvl, objed, zmluva, ico;
+    bool bezPartnera = false; // ico is NULL
     double spolu = 0;       // sk_tot
     bool uhradena = false;  // uhradene<>0
     bool stavU = false;     // stavuhr='U'
@@ -110,12 +119,25 @@ struct Rozuctovanie {
     std::vector<Pripisanie> pripisania;
 };
 
+// Without the blanks (spaces) after it, or around it: as the statements' RTrim and LTrim.
 inline QString rtrim(const QString &s)
 {
     int n = int(s.size());
-    while (n > 0 && s.at(n - 1).isSpace())
+    while (n > 0 && s.at(n - 1) == u' ')
         --n;
     return s.left(n);
+}
+inline QString orez(const QString &s)
+{
+    int od = 0;
+    while (od < s.size() && s.at(od) == u' ')
+        ++od;
+    return rtrim(s.mid(od));
+}
+// As the collation compares a text trimmed of blanks.
+inline QString kluc(const QString &s)
+{
+    return sql::collationKey(orez(s));
 }
 
 // The numbers a pairing column names, in its order: a list's elements each trimmed (an empty one
@@ -131,10 +153,10 @@ inline Cisla cislaStlpca(const QString &text, bool zmluva)
     if (text.contains(u',')) {
         c.zoznam = true;
         for (const QString &e : text.split(u','))
-            if (const QString t = e.trimmed().toUpper(); !t.isEmpty() && !c.cisla.contains(t))
+            if (const QString t = kluc(e); !t.isEmpty() && !c.cisla.contains(t))
                 c.cisla << t;
-    } else if (const QString t = (zmluva ? text.trimmed() : rtrim(text)).toUpper(); !t.trimmed().isEmpty()) {
-        c.cisla << t;
+    } else if (!orez(text).isEmpty()) {
+        c.cisla << (zmluva ? kluc(text) : sql::collationKey(text));
     }
     return c;
 }
@@ -147,24 +169,24 @@ inline Kniha citajKnihu(const std::function<QList<QVariantList>(const QString &)
                         const QString &dennik, const QString &rozpisy, const QString &pary, const QString &rok)
 {
     Kniha k;
-    const auto t = [](const QVariant &v) { return v.toString().trimmed(); };
+    const auto t = [](const QVariant &v) { return orez(v.toString()); };
     for (int a = 0; a < int(doklady.size()); ++a)
         for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, isnull(korekcia,0) from ")
                                           + doklady.at(a)))
-            k.doklady.push_back({a, r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+            k.doklady.push_back({a, r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(2).isNull(),
                                  t(r.value(4)) + u'|' + t(r.value(5)) + t(r.value(6)) + t(r.value(7)) + t(r.value(8)) + u'|' + t(r.value(9)) + u'|'
                                      + t(r.value(10)) + u'|' + t(r.value(11)) + u'|' + t(r.value(12)),
                                  t(r.value(9)), r.value(3).toDouble(), r.value(13).toDouble()});
     for (const QVariantList &r : rows(QStringLiteral("select idvl, objed, zmluva, ico, sk_tot, uhradene, stavuhr, dat_pln from ") + predpisy))
         if (t(r.value(7)).right(4) == rok)
-            k.faktury.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toDouble(),
+            k.faktury.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(3).isNull(), r.value(4).toDouble(),
                                  r.value(5).toDouble() != 0, t(r.value(6)) == u"U"});
     for (const QVariantList &r : rows(QStringLiteral("select IDdc, IDPAR, varsymdc from ") + dennik))
         k.riadky.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()});
     for (const QVariantList &r : rows(QStringLiteral("select IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro from ") + rozpisy))
         k.rozpisy.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toInt(),
                              t(r.value(3)) + u'|' + t(r.value(4)) + u'|' + t(r.value(5)) + u'|' + t(r.value(6)) + u'|' + t(r.value(7)) + u'|' + t(r.value(8)),
-                             t(r.value(5)), r.value(9).toDouble(), t(r.value(10)).toUpper()});
+                             t(r.value(5)), r.value(9).toDouble(), kluc(r.value(10).toString())});
     for (const QVariantList &r : rows(QStringLiteral("select id, objed, porro, idpolro from ") + pary))
         k.pary.push_back({r.value(0).toString(), r.value(1).toString(), r.value(3).toString(), r.value(2).toInt()});
     return k;
@@ -174,13 +196,15 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
 {
     Rozuctovanie out;
     out.zaplatene.assign(k.doklady.size(), 0.0);
-    const auto cislo = [&](int d) { return k.doklady[d].cislo.trimmed().toUpper(); };
+    const auto cislo = [&](int d) { return kluc(k.doklady[d].cislo); };
     const auto je1105 = [&](int d) { return k.doklady[d].hs == u"1105"; };
 
     // What the invoices' totals gave each document, whether it took its share or not: the
     // totals are shared among all the documents of a number, those outside centre 1105 leaving
     // theirs untaken, and each total finds what the earlier ones gave.
     std::vector<double> zFaktur(k.doklady.size(), 0.0);
+    // What the postings credited each document, which a total's share counts as paid.
+    std::vector<double> zRozpisov(k.doklady.size(), 0.0);
     // The documents `kandidati` (index, place in its list) share `suma` in order; each takes up
     // to what is left unpaid of its amount (of a total: what the totals left of it), the last
     // whatever is left. `berie`: who takes.
@@ -197,7 +221,7 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
         double zostava = suma;
         for (std::size_t i = 0; i < kandidati.size(); ++i) {
             const int d = kandidati[i].first;
-            const double nezaplatene = std::max(0.0, std::max(k.doklady[d].suma, 0.0) - (zdroj < 0 ? zFaktur[d] : out.zaplatene[d]));
+            const double nezaplatene = std::max(0.0, std::max(k.doklady[d].suma, 0.0) - (zdroj < 0 ? zFaktur[d] + zRozpisov[d] : out.zaplatene[d]));
             const double podiel = i + 1 == kandidati.size() ? zostava : std::clamp(zostava, 0.0, nezaplatene);
             zostava -= podiel;
             if (zdroj < 0)
@@ -223,9 +247,9 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
         const Cisla c = cislaStlpca(zmluva ? f.zmluva : f.objed, zmluva);
         for (int d = 0; d < int(k.doklady.size()); ++d) {
             const Doklad &x = k.doklady[d];
-            if ((x.agenda == Zmluvy) != zmluva || rtrim(x.partner).toUpper() != f.ico.trimmed().toUpper() || !aj(d))
+            if ((x.agenda == Zmluvy) != zmluva || x.bezPartnera || f.bezPartnera || sql::collationKey(x.partner) != kluc(f.ico) || !aj(d))
                 continue;
-            const int miesto = int(c.cisla.indexOf(c.zoznam ? cislo(d) : rtrim(x.cislo).toUpper()));
+            const int miesto = int(c.cisla.indexOf(c.zoznam || zmluva ? cislo(d) : sql::collationKey(x.cislo)));
             if (miesto >= 0)
                 pridaj(v, d, miesto);
         }
@@ -244,9 +268,9 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
     };
     const auto fakturaRiadku = [&](const QString &idDennika) -> const Faktura * {
         for (const RiadokDennika &r : k.riadky)
-            if (r.id.trimmed() == idDennika.trimmed()) {
+            if (kluc(r.id) == kluc(idDennika)) {
                 for (const Faktura &f : k.faktury)
-                    if (!r.faktura.trimmed().isEmpty() && f.idvl.trimmed() == r.faktura.trimmed())
+                    if (!orez(r.faktura).isEmpty() && kluc(f.idvl) == kluc(r.faktura))
                         return &f;
                 return nullptr;
             }
@@ -255,42 +279,16 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
     const auto parovany = [&](const Rozpis &p) {
         QStringList cisla;
         for (const Par &r : k.pary)
-            if (r.hlavicka.trimmed() == p.hlavicka.trimmed() && r.porro == p.porro
-                && (r.idpolro.trimmed().isEmpty() || r.idpolro.trimmed() == p.riadokDennika.trimmed())
-                && !cisla.contains(r.cislo.trimmed().toUpper()))
-                cisla << r.cislo.trimmed().toUpper();
+            if (kluc(r.hlavicka) == kluc(p.hlavicka) && r.porro == p.porro
+                && (orez(r.idpolro).isEmpty() || kluc(r.idpolro) == kluc(p.riadokDennika)) && !orez(r.cislo).isEmpty()
+                && !cisla.contains(kluc(r.cislo)))
+                cisla << kluc(r.cislo);
         cisla.sort();
         return cisla;
     };
     bool rok1105 = false;
     for (const Rozpis &p : k.rozpisy)
         rok1105 = rok1105 || p.hs == u"1105";
-
-    // The invoices' totals of centre 1105, each less its counted postings hand pairs name.
-    for (const Faktura &f : k.faktury) {
-        double parovane = 0;
-        for (const Rozpis &p : k.rozpisy)
-            if (p.zapocitany() && !parovany(p).isEmpty()) {
-                const Faktura *g = fakturaRiadku(p.riadokDennika);
-                if (g == &f)
-                    parovane += p.suma;
-            }
-        const double suma = std::clamp(f.spolu - parovane, std::min(0.0, f.spolu), std::max(0.0, f.spolu));
-        const auto vsetky = [](int) { return true; };
-        std::vector<std::pair<int, int>> objed, zmluva;
-        zFaktury(f, false, vsetky, objed);
-        zFaktury(f, true, vsetky, zmluva);
-        if (!objed.empty() && !zmluva.empty()) {
-            for (const auto &c : zmluva)
-                objed.push_back(c);
-            bezMiesta(objed);
-            rozdel(objed, suma, -1, f.idvl, je1105);
-            continue;
-        }
-        for (bool z : {false, true})
-            if (const Cisla c = cislaStlpca(z ? f.zmluva : f.objed, z); !c.zoznam && !c.cisla.isEmpty())
-                rozdel(z ? zmluva : objed, suma, -1, f.idvl, je1105);
-    }
 
     // The counted postings, each with the documents it reaches and the kind of its widest route.
     struct Platba {
@@ -310,6 +308,7 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
             for (int d = 0; d < int(k.doklady.size()); ++d)
                 if (const int m = int(cisla.indexOf(cislo(d))); m >= 0 && (naRiadku(d) || je1105(d)))
                     pridaj(pl.doklady, d, m);
+            // Kept where it reaches nobody too: it pays through its hand pairs alone.
             platby.push_back(pl);
             continue;
         }
@@ -329,8 +328,8 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
             pl.druh = oboch ? 1 : (objed.zoznam || zmluva.zoznam) ? 2 : 0;
         }
         for (const RiadokDennika &r : k.riadky)
-            if (r.id.trimmed() == p.riadokDennika.trimmed() && !r.varsym.trimmed().isEmpty()) {
-                const QString c = QStringLiteral("P") + r.varsym.trimmed().toUpper();
+            if (kluc(r.id) == kluc(p.riadokDennika) && !orez(r.varsym).isEmpty()) {
+                const QString c = kluc(QStringLiteral("P") + orez(r.varsym));
                 if (pl.doklady.empty())
                     pl.druh = 4;
                 for (int d = 0; d < int(k.doklady.size()); ++d)
@@ -344,12 +343,40 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
         if (a.druh != b.druh)
             return a.druh < b.druh;
         const Rozpis &x = k.rozpisy[a.rozpis], &y = k.rozpisy[b.rozpis];
-        if (x.riadokDennika.trimmed() != y.riadokDennika.trimmed())
-            return x.riadokDennika.trimmed() < y.riadokDennika.trimmed();
+        if (orez(x.riadokDennika) != orez(y.riadokDennika))
+            return orez(x.riadokDennika) < orez(y.riadokDennika);
         return x.porro < y.porro;
     });
     for (const Platba &pl : platby)
-        rozdel(pl.doklady, k.rozpisy[pl.rozpis].suma, pl.rozpis, QString(), [](int) { return true; });
+        if (!pl.doklady.empty())
+            rozdel(pl.doklady, k.rozpisy[pl.rozpis].suma, pl.rozpis, QString(), [](int) { return true; });
+
+    // What the postings credited each document.
+    zRozpisov = out.zaplatene;
+    // The invoices' totals of centre 1105, each less its counted postings that pay otherwise:
+    // those a hand pair names, and those that pay a document by any route.
+    for (const Faktura &f : k.faktury) {
+        double parovane = 0;
+        for (const Platba &pl : platby)
+            if (fakturaRiadku(k.rozpisy[pl.rozpis].riadokDennika) == &f && (pl.druh == 3 || !pl.doklady.empty()))
+                parovane += k.rozpisy[pl.rozpis].suma;
+        const double suma = std::clamp(f.spolu - parovane, std::min(0.0, f.spolu), std::max(0.0, f.spolu));
+        const auto vsetky = [](int) { return true; };
+        std::vector<std::pair<int, int>> objed, zmluva;
+        zFaktury(f, false, vsetky, objed);
+        zFaktury(f, true, vsetky, zmluva);
+        if (!objed.empty() && !zmluva.empty()) {
+            for (const auto &c : zmluva)
+                objed.push_back(c);
+            bezMiesta(objed);
+            rozdel(objed, suma, -1, f.idvl, je1105);
+            continue;
+        }
+        for (bool z : {false, true})
+            if (const Cisla c = cislaStlpca(z ? f.zmluva : f.objed, z); !c.zoznam && !c.cisla.isEmpty())
+                rozdel(z ? zmluva : objed, suma, -1, f.idvl, je1105);
+    }
+
     return out;
 }
 

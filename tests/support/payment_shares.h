@@ -17,7 +17,10 @@ namespace platby {
 // "dd Mon yyyy hh:mi:ss:mmm", compared as moments, the key itself after.
 inline QString poradieZapisu(const QString &tmst)
 {
-    const QDateTime t = QLocale::c().toDateTime(tmst.trimmed(), QStringLiteral("dd MMM yyyy hh:mm:ss:zzz"));
+    // The month's name as the server writes it (a name in other letters' case is no time stamp).
+    const QString k = tmst.trimmed();
+    const bool mesiac = QStringLiteral("JanFebMarAprMayJunJulAugSepOctNovDec").indexOf(k.mid(3, 3)) % 3 == 0;
+    const QDateTime t = mesiac ? QLocale::c().toDateTime(k, QStringLiteral("dd MMM yyyy hh:mm:ss:zzz")) : QDateTime();
     return (t.isValid() ? t.toString(QStringLiteral("yyyyMMddhhmmsszzz")) : QString()) + u'|' + tmst;
 }
 

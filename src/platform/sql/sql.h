@@ -384,4 +384,11 @@ QString date(const QDate &date);                   // 'yyyymmdd', NULL for an in
 QString dateTime(const QDateTime &dateTime);       // 'yyyymmdd hh:mm:ss.zzz', NULL when invalid
 QString logical(bool value);                       // '.T.' / '.F.' as the system stores flags
 
+// A text as the office's collation (SQL_Slovak_CP1250_CI_AS, every text column's) weighs it:
+// two texts a statement's = holds equal have the same key, any others different keys. Blanks
+// (spaces) after the text do not count, nor letters' case or width (a full-width digit is the
+// digit); accents and every other character do (a tab, a line break, a non-breaking space).
+// A key is for comparing only, never shown.
+QString collationKey(QStringView text);
+
 } // namespace sql

@@ -3,6 +3,7 @@
 // are made of, the full collation for the rest), the datetime columns' order of points in
 // time, and any other collation a statement names.
 
+#include "platform/sql/sql.h"
 #include "platform/sql/sqlite/date_time.h"
 #include "platform/sql/sqlite/function_callbacks.h"
 #include "platform/sql/sqlite/functions.h"
@@ -13,7 +14,9 @@
 #include <QString>
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -282,6 +285,11 @@ void collationNeeded(void *, sqlite3 *db, int, const char *name)
         sqlite3_create_collation(db, name, SQLITE_UTF8, reinterpret_cast<void *>(quintptr(flags)), namedCollate);
 }
 
+unsigned char plainWeight(char c)
+{
+    return plainWeights[static_cast<unsigned char>(c)];
+}
+
 int compareSlovakFull(const QString &a, const QString &b)
 {
     const QString x = rtrimmed(a), y = rtrimmed(b);
@@ -296,3 +304,84 @@ int compareSlovak(const QString &a, const QString &b)
 }
 
 } // namespace sql::sqlite
+
+namespace sql {
+
+namespace {
+
+// The library's sort key of a text without the blanks after it, at the settings of
+// slovakCollator() (the Slovak order, case and width aside, punctuation and blanks weighed),
+// after a mark: the collator tells the empty text from any other, one of characters it ignores
+// too, so the empty text alone has no mark.
+QString sortKey(QStringView text)
+{
+    thread_local UCollator *collator = [] {
+        UErrorCode e = U_ZERO_ERROR;
+        UCollator *c = ucol_open("sk_SK", &e);
+        ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &e);
+        ucol_setAttribute(c, UCOL_STRENGTH, UCOL_SECONDARY, &e);
+        ucol_setAttribute(c, UCOL_NUMERIC_COLLATION, UCOL_OFF, &e);
+        ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &e);
+        return c;
+    }();
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+        --n;
+    if (n == 0)
+        return QString();
+    std::array<uint8_t, 128> kratky;
+    const auto *u = reinterpret_cast<const UChar *>(text.utf16());
+    int32_t dlzka = ucol_getSortKey(collator, u, int32_t(n), kratky.data(), int32_t(kratky.size()));
+    if (dlzka <= int32_t(kratky.size()))
+        return u'\x01' + QString::fromLatin1(reinterpret_cast<const char *>(kratky.data()), qMax(0, dlzka - 1));
+    QByteArray dlhy(dlzka, Qt::Uninitialized);
+    dlzka = ucol_getSortKey(collator, u, int32_t(n), reinterpret_cast<uint8_t *>(dlhy.data()), dlzka);
+    return u'\x01' + QString::fromLatin1(dlhy.constData(), qMax(0, dlzka - 1));
+}
+
+bool plainCharacter(QChar c)
+{
+    return c.unicode() < 0x80 && sqlite::plainWeight(char(c.unicode())) != 0;
+}
+
+QString plainInCapitals(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        out[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c);
+    }
+    return out;
+}
+
+} // namespace
+
+// A text of the plain characters (letters, digits, blanks and the punctuation codes are made
+// of) compares equal to another of them exactly where their capitals are the same: its key is
+// its capitals, without the library. Another text's key is its capitals too where it is one of
+// a plain text (its compatibility form, a full-width digit the digit, the characters the
+// collator ignores left out, compares equal to it), else the library's sort key, which never
+// equals a plain text's.
+QString collationKey(QStringView text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+        --n;
+    text = text.left(n);
+    if (std::all_of(text.begin(), text.end(), plainCharacter))
+        return plainInCapitals(text);
+    const QString key = sortKey(text);
+    const QString a = QStringLiteral("a"), keyOfA = sortKey(a);
+    QString plain;
+    for (const QChar c : text.toString().normalized(QString::NormalizationForm_KC)) {
+        if (plainCharacter(c))
+            plain += c;
+        else if (sortKey(QString(a + c)) != keyOfA)
+            return key;
+    }
+    while (plain.endsWith(u' '))
+        plain.chop(1);
+    return !plain.isEmpty() && sortKey(plain) == key ? plainInCapitals(plain) : key;
+}
+
+} // namespace sql

@@ -26,6 +26,9 @@ void registerFunctions(sqlite3 *db, const QString &serverName);
 
 // Text comparison under the Slovak collation (exposed for tests of the ordering).
 int compareSlovak(const QString &a, const QString &b);
+// The weight of an ASCII character in that collation's order where it is one of the plain
+// characters codes and numbers are made of (letters, digits, blanks, " _-,;:!?./"), else 0.
+unsigned char plainWeight(char c);
 // The same without the shortcut for plain texts (the test holds the two to one order).
 int compareSlovakFull(const QString &a, const QString &b);
 // LIKE as SQL Server matches it: %, _, [abc], [a-z], [^a]; case-insensitive.
