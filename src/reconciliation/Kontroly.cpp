@@ -17,6 +17,9 @@
 #include "register/ZaklOknoDotaz.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <functional>
 #include <map>
 #include <memory>
@@ -293,6 +296,17 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     const QString doklady = obmedzenie(b, false, true) + tail;
     if (b.vstupy.kontrolaUcto && !zapisKnihu(b, t, doklady, tail))
         return false;
+    // A run of its own reads drops its ledger once the ledger's sums are in #kniha. The year's
+    // whole ledger is the most a run holds: the heap it took goes back to the system, so that a
+    // workstation does not keep it for the rest of the day.
+    if (b.vstupy.citania == &citania && citania.kniha) {
+        const bool cela = citania.kniha->vsetko;
+        citania.kniha.reset();
+#ifdef __GLIBC__
+        if (cela)
+            malloc_trim(0);
+#endif
+    }
     if (!skopirujDoklady(b, t, s, doklady, tail, a.zmluvy))
         return false;
     // The run on the work table, which holds the tail's documents only.
