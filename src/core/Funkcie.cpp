@@ -735,8 +735,10 @@ void odvodNastavenia(const RiadokNastaveni &row)
     G_EURO_RATE = G_EURO ? euroKurz : 0;
     G_EURO_RATE_TEXT = QStringLiteral("30.126");
     G_MESSAGE_QUIT_OPTION = nastavenie(QStringLiteral("G_OZT_KILL")).toLower();
-    G_SQL_MONITOR = jeAno(nastavenie(QStringLiteral("MONITOR")));
-    G_DEBUG_KINDS = nastavenie(QStringLiteral("DEBUG"));
+    // The workstation's own switches (every statement shown and copied to the clipboard, the
+    // trace): from its INI only, never a row of the office database.
+    G_SQL_MONITOR = jeAno(nastavenieStanice(QStringLiteral("MONITOR")));
+    G_DEBUG_KINDS = nastavenieStanice(QStringLiteral("DEBUG"));
     g_controlSettingsNotice.clear();
     G_ACCOUNTING_CONTROL = jeAno(nastavenieKontroly(QStringLiteral("KontrolaUcto")));
     G_PUBLICATION_DAYS = toInt(nastavenie(QStringLiteral("ZverejnitDni")));

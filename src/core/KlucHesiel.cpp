@@ -168,6 +168,18 @@ QString inyKluc(const QString &setting)
                          "Nastavte kľúč, ktorým úrad heslá zapečatil.");
 }
 
+// Whether this workstation's INI asks for the office's move to seals (an administrator's
+// setting, written on one workstation for the move): only then is a password of the database
+// in an older form read while the office keeps no check record of its key. Without it a
+// missing record is never taken for an office still to be moved: it may be someone's
+// deletion, and an older form written beside it would give the key away once read.
+const char *const nastaveniePresunu = "PRESUN_STARYCH_HESIEL";
+
+bool presunPovoleny()
+{
+    return jeAno(nastavenieStanice(QString::fromLatin1(nastaveniePresunu)));
+}
+
 // The older scrambled form as a char column keeps it, padded with blanks.
 QString bezDoplnenia(QString stored)
 {
@@ -249,7 +261,7 @@ namespace {
 // its key yet, and no seal of it says the key is another one.
 bool presunNaPecate(const QString &setting, const QString &text, const QStringList &olderSeals)
 {
-    return klucUradu(setting).zhoda == Zhoda::bezZaznamu && !odporujeStarsimPecatiam(text, olderSeals);
+    return presunPovoleny() && klucUradu(setting).zhoda == Zhoda::bezZaznamu && !odporujeStarsimPecatiam(text, olderSeals);
 }
 
 } // namespace
@@ -288,8 +300,17 @@ QString odmietnutyStarsiTvar(const QString &setting, const QString &password, co
     if (!jeStarsiTvar(stored) || klucHesiel(setting).isEmpty())
         return {};
     const Zhoda zhoda = klucUradu(setting).zhoda;
-    if (zhoda == Zhoda::bezZaznamu || zhoda == Zhoda::bezKluca)
+    if (zhoda == Zhoda::bezKluca || (zhoda == Zhoda::bezZaznamu && presunPovoleny()))
         return {};
+    if (zhoda == Zhoda::bezZaznamu)
+        return QStringLiteral("Heslo ") + password
+               + QStringLiteral(" je v databáze uložené v staršom tvare a úrad nemá kontrolu kľúča ") + setting
+               + QStringLiteral(" (parameter ") + kodKontroly(setting)
+               + QStringLiteral("): také heslo sa na tejto stanici nečíta, nezapečaťuje ani neposiela.\n"
+                                "Ak úrad heslá ešte nezapečatil, správca zapíše na jednej stanici nastavenie ")
+               + QLatin1String(nastaveniePresunu)
+               + QStringLiteral("=ano (v objednavky.ini, pri štarte s uziv.ini v PARAMEUR.INI); inak obnovte kontrolu "
+                                "kľúča alebo heslo uložte znova.");
     return QStringLiteral("Heslo ") + password
            + QStringLiteral(" je v databáze uložené v staršom tvare, hoci úrad už heslá zapečatil (kontrola kľúča ") + setting
            + QStringLiteral("): také heslo sa nečíta, neposiela ani nezobrazuje.\nUložte heslo znova.");

@@ -38,7 +38,8 @@ QString zapecatHeslo(const QString &setting, const QString &place, const QString
 // not empty and not sealed.
 bool jeStarsiTvar(const QString &stored);
 // A stored password in clear: a seal opened for its place, or, only while the office is moved
-// to seals (it has no check record of the key yet, and no seal of it refuses the key), an older
+// to seals (it has no check record of the key yet, no seal of it refuses the key, and this
+// workstation's INI asks for the move with PRESUN_STARYCH_HESIEL=ano), an older
 // seal or the older scrambled form read with the key text. Empty when it cannot be read. Once
 // the office keeps its check record a value of the database in an older form is refused, never
 // read: it is someone's write, and a scrambled one read with the key would give the key away.
@@ -47,13 +48,15 @@ bool jeStarsiTvar(const QString &stored);
 QString otvorHeslo(const QString &setting, const QString &place, const QString &stored,
                    const QStringList &olderSeals = {}, bool zoStanice = false);
 // What to tell the user of a password of the database (`password` names it, "z parametra
-// ZVER_HESLO") stored in an older form after the office recorded its key: it is not read, sent
-// or shown and must be stored again. Empty when the value is not such a form.
+// ZVER_HESLO") stored in an older form after the office recorded its key, or while it keeps no
+// record and this workstation's INI does not ask for the move: it is not read, sent or shown
+// and must be stored again (or the move asked for). Empty when the value is not such a form.
 QString odmietnutyStarsiTvar(const QString &setting, const QString &password, const QString &stored);
 // The move of an office to seals, all its older forms at once (pairs of place and stored form):
 // the seals to write in their places, in their order, empty for a value that needs none or
 // may not be moved. Nothing is moved once the office has a check record of its key, without a
-// key, or when a seal of the office refuses the key. The first seal records the office's key
+// key, when a seal of the office refuses the key, or unless the workstation's INI asks for the
+// move (PRESUN_STARYCH_HESIEL=ano). The first seal records the office's key
 // (its check record). A key that no older seal of the office proves (only scrambled forms,
 // which open under any key) moves the values only after their older forms were kept in
 // stare_hesla.ini in the working folder (its owner's alone), from where an administrator puts

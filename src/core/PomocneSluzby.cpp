@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 services::ProxySettings proxyZverejnenia()
 {
     services::ProxySettings p;
@@ -15,6 +17,8 @@ services::ProxySettings proxyZverejnenia()
     p.login = G_PUBLICATION_PROXY_LOGIN;
     p.password = G_PUBLICATION_PROXY_PASSWORD;
     p.named = problemProxy(p).isEmpty();
+    // The system's proxy, which the system's settings choose, is judged as the call finds it.
+    p.systemProxyProblem = [](const QString &host, int port) { return problemProxyServera(host, port); };
     return p;
 }
 
@@ -35,54 +39,91 @@ QStringList zoznamStanice(const QString &setting)
     return nastavenieStanice(setting).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")),
                                                       Qt::SkipEmptyParts);
 }
-} // namespace
 
-bool hostVZozname(const QString &setting, const QString &host, int port)
+// The host with its port as a list names it ("srv.urad.sk:8443", "[::1]:8080").
+QString sPortom(const QString &host, int port)
 {
-    const QString h = host.trimmed().toLower();
-    if (h.isEmpty())
-        return false;
-    const QStringList povolene = zoznamStanice(setting);
-    if (povolene.isEmpty())
-        return services::isLoopbackHost(h);
-    return povolene.contains(h) || (port > 0 && povolene.contains(QString(h + u':' + QString::number(port))));
+    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
 }
 
-QString problemHostu(const QString &host, const QString &inam)
+// Where the list is said: the workstation's own INI.
+QString miestoNastavenia(const QString &setting)
+{
+    return QStringLiteral("nastavení ") + setting
+           + QStringLiteral(" tejto stanice (objednavky.ini, pri štarte s uziv.ini PARAMEUR.INI)");
+}
+} // namespace
+
+bool hostVZozname(const QString &setting, const QString &host, int port, std::initializer_list<int> standardne)
 {
     const QString h = host.trimmed().toLower();
-    if (hostVZozname(QStringLiteral("SLUZBY_SERVERY"), h) || (!h.isEmpty() && h == inam.toLower()))
+    if (h.isEmpty() || port <= 0)
+        return false;
+    // No list names nothing: this computer is no exception, since any of its programs may
+    // listen on a port.
+    const QStringList povolene = zoznamStanice(setting);
+    if (povolene.contains(sPortom(h, port)))
+        return true;
+    return povolene.contains(h) && std::find(standardne.begin(), standardne.end(), port) != standardne.end();
+}
+
+QString problemZoznamu(const QString &setting, const QString &host, int port, std::initializer_list<int> standardne,
+                       const QString &coSaNeposiela)
+{
+    const QString h = host.trimmed().toLower();
+    // What the list would have to name: the host alone on a standard port of the service.
+    const bool standardny = std::find(standardne.begin(), standardne.end(), port) != standardne.end();
+    const QString adresa = h.isEmpty() ? QStringLiteral("(bez mena)") : port > 0 && !standardny ? sPortom(h, port) : h;
+    QString text = QStringLiteral("Server ") + adresa + QStringLiteral(" nie je uvedený v ") + miestoNastavenia(setting)
+                   + QStringLiteral(", ") + coSaNeposiela + QStringLiteral(" sa mu neposielajú");
+    if (zoznamStanice(setting).isEmpty())
+        text += QStringLiteral(".\nNastavenie ") + setting + QStringLiteral(" nie je zapísané: bez neho sa ") + coSaNeposiela
+                + QStringLiteral(" neposielajú nikam, ani na tento počítač. Ak ich má dostať server ") + adresa
+                + QStringLiteral(", zapíšte ho do nastavenia ") + setting + u'.';
+    return text;
+}
+
+QString problemHostu(const QString &host, int port, std::initializer_list<int> standardne, const QString &inam)
+{
+    const QString h = host.trimmed().toLower();
+    if (hostVZozname(QStringLiteral("SLUZBY_SERVERY"), h, port, standardne) || (!h.isEmpty() && h == inam.toLower()))
         return {};
-    return QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY tejto stanice (objednavky.ini, pri "
-                          "štarte s uziv.ini PARAMEUR.INI), prihlasovacie údaje sa mu neposielajú")
-        .arg(h);
+    return problemZoznamu(QStringLiteral("SLUZBY_SERVERY"), h, port, standardne, QStringLiteral("prihlasovacie údaje"));
+}
+
+QString problemProxyServera(const QString &proxyHost, int port)
+{
+    const QString host = proxyHost.trimmed().toLower();
+    if (host.isEmpty())
+        return {};
+    // The proxy gets every request whole, logins included: only one the workstation's list
+    // names. On this computer any program may listen on a port, so there the list must name
+    // the proxy's port too; elsewhere "host" alone names its usual port, 8080.
+    const int naPorte = port > 0 ? port : 8080;
+    const bool tuNaPocitaci = services::isLoopbackHost(host);
+    if (hostVZozname(QStringLiteral("SLUZBY_SERVERY"), host, naPorte, {}) ||
+        (!tuNaPocitaci && hostVZozname(QStringLiteral("SLUZBY_SERVERY"), host, naPorte, {8080})))
+        return {};
+    return problemZoznamu(QStringLiteral("SLUZBY_SERVERY"), host, naPorte,
+                          tuNaPocitaci ? std::initializer_list<int>{} : std::initializer_list<int>{8080},
+                          QStringLiteral("požiadavky ani prihlasovacie údaje"));
 }
 
 QString problemProxy(const services::ProxySettings &proxy)
 {
     int port = 0;
-    const QString host = services::proxyHost(proxy, &port).toLower();
-    if (host.isEmpty())
-        return {};
-    // The proxy gets every request whole, logins included: only one the workstation's list
-    // names, never by the list's default of this computer. On this computer any program may
-    // listen on a port, so there the list must name the proxy's port too.
-    const QStringList povolene = zoznamStanice(QStringLiteral("SLUZBY_SERVERY"));
-    const int naPorte = port > 0 ? port : 8080;
-    const QString sPortom = host + u':' + QString::number(naPorte);
-    if (povolene.contains(sPortom) || (!services::isLoopbackHost(host) && povolene.contains(host)))
-        return {};
-    return QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY tejto stanice (objednavky.ini, pri "
-                          "štarte s uziv.ini PARAMEUR.INI)%2, cez tento proxy server sa nič neposiela")
-        .arg(services::isLoopbackHost(host) ? sPortom : host,
-             services::isLoopbackHost(host) ? QStringLiteral(" aj s portom") : QString());
+    const QString host = services::proxyHost(proxy, &port);
+    return problemProxyServera(host, port);
 }
 
 QString problemSluzby(const QString &url, std::initializer_list<const char *> hesla)
 {
     QString problem = services::checkServiceUrl(url);
-    if (problem.isEmpty())
-        problem = problemHostu(QUrl(url.trimmed()).host());
+    if (problem.isEmpty()) {
+        const QUrl adresa(url.trimmed());
+        const int standardny = adresa.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ? 80 : 443;
+        problem = problemHostu(adresa.host(), adresa.port(standardny), {standardny});
+    }
     if (problem.isEmpty())
         problem = problemProxy(proxyZverejnenia());
     for (const char *heslo : hesla)

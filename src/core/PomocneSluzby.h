@@ -17,21 +17,32 @@ services::ProxySettings proxyZverejnenia();
 // The gateway of the helper services other than publication.
 services::ServiceSettings pomocneSluzby();
 
-// Why a login may not go to the host: the hosts the services, their proxy and the databases
-// handed to them are reached at come from the office database, which more people can write
-// than should receive the passwords, so a host must be one the workstation's own INI names in
-// SLUZBY_SERVERY (hosts separated by commas or blanks). With none named, only this computer
-// gets a login. `inam` is a host the workstation reaches by its own settings besides.
-QString problemHostu(const QString &host, const QString &inam = QString());
+// Why a login may not go to the host and port: the hosts the services, their proxy and the
+// databases handed to them are reached at come from the office database, which more people
+// can write than should receive the passwords, so a host must be one the workstation's own INI
+// names in SLUZBY_SERVERY (hosts separated by commas or blanks; "host:port" for that port,
+// "host" for the service's standard ports `standardne`). With none named, nothing is sent
+// anywhere, this computer included, and the message says which setting to write. `inam` is a
+// host the workstation reaches by its own settings besides.
+QString problemHostu(const QString &host, int port, std::initializer_list<int> standardne,
+                     const QString &inam = QString());
 // Whether the workstation's own list `setting` (hosts separated by commas, semicolons or
-// blanks, in objednavky.ini, or PARAMEUR.INI when started with uziv.ini) names the host: an
-// entry "host" names it on every port, an entry "host:port" on that port only (port 0: on
-// none). Without the setting only this computer is named.
-bool hostVZozname(const QString &setting, const QString &host, int port = 0);
-// Why the publication's own proxy (ZVER_PROXY_URL, ZVER_PROXY_PORT, rows of the office
-// database) may not be used: every request passes through it, with or without a proxy login,
-// so it must be named in SLUZBY_SERVERY ("host" or "host:port"; on this computer only as
-// "host:port", the port 8080 when the rows give none). Empty when it may, or none is set.
+// blanks, in objednavky.ini, or PARAMEUR.INI when started with uziv.ini) names the host on the
+// port: an entry "host:port" names it on that port, an entry "host" on the service's standard
+// ports `standardne` only. Without the setting nothing is named, this computer included.
+bool hostVZozname(const QString &setting, const QString &host, int port, std::initializer_list<int> standardne);
+// What to tell the clerk when the list `setting` does not name the host and port: which server
+// is not named (the host alone on a standard port of the service, `standardne`, else with
+// its port), and with no list that nothing is sent anywhere and which setting to write.
+// `coSaNeposiela` says what is not sent ("prihlasovacie údaje").
+QString problemZoznamu(const QString &setting, const QString &host, int port, std::initializer_list<int> standardne,
+                       const QString &coSaNeposiela);
+// Why a proxy at the host and port (0: 8080) may not be used: every request passes through
+// it, with or without a proxy login, so it must be named in SLUZBY_SERVERY ("host:port", or
+// "host" for the port 8080; on this computer only as "host:port"). Empty when it may.
+QString problemProxyServera(const QString &host, int port);
+// The same for the publication's own proxy (ZVER_PROXY_URL, ZVER_PROXY_PORT, rows of the
+// office database). Empty when it may, or none is set.
 QString problemProxy(const services::ProxySettings &proxy);
 // Why a service cannot be called: its address, a host of it or its proxy that the
 // workstation does not name, or a password of it stored sealed (the parameters

@@ -6,6 +6,7 @@
 #include "mail/EmailConfig.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -35,15 +36,19 @@ void showClearTextRefused(const net::Error &error, const QString &host)
 
 } // namespace
 
-QString mailServerProblem(const net::Endpoint &endpoint)
+QString mailServerProblem(const net::Endpoint &endpoint, bool sending)
 {
-    if (hostVZozname(QStringLiteral("EMAIL_SERVERY"), endpoint.host, endpoint.port))
+    // The port the client connects to: the one given, or the protocol's usual one for the
+    // security chosen. "host" alone in the list names the protocol's standard ports.
+    const bool tls = endpoint.security == net::Security::Tls;
+    const int port = endpoint.port > 0 ? endpoint.port : sending ? (tls ? 465 : 25) : (tls ? 995 : 110);
+    const bool named = sending ? hostVZozname(QStringLiteral("EMAIL_SERVERY"), endpoint.host, port, {25, 465, 587})
+                               : hostVZozname(QStringLiteral("EMAIL_SERVERY"), endpoint.host, port, {110, 995});
+    if (named)
         return {};
-    return QStringLiteral("Server pošty %1 nie je uvedený v nastavení EMAIL_SERVERY tejto stanice (objednavky.ini, pri "
-                          "štarte s uziv.ini PARAMEUR.INI): stanica sa naň neprihlasuje a poštu mu neposiela.")
-        .arg(endpoint.host.trimmed().isEmpty() ? QStringLiteral("(bez mena)")
-             : endpoint.port > 0               ? QString(endpoint.host.trimmed() + u':' + QString::number(endpoint.port))
-                                               : endpoint.host.trimmed());
+    return problemZoznamu(QStringLiteral("EMAIL_SERVERY"), endpoint.host, port,
+                          sending ? std::initializer_list<int>{25, 465, 587} : std::initializer_list<int>{110, 995},
+                          QStringLiteral("prihlásenie, heslo ani pošta"));
 }
 
 bool mailClearTextAllowed()
@@ -128,7 +133,7 @@ bool MYPOP::LogOn(const QString &account, const QString &password)
     }
     // The server comes from the office database: the workstation's own list says whether the
     // account and its password may go to it.
-    problem = mailServerProblem(client_.endpoint());
+    problem = mailServerProblem(client_.endpoint(), false);
     if (!problem.isEmpty()) {
         OZT(QStringLiteral("Zabezpečenie pošty"), problem);
         error_ = net::Error{net::ErrorKind::Authentication, problem, {}};
@@ -155,7 +160,25 @@ bool MYPOP::GetMail(int number)
     const net::Result<QByteArray> raw = client_.retrieve(number);
     if (!check(raw.error))
         return false;
-    email_ = CEmail::parse(raw.value);
+    // Read in the window's thread, its parts one after another: between them the window is
+    // painted and its Cancel heard (a few times a second, not for every small part).
+    net::Message::ParseRun run;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    run.goOn = [this, &sinceEvents] {
+        if (!progress_ || sinceEvents.elapsed() < 50)
+            return true;
+        QCoreApplication::processEvents();
+        sinceEvents.restart();
+        return !progress_->CANCEL();
+    };
+    CEmail mail = CEmail::parse(raw.value, &run);
+    if (run.stopped) {
+        // The mail stays on the server.
+        error_ = net::Error{net::ErrorKind::Cancelled, QStringLiteral("The download was cancelled."), {}};
+        return false;
+    }
+    email_ = std::move(mail);
     return true;
 }
 
@@ -233,7 +256,7 @@ bool MYSMTP::SendMail()
     settings.password = PassWord;
     const QString sender = Email.fromAddress.trimmed();
     settings.helloName = sender.contains(u'@') ? sender.section(u'@', 1) : QString();
-    QString problem = mailServerProblem(settings.endpoint);
+    QString problem = mailServerProblem(settings.endpoint, true);
     // A log-on's password that was not read (no key, another key, an older form) is not sent
     // empty in its place.
     if (problem.isEmpty() && SecureSMTP)

@@ -39,11 +39,13 @@ net::Endpoint mailEndpoint(const QString &server, int timeoutMs);
 // when started with uziv.ini; never the office database) is "ano": the log-on and the mail
 // may go in clear to a server that offers no encryption. Off when unset.
 bool mailClearTextAllowed();
-// Why the mail of this workstation may not go to the server (log-on, receiving, sending): the
-// server comes from the office database, and only one that the workstation's own setting
-// EMAIL_SERVERY names (as "host" or "host:port"; without the setting, only this computer) is
-// reached. Empty when it may.
-QString mailServerProblem(const net::Endpoint &endpoint);
+// Why the mail of this workstation may not go to the server (log-on and receiving, or with
+// `sending` sending): the server comes from the office database, and only one that the
+// workstation's own setting EMAIL_SERVERY names is reached ("host:port" for that port, "host"
+// for the protocol's standard ports: 110 and 995 to receive, 25, 465 and 587 to send). Without
+// the setting no server is reached, this computer included, and the message says so. Empty
+// when it may.
+QString mailServerProblem(const net::Endpoint &endpoint, bool sending);
 
 class MYPOP
 {

@@ -134,12 +134,13 @@ bool menoServera(QString *server, QString *dotaz)
 
 // Whether a database login may be handed to the service for the SQL server: the server's
 // name comes from the office database (NAZOV_SERVERA, PDF_SERVER), so its host must be one
-// that SLUZBY_SERVERY names or the one this workstation is connected to (its @@servername);
-// a name that reads as no server form leads who knows where and gets nothing. With no name
+// that SLUZBY_SERVERY names (with the port the name gives) or the one this workstation is
+// connected to (its @@servername); a name that reads as no server form leads who knows where and gets nothing. With no name
 // the service keeps to its own. False, after the message under the caption, when it may not.
 bool serverDatabazyPovoleny(const QString &server, const QString &caption)
 {
-    const std::optional<QString> host = services::sqlServerHost(server);
+    int port = 0;
+    const std::optional<QString> host = services::sqlServerHost(server, &port);
     if (!host) {
         OZT(caption, QStringLiteral("Názov servera SQL %1 sa nedá prečítať, prihlasovacie údaje sa mu neposielajú")
                          .arg(server.trimmed()));
@@ -153,7 +154,9 @@ bool serverDatabazyPovoleny(const QString &server, const QString &caption)
         if (select.execute())
             stanice = services::sqlServerHost(select.value(QStringLiteral("servername")).toString()).value_or(QString());
     }
-    const QString problem = problemHostu(*host, stanice);
+    // The server's usual port, 1433, or the one its instance's name leads to, for a "host"
+    // of the list; another port given after a comma only for "host:port".
+    const QString problem = problemHostu(*host, port > 0 ? port : 1433, {1433}, stanice);
     if (!problem.isEmpty())
         OZT(caption, problem);
     return problem.isEmpty();

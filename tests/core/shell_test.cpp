@@ -279,6 +279,19 @@ TEST_F(ShellTest, ParameterLookupPrefersParameurIni)
 
 class StartPathTest : public DemoOfficeFixture {
 protected:
+    // The workstation of these tests is the one the administrator asked to move the office's
+    // passwords from their older forms, on either start.
+    void SetUp() override
+    {
+        DemoOfficeFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char *ini : {"objednavky.ini", "PARAMEUR.INI"}) {
+            QFile f(filePath(QString::fromLatin1(ini)));
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("\r\nPRESUN_STARYCH_HESIEL=ano\r\n");
+        }
+    }
     // objednavky.ini with the key of the stored passwords the test names (none when empty).
     void nastavKlucHesiel(const QString &kluc)
     {

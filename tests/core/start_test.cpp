@@ -203,6 +203,43 @@ TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
     EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.protokol") + year(), QStringLiteral("uzivatel='REFERENT'")), 1);
 }
 
+// The statement monitor (every statement in a Yes/No box, copied to the clipboard) and the
+// trace are the workstation's own switches: rows MONITOR and DEBUG of the office database
+// switch neither on a start with uziv.ini, whose PARAMEUR.INI says nothing of them; the
+// workstation's PARAMEUR.INI does.
+TEST_F(StartHooksTest, TheMonitorIsTheWorkstationsOwnSwitch)
+{
+    QFile ini(filePath(QStringLiteral("PARAMEUR.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QByteArray lines;
+    for (const QByteArray &line : ini.readAll().split('\n'))
+        if (!line.trimmed().startsWith("MONITOR") && !line.trimmed().isEmpty())
+            lines += line + '\n';
+    ini.close();
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(lines);
+    ini.close();
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('MONITOR', 'ano')"));
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('DEBUG', 'ALL DEBUG_TLAC')"));
+    gui::testing::TestPresenter presenter;
+    APP app;
+    ASSERT_TRUE(app.spustenie());
+    EXPECT_TRUE(g_startedWithUzivIni);
+    EXPECT_FALSE(G_SQL_MONITOR);
+    EXPECT_TRUE(G_DEBUG_KINDS.isEmpty()) << G_DEBUG_KINDS.toStdString();
+    for (const QString &box : presenter.captionsAndTexts())
+        EXPECT_FALSE(box.startsWith(QStringLiteral("Monitor"))) << box.toStdString();
+
+    // The workstation's own INI switches them.
+    g_parameurGeneral.insert(QStringLiteral("MONITOR"), QStringLiteral("ano"));
+    g_parameurGeneral.insert(QStringLiteral("DEBUG"), QStringLiteral("DEBUG_TLAC"));
+    odvodNastavenia({});
+    EXPECT_TRUE(G_SQL_MONITOR);
+    EXPECT_EQ(G_DEBUG_KINDS, QStringLiteral("DEBUG_TLAC"));
+    G_SQL_MONITOR = false;
+    G_DEBUG_KINDS.clear();
+}
+
 TEST_F(StartHooksTest, TheApplicationObjectsEndDropsTheMailClientsObjectsWhileTheApplicationRuns)
 {
     QStringList calls;

@@ -8,6 +8,7 @@
 #include "mail/EmailConfig.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
+#include "support/named_servers.h"
 #include "support/office_fixture.h"
 
 #include <memory>
@@ -28,6 +29,8 @@ protected:
         // The files the tests attach lie in the working folder: the workstation's folder of
         // attachments.
         g_objednavkyIni.insert(QStringLiteral("PRILOHY"), folder());
+        // The scripted mail servers each test starts, named with their ports.
+        servers = std::make_unique<NamedTestServers>();
         G_MAIL_DATA_PATH.clear();
         read_ = std::make_unique<sql::Connection>(connectionSettings());
         write_ = std::make_unique<sql::Connection>(connectionSettings());
@@ -41,6 +44,7 @@ protected:
     }
     void TearDown() override
     {
+        servers.reset();
         presenter.reset();
         G_READ_CONNECTION = nullptr;
         G_WRITE_CONNECTION = nullptr;
@@ -49,6 +53,7 @@ protected:
         zrusEmailObjekty();
         g_objednavkyIni.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
         g_objednavkyIni.remove(QStringLiteral("KLUC_EMAIL"));
+        g_objednavkyIni.remove(QStringLiteral("PRESUN_STARYCH_HESIEL"));
         g_objednavkyIni.remove(QStringLiteral("PRILOHY"));
         g_objednavkyIni.remove(QStringLiteral("EMAIL_PRIECINOK"));
         g_objednavkyIni.remove(QStringLiteral("EMAIL_SERVERY"));
@@ -65,6 +70,7 @@ protected:
     }
 
     std::unique_ptr<gui::testing::TestPresenter> presenter;
+    std::unique_ptr<NamedTestServers> servers;
 
 private:
     std::unique_ptr<sql::Connection> read_;

@@ -32,6 +32,13 @@ struct Received {
 class MailServers : public MailFixture
 {
 protected:
+    // These tests write the workstation's list themselves: "{pop}" and "{smtp}" in it stand
+    // for the two servers of a try, with their ports.
+    void SetUp() override
+    {
+        MailFixture::SetUp();
+        servers.reset();
+    }
     void TearDown() override
     {
         g_startedWithUzivIni = false;
@@ -56,6 +63,11 @@ protected:
                                           {"RCPT TO:<dodavatel@firma.sk>", "250 ok"},
                                           {"DATA", "354 go", true, "250 queued"},
                                           {"QUIT", "221 bye"}});
+        for (QHash<QString, QString> *ini : {&g_objednavkyIni, &g_parameurGeneral})
+            if (ini->contains(QStringLiteral("EMAIL_SERVERY")))
+                ini->insert(QStringLiteral("EMAIL_SERVERY"), ini->value(QStringLiteral("EMAIL_SERVERY"))
+                                                                 .replace(QStringLiteral("{pop}"), loopback(pop.port()))
+                                                                 .replace(QStringLiteral("{smtp}"), loopback(smtp.port())));
         EXPECT_TRUE(exec(QStringLiteral("update EmailConfig set POPSERVER=") + sql::quote(loopback(pop.port()))
                          + QStringLiteral(", SMTPSERVER=") + sql::quote(loopback(smtp.port()))
                          + QStringLiteral(", ACCOUNT='obec', SMTPAUTH=1, SMTPNAME='obec'")));
@@ -80,7 +92,10 @@ protected:
     }
 };
 
-TEST_F(MailServers, MailGoesOnlyToTheWorkstationsServers)
+// A row of the office's mail settings chooses the servers, the workstation's EMAIL_SERVERY
+// whether its log-on and mail go there: an entry "host:port" names that port, "host" alone the
+// protocol's standard ports, and with no list nothing goes anywhere, this computer included.
+TEST_F(MailServers, ALoginGoesOnlyToAHostAndPortTheWorkstationNames_MailServers)
 {
     // The office's passwords, sealed under its key, which it has recorded.
     ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=")
@@ -96,24 +111,27 @@ TEST_F(MailServers, MailGoesOnlyToTheWorkstationsServers)
         bool reaches;
     };
     const Case cases[] = {
-        {"the servers the workstation names", [] { g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("127.0.0.1")); },
-         true},
-        {"no list: only this computer", [] {}, true},
+        {"the servers the workstation names with their ports",
+         [] { g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("{pop}, {smtp}")); }, true},
+        {"no list: no server, this computer neither", [] {}, false},
         {"a server the workstation does not name",
          [] { g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("mail.obec.sk, smtp.obec.sk")); }, false},
         {"a port the workstation does not name",
          [] { g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("127.0.0.1:1")); }, false},
+        {"this computer named without the ports: only the protocols' standard ports",
+         [] { g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("127.0.0.1 localhost")); }, false},
         {"clear text switched on by the database on a uziv.ini start",
          [this] {
              g_objednavkyIni.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
              g_startedWithUzivIni = true;
              g_parameurGeneral.insert(QStringLiteral("KLUC_EMAIL"), mailKey);
-             g_parameurGeneral.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("127.0.0.1"));
+             g_parameurGeneral.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("{pop} {smtp}"));
              exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('EMAIL_BEZ_SIFROVANIA', 'ano')"));
          },
          false},
         {"passwords written in the older scrambled form",
          [this] {
+             g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("{pop} {smtp}"));
              exec(QStringLiteral("update EmailConfig set PASSWORD=") + sql::quote(QString(60, u'!'))
                   + QStringLiteral(", SMTPPASSWD=") + sql::quote(rt::crypt(QStringLiteral("smtp-heslo"), mailKey)));
          },
@@ -162,6 +180,9 @@ TEST_F(MailServers, MailGoesOnlyToTheWorkstationsServers)
 // the record is missing.
 TEST_F(MailServers, NoWayBackToOlderForms)
 {
+    // The administrator asked this workstation to move the office's older forms.
+    g_objednavkyIni.insert(QStringLiteral("PRESUN_STARYCH_HESIEL"), QStringLiteral("ano"));
+    g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("{pop} {smtp}"));
     ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=") + sql::quote(rt::crypt(QStringLiteral("pop-heslo"), mailKey))
                      + QStringLiteral(", SMTPPASSWD=") + sql::quote(rt::crypt(QStringLiteral("smtp-heslo"), mailKey))));
     Received got = tryBoth();
@@ -177,6 +198,7 @@ TEST_F(MailServers, NoWayBackToOlderForms)
                      + QStringLiteral(", SMTPPASSWD=") + sql::quote(rt::crypt(QStringLiteral("BBBBBBBB"), QStringLiteral("y")))));
     const QString starsie = passwords();
     presenter->clear();
+    g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("{pop} {smtp}"));
     got = tryBoth();
     for (const QByteArray &line : got.pop + got.smtp)
         EXPECT_FALSE(line.startsWith("USER") || line.startsWith("PASS") || line.startsWith("AUTH") || line.startsWith("MAIL"))
@@ -191,4 +213,51 @@ TEST_F(MailServers, NoWayBackToOlderForms)
     for (const QString &box : boxes())
         EXPECT_TRUE(box.startsWith(QStringLiteral("Zabezpečenie pošty: ")) && box.contains(QStringLiteral("chýba kontrola")))
             << box.toStdString();
+}
+
+// A workstation that never saw the office's mail passwords sealed (a new working folder, no
+// zapecatene_urady.ini) and whose INI does not ask for the move: a database writer deletes the
+// check record of the mail key and writes both passwords in the older scrambled form. Neither
+// server gets a log-on, nothing is read or sealed again, no check record is made, and the
+// clerk is told in words which setting would move older forms. Where the administrator asks
+// for the move (PRESUN_STARYCH_HESIEL=ano), the older forms are moved as before.
+TEST_F(MailServers, NoWayBackOnAnyWorkstation)
+{
+    ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=")
+                     + sql::quote(emailZasifruj(QStringLiteral("PASSWORD"), QStringLiteral("pop-heslo")))
+                     + QStringLiteral(", SMTPPASSWD=")
+                     + sql::quote(emailZasifruj(QStringLiteral("SMTPPASSWD"), QStringLiteral("smtp-heslo")))));
+    ASSERT_EQ(value(QStringLiteral("select count(*) from PARAMSAM where KOD='KONTROLA_KLUC_EMAIL'")).toInt(), 1);
+    // A new working folder: the workstation remembers no office.
+    QFile::remove(filePath(QStringLiteral("zapecatene_urady.ini")));
+
+    exec(QStringLiteral("delete from PARAMSAM where KOD='KONTROLA_KLUC_EMAIL'"));
+    ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=") + sql::quote(rt::crypt(QStringLiteral("AAAAAAAA"), QStringLiteral("x")))
+                     + QStringLiteral(", SMTPPASSWD=") + sql::quote(rt::crypt(QStringLiteral("BBBBBBBB"), QStringLiteral("y")))));
+    const QString starsie = passwords();
+    presenter->clear();
+    g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("{pop} {smtp}"));
+    Received got = tryBoth();
+    for (const QByteArray &line : got.pop + got.smtp)
+        EXPECT_FALSE(line.startsWith("USER") || line.startsWith("PASS") || line.startsWith("AUTH") || line.startsWith("MAIL"))
+            << line.toStdString();
+    EXPECT_TRUE(got.data.isEmpty());
+    EXPECT_EQ(passwords(), starsie);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from PARAMSAM where KOD='KONTROLA_KLUC_EMAIL'")).toInt(), 0);
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QString());
+    EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QString());
+    ASSERT_FALSE(boxes().isEmpty());
+    for (const QString &box : boxes())
+        EXPECT_TRUE(box.startsWith(QStringLiteral("Zabezpečenie pošty: ")) && box.contains(QStringLiteral("PRESUN_STARYCH_HESIEL=ano")))
+            << box.toStdString();
+
+    // The administrator's move: the older forms are read and sealed, the record made.
+    g_objednavkyIni.insert(QStringLiteral("PRESUN_STARYCH_HESIEL"), QStringLiteral("ano"));
+    ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=") + sql::quote(rt::crypt(QStringLiteral("pop-heslo"), mailKey))
+                     + QStringLiteral(", SMTPPASSWD=") + sql::quote(rt::crypt(QStringLiteral("smtp-heslo"), mailKey))));
+    presenter->clear();
+    g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("{pop} {smtp}"));
+    got = tryBoth();
+    EXPECT_TRUE(got.pop.contains("PASS pop-heslo"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from PARAMSAM where KOD='KONTROLA_KLUC_EMAIL'")).toInt(), 1);
 }

@@ -77,6 +77,8 @@ TEST_F(MailSettings, RowRoundTripWithScrambledPasswords)
 // the next reading takes the sealed forms as they are.
 TEST_F(MailSettings, ScrambledPasswordsOfAnOlderOfficeAreReadOnceAndWrittenBackSealed)
 {
+    // This workstation is the one the administrator asked to move the office's older forms.
+    g_objednavkyIni.insert(QStringLiteral("PRESUN_STARYCH_HESIEL"), QStringLiteral("ano"));
     for (const char *column : {"PASSWORD", "SMTPPASSWD"})
         ASSERT_TRUE(exec(QStringLiteral("alter table EmailConfig alter column %1 char(20) NOT NULL").arg(QLatin1String(column))));
     const QString pop = QStringLiteral("pop-Heslo-1");
@@ -256,6 +258,8 @@ TEST_F(MailSettings, TheWindowRegisterHoldsEachWindowOnce)
 // the office's key seals them once, each for its column.
 TEST_F(MailSettings, OneKeyOneOffice_AnotherMailKeyChangesNoStoredByteAndASealOpensOnlyInItsColumn)
 {
+    // This workstation is the one the administrator asked to move the office's older forms.
+    g_objednavkyIni.insert(QStringLiteral("PRESUN_STARYCH_HESIEL"), QStringLiteral("ano"));
     const auto riadok = [this]() -> QString {
         return value(QStringLiteral("select PASSWORD from EmailConfig")).toString() + u'|'
                + value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString() + u'|'

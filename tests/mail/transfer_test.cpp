@@ -63,6 +63,8 @@ public:
                 serve(*socket);
         });
         port_ = ready.get();
+        if (scriptedServerListening())
+            scriptedServerListening()(port_);
     }
     ~HostileServer() { thread_.join(); }
     quint16 port() const { return port_; }

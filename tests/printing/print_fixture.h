@@ -78,6 +78,8 @@ protected:
         // workstation's key of the stored passwords.
         const QString kluc = QStringLiteral("Kluc uradu");
         g_objednavkyIni.insert(QStringLiteral("KLUC_HESIEL"), kluc);
+        // This workstation is the one the administrator asked to move the older forms to seals.
+        g_objednavkyIni.insert(QStringLiteral("PRESUN_STARYCH_HESIEL"), QStringLiteral("ano"));
         exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('DMS_LOGIN', 'qj')"));
         exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('DMS_HESLO', ")
              + sql::quote(rt::crypt(QStringLiteral("Db-Heslo-9"), kluc)) + u')');
@@ -87,6 +89,7 @@ protected:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         rozsirenia() = ShellRozsirenia();
         g_objednavkyIni.remove(QStringLiteral("KLUC_HESIEL"));
+        g_objednavkyIni.remove(QStringLiteral("PRESUN_STARYCH_HESIEL"));
         WorkstationFixture::TearDown();
         os::clearDriveRoots();
     }

@@ -6,6 +6,7 @@
 #include "platform/services/loopback_server.h"
 #include "publication/ObehDokladov.h"
 #include "publication/Zverejnenie.h"
+#include "support/named_servers.h"
 
 #include <QDate>
 
@@ -16,6 +17,7 @@ TEST_F(RegisterWindowFixture, TheRetiredPublicationAndWorkflowCopiesWorkOnTheCur
     ASSERT_NE(w, nullptr);
     const QString tmst = w->ZOZNAM->TMST().toString();
     LoopbackServer server({{200, R"({"ok":true,"identifier":321})"}});
+    NamedTestServers::pridaj(QStringLiteral("SLUZBY_SERVERY"), server.port());
     G_ZVER_URL = server.url(QStringLiteral("/register"));
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     for (auto copy : {&XXX20210920_BTNZVEREJNIT, &XXX20210303_BTNZVEREJNIT}) {

@@ -41,6 +41,9 @@ protected:
         if (HasFatalFailure())
             return;
         g_objednavkyIni.insert(QStringLiteral("KLUC_HESIEL"), kluc);
+        // The office keeps the passwords below in the older form: this workstation is the one
+        // its administrator asked to move them to seals.
+        g_objednavkyIni.insert(QStringLiteral("PRESUN_STARYCH_HESIEL"), QStringLiteral("ano"));
         // The documents these tests send lie in the working folder: it is the workstation's
         // folder of attachments.
         g_objednavkyIni.insert(QStringLiteral("PRILOHY"), folder());
@@ -54,6 +57,7 @@ protected:
     void TearDown() override
     {
         g_objednavkyIni.remove(QStringLiteral("KLUC_HESIEL"));
+        g_objednavkyIni.remove(QStringLiteral("PRESUN_STARYCH_HESIEL"));
         g_objednavkyIni.remove(QStringLiteral("SLUZBY_SERVERY"));
         PublicationFixture::TearDown();
     }
@@ -145,11 +149,14 @@ TEST_F(WebSluzbyTest, APublicationThatFailsIsShownAndGivesZero)
         QString text;
     };
     LoopbackServer server({{200, R"({"ok":false,"error":"Neplatné IČO dodávateľa"})"}});
+    // A port of this computer where nothing listens, which the workstation names.
+    const quint16 zatvoreny = closedLoopbackPort();
+    NamedTestServers::pridaj(QStringLiteral("SLUZBY_SERVERY"), zatvoreny);
     const QList<Case> cases = {
         {QString(), {}, QStringLiteral("Adresa služby nie je zadaná")},
         {QStringLiteral("http://register.example.sk/"), {}, QStringLiteral("musí začínať https://")},
         {server.url(), {}, QStringLiteral("Neplatné IČO dodávateľa")},
-        {QStringLiteral("http://127.0.0.1:%1/").arg(closedLoopbackPort()), {}, QStringLiteral("spojenie bolo odmietnuté")},
+        {QStringLiteral("http://127.0.0.1:%1/").arg(zatvoreny), {}, QStringLiteral("spojenie bolo odmietnuté")},
     };
     for (const Case &c : cases) {
         presenter_->clear();
@@ -249,7 +256,9 @@ TEST_F(WebSluzbyTest, NothingFoundIsSilentButAnUnreachableRegisterIsNamed)
         EXPECT_FALSE(ORSR(QStringLiteral("1")).has_value());
         EXPECT_TRUE(boxes().empty());
     }
-    exec(QStringLiteral("update paramsam set hodnota='http://127.0.0.1:%1/' where kod='SLUZBY_URL'").arg(closedLoopbackPort()));
+    const quint16 zatvoreny = closedLoopbackPort();
+    NamedTestServers::pridaj(QStringLiteral("SLUZBY_SERVERY"), zatvoreny);
+    exec(QStringLiteral("update paramsam set hodnota='http://127.0.0.1:%1/' where kod='SLUZBY_URL'").arg(zatvoreny));
     EXPECT_FALSE(ORSR(QStringLiteral("1")).has_value());
     ASSERT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Upozornenie"));
@@ -404,7 +413,7 @@ TEST_F(WebSluzbyTest, TheOrdersPdfSendsTheQueryWithTheDatabaseSettings)
     LoopbackServer server({{200, R"({"ok":false,"error":"Žiadne objednávky v období"})"}});
     gateway(server);
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_SERVER', 'SRV\\SQL')"));
-    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 srv"));
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1:%1 srv").arg(server.port()));
     DARARE2008SLUZBAOBJEDNAVKY(QStringLiteral("select * from objednavky2021"), QStringLiteral("01.01.2021"),
                                QStringLiteral("31.01.2021"), false);
     EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("Zoznam objednávok v PDF - chyba: Žiadne objednávky v období")});
@@ -585,7 +594,7 @@ TEST_F(WebSluzbyTest, AServicesHostOnlyTheDatabaseNamesGetsNoPassword)
     LoopbackServer server({{200, R"({"ok":true,"identifier":9001,"hits":[]})"}});
     gateway(server); // http://127.0.0.1:port/brana, as a database writer set it
     G_ZVER_URL = server.url(QStringLiteral("/register"));
-    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk, localhost"));
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk, localhost, 127.0.0.1"));
     EXPECT_FALSE(WS_ZOBRAZDMS(314));
     EXPECT_FALSE(ORSR(QStringLiteral("31322832")).has_value());
     EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
@@ -597,11 +606,12 @@ TEST_F(WebSluzbyTest, AServicesHostOnlyTheDatabaseNamesGetsNoPassword)
     const std::vector<QString> shown = boxes();
     ASSERT_EQ(shown.size(), 4u);
     for (const QString &b : shown)
-        EXPECT_TRUE(b.contains(QStringLiteral("Server 127.0.0.1 nie je uvedený v nastavení SLUZBY_SERVERY"))) << b.toStdString();
+        EXPECT_TRUE(b.contains(QStringLiteral("Server 127.0.0.1:%1 nie je uvedený v nastavení SLUZBY_SERVERY").arg(server.port())))
+            << b.toStdString();
 
     // Once the workstation names the host, the login goes there.
     presenter_->clear();
-    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk 127.0.0.1"));
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk 127.0.0.1:%1").arg(server.port()));
     EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 9001);
     EXPECT_TRUE(WS_ZOBRAZDMS(314));
     ASSERT_EQ(server.received().size(), 2);
@@ -639,7 +649,7 @@ TEST_F(WebSluzbyTest, TheProxyAndTheDatabasesLoginsGoOnlyToHostsTheWorkstationNa
     G_PUBLICATION_PROXY_LOGIN = QStringLiteral("proxy");
     G_PUBLICATION_PROXY_PASSWORD = QStringLiteral("Proxy-Heslo-4");
     for (const QString &b : callAll())
-        EXPECT_TRUE(b.contains(QStringLiteral("Server proxy.cudzi.sk nie je uvedený v nastavení SLUZBY_SERVERY"))) << b.toStdString();
+        EXPECT_TRUE(b.contains(QStringLiteral("Server proxy.cudzi.sk:3128 nie je uvedený v nastavení SLUZBY_SERVERY"))) << b.toStdString();
     EXPECT_TRUE(server.received().isEmpty());
 
     // Without the proxy, the archive's and the PDF's servers are the database's choice.
@@ -661,7 +671,7 @@ TEST_F(WebSluzbyTest, TheProxyAndTheDatabasesLoginsGoOnlyToHostsTheWorkstationNa
     }
 
     // The workstation names the hosts: the archive and the PDF get their logins.
-    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1, sql.cudzi.sk; zly.server.sk"));
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1:%1, sql.cudzi.sk; zly.server.sk").arg(server.port()));
     EXPECT_EQ(callAll(), (std::vector<QString>{QStringLiteral("Zobrazenie dokumentu z archívu - chyba: Nič"),
                                               QStringLiteral("Zoznam objednávok v PDF - chyba: Nič"),
                                               QStringLiteral("Zverejnenie objednávky - chyba: Nič")}));
@@ -714,6 +724,7 @@ TEST_F(WebSluzbyTest, EveryFormOfAnSqlServersNameIsReadAndOnlyANamedHostGetsTheL
         {"\\\\srv.urad.sk\\zdielane\\x", nullptr, false},
         {"np:srv.urad.sk\\SQL\\navyse", nullptr, false},
         {"zly.server.sk:1433", nullptr, false},
+        {"srv.urad.sk,1500", "srv.urad.sk:1500", false}, // "srv.urad.sk" names the usual port only
         {"http://zly.server.sk", nullptr, false},
         {"\\SQL", nullptr, false},
     };
@@ -778,7 +789,11 @@ TEST_F(WebSluzbyTest, NoDatabaseRowChoosesWhereALoginGoes)
     ASSERT_EQ(G_PUBLICATION_PROXY_PORT, zapisovatel.port());
 
     const QString proxy = QStringLiteral("127.0.0.1:%1").arg(zapisovatel.port());
-    for (const QString &servery : {QString(), QStringLiteral("127.0.0.1"), QStringLiteral("localhost, 127.0.0.1")}) {
+    // The gateway itself is named with its port: what is refused is the proxy. With no list
+    // nothing goes anywhere at all.
+    const QString brana = QStringLiteral("127.0.0.1:%1").arg(sluzba.port());
+    for (const QString &servery :
+         {QString(), QString(QStringLiteral("127.0.0.1 ") + brana), QString(QStringLiteral("localhost, 127.0.0.1, ") + brana)}) {
         SCOPED_TRACE(servery.toStdString());
         g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), servery);
         presenter_->clear();
@@ -789,20 +804,21 @@ TEST_F(WebSluzbyTest, NoDatabaseRowChoosesWhereALoginGoes)
         const std::vector<QString> shown = boxes();
         ASSERT_EQ(shown.size(), 2u);
         for (const QString &b : shown)
-            EXPECT_TRUE(b.contains(QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY").arg(proxy)))
+            EXPECT_TRUE(servery.isEmpty() ? b.contains(QStringLiteral("Nastavenie SLUZBY_SERVERY nie je zapísané"))
+                                          : b.contains(QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY").arg(proxy)))
                 << b.toStdString();
     }
 
     // The proxy's login changes nothing.
     G_PUBLICATION_PROXY_LOGIN = QStringLiteral("proxy");
     G_PUBLICATION_PROXY_PASSWORD = QStringLiteral("Proxy-Heslo-4");
-    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1"));
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 ") + brana);
     EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
     EXPECT_TRUE(zapisovatel.received().isEmpty());
 
     // Named with its port, the proxy may be used; the gateway on this computer is reached
     // without it.
-    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 ") + proxy);
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), brana + u' ' + proxy);
     presenter_->clear();
     EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 9001);
     ORSR(QStringLiteral("31322832"));
@@ -868,4 +884,133 @@ TEST_F(WebSluzbyTest, NoWayBackToOlderForms)
     EXPECT_EQ(G_PUBLICATION_PASSWORD, QString());
     EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
     EXPECT_TRUE(sluzba.received().isEmpty());
+}
+
+// A row of the office database names where the publication goes (ZVER_URL, here a program
+// listening on a port of this computer), the workstation's SLUZBY_SERVERY whether the login
+// goes there: "host:port" names that port, "host" alone the service's standard port (443 for
+// https, 80 for http), and with no list nothing goes anywhere, this computer included, and
+// the clerk is told which setting to write. The system's proxy (ZVER_PROXY_DEFAULT) gets a
+// call only where the list names it too.
+TEST_F(WebSluzbyTest, ALoginGoesOnlyToAHostAndPortTheWorkstationNames)
+{
+    servers_.reset(); // this test writes the list itself
+    LoopbackServer naslucha({{200, R"({"ok":true,"identifier":9001})"}});
+    const QString tu = QStringLiteral("127.0.0.1:%1").arg(naslucha.port());
+    G_ZVER_URL = naslucha.url(QStringLiteral("/register"));
+    G_PUBLICATION_LOGIN = QStringLiteral("zver");
+    G_PUBLICATION_PASSWORD = QStringLiteral("Zver-Heslo-1");
+    struct Pripad {
+        QString servery;
+        bool posle;
+        const char *sprava; // what the box says when nothing goes
+    };
+    const Pripad pripady[] = {
+        {QString(), false, "Nastavenie SLUZBY_SERVERY nie je zapísané"},
+        {QStringLiteral("localhost"), false, "nie je uvedený v nastavení SLUZBY_SERVERY"},
+        {QStringLiteral("127.0.0.1"), false, "nie je uvedený v nastavení SLUZBY_SERVERY"},
+        {QStringLiteral("127.0.0.1:%1").arg(naslucha.port() == 1 ? 2 : 1), false, "nie je uvedený v nastavení SLUZBY_SERVERY"},
+        {QStringLiteral("sluzby.urad.sk, ") + tu, true, nullptr},
+    };
+    qsizetype prijate = 0;
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.servery.toStdString());
+        g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), p.servery);
+        presenter_->clear();
+        EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), p.posle ? 9001 : 0);
+        if (p.posle) {
+            ASSERT_EQ(naslucha.received().size(), ++prijate);
+            EXPECT_EQ(naslucha.received().last().headers.value("authorization"),
+                      "Basic " + QByteArray("zver:Zver-Heslo-1").toBase64());
+            continue;
+        }
+        EXPECT_EQ(naslucha.received().size(), prijate);
+        const std::vector<QString> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("Server ") + tu)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(QString::fromUtf8(p.sprava))) << shown[0].toStdString();
+    }
+
+    // The system's proxy (here a program on this computer, as the system's settings give it).
+    LoopbackServer proxy({CannedAnswer(502)});
+    const QString proxyTu = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
+    qputenv("https_proxy", QStringLiteral("http://%1").arg(proxyTu).toLatin1());
+    G_PUBLICATION_PROXY_DEFAULT = true;
+    G_ZVER_URL = QStringLiteral("https://sluzby.urad.sk/register");
+    for (const QString &servery : {QStringLiteral("sluzby.urad.sk"), QStringLiteral("sluzby.urad.sk 127.0.0.1")}) {
+        SCOPED_TRACE(servery.toStdString());
+        g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), servery);
+        presenter_->clear();
+        EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+        EXPECT_TRUE(proxy.received().isEmpty());
+        const std::vector<QString> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY").arg(proxyTu)))
+            << shown[0].toStdString();
+    }
+    // Named with its port, the system's proxy gets the call (and, being none, fails it).
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk ") + proxyTu);
+    EXPECT_LE(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+    ASSERT_FALSE(proxy.received().isEmpty());
+    for (const ReceivedRequest &r : proxy.received()) {
+        EXPECT_EQ(r.method, "CONNECT");
+        EXPECT_EQ(r.target, "sluzby.urad.sk:443");
+    }
+    qunsetenv("https_proxy");
+    G_PUBLICATION_PROXY_DEFAULT = false;
+    EXPECT_EQ(naslucha.received().size(), prijate);
+}
+
+// A workstation that has never seen the office's passwords sealed (a new working folder: no
+// zapecatene_urady.ini) and whose INI does not ask for the move to seals: a database writer
+// deletes the check record of the key, writes the publication's password in the older
+// scrambled form (read with the key it would give the key away) and points the publication
+// at a port of this computer the workstation names. Nothing is read, sealed again or sent, no
+// check record is made, and the start and the publication say in words which setting would
+// move older forms.
+TEST_F(WebSluzbyTest, NoWayBackOnAnyWorkstation)
+{
+    servers_.reset();
+    LoopbackServer sluzba({{200, R"({"ok":true,"identifier":9001})"}});
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1:%1").arg(sluzba.port()));
+    g_objednavkyIni.remove(QStringLiteral("PRESUN_STARYCH_HESIEL"));
+    const QString zapecatene =
+        zapecatHeslo(QStringLiteral("KLUC_HESIEL"), QStringLiteral("PARAMSAM.ZVER_HESLO"), QStringLiteral("Zver-Heslo-1"));
+    ASSERT_TRUE(rt::isSealed(zapecatene));
+    const std::pair<const char *, QString> riadky[] = {{"ZVER_URL", sluzba.url(QStringLiteral("/register"))},
+                                                       {"ZVER_MENO", QStringLiteral("zver")},
+                                                       {"ZVER_HESLO", zapecatene}};
+    for (const auto &[kod, hodnota] : riadky)
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('%1', ").arg(QLatin1String(kod))
+             + sql::quote(hodnota) + u')');
+    const auto ulozene = [this](const char *kod) {
+        return value(QStringLiteral("select hodnota from paramsam where kod='%1'").arg(QLatin1String(kod))).toString();
+    };
+    ASSERT_FALSE(ulozene("KONTROLA_KLUC_HESIEL").isEmpty());
+    odvodNastavenia({});
+    ASSERT_EQ(G_PUBLICATION_PASSWORD, QStringLiteral("Zver-Heslo-1"));
+    // A new working folder: the workstation remembers no office.
+    QFile::remove(filePath(QStringLiteral("zapecatene_urady.ini")));
+
+    // The writer's way back.
+    const QString starsi = rt::crypt(QStringLiteral("AAAAAAAAAAAAAAAA"), QStringLiteral("hocijaky"));
+    exec(QStringLiteral("delete from paramsam where kod='KONTROLA_KLUC_HESIEL'"));
+    exec(QStringLiteral("update paramsam set hodnota=") + sql::quote(starsi) + QStringLiteral(" where kod='ZVER_HESLO'"));
+    const QString start = zapecatHeslaParametrov();
+    EXPECT_TRUE(start.contains(QStringLiteral("z parametra ZVER_HESLO je v databáze uložené v staršom tvare")))
+        << start.toStdString();
+    EXPECT_TRUE(start.contains(QStringLiteral("PRESUN_STARYCH_HESIEL=ano"))) << start.toStdString();
+    EXPECT_FALSE(start.contains(QStringLiteral("boli zapečatené"))) << start.toStdString();
+    EXPECT_EQ(ulozene("ZVER_HESLO"), starsi);
+    EXPECT_EQ(ulozene("KONTROLA_KLUC_HESIEL"), QString());
+    odvodNastavenia({});
+    EXPECT_EQ(G_PUBLICATION_PASSWORD, QString());
+    presenter_->clear();
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+    EXPECT_TRUE(sluzba.received().isEmpty());
+    const std::vector<QString> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("PRESUN_STARYCH_HESIEL=ano"))) << shown[0].toStdString();
+    EXPECT_EQ(ulozene("KONTROLA_KLUC_HESIEL"), QString());
+    EXPECT_FALSE(QFile::exists(filePath(QStringLiteral("zapecatene_urady.ini"))));
 }

@@ -299,7 +299,10 @@ TEST_F(ListReportTest, ThePdfCommandAsksForThePeriodAndCallsTheOrdersService)
     // The database the PDF is made from lies on the office's server (the demo's DEMO), which
     // the workstation names as one its logins may go to, with the gateway on this computer.
     (g_startedWithUzivIni ? g_parameurGeneral : g_objednavkyIni)
-        .insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1, demo"));
+        .insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1:%1, demo").arg(server.port()));
+    // The workstation the administrator asked to move the office's older forms to seals.
+    (g_startedWithUzivIni ? g_parameurGeneral : g_objednavkyIni)
+        .insert(QStringLiteral("PRESUN_STARYCH_HESIEL"), QStringLiteral("ano"));
     const int y = year().toInt();
 
     // Návrat: nothing happens.

@@ -15,6 +15,7 @@
 #include "platform/net/scripted_server.h"
 #include "platform/sql/sql.h"
 #include "support/made_demo_office.h"
+#include "support/named_servers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -174,6 +175,8 @@ TEST_F(ReceivedMail, NoMailChoosesTheSettings)
                                             {"STAT", "+OK 1 " + QByteArray::number(text.size())},
                                             {"RETR 1", "+OK\n" + text + "\n."},
                                             {"QUIT", "+OK"}});
+        // The workstation names the office's mail server with its port.
+        NamedTestServers::pridaj(QStringLiteral("EMAIL_SERVERY"), server.port());
         sql::Statement row(*G_WRITE_CONNECTION,
                            QStringLiteral("update EmailConfig set POPSERVER=") + sql::quote(QStringLiteral("127.0.0.1:%1").arg(server.port()))
                                + QStringLiteral(", ACCOUNT='obec', HEADERS=0, DELETEMAIL=0, DELAY=0, PASSWORD=")
@@ -265,7 +268,7 @@ TEST_F(ReceivedMail, FoldersOfAUzivIniStartComeFromTheWorkstationNeverFromTheDat
     net::Endpoint zly;
     zly.host = QStringLiteral("zly.example.com");
     zly.port = 110;
-    EXPECT_FALSE(mailServerProblem(zly).isEmpty());
+    EXPECT_FALSE(mailServerProblem(zly, false).isEmpty());
     // A file of the working folder is not one the workstation sends.
     QFile subor(QDir(dir_.path()).filePath(QStringLiteral("zmluva.pdf")));
     ASSERT_TRUE(subor.open(QIODevice::WriteOnly) && subor.write("%PDF") == 4);

@@ -19,6 +19,7 @@
 #include "support/station.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -36,6 +37,9 @@ bool pripojStanicu(const QString &office, const QString &user)
     G_USER_CODE = user;
     G_LOGGED_USER = user;
     G_ZVER_URL = qEnvironmentVariable("OBJEDNAVKY_AUTZVEREJNENIE_URL");
+    // The workstation names the register's server on this computer with its port.
+    const QUrl adresa(G_ZVER_URL);
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("%1:%2").arg(adresa.host()).arg(adresa.port()));
     return pripoj();
 }
 

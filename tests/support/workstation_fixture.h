@@ -12,6 +12,7 @@
 #include "core/Start.h"
 #include "fieldformats/SPEC.h"
 #include "platform/gui/testing.h"
+#include "support/named_servers.h"
 #include "support/office_fixture.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,13 @@ protected:
         shell_ = std::make_unique<SHELLOKNO>();
         G_SHELL = shell_.get();
         presenter_ = std::make_unique<gui::testing::TestPresenter>();
+        servers_ = std::make_unique<NamedTestServers>();
     }
     void TearDown() override
     {
         presenter_.reset();
         shell_.reset();
+        servers_.reset();
         NAPLNGLOBAL();
         DemoOfficeFixture::TearDown();
     }
@@ -67,6 +70,7 @@ protected:
                  .arg(server.url(QStringLiteral("/brana"))));
     }
 
+    std::unique_ptr<NamedTestServers> servers_;
     std::unique_ptr<SHELLOKNO> shell_;
     std::unique_ptr<gui::testing::TestPresenter> presenter_;
 };

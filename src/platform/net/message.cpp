@@ -160,28 +160,6 @@ struct Headers {
     }
 };
 
-// Splits raw bytes into the header block and the body.
-void splitHeaderBody(const QByteArray &raw, QByteArray *header, QByteArray *body)
-{
-    qsizetype crlf = raw.indexOf("\r\n\r\n");
-    qsizetype lf = raw.indexOf("\n\n");
-    if (raw.startsWith("\r\n") || raw.startsWith('\n')) {
-        *header = {};
-        *body = raw.mid(raw.startsWith("\r\n") ? 2 : 1);
-        return;
-    }
-    if (crlf >= 0 && (lf < 0 || crlf <= lf)) {
-        *header = raw.left(crlf + 2);
-        *body = raw.mid(crlf + 4);
-    } else if (lf >= 0) {
-        *header = raw.left(lf + 1);
-        *body = raw.mid(lf + 2);
-    } else {
-        *header = raw;
-        *body = {};
-    }
-}
-
 Headers parseHeaders(const QByteArray &block)
 {
     Headers headers;
@@ -315,88 +293,97 @@ QByteArray decodeTransfer(const QByteArray &body, const QByteArray &encoding)
     return body;
 }
 
-void parsePart(const QByteArray &raw, Message &message, int depth);
-
-void parseMultipart(const QByteArray &body, const QByteArray &boundary, Message &message, int depth)
-{
-    const QByteArray delimiter = "--" + boundary;
-    QList<QByteArray> parts;
-    QByteArray current;
-    bool inPart = false;
-    qsizetype at = 0;
-    while (at <= body.size()) {
-        qsizetype end = body.indexOf('\n', at);
-        if (end < 0)
-            end = body.size();
-        QByteArray line = body.mid(at, end - at + (end < body.size() ? 1 : 0));
-        at = end + 1;
-        QByteArray bare = line;
-        while (bare.endsWith('\n') || bare.endsWith('\r'))
-            bare.chop(1);
-        if (bare.startsWith(delimiter)) {
-            const QByteArray rest = bare.mid(delimiter.size()).trimmed();
-            if (rest.isEmpty() || rest == "--") {
-                if (inPart) {
-                    // The line end before the delimiter belongs to the delimiter.
-                    if (current.endsWith("\r\n"))
-                        current.chop(2);
-                    else if (current.endsWith('\n'))
-                        current.chop(1);
-                    parts.append(current);
-                }
-                current.clear();
-                inPart = rest.isEmpty();
-                if (rest == "--")
-                    break;
-                continue;
-            }
-        }
-        if (inPart)
-            current += line;
-    }
-    if (inPart && !current.isEmpty())
-        parts.append(current); // a message cut short keeps its last part
-    for (const QByteArray &part : parts)
-        parsePart(part, message, depth + 1);
-}
-
 QString extensionFor(const QByteArray &type)
 {
     const QMimeType mime = QMimeDatabase().mimeTypeForName(QString::fromLatin1(type));
     return mime.isValid() && !mime.preferredSuffix().isEmpty() ? u'.' + mime.preferredSuffix() : QStringLiteral(".bin");
 }
 
-void parsePart(const QByteArray &raw, Message &message, int depth)
+// What the parser holds and copies of a mail, counted where it makes a buffer, so that the
+// cost of a mail can be told by its shape: the working copies (header blocks, boundaries, a
+// part being decoded) and what the message keeps.
+class Tally
 {
-    QByteArray headerBlock, body;
-    splitHeaderBody(raw, &headerBlock, &body);
-    const Headers headers = parseHeaders(headerBlock);
-    const ContentType type = parseStructured(headers.value("content-type"), true);
-    const ContentType disposition = parseStructured(headers.value("content-disposition"), false);
-    if (type.type.startsWith("multipart/") && depth < 20) {
-        const QString boundary = type.parameters.value("boundary");
-        if (!boundary.isEmpty()) {
-            parseMultipart(body, boundary.toUtf8(), message, depth);
-            return;
+public:
+    explicit Tally(Message::ParseRun *run) : run_(run) {}
+    void made(qint64 bytes)
+    {
+        held_ += bytes;
+        if (run_) {
+            run_->bytesCopied += bytes;
+            run_->peakBytesHeld = std::max(run_->peakBytesHeld, held_);
         }
     }
-    const QByteArray data = decodeTransfer(body, headers.value("content-transfer-encoding"));
+    void dropped(qint64 bytes) { held_ -= bytes; }
+
+private:
+    Message::ParseRun *run_;
+    qint64 held_ = 0;
+};
+
+// The bytes of raw from `from` to `to`, not copied: raw outlives every use of them.
+QByteArray slice(const QByteArray &raw, qsizetype from, qsizetype to)
+{
+    return to > from ? QByteArray::fromRawData(raw.constData() + from, to - from) : QByteArray();
+}
+
+// Whether the line from `start` to `next` ends the header of the entity that begins at
+// `first`: an empty line ("\n", or "\r\n" after a line that ended so or at the entity's
+// start).
+bool endsHeader(const QByteArray &raw, qsizetype first, qsizetype start, qsizetype next)
+{
+    if (next - start == 1)
+        return raw.at(start) == '\n';
+    return next - start == 2 && raw.at(start) == '\r' && raw.at(start + 1) == '\n'
+           && (start == first || (start - first >= 2 && raw.at(start - 2) == '\r' && raw.at(start - 1) == '\n'));
+}
+
+// One entity of the mail whose header has been read: its fields and what it counts for.
+struct Entity {
+    Headers headers;
+    ContentType type;
+    qint64 held = 0; // bytes of its header kept meanwhile
+};
+
+Entity readEntityHeader(const QByteArray &block, Tally &tally)
+{
+    Entity entity;
+    // The header's lines and the fields made from them.
+    entity.held = 2 * block.size();
+    tally.made(entity.held);
+    entity.headers = parseHeaders(block);
+    entity.type = parseStructured(entity.headers.value("content-type"), true);
+    return entity;
+}
+
+// A part that holds no further parts: the first plain and HTML texts are the bodies, the rest
+// attachments (up to Message::maxParts; those past it are counted, never decoded).
+void addLeaf(const Entity &entity, const QByteArray &body, Message &message, Tally &tally)
+{
+    const ContentType &type = entity.type;
+    const ContentType disposition = parseStructured(entity.headers.value("content-disposition"), false);
     QString name = disposition.parameters.value("filename");
     if (name.isEmpty())
         name = type.parameters.value("name");
     const bool isAttachment = disposition.type == "attachment" || !name.isEmpty();
-    if (!isAttachment && type.type == "text/plain" && message.body.isEmpty()) {
-        message.body = decodeCharset(data, type.parameters.value("charset"));
-        return;
-    }
-    if (!isAttachment && type.type == "text/html" && message.bodyHtml.isEmpty()) {
-        message.bodyHtml = decodeCharset(data, type.parameters.value("charset"));
-        return;
-    }
+    const bool plain = !isAttachment && type.type == "text/plain" && message.body.isEmpty();
+    const bool html = !isAttachment && type.type == "text/html" && message.bodyHtml.isEmpty();
     // Each part becomes a file of the mail store: a crafted message of a hundred thousand
     // tiny parts must not become as many files.
-    if (message.attachments.size() >= Message::maxParts) {
+    if (!plain && !html && message.attachments.size() >= Message::maxParts) {
         ++message.partsLeftOut;
+        return;
+    }
+    QByteArray data = decodeTransfer(body, entity.headers.value("content-transfer-encoding"));
+    // An undecoded part still lies in the raw mail: the message keeps a copy of its own.
+    if (data.constData() >= body.constData() && data.constData() < body.constData() + body.size())
+        data = QByteArray(data.constData(), data.size());
+    tally.made(data.size());
+    if (plain || html) {
+        QString text = decodeCharset(data, type.parameters.value("charset"));
+        tally.made(2 * text.size());
+        (plain ? message.body : message.bodyHtml) = std::move(text);
+        tally.dropped(data.size());
         return;
     }
     Attachment attachment;
@@ -405,10 +392,212 @@ void parsePart(const QByteArray &raw, Message &message, int depth)
                                     + (type.type == "message/rfc822" ? QStringLiteral(".eml") : extensionFor(type.type))
                               : name;
     attachment.contentType = QString::fromLatin1(type.type);
-    attachment.data = data;
     attachment.size = data.size();
-    message.attachments.append(attachment);
+    attachment.data = std::move(data);
+    message.attachments.append(std::move(attachment));
 }
+
+// The mail read in one pass over its lines, whatever its nesting: a part is never copied,
+// only its header block and, once, its decoded content. A multipart entity opens a level
+// whose boundary's lines end its parts; a boundary line of an enclosing level ends every
+// level within it as well (their last parts cut short there), and after its closing line a
+// level's epilogue is skipped. The boundaries in use are looked up by the line, so a line
+// costs the same at any depth.
+class Parser
+{
+public:
+    Parser(const QByteArray &raw, Message &message, Message::ParseRun *run)
+        : raw_(raw), message_(message), run_(run), tally_(run)
+    {
+    }
+
+    void parse()
+    {
+        // The mail itself is the first open part: its header from the first byte.
+        open_ = OpenPart{0, 0, State::Header, {}};
+        qsizetype at = 0;
+        while (at < raw_.size() && !stopped_) {
+            qsizetype end = raw_.indexOf('\n', at);
+            const qsizetype next = end < 0 ? raw_.size() : end + 1;
+            if (end < 0)
+                end = raw_.size();
+            line(at, end, next);
+            at = next;
+        }
+        if (stopped_)
+            return;
+        // A mail cut short keeps its last part.
+        closeLevelsFrom(0, raw_.size(), false);
+        if (open_.state != State::None)
+            finishPart(raw_.size(), false);
+    }
+
+    bool stopped() const { return stopped_; }
+
+private:
+    enum class State { None, Header, Body, Nested, Nothing };
+    struct OpenPart {
+        qsizetype start = 0;     // its first byte
+        qsizetype bodyStart = 0; // the first byte of its body, once its header was read
+        State state = State::None;
+        Entity entity;
+    };
+    struct Level {
+        QByteArray boundary;
+        OpenPart parent; // the part whose body the level is, open again when the level ends
+        bool active = true; // until its closing line: the epilogue that follows is skipped
+    };
+
+    // One line: from `start` to its line end `end` (the '\n', or the mail's end), the next
+    // line at `next`.
+    void line(qsizetype start, qsizetype end, qsizetype next)
+    {
+        qsizetype contentEnd = end;
+        while (contentEnd > start && (raw_.at(contentEnd - 1) == '\r' || raw_.at(contentEnd - 1) == '\n'))
+            --contentEnd;
+        if (!active_.isEmpty() && contentEnd - start >= 2 && raw_.at(start) == '-' && raw_.at(start + 1) == '-'
+            && delimiter(start, contentEnd))
+            return;
+        if (open_.state == State::Header && endsHeader(raw_, open_.start, start, next))
+            headerRead(start, next);
+    }
+
+    // Whether the line is a boundary line of a level in use; then what it ends and opens.
+    bool delimiter(qsizetype start, qsizetype contentEnd)
+    {
+        // "--" boundary, then blanks, and "--" for the closing line.
+        qsizetype end = contentEnd;
+        while (end > start + 2 && isBlank(raw_.at(end - 1)))
+            --end;
+        const QByteArray text = slice(raw_, start + 2, end);
+        int level = active_.value(text, -1);
+        bool closing = false;
+        if (text.endsWith("--")) {
+            qsizetype shorter = end - 2;
+            while (shorter > start + 2 && isBlank(raw_.at(shorter - 1)))
+                --shorter;
+            const int closed = active_.value(slice(raw_, start + 2, shorter), -1);
+            if (closed >= 0 && (level < 0 || closed < level)) {
+                level = closed;
+                closing = true;
+            }
+        }
+        if (level < 0)
+            return false;
+        // The line end before the boundary line belongs to it.
+        qsizetype partEnd = start;
+        if (partEnd > 0 && raw_.at(partEnd - 1) == '\n') {
+            --partEnd;
+            if (partEnd > 0 && raw_.at(partEnd - 1) == '\r')
+                --partEnd;
+        }
+        closeLevelsFrom(level + 1, partEnd, false);
+        if (open_.state != State::None)
+            finishPart(partEnd, true);
+        if (stopped_)
+            return true;
+        qsizetype next = raw_.indexOf('\n', contentEnd);
+        next = next < 0 ? raw_.size() : next + 1;
+        if (closing) {
+            Level &closed = levels_[level];
+            active_.remove(closed.boundary);
+            closed.active = false;
+            open_ = OpenPart{};
+        } else {
+            open_ = OpenPart{next, next, State::Header, {}};
+        }
+        return true;
+    }
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+    // The open part's header ends before `start`; its body starts at `bodyStart`.
+    void headerRead(qsizetype start, qsizetype bodyStart)
+    {
+        const QByteArray block = slice(raw_, open_.start, start);
+        open_.entity = readEntityHeader(block, tally_);
+        open_.bodyStart = bodyStart;
+        enter();
+    }
+
+    // The open part's header was read: a multipart one opens a level for its parts.
+    void enter()
+    {
+        const ContentType &type = open_.entity.type;
+        if (!type.type.startsWith("multipart/")) {
+            open_.state = State::Body;
+            return;
+        }
+        QByteArray boundary = type.parameters.value("boundary").toUtf8();
+        while (!boundary.isEmpty() && isBlank(boundary.back()))
+            boundary.chop(1);
+        if (boundary.isEmpty()) {
+            open_.state = State::Body;
+            return;
+        }
+        // A boundary an enclosing level uses: that level takes all its lines, and this part
+        // is left with no parts of its own.
+        if (active_.contains(boundary)) {
+            open_.state = State::Nothing;
+            return;
+        }
+        open_.state = State::Nested;
+        tally_.made(boundary.size());
+        tally_.dropped(open_.entity.held);
+        open_.entity = Entity{};
+        active_.insert(boundary, int(levels_.size()));
+        levels_.append(Level{boundary, open_, true});
+        open_ = OpenPart{};
+    }
+
+    // Ends the levels from `first` on, innermost first, their open parts at `end`.
+    void closeLevelsFrom(qsizetype first, qsizetype end, bool delimited)
+    {
+        while (levels_.size() > first) {
+            if (open_.state != State::None)
+                finishPart(end, delimited);
+            Level level = levels_.takeLast();
+            if (level.active)
+                active_.remove(level.boundary);
+            tally_.dropped(level.boundary.size());
+            open_ = level.parent;
+            open_.state = State::None; // its parts were read
+        }
+    }
+
+    // The open part ends at `end`. A part cut short by an enclosing level's boundary, or by
+    // the mail's end, counts only when it holds something; one its own boundary ends always.
+    void finishPart(qsizetype end, bool delimited)
+    {
+        OpenPart part = std::exchange(open_, OpenPart{});
+        if (!delimited && end <= part.start)
+            return;
+        if (part.state == State::Header) {
+            // No empty line: all of it is header.
+            part.entity = readEntityHeader(slice(raw_, part.start, end), tally_);
+            part.bodyStart = end;
+            const ContentType &type = part.entity.type;
+            if (type.type.startsWith("multipart/") && !type.parameters.value("boundary").trimmed().isEmpty())
+                part.state = State::Nothing; // a multipart with no body: no parts
+            else
+                part.state = State::Body;
+        }
+        if (part.state == State::Body)
+            addLeaf(part.entity, slice(raw_, std::min(part.bodyStart, end), end), message_, tally_);
+        tally_.dropped(part.entity.held);
+        if (run_ && run_->goOn && !run_->goOn())
+            stopped_ = true;
+    }
+
+    const QByteArray &raw_;
+    Message &message_;
+    Message::ParseRun *run_;
+    Tally tally_;
+    OpenPart open_;
+    QList<Level> levels_;
+    QHash<QByteArray, int> active_; // boundary → the outermost level in use with it
+    bool stopped_ = false;
+};
 
 QString formatDate(const QDateTime &moment)
 {
@@ -790,15 +979,28 @@ QByteArray Message::toBytes() const
     return out;
 }
 
-Message Message::parse(const QByteArray &raw)
+Message Message::parse(const QByteArray &raw, ParseRun *run)
 {
     Message message;
     message.size = raw.size();
-    QByteArray headerBlock, body;
-    splitHeaderBody(raw, &headerBlock, &body);
-    message.mailHeader = decodeCharset(headerBlock, QString());
+    // The mail's own header: up to its first empty line.
+    qsizetype headerEnd = 0;
+    for (qsizetype at = 0; at < raw.size();) {
+        qsizetype end = raw.indexOf('\n', at);
+        const qsizetype next = end < 0 ? raw.size() : end + 1;
+        if (end < 0)
+            end = raw.size();
+        if (endsHeader(raw, 0, at, next))
+            break;
+        at = next;
+        headerEnd = next;
+    }
+    message.mailHeader = decodeCharset(raw.left(headerEnd), QString());
     message.readHeader();
-    parsePart(raw, message, 0);
+    Parser parser(raw, message, run);
+    parser.parse();
+    if (run)
+        run->stopped = parser.stopped();
     return message;
 }
 

@@ -8,7 +8,8 @@
 // body beside it as multipart/alternative; attachments in base64 as parts of
 // multipart/mixed. Parsing: the header with encoded words in any charset the
 // run time knows (UTF-8, windows-1250, iso-8859-2, ...), multipart bodies of
-// any depth, quoted-printable and base64, the first text/plain and text/html
+// any depth (in time and memory that grow with the mail's size, not its
+// nesting), quoted-printable and base64, the first text/plain and text/html
 // parts as the bodies and the rest (and every part named as an attachment) as
 // attachments.
 
@@ -17,6 +18,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace net {
 
@@ -79,9 +82,19 @@ public:
     // The complete message ready for sending (CR LF line ends); empty when
     // headerProblem() finds one.
     QByteArray toBytes() const;
+    // How a parse went. `goOn`, when set, is asked after each part: false stops the parse,
+    // the message then incomplete (`stopped`). The counts are the bytes the parser made
+    // (copied or decoded out of the mail) and the most it held at once, its result included.
+    struct ParseRun {
+        std::function<bool()> goOn;
+        bool stopped = false;
+        qint64 bytesCopied = 0;
+        qint64 peakBytesHeld = 0;
+    };
     // A received message; whatever cannot be understood is kept as well as it can
-    // be.
-    static Message parse(const QByteArray &raw);
+    // be. One pass over the mail's lines, at any nesting: no part is copied but its header
+    // and, once, its decoded content.
+    static Message parse(const QByteArray &raw, ParseRun *run = nullptr);
 
     // The HTML body, or the plain body as escaped HTML when there is none.
     QString htmlText() const;

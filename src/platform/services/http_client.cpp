@@ -51,8 +51,10 @@ QString checkServiceUrl(const QString &text)
     return QString();
 }
 
-std::optional<QString> sqlServerHost(const QString &server)
+std::optional<QString> sqlServerHost(const QString &server, int *port)
 {
+    if (port)
+        *port = 0;
     QString name = server.trimmed();
     if (name.isEmpty())
         return QString();
@@ -81,6 +83,8 @@ std::optional<QString> sqlServerHost(const QString &server)
         if (m.hasCaptured(4) && (m.captured(4).toInt() < 1 || m.captured(4).toInt() > 65535))
             return std::nullopt;
         host = m.captured(1).trimmed();
+        if (port && m.hasCaptured(4))
+            *port = m.captured(4).toInt();
         if (host.isEmpty()) {
             if (!m.hasCaptured(4) || m.hasCaptured(2))
                 return std::nullopt;
@@ -295,8 +299,22 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
         httpRequest.setRawHeader("Authorization", "Basic " + pair.toBase64());
     }
 
+    const QNetworkProxy proxy = proxyFor(settings_.proxy, url);
+    if (settings_.proxy.systemDefault && proxy.type() != QNetworkProxy::NoProxy) {
+        // The system's settings chose this proxy; the caller says whether it may get the call.
+        QString problem = settings_.proxy.systemProxyProblem
+                              ? settings_.proxy.systemProxyProblem(proxy.hostName(), proxy.port())
+                              : QStringLiteral("Proxy server systému %1:%2 nie je uvedený v nastaveniach tejto stanice, cez "
+                                               "neho sa nič neposiela")
+                                    .arg(proxy.hostName())
+                                    .arg(proxy.port());
+        if (!problem.isEmpty()) {
+            result.error = clean(problem, secrets);
+            return result;
+        }
+    }
     QNetworkAccessManager manager;
-    manager.setProxy(proxyFor(settings_.proxy, url));
+    manager.setProxy(proxy);
 
     OneShotBody requestBody(QJsonDocument(request).toJson(QJsonDocument::Compact));
     httpRequest.setHeader(QNetworkRequest::ContentLengthHeader, requestBody.size());

@@ -27,6 +27,10 @@ struct ProxySettings {
     // every request, its login and the service's too, passes through the proxy, so a call
     // through one they do not name is refused before any byte is sent.
     bool named = false;
+    // With `systemDefault`: why the proxy the system's settings give for a call (its host and
+    // port) may not get it; empty when it may. The system's proxy gets every request whole
+    // too, so without this check a call the system sends through a proxy is refused.
+    std::function<QString(const QString &host, int port)> systemProxyProblem;
 };
 
 // The host and port (0 when none is given) of the settings' own proxy, with or without a
@@ -84,7 +88,8 @@ QString checkServiceUrl(const QString &url);
 // or not), and this computer as "(local)", ".", "localhost", "(localdb)" or no host before a
 // port (",1433"), given back as "localhost". Lower case; empty for a blank name. Nothing for
 // a name that reads as none of these: where it would lead is unknown.
-std::optional<QString> sqlServerHost(const QString &server);
+// `port`, when given: the port the name gives after a comma, 0 when it gives none.
+std::optional<QString> sqlServerHost(const QString &server, int *port = nullptr);
 
 // Encodes and decodes the file form of the protocol. fileFromJson refuses a missing or
 // invalid name (a bare file name is required: no folders, not "." or "..") and bad base64.

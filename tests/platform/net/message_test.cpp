@@ -204,3 +204,116 @@ TEST(Message, BlindCopiesStayInTheStoredHeaderButNeverTravel)
     EXPECT_FALSE(stored.toBytes().contains("skryty"));
     EXPECT_TRUE(Message::parse(stored.toBytes()).bcc.isEmpty());
 }
+
+namespace {
+
+// A mail of the text and one attachment, its attachment `levels` multiparts deep (each level
+// a multipart/mixed of its own boundary), padded by a preamble to `size` bytes when given.
+QByteArray nestedMail(int levels, const QByteArray &attachment, qsizetype size = 0)
+{
+    QByteArray head = "From: a@b.sk\r\nSubject: hlboka\r\nMIME-Version: 1.0\r\n";
+    QByteArray tail;
+    QByteArray contentType = "Content-Type: multipart/mixed; boundary=\"b0\"\r\n";
+    QByteArray body;
+    for (int level = 0; level < levels; ++level) {
+        const QByteArray b = "b" + QByteArray::number(level);
+        body += contentType + "\r\n";
+        if (level == 0 && size > 0)
+            body += "PREAMBLE\r\n";
+        body += "--" + b + "\r\n";
+        if (level == 0)
+            body += "Content-Type: text/plain; charset=utf-8\r\n\r\nDobry den\r\n--" + b + "\r\n";
+        tail = "\r\n--" + b + "--\r\n" + tail;
+        contentType = "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(level + 1) + "\"\r\n";
+    }
+    QByteArray leaf = "Content-Type: application/octet-stream; name=\"data.bin\"\r\n"
+                      "Content-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray encoded = attachment.toBase64();
+    for (qsizetype at = 0; at < encoded.size(); at += 76)
+        leaf += encoded.mid(at, 76) + "\r\n";
+    QByteArray mail = head + body + leaf + tail;
+    if (size > mail.size())
+        mail.insert(mail.indexOf("PREAMBLE") + 8, QByteArray(size - mail.size(), 'x'));
+    return mail;
+}
+
+} // namespace
+
+// The parser's cost is the mail's size, not its nesting: a mail whose attachment lies 25
+// multiparts deep holds and copies no more than a flat one of the same size while it is read
+// (counted by the parser where it makes a buffer), and the deep attachment keeps its name.
+TEST(Message, ADeeplyNestedMailCostsWhatAFlatOneCosts)
+{
+    QByteArray attachment(3 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < attachment.size(); ++i)
+        attachment[i] = char((i * 7919) >> 3);
+    const QByteArray deep = nestedMail(25, attachment);
+    const QByteArray flat = nestedMail(1, attachment, deep.size());
+    ASSERT_EQ(flat.size(), deep.size());
+
+    Message::ParseRun deepRun;
+    Message::ParseRun flatRun;
+    const Message deepMail = Message::parse(deep, &deepRun);
+    const Message flatMail = Message::parse(flat, &flatRun);
+    for (const Message *mail : {&deepMail, &flatMail}) {
+        EXPECT_EQ(mail->body, QStringLiteral("Dobry den"));
+        ASSERT_EQ(mail->attachments.size(), 1);
+        EXPECT_EQ(mail->attachments[0].fileName, QStringLiteral("data.bin"));
+        EXPECT_TRUE(mail->attachments[0].data == attachment);
+    }
+    // A few hundred bytes of boundaries and headers more, never a copy of a part per level.
+    EXPECT_LE(deepRun.peakBytesHeld, flatRun.peakBytesHeld + 16 * 1024);
+    EXPECT_LE(deepRun.bytesCopied, flatRun.bytesCopied + 16 * 1024);
+    EXPECT_LE(deepRun.peakBytesHeld, 2 * deep.size());
+    EXPECT_GE(deepRun.peakBytesHeld, attachment.size()); // the attachment it keeps is counted
+}
+
+// Where a part ends, whatever the nesting: its own level's boundary line, an enclosing level's
+// (which ends every level within it), or the mail's end; a boundary an enclosing level uses
+// leaves the inner multipart no parts; the epilogue after a closing line is skipped. The
+// parse can be stopped between parts.
+TEST(Message, PartsEndWhereTheirBoundariesSay)
+{
+    struct Case {
+        const char *name;
+        QByteArray body;          // after the mail's header (multipart/mixed, boundary "o")
+        QStringList attachments;  // name=content of each attachment
+    };
+    const QByteArray inner = "Content-Type: multipart/mixed; boundary=\"i\"\r\n\r\n";
+    auto part = [](const char *name, const char *text) -> QByteArray {
+        return QByteArray("Content-Type: application/x-a; name=\"") + name + "\"\r\n\r\n" + text;
+    };
+    const Case cases[] = {
+        {"an outer boundary ends the inner level",
+         "--o\r\n" + inner + "--i\r\n" + part("a", "A1\r\nA2") + "\r\n--o\r\n" + part("b", "B") + "\r\n--o--\r\n",
+         {"a=A1\r\nA2", "b=B"}},
+        {"the inner level closed, its epilogue skipped",
+         "--o\r\n" + inner + "--i\r\n" + part("a", "A") + "\r\n--i--\r\n--i\r\nepilog\r\n--o\r\n" + part("b", "B")
+             + "\r\n--o--\r\n",
+         {"a=A", "b=B"}},
+        {"an inner multipart of the outer boundary has no parts",
+         "--o\r\nContent-Type: multipart/mixed; boundary=\"o\"\r\n\r\n--o\r\n" + part("a", "A") + "\r\n--o--\r\n",
+         {"a=A"}},
+        {"a mail cut short keeps its last part", "--o\r\n" + inner + "--i\r\n" + part("a", "A\r\n"), {"a=A\r\n"}},
+        {"a closing line with blanks", "--o\r\n" + part("a", "A") + "\r\n--o \t--  \r\n--o\r\n" + part("b", "B"), {"a=A"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Message mail =
+            Message::parse("Subject: x\r\nContent-Type: multipart/mixed; boundary=\"o\"\r\n\r\npreamble\r\n" + c.body);
+        QStringList got;
+        for (const Attachment &a : mail.attachments)
+            got << a.fileName + u'=' + QString::fromLatin1(a.data);
+        EXPECT_EQ(got, c.attachments);
+    }
+
+    QByteArray many = "Content-Type: multipart/mixed; boundary=\"o\"\r\n\r\n";
+    for (int i = 0; i < 10; ++i)
+        many += "--o\r\n" + part("p", "P") + "\r\n";
+    int asked = 0;
+    Message::ParseRun run;
+    run.goOn = [&asked] { return ++asked < 3; };
+    const Message stopped = Message::parse(many, &run);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(stopped.attachments.size(), 3);
+}

@@ -108,6 +108,8 @@ ScriptedServer::ScriptedServer(QByteArray greeting, QList<Step> steps, ServerTls
             socket->waitForDisconnected(500);
     });
     port_ = ready.get();
+    if (scriptedServerListening())
+        scriptedServerListening()(port_);
 }
 
 ScriptedServer::~ScriptedServer()

@@ -5,6 +5,8 @@
 // checks that it begins as expected and sends the reply. It runs on a thread of
 // its own, waits at most a few seconds for anything and stops by itself.
 
+#include "support/server_hooks.h"
+
 #include "platform/net/message.h"
 
 #include <QByteArray>
@@ -12,6 +14,7 @@
 #include <QSslCertificate>
 #include <QString>
 
+#include <functional>
 #include <thread>
 
 struct Step {

@@ -4,6 +4,8 @@
 // request with the next canned answer (the last one repeats), records what it received,
 // and stops by itself after a while or when the test ends.
 
+#include "support/server_hooks.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -14,6 +16,8 @@
 #include <QTcpSocket>
 
 #include <sys/socket.h>
+
+#include <functional>
 
 
 // How the server ends a connection whose request it read without answering it.
@@ -72,6 +76,8 @@ private:
 inline LoopbackServer::LoopbackServer(QList<CannedAnswer> answers) : answers_(std::move(answers))
 {
     server_.listen(QHostAddress::LocalHost);
+    if (loopbackServerListening())
+        loopbackServerListening()(server_.serverPort());
     connect(&server_, &QTcpServer::newConnection, this, &LoopbackServer::onConnection);
     // Bounded: whatever a test does, the server is gone after half a minute.
     lifetime_.setSingleShot(true);
