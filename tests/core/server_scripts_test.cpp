@@ -117,6 +117,18 @@ constexpr const char *twice =
 constexpr const char *noForeignKeys =
     "The embedded engine does not enforce a FOREIGN KEY constraint as the server does: nothing of the batch was run.";
 constexpr const char *duplicateKey = "Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object 't1'.";
+constexpr const char *beyondDigits = "The embedded engine does not hold a decimal or money value of more than 15 "
+                                     "significant digits exactly as the server does: it refuses the statement.";
+// The refusal of a number of more digits than the engine holds.
+const char *wideNumber(const char *number)
+{
+    static std::map<std::string, std::string> texts;
+    std::string &t = texts[number];
+    if (t.empty())
+        t = std::string("The embedded engine does not hold the number ") + number
+            + ", of more than 15 significant digits, exactly as the server does: nothing of the batch was run.";
+    return t.c_str();
+}
 // The refusal of a GRANT, REVOKE or DENY.
 const char *noLogins(const char *verb)
 {
@@ -952,6 +964,22 @@ const Script scripts[] = {
     {"@@ERROR after a duplicate key",
      "delete from t2 where id = 1\ninsert into t1 values (1)\ndelete from t2 where id = @@error - 2624",
      "t1:1,2,3 t2:2", duplicateKey, all, duplicateKey},
+    // Decimal and money to 15 significant digits exactly: a number of more, or a result of more,
+    // is refused in words (the server holds 38 digits; its money overflows beyond
+    // 922,337,203,685,477.5807), never kept as a nearer double.
+    {"a 17-digit money product",
+     "delete from t1 where id = 1\nupdate zmeny set cena = 12345678901234567.89 * 3 where id = 1\n"
+     "delete from t2 where id = 1",
+     all, wideNumber("12345678901234567.89"), all, wideNumber("12345678901234567.89")},
+    {"35 nines plus 0.01",
+     "delete from t1 where id = 1\ndelete from t2 where id in "
+     "(select 1 where cast(99999999999999999999999999999999999.999 as decimal(38,3)) + 0.01 > 0)",
+     all, wideNumber("99999999999999999999999999999999999.999"), all,
+     wideNumber("99999999999999999999999999999999999.999")},
+    {"a money product of 16 digits",
+     "delete from t1 where id = 1\nupdate zmeny set cena = 123456789.1234 where id = 1\n"
+     "update zmeny set cena = cena * 7301 where id = 1\ndelete from t2 where id = 1",
+     "t1:2,3 t2:2,3", beyondDigits, all, beyondDigits},
 
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"RAND", "delete from t1 where id = 1\nupdate t2 set id = id + floor(rand())", all,

@@ -1761,6 +1761,49 @@ TEST_F(TsqlTest, FloatAndMoneyOverflowIsTheServersError8115NeverAnInfiniteNumber
     EXPECT_EQ(one(QStringLiteral("select count(*) from ap where sm=-214748.3648")), QStringLiteral("1"));
 }
 
+// Decimal and money arithmetic is exact: + - and * of values of up to 15 significant digits
+// give the exact decimal, money rounded to four decimals; a value or result of more digits,
+// which the engine's doubles do not hold, is refused in words, and money beyond its range is
+// the server's overflow.
+TEST_F(TsqlTest, DecimalAndMoneyAreExactOrRefusedInWordsNeverANearerDouble)
+{
+    run(QStringLiteral("create table wd (d numeric(38,2), m money, n numeric(14,2))"));
+    run(QStringLiteral("insert into wd values (1234567890.12, 123456789.1234, 1234567890.12)"));
+    const char *const result = "ERROR: The embedded engine does not hold a decimal or money value of more than 15 "
+                               "significant digits exactly as the server does: it refuses the statement.";
+    const ValueCase cases[] = {
+        // Exact to the last digit.
+        {"select 0.1 + 0.2", "0.3"},
+        {"select 12345678901.2345 * 70", "864197523086.415"},
+        {"select n * 3 from wd", "3703703670.36"},
+        {"select n + 0.005 from wd", "1234567890.125"},
+        {"select 1234567890.12 - n from wd", "0"},
+        {"select m * 1000 from wd", "123456789123.4"},
+        {"select cast(85 as money) / 3 * 3", "84.9999"},
+        // More digits than the engine holds: refused, never a nearer double.
+        {"select 123456789.12 * 123456789.12", result},
+        {"select 99999999999999.9 + 0.01", result},
+        {"select d * d from wd", result},
+        {"select m * 73 from wd", "9012345606.0082"},
+        {"select m * 7301 from wd", result},
+        {"select 12345678901234567.89 * 3",
+         "ERROR: The embedded engine does not hold the number 12345678901234567.89, of more than 15 significant "
+         "digits, exactly as the server does: nothing of the batch was run."},
+        {"select 99999999999999999999999999999999999.999 + 0.01",
+         "ERROR: The embedded engine does not hold the number 99999999999999999999999999999999999.999, of more than "
+         "15 significant digits, exactly as the server does: nothing of the batch was run."},
+        {"update wd set d = 9007199254740993", result},
+        {"update wd set m = m * 7301", result},
+        // Beyond money's range: the server's overflow.
+        {"select cast(900000000000 as money) * 2000",
+         "ERROR: Arithmetic overflow error converting expression to data type money."},
+    };
+    EXPECT_VALUES(cases);
+    // The row as it was.
+    EXPECT_EQ(one(QStringLiteral("select count(*) from wd where d = 1234567890.12 and m = 123456789.1234")),
+              QStringLiteral("1"));
+}
+
 // BINARY_CHECKSUM tells rows apart by their values (a number by its value, a text by its
 // bytes, NULL apart from any value); CHECKSUM_AGG puts a group's checksums together in any
 // order. The numbers are the engine's own, so the cases compare checksums with each other.

@@ -11,11 +11,14 @@
 #include "platform/sql/sqlite/library_values.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -90,6 +93,146 @@ void decimalArithmetic(sqlite3_context *ctx, char op, double a, double b)
     default:
         return sqlite3_result_null(ctx);
     }
+}
+
+// A decimal as a whole number of units of 10^-scale, computed without rounding.
+struct Exact {
+    __int128 units = 0;
+    int scale = 0;
+};
+
+// The exact value of a number the engine holds: a whole number as it is, a double as the
+// decimal of at most 15 significant digits it stands for; false where it stands for none (a
+// quotient's, a float's).
+bool exactValue(sqlite3_value *v, Exact *out)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        *out = Exact{sqlite3_value_int64(v), 0};
+        return true;
+    }
+    const double d = sqlite3_value_double(v);
+    if (!std::isfinite(d) || significantDigits(d) > 15)
+        return false;
+    // "-d.ddde-x"
+    const QString form = QString::number(d, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = form.indexOf(u'e');
+    __int128 units = 0;
+    int digits = 0;
+    for (qsizetype i = 0; i < e; ++i)
+        if (form.at(i).isDigit()) {
+            units = units * 10 + (form.at(i).unicode() - u'0');
+            ++digits;
+        }
+    int scale = digits - 1 - form.mid(e + 1).toInt();
+    for (; scale < 0; ++scale)
+        if (__builtin_mul_overflow(units, __int128(10), &units))
+            return false;
+    if (scale > 30)
+        return false;
+    *out = Exact{d < 0 ? -units : units, scale};
+    return true;
+}
+
+__int128 tenTo(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// a op b exactly (+, - and *); false where it does not fit 38 digits.
+bool computeExactly(char op, Exact a, Exact b, Exact *out)
+{
+    if (op == '*') {
+        out->scale = a.scale + b.scale;
+        return out->scale <= 38 && !__builtin_mul_overflow(a.units, b.units, &out->units);
+    }
+    const int scale = std::max(a.scale, b.scale);
+    if (scale > 38 || __builtin_mul_overflow(a.units, tenTo(scale - a.scale), &a.units)
+        || __builtin_mul_overflow(b.units, tenTo(scale - b.scale), &b.units))
+        return false;
+    out->scale = scale;
+    return !(op == '-' ? __builtin_sub_overflow(a.units, b.units, &out->units)
+                       : __builtin_add_overflow(a.units, b.units, &out->units));
+}
+
+// Rounded half away from zero to `scale` decimals, as the server rounds money.
+Exact roundedTo(Exact x, int scale)
+{
+    if (x.scale <= scale)
+        return x;
+    const __int128 unit = tenTo(x.scale - scale);
+    __int128 q = x.units / unit;
+    const __int128 r = x.units % unit;
+    if ((r < 0 ? -r : r) * 2 >= unit)
+        q += x.units < 0 ? -1 : 1;
+    return Exact{q, scale};
+}
+
+// Its significant digits, the zeros after its last decimal not counted.
+int exactDigits(Exact x)
+{
+    while (x.scale > 0 && x.units % 10 == 0) {
+        x.units /= 10;
+        --x.scale;
+    }
+    int digits = 0;
+    for (__int128 u = x.units < 0 ? -x.units : x.units; u != 0; u /= 10)
+        ++digits;
+    return std::max(digits, 1);
+}
+
+// The double nearest to it, as its decimal text reads.
+double exactDouble(Exact x)
+{
+    QByteArray digits;
+    for (__int128 u = x.units < 0 ? -x.units : x.units; u != 0; u /= 10)
+        digits.prepend(char('0' + int(u % 10)));
+    digits = digits.rightJustified(x.scale + 1, '0');
+    if (x.scale > 0)
+        digits.insert(digits.size() - x.scale, '.');
+    if (x.units < 0)
+        digits.prepend('-');
+    return std::strtod(digits.constData(), nullptr);
+}
+
+// A result of decimal operands (the statement types the operation decimal): + - and * of
+// values of at most 15 significant digits exactly, and a result of more digits refused in
+// words; money's rounded to four decimals, beyond money's range its overflow. A quotient is
+// the double's, its whole part beyond 15 digits refused.
+void exactArithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_value *b, bool money)
+{
+    Exact x, y, r;
+    if (op != '/' && op != '%' && exactValue(a, &x) && exactValue(b, &y)) {
+        if (!computeExactly(op, x, y, &r))
+            return refuseBeyondExactDigits(ctx);
+        if (money) {
+            // In ten-thousandths, money's range is a bigint's.
+            r = roundedTo(r, 4);
+            const __int128 top = __int128(std::numeric_limits<qint64>::max());
+            if (__builtin_mul_overflow(r.units, tenTo(4 - r.scale), &r.units) || r.units > top || r.units < -top - 1)
+                return overflowError(ctx, "money");
+            r.scale = 4;
+        }
+        if (exactDigits(r) > 15)
+            return refuseBeyondExactDigits(ctx);
+        return sqlite3_result_double(ctx, exactDouble(r));
+    }
+    const double p = sqlite3_value_double(a), q = sqlite3_value_double(b);
+    if ((op == '/' || op == '%') && q == 0)
+        return divideByZero(ctx);
+    double v = op == '*' ? p * q : op == '/' ? p / q : op == '%' ? std::fmod(p, q) : op == '-' ? p - q : p + q;
+    if (money) {
+        v = rt::round(v, 4);
+        if (approximateOverflow(ctx, v, QStringLiteral("money")) || beyondExactDigits(ctx, v))
+            return;
+    } else if (approximateOverflow(ctx, v, QStringLiteral("float"))) {
+        return;
+    } else if (std::fabs(v) >= 1e15) {
+        return refuseBeyondExactDigits(ctx);
+    }
+    sqlite3_result_double(ctx, v);
 }
 
 // Two numbers.
@@ -196,6 +339,9 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     if (na && nb) {
+        const bool decimal = (qintptr(sqlite3_user_data(ctx)) & decimalOperator) != 0;
+        if (decimal && (sqlite3_value_type(a) != SQLITE_INTEGER || sqlite3_value_type(b) != SQLITE_INTEGER))
+            return exactArithmetic(ctx, '+', a, b, false);
         arithmetic(ctx, '+', a, b, bigintOperation(ctx));
         return;
     }
@@ -225,16 +371,12 @@ void fnArithmetic(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const qintptr data = qintptr(sqlite3_user_data(ctx));
     const char op = char(data & 0xff);
-    if ((data & moneyOperator) && number(argv[0]) && number(argv[1])) {
+    if ((data & (moneyOperator | decimalOperator)) && number(argv[0]) && number(argv[1])) {
         // Money keeps four decimals after each operation: 85 / 3 is 28.3333, times 3 84.9999.
-        const double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
-        if ((op == '/' || op == '%') && b == 0)
-            return divideByZero(ctx);
-        const double r = op == '*' ? a * b : op == '/' ? a / b : op == '%' ? std::fmod(a, b) : op == '-' ? a - b : a + b;
-        const double rounded = rt::round(r, 4);
-        if (!approximateOverflow(ctx, rounded, QStringLiteral("money")))
-            sqlite3_result_double(ctx, rounded);
-        return;
+        const bool whole = sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER;
+        if (!(data & moneyOperator) && whole)
+            return mixedArithmetic(ctx, op, argv[0], argv[1], bigintOperation(ctx));
+        return exactArithmetic(ctx, op, argv[0], argv[1], (data & moneyOperator) != 0);
     }
     mixedArithmetic(ctx, op, argv[0], argv[1], bigintOperation(ctx));
 }

@@ -10,6 +10,7 @@
 #include "platform/sql/sqlite/library_values.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QString>
 
@@ -49,6 +50,36 @@ TypeSpec parseType(const QString &spec)
 }
 
 } // namespace
+
+int significantDigits(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return 1;
+    // "d.ddde+x": the digits before the exponent.
+    const QString shortest = QString::number(value, 'e', QLocale::FloatingPointShortest);
+    int digits = 0;
+    for (const QChar c : shortest) {
+        if (c == u'e')
+            break;
+        digits += c.isDigit() ? 1 : 0;
+    }
+    return digits;
+}
+
+void refuseBeyondExactDigits(sqlite3_context *ctx)
+{
+    giveError(ctx, "0A000", 0,
+              QStringLiteral("The embedded engine does not hold a decimal or money value of more than 15 significant "
+                             "digits exactly as the server does: it refuses the statement."));
+}
+
+bool beyondExactDigits(sqlite3_context *ctx, double value)
+{
+    if (significantDigits(value) <= 15)
+        return false;
+    refuseBeyondExactDigits(ctx);
+    return true;
+}
 
 std::optional<double> toNumber(const QString &s, bool *integral)
 {
@@ -404,8 +435,9 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             d = rt::round(d, scale);
         if (precision == 0 && approximateOverflow(ctx, d, b == u"double" ? QStringLiteral("float") : b))
             return;
-        if (!numericOverflow(ctx, d, precision, scale))
-            sqlite3_result_double(ctx, d);
+        if (numericOverflow(ctx, d, precision, scale) || (scale >= 0 && beyondExactDigits(ctx, d)))
+            return;
+        sqlite3_result_double(ctx, d);
         return;
     }
     if (b == u"datetime" || b == u"smalldatetime" || b == u"date" || b == u"datetime2") {

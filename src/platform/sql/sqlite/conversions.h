@@ -34,6 +34,15 @@ inline bool decimalValue(sqlite3_context *ctx, sqlite3_value *v, double *out, in
     return true;
 }
 
+// The engine holds a decimal or money value as a double, which keeps 15 significant digits
+// exactly: the digits of a value's shortest decimal form (1e+20 has one, 0.1 + 0.2 seventeen).
+int significantDigits(double value);
+
+// A decimal or money value of more than 15 significant digits is refused in words, never kept
+// as a nearer double: true after the refusal.
+void refuseBeyondExactDigits(sqlite3_context *ctx);
+bool beyondExactDigits(sqlite3_context *ctx, double value);
+
 // A decimal value rounded to s decimals that has more than p - s whole digits does not fit
 // numeric(p,s): SQL Server refuses it.
 inline bool numericOverflow(sqlite3_context *ctx, double rounded, int precision, int scale)

@@ -101,6 +101,10 @@ const char *arithmeticCall(const Node &op)
     static const char *const money[] = {"tsql_money_add(", "tsql_money_sub(", "tsql_money_mul(", "tsql_money_div(", nullptr};
     if (at >= 0 && op.money && money[at])
         return money[at];
+    static const char *const decimal[] = {"tsql_decimal_add(", "tsql_decimal_sub(", "tsql_decimal_mul(",
+                                          "tsql_decimal_div(", "tsql_decimal_mod("};
+    if (at >= 0 && op.decimal)
+        return decimal[at];
     return at < 0 ? nullptr : calls[at][op.bigint ? 1 : 0];
 }
 

@@ -8,6 +8,7 @@
 #include "platform/sql/sqlite/dialect_internal.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sql::sqlite::dialect {
 
@@ -334,6 +335,48 @@ Found serverVariable(const QString &name)
     return Found{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(name)};
 }
 
+// A decimal literal of more than 17 significant digits, or of more than 15 whose whole part
+// has more than 15 (one beyond a bigint's whole numbers too): the engine would hold it as a
+// nearer double, so it is refused in words. A float's (with an exponent) is approximate on the
+// server as well.
+Found wideNumbers(const Seq &seq)
+{
+    for (const Node &n : seq) {
+        if (n.kind == K::Group) {
+            if (Found f = wideNumbers(n.kids))
+                return f;
+            continue;
+        }
+        if (n.kind != K::Number || n.text.contains(u'e') || n.text.contains(u'E') || n.text.startsWith(QStringLiteral("0x"))
+            || n.text.startsWith(QStringLiteral("0X")))
+            continue;
+        bool whole = false;
+        n.text.toLongLong(&whole);
+        if (whole)
+            continue;
+        // From the first digit not 0 to the last, the zeros after the decimal point not counted.
+        QString digits = n.text;
+        const qsizetype point = digits.indexOf(u'.');
+        if (point >= 0) {
+            while (digits.endsWith(u'0'))
+                digits.chop(1);
+            digits.remove(point, 1);
+        }
+        qsizetype first = 0;
+        while (first < digits.size() && digits.at(first) == u'0')
+            ++first;
+        // A double a program writes out with its 17 digits (40.100000000000001, 0.30000000000000004)
+        // is read as that double, as before: what it stands for is a decimal of the program's.
+        const qsizetype significant = digits.size() - first;
+        if (significant > 17 || (significant > 15 && std::fabs(n.text.toDouble()) >= 1e15))
+            return Found{-1, QStringLiteral("The embedded engine does not hold the number %1, of more than 15 "
+                                            "significant digits, exactly as the server does: nothing of the batch "
+                                            "was run.")
+                                 .arg(n.text)};
+    }
+    return {};
+}
+
 Found variables(const Seq &seq)
 {
     for (qsizetype i = 0; i < seq.size(); ++i) {
@@ -658,6 +701,8 @@ bool serverCompileError(const Seq &seq, Translated *error)
     if (seq.isEmpty())
         return false;
     Found f = variables(seq);
+    if (!f)
+        f = wideNumbers(seq);
     if (!f)
         f = engineFunctions(seq, is(seq.at(0), "create"));
     if (!f)

@@ -32,6 +32,7 @@ struct Node {
     bool bigint = false;   // Op (arithmetic): the statement types an operand bigint
     bool maxText = false;  // Op (+): the statement types an operand varchar(max)
     bool money = false;    // Op (-, *, /): the statement types the operation money
+    bool decimal = false;  // Op (+, -, *, /, %): the statement types the operation decimal
 
     static Node raw(const QString &t) { return Node{K::Raw, t, {}, {}, {}}; }
     static Node word(const QString &t) { return Node{K::Word, t, {}, {}, t}; }

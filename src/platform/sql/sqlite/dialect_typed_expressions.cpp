@@ -257,6 +257,8 @@ void bigintArithmetic(Seq &seq, const Scope &scope)
         if (isMoney(kind) && (isMoney(a) || kindRank(a) <= 3) && (isMoney(b) || kindRank(b) <= 3) && kindRank(a) >= 0
             && kindRank(b) >= 0)
             seq[op].money = true;
+        else if (kind == u"numeric" && !isOp(seq.at(op), "&") && !isOp(seq.at(op), "|") && !isOp(seq.at(op), "^"))
+            seq[op].decimal = true;
         return kind;
     };
     // The operations of the terms from `from` to `to`; then those inside each CASE among them.

@@ -28,6 +28,9 @@ inline constexpr qintptr maxTextOperator = 0x200;
 // An operator whose operands the statement types money (the tsql_money_ forms): its result is
 // money, exact to four decimals.
 inline constexpr qintptr moneyOperator = 0x400;
+// An operator whose operands the statement types decimal (the tsql_decimal_ forms): its result
+// is exact to 15 significant digits, refused in words beyond them.
+inline constexpr qintptr decimalOperator = 0x800;
 void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv);
 void fnArithmetic(sqlite3_context *ctx, int, sqlite3_value **argv);
 

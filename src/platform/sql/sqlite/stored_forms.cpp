@@ -119,8 +119,8 @@ bool surelyStored(const StoredKind &k, sqlite3_value *v)
             d = double(sqlite3_value_int64(v));
         else
             return false;
-        if (!std::isfinite(d) || rt::round(d, k.n) != d)
-            return false;
+        if (!std::isfinite(d) || rt::round(d, k.n) != d || std::fabs(d) >= 1e11)
+            return false; // (a larger value's digits are counted the full way)
         return k.precision <= 0 || std::fabs(d) < std::pow(10.0, k.precision - k.n);
     }
     case 'i': { // a whole number within the type's range
@@ -144,7 +144,8 @@ bool surelyStored(const StoredKind &k, sqlite3_value *v)
         if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
             return false;
         const double d = sqlite3_value_double(v);
-        return std::isfinite(d) && d >= low && d <= high && (k.n < 2 || (type == SQLITE_FLOAT && rt::round(d, 4) == d)
+        return std::isfinite(d) && d >= low && d <= high
+            && (k.n < 2 || (type == SQLITE_FLOAT && rt::round(d, 4) == d && std::fabs(d) < 1e11)
                                                                || (type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(v)) < (1LL << 53)));
     }
     case 'd': { // "yyyy-mm-dd hh:mi:ss.mmm" of a time that is, in steps of 1/300 s
@@ -231,7 +232,7 @@ void fnNumeric(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (!decimalValue(ctx, v, &d))
         return;
     d = rt::round(d, scale);
-    if (!numericOverflow(ctx, d, precision, scale))
+    if (!numericOverflow(ctx, d, precision, scale) && !beyondExactDigits(ctx, d))
         sqlite3_result_double(ctx, d);
 }
 
@@ -253,7 +254,7 @@ void fnApproximate(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     if (money)
         d = rt::round(d, 4);
-    if (approximateOverflow(ctx, d, type))
+    if (approximateOverflow(ctx, d, type) || (money && beyondExactDigits(ctx, d)))
         return;
     if (!money && sqlite3_value_type(v) == SQLITE_INTEGER)
         sqlite3_result_value(ctx, v);
