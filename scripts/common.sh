@@ -12,7 +12,7 @@ PACKAGES=(
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core xvfb xauth qt6-translations-l10n
-  openbox xdotool x11-xkb-utils
+  openbox xdotool x11-xkb-utils x11-utils
 )
 
 install_missing_packages() {

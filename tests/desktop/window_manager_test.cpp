@@ -42,7 +42,7 @@ class WindowManagerDesktop : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char *tool : {"Xvfb", "setxkbmap", "openbox", "xdotool"})
+        for (const char *tool : {"Xvfb", "setxkbmap", "openbox", "xdotool", "xprop"})
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 << tool << " is not installed (the package list of ./test installs it)";
         ASSERT_TRUE(folder_.isValid());
@@ -93,11 +93,14 @@ protected:
     }
 
     // xdotool with the arguments; its output, empty when it failed.
-    QString xdotool(const QStringList &args)
+    QString xdotool(const QStringList &args) { return x11(QStringLiteral("xdotool"), args); }
+
+    // A tool of the display with the arguments; its output, empty when it failed.
+    QString x11(const QString &tool, const QStringList &args)
     {
         QProcess p;
         p.setProcessEnvironment(env_);
-        p.start(QStringLiteral("xdotool"), args);
+        p.start(tool, args);
         if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             p.kill();
             p.waitForFinished(1000);
@@ -177,13 +180,29 @@ protected:
         return shell;
     }
 
+    // How much deeper the window manager's frame is under the window than at its sides, in
+    // pixels: a resize handle drawn along the bottom edge, a strip that looks like a second
+    // frame under the window (0: the frame is as thin below as at the sides; -1: unknown).
+    int stripBelow(const QString &window)
+    {
+        // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+        const QStringList extents =
+            x11(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")})
+                .section(u'=', 1)
+                .split(u',');
+        if (extents.size() != 4)
+            return -1;
+        return extents[3].trimmed().toInt() - extents[0].trimmed().toInt();
+    }
+
     // Presses the keys (xdotool's names) with no modifier held from before.
     void keys(const QString &keys) { xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}); }
 
     // The keys bring up the window of that name with the keyboard; then `close` (keys) takes
     // it away and the keyboard is back with `below`. Twice, so the second time shows that
     // the keys reach the window below.
-    void opensAndClosesTwice(const QString &open, const QString &name, const QString &close, const QString &below)
+    void opensAndClosesTwice(const QString &open, const QString &name, const QString &close, const QString &below,
+                             bool noStripBelow = false)
     {
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
@@ -191,6 +210,8 @@ protected:
             const QString window = waitForWindow(name, 10000);
             ASSERT_FALSE(window.isEmpty()) << open.toStdString() << " did not reach the window below";
             EXPECT_EQ(waitForActive(window), window) << name.toStdString() << " did not get the keyboard";
+            if (noStripBelow)
+                EXPECT_EQ(stripBelow(window), 0) << name.toStdString() << " has a strip under its bottom edge";
             keys(close);
             ASSERT_TRUE(waitForNoWindow(name)) << close.toStdString() << " did not reach " << name.toStdString();
             EXPECT_EQ(waitForActive(below), below);
@@ -297,9 +318,9 @@ TEST_F(WindowManagerDesktop, KeysReachTheOrderFormAndThePickerWhenTheirDialogsCl
     EXPECT_EQ(waitForActive(picker), picker);
 
     // "Nové IČO, RČ" (Alt+N) opens the partner dialog, which the window manager's close
-    // (Alt+F4) ends.
+    // (Alt+F4) ends. Its controls keep their places, so its frame has no resize strip below.
     opensAndClosesTwice(QStringLiteral("alt+n"), QStringLiteral("^Nový partner$"), QStringLiteral("alt+F4"),
-                        picker);
+                        picker, true);
 
     // "Opusti" (Alt+O) closes the picker, and the order form has the keys again: "Návrat"
     // (Alt+N) asks before it leaves without saving; Escape answers No.
@@ -339,6 +360,7 @@ TEST_F(WindowManagerDesktop, KeyboardAfterSaveReachesTheNextOrderAndTheRegister)
     const QString check = waitForWindow(kontrola, 10000);
     ASSERT_FALSE(check.isEmpty()) << "O&K did not save the order";
     EXPECT_EQ(waitForActive(check), check);
+    EXPECT_EQ(stripBelow(check), 0) << "the budget check has a strip under its bottom edge";
     keys(QStringLiteral("Return"));
     ASSERT_TRUE(waitForNoWindow(kontrola)) << "Enter did not reach the budget check";
     QDeadlineTimer saved(10000);

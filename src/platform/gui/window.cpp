@@ -51,6 +51,54 @@ public:
 private:
     QSize design_;
 };
+
+// A window on its own whose controls all keep their places has nothing to show in more room:
+// while it is shown it keeps its size, so the window manager draws no resize handle along
+// its bottom edge (a strip that looks like a second frame under the window). Hidden, it
+// takes its size as before (a longer title, a status line).
+class KeepsItsSize : public QObject
+{
+public:
+    explicit KeepsItsSize(Window *window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != window_ || !window_->isWindow())
+            return false;
+        if (event->type() == QEvent::Show && !fixed_ && !followsItsEdges()) {
+            minimum_ = window_->minimumSize();
+            maximum_ = window_->maximumSize();
+            window_->setFixedSize(window_->size());
+            fixed_ = true;
+        } else if (event->type() == QEvent::Hide && fixed_) {
+            fixed_ = false;
+            window_->setMinimumSize(minimum_);
+            window_->setMaximumSize(maximum_);
+        }
+        return false;
+    }
+
+private:
+    // A control or placed window that follows the window's right or bottom edge, a list view,
+    // or a form with a least size of its own uses the room the clerk gives the window.
+    bool followsItsEdges() const
+    {
+        if (!window_->form()->minimumSize().isNull())
+            return true;
+        constexpr Options edges = AnchorBottom | AnchorRight | StretchWidth | StretchHeight;
+        for (Control *c : window_->allControls())
+            if (c->options() & edges)
+                return true;
+        for (Window *w : window_->form()->findChildren<Window *>(Qt::FindDirectChildrenOnly))
+            if (w->placement() == Placement::Placeholder && (w->anchor() & edges))
+                return true;
+        return window_->findChild<Browse *>() != nullptr;
+    }
+
+    Window *window_;
+    bool fixed_ = false;
+    QSize minimum_, maximum_;
+};
 } // namespace
 
 Window::Window(QWidget *owner, const QString &name, QSize sizeDu, const FontSpec &dialogFont, Placement placement,
@@ -97,6 +145,7 @@ Window::Window(QWidget *owner, const QString &name, QSize sizeDu, const FontSpec
         break;
     case Placement::TopLevel:
         setParent(owner, Qt::Window);
+        new KeepsItsSize(this);
         break;
     case Placement::Placeholder: {
         auto *ow = static_cast<Window *>(owner);
@@ -248,6 +297,8 @@ void Window::setCaption(const QString &caption)
         int room = titleBarWidth(caption);
         if (QScreen *screen = this->screen())
             room = qMin(room, screen->availableGeometry().width());
+        if (maximumWidth() < room)
+            setMaximumWidth(room);
         if (minimumWidth() < room)
             setMinimumWidth(room);
         if (width() < room)
@@ -937,7 +988,10 @@ StatusLine *Window::statusBar()
     if (!statusBar_) {
         statusBar_ = new StatusLine(this);
         static_cast<QVBoxLayout *>(layout())->addWidget(statusBar_);
-        resize(width(), height() + statusBar_->sizeHint().height());
+        const int taller = height() + statusBar_->sizeHint().height();
+        if (maximumHeight() < taller) // a shown window that keeps its size
+            setFixedHeight(taller);
+        resize(width(), taller);
         if (mdiFrame_)
             mdiFrame_->resize(mdiFrame_->sizeHint());
     }

@@ -402,6 +402,37 @@ TEST(GuiWindows, AWindowMayRefuseToClose)
     EXPECT_TRUE(shell.childWindows().isEmpty());
 }
 
+// A window on its own whose controls all keep their places (a dialog, a wait window) offers
+// the window manager no resize while shown, so no resize handle is drawn under its bottom
+// edge; one with controls that follow its edges stays resizable.
+TEST(GuiWindows, AWindowOnItsOwnWhoseControlsKeepTheirPlacesKeepsItsSizeWhileShown)
+{
+    gui::DialogWindow dialog(nullptr, QStringLiteral("DLGPEVNY"), QSize(120, 60));
+    gui::Window wait(nullptr, QStringLiteral("CAKANIE"), QSize(200, 52), {}, gui::Placement::TopLevel);
+    for (gui::Window *w : {static_cast<gui::Window *>(&dialog), &wait}) {
+        SCOPED_TRACE(w->name().toStdString());
+        w->setCaption(QStringLiteral("Kontrola"));
+        const QSize size = w->size();
+        w->showWindow();
+        EXPECT_EQ(w->size(), size);
+        EXPECT_EQ(w->minimumSize(), size);
+        EXPECT_EQ(w->maximumSize(), size);
+        // A dialog's longer title shown meanwhile still widens it.
+        if (w == &dialog) {
+            w->setCaption(QStringLiteral("Kontrola v rozpočte položky, ktorú zápis zaťažuje nad rozpočet"));
+            EXPECT_GT(w->width(), size.width());
+            EXPECT_EQ(w->maximumSize(), w->size());
+        }
+        // Hidden, the program sizes it as before.
+        w->hide();
+        w->resize(w->width() + 10, size.height() + 10);
+        EXPECT_EQ(w->height(), size.height() + 10);
+    }
+    TestForm anchored(nullptr, gui::Placement::TopLevel);
+    anchored.showWindow();
+    EXPECT_NE(anchored.minimumSize(), anchored.maximumSize());
+}
+
 TEST(GuiWindows, MinimumSizeIsTheDesignSize)
 {
     TestForm w;
