@@ -8,7 +8,9 @@
 // write's statements, recorded from one of its runs, on the engine's C interface, the write
 // connection's files read without their memory map as the write reads its own (`hold_...`,
 // `bare_...` medians, fastest and slowest, `ratio` of the medians of the processor's time,
-// `ratio_wall` of the wall's). The check of the line runs as for every
+// `ratio_wall` of the wall's). A change on the large line runs alternately with a change on the
+// line of about 200 too, in one process (`large_...`, `small_...`, `ratio`): what a write costs
+// beside the size of its line. The check of the line runs as for every
 // write; an overdraft only warns, so that every write is stored and its work the same
 // whatever the line's budget.
 //
@@ -585,6 +587,31 @@ void BM_CorrectionOnALineOf1000(benchmark::State &state) { besideItsStatements(s
 void BM_NewOrderOnALargeLine(benchmark::State &state) { besideItsStatements(state, Op::New, largeLine); }
 void BM_ChangeOnALargeLine(benchmark::State &state) { besideItsStatements(state, Op::Change, largeLine); }
 void BM_CorrectionOnALargeLine(benchmark::State &state) { besideItsStatements(state, Op::Correction, largeLine); }
+// A change on the large line and a change on the line of about 200, alternately in one process:
+// what a write costs beside the size of its line (`large_...`, `small_...`, `ratio` of the
+// processor's medians, `ratio_wall` of the wall's).
+void BM_ChangeOnALargeLineBesideALineOf200(benchmark::State &state)
+{
+    bench::resetPeakResident();
+    // The first change of each line makes its sums as the rows have them: not timed.
+    if (!stored(Op::Change, largeLine) || !stored(Op::Change, smallLine)) {
+        fail(state, "the write was not stored");
+        return;
+    }
+    bench::Runs large, small;
+    for (auto _ : state) {
+        if (!large.timed([] { return stored(Op::Change, largeLine); }) || !small.timed([] { return stored(Op::Change, smallLine); })) {
+            fail(state, "the write was not stored");
+            break;
+        }
+    }
+    counters(state, largeLine);
+    state.counters["small_line_orders"] = smallLine.documents;
+    large.report(state, "large");
+    small.report(state, "small");
+    state.counters["ratio"] = bench::ratio(large, small);
+    state.counters["ratio_wall"] = small.wallAt(0.5) > 0 ? large.wallAt(0.5) / small.wallAt(0.5) : 0.0;
+}
 void BM_AnotherStationsWaitWhileChangesGoBackToBackOnALineOf200(benchmark::State &state)
 {
     anotherStationsWait(state, smallLine);
@@ -603,6 +630,7 @@ BENCHMARK(BM_CorrectionOnALineOf1000)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_NewOrderOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 BENCHMARK(BM_ChangeOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 BENCHMARK(BM_CorrectionOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_ChangeOnALargeLineBesideALineOf200)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 BENCHMARK(BM_AnotherStationsWaitWhileChangesGoBackToBackOnALineOf200)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(8));
 BENCHMARK(BM_AnotherStationsWaitWhileChangesGoBackToBackOnALargeLine)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(8));
 

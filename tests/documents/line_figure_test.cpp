@@ -1,0 +1,98 @@
+// What a line carries at a money write is its drawing and what every document on it commits,
+// each what remains of it and never less than nothing: the documents the write moves (itself and
+// those sharing a payment with it) as the write leaves them, beside the line's other documents. Two orders share one posting paired by hand with both numbers; the first
+// raised takes the whole posting and the second's remainder comes back onto its line, beside a
+// miscellaneous document that is unpaid and one paid beyond its amount. The write is refused
+// exactly where that line is left below 0, to the cent, whether the line is the written order's
+// own or the line of the order sharing the posting.
+
+#include "budget/ZapisPenazi.h"
+#include "core/Shell.h"
+#include "support/posting_rows.h"
+
+namespace {
+
+using namespace moneyline;
+
+const QString K1 = QStringLiteral("01 Mar 2026 09:00:00:000"), K2 = QStringLiteral("02 Mar 2026 09:00:00:000"),
+              K3 = QStringLiteral("03 Mar 2026 09:00:00:000"), K4 = QStringLiteral("04 Mar 2026 09:00:00:000");
+const QString RIADOK_0100 = QStringLiteral("637999 01 1 1 6 0100 501000 41 1.1");
+
+struct Pripad {
+    const char *nazov;
+    // The centre of the raised order (the other order and the miscellaneous documents are of
+    // "0100").
+    const char *stredisko;
+    double rozpocet0100;
+    bool zamietnuty;
+    // What stays available on the line of "0100" with the write.
+    const char *kDispozicii;
+};
+
+class LineFigure : public PostingRowsFixture {
+};
+
+TEST_F(LineFigure, ASharedPostingMovedByAWriteCountsBesideTheLinesOtherDocumentsAsTheyStand)
+{
+    // On the line of "0100" with the write: the postings 1,000.00 and 500.00 drawn; order 9302
+    // commits its 500.00, the raised order 9301 (first of the sorted hand pairs) now taking the
+    // whole posting of 1,000.00; N-93 commits its 400.00, unpaid; N-94 of 300.00, paid 500.00,
+    // commits nothing. 2,400.00 in all (1,900.00 before the write, order 9302 then paid in full).
+    const Pripad pripady[] = {
+        {"the raised order on the line, the budget just enough", "0100", 2400.00, false, "0.00"},
+        {"the raised order on the line, a cent short", "0100", 2399.99, true, "-0.01"},
+        {"the raised order in centre 1105, the budget just enough", "1105", 2400.00, false, "0.00"},
+        {"the raised order in centre 1105, a cent short", "1105", 2399.99, true, "-0.01"},
+    };
+    for (const Pripad &c : pripady) {
+        SCOPED_TRACE(c.nazov);
+        const QString stredisko = QLatin1String(c.stredisko);
+        ulozDokladNa(QStringLiteral("objednavky"), K1, QStringLiteral("9301"), 500, stredisko);
+        ulozDokladNa(QStringLiteral("objednavky"), K2, QStringLiteral("9302"), 500, QStringLiteral("0100"));
+        ulozDokladNa(QStringLiteral("rozne"), K3, QStringLiteral("N-93"), 400, QStringLiteral("0100"));
+        ulozDokladNa(QStringLiteral("rozne"), K4, QStringLiteral("N-94"), 300, QStringLiteral("0100"));
+        inyProcesMusi(riadok(QStringLiteral("DP1"), QString(), 1000) + par(QStringLiteral("DP1"), QStringLiteral("9301"))
+                      + par(QStringLiteral("DP1"), QStringLiteral("9302")) + faktura(QStringLiteral("XP2"), QStringLiteral("N-94"), 500)
+                      + riadok(QStringLiteral("DP2"), QStringLiteral("XP2"), 500));
+        rozpocty(c.rozpocet0100, 1000);
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        // The documents' sums as the last run stored them.
+        for (const char *druh : {"objednavky", "rozne"})
+            ASSERT_TRUE(prepocitaj(QLatin1String(druh))) << boxy();
+        ASSERT_NEAR(col(QStringLiteral("objednavky"), QStringLiteral("zvysp_dan"), K2).toDouble(), 0, 0.001);
+        ASSERT_NEAR(col(QStringLiteral("rozne"), QStringLiteral("zvysp_dan"), K4).toDouble(), -200, 0.001);
+
+        ZapisPenazi z;
+        z.agenda = QStringLiteral("objednavky");
+        z.kluc = K1;
+        z.coSaCaka = QStringLiteral("Zápis");
+        z.zapis = [&]() -> QString {
+            return G_SHELL->STMTEXEC(QStringLiteral("update ") + t(z.agenda) + QStringLiteral(" set p_dan=1000 where tmst=") + sql::quote(K1)) ? K1
+                                                                                                                                       : QString();
+        };
+        presenter_->clear();
+        const VerdiktZapisu v = zapisPenazi(z, kontextPenazi(z.agenda));
+        EXPECT_EQ(v.stav, c.zamietnuty ? VerdiktZapisu::Zamietnuty : VerdiktZapisu::Ulozeny) << boxy();
+        ASSERT_TRUE(v.rozpocet.has_value()) << boxy();
+        // The figure of the line of "0100": the own line's, or the other line's the dialog names.
+        std::optional<Suma> kDispozicii = v.rozpocet->kDispozicii;
+        if (stredisko != u"0100") {
+            kDispozicii.reset();
+            for (const VerdiktRozpoctu::InaPolozka &p : v.rozpocet->ine)
+                if (p.riadok == RIADOK_0100) {
+                    EXPECT_TRUE(p.zvysuje);
+                    EXPECT_EQ(p.zakaz, c.zamietnuty);
+                    kDispozicii = p.kDispozicii;
+                }
+        }
+        ASSERT_TRUE(kDispozicii.has_value()) << boxy();
+        EXPECT_EQ(kDispozicii->text().toStdString(), c.kDispozicii);
+        // Stored as the verdict says: order 9302's remainder back onto its line, or nothing.
+        EXPECT_NEAR(col(QStringLiteral("objednavky"), QStringLiteral("p_dan"), K1).toDouble(), c.zamietnuty ? 500 : 1000, 0.001);
+        EXPECT_NEAR(col(QStringLiteral("objednavky"), QStringLiteral("zvysp_dan"), K2).toDouble(), c.zamietnuty ? 0 : 500, 0.001);
+        EXPECT_NEAR(naRiadkoch().at(QStringLiteral("0100")), c.zamietnuty ? 1900 : 2400, 0.001);
+        vycistiRiadky();
+    }
+}
+
+} // namespace
