@@ -25,12 +25,6 @@ bool citaj(sql::Select &q)
     return true;
 }
 
-QString klauzulaObmedzenia(bool opening)
-{
-    using namespace prepocty;
-    return obmedzenie(Beh{vstupySedenia()}, opening, false);
-}
-
 namespace prepocty {
 
 const Agenda agendy[4] = {{"objednavky", "Objednávky", false, false},

@@ -36,10 +36,6 @@ bool vykonaj(const QString &statement);
 // A query of the run; false, after its boxes and "Chyba pri čítaní", when it failed.
 bool citaj(sql::Select &q);
 
-// The restriction clause of the logged-in user by the kind of the user's restriction: " where ..." when
-// opening, " and ..." when continuing.
-QString klauzulaObmedzenia(bool opening);
-
 namespace prepocty {
 
 // The agendas a run recomputes, in the order the ledger of payments takes them.

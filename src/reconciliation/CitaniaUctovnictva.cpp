@@ -68,12 +68,10 @@ QString medziPrecitanymi(const KontextPenazi &k)
 // are looked for only among the invoices of a number of a document of the centre in the agenda.
 // `okrem`: a condition on the invoices' columns that leaves some of them out; `fa` the derived
 // table's name.
-SumyFaktur sumyFaktur(const Beh &b, const QString &t, bool zmluvy, bool obojstranne, const QString &cisla, bool uhrady1105,
-                      const QString &okrem, const QString &fa)
+SumyFaktur sumyFaktur(const Beh &b, const QString &t, bool zmluvy, const QString &cisla, bool uhrady1105, const QString &okrem,
+                      const QString &fa)
 {
-    const auto orez = [obojstranne](const QString &c) -> QString {
-        return obojstranne ? QStringLiteral("LTrim(RTrim(") + c + QStringLiteral("))") : QStringLiteral("RTrim(") + c + QStringLiteral(")");
-    };
+    const auto orez = [](const QString &c) -> QString { return QStringLiteral("RTrim(") + c + QStringLiteral(")"); };
     const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(") + parovaciStlpec(true) + QStringLiteral("))") : orez(parovaciStlpec());
     const QString svojeCisla = (cisla.isEmpty() ? QString()
                                                 : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
@@ -128,15 +126,8 @@ std::optional<bool> suRucnePary(const KontextPenazi &k)
     return q.recCount() > 0 && q.value(1).toLongLong() > 0;
 }
 
-// What the counted postings that a hand pair names (rucneParovany) amount to: of the journal
-// line `dc` (an alias), or of the invoice `fa` (an alias) through its journal lines.
-QString rucneParovaneRiadku(const KontextPenazi &k, const QString &dc)
-{
-    const QString ro = QStringLiteral("ro");
-    return QStringLiteral("(select isnull(sum(round(ro.sumaro,2)),0) from ") + transRoku(k, "trans_ro") + QStringLiteral(" ro where ")
-           + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" and ") + zapocitanyRozpis(ro) + QStringLiteral(" and ") + rucneParovany(k, ro) + u')';
-}
-
+// What the counted postings that a hand pair names (rucneParovany) amount to, of the invoice
+// `fa` (an alias) through its journal lines.
 QString rucneParovaneFaktury(const KontextPenazi &k, const QString &fa)
 {
     const QString ro = QStringLiteral("ro");

@@ -28,10 +28,10 @@ bool celeCisla(const Beh &b);
 // An invoice's number read as a whole number (NULL where it is none), as SQL text.
 QString cisloAkoCele(const QString &cislo);
 // The year's invoices summed by number and partner, joined to the documents of `t` (`zmluvy`:
-// by the contract column; `obojstranne`: numbers and partners trimmed on both sides; `cisla`:
+// by the contract column; the documents' numbers and partners compared trimmed on the right; `cisla`:
 // the documents whose numbers alone are summed; `uhrady1105`: with what they pay centre 1105;
 // `okrem`: invoices left out; `fa`: the derived table's name).
-SumyFaktur sumyFaktur(const Beh &b, const QString &t, bool zmluvy, bool obojstranne, const QString &cisla, bool uhrady1105 = false,
+SumyFaktur sumyFaktur(const Beh &b, const QString &t, bool zmluvy, const QString &cisla, bool uhrady1105 = false,
                       const QString &okrem = QString(), const QString &fa = QStringLiteral("fa"));
 
 // The postings of `ro` (an alias; the table's own columns where empty) that a hand pair of
@@ -40,9 +40,8 @@ QString rucneParovany(const KontextPenazi &k, const QString &ro);
 // Whether a hand pair is stored in the context's accounting database; nothing after a failed
 // read (reported).
 std::optional<bool> suRucnePary(const KontextPenazi &k);
-// What the counted postings that a hand pair names amount to: of the journal line `dc`, or of
-// the invoice `fa` (aliases).
-QString rucneParovaneRiadku(const KontextPenazi &k, const QString &dc);
+// What the counted postings that a hand pair names amount to, of the invoice `fa` (an alias)
+// through its journal lines.
 QString rucneParovaneFaktury(const KontextPenazi &k, const QString &fa);
 // What a payment `suma` pays by its own route once its postings that hand pairs name
 // (`parovane`) pay through their hand pairs.

@@ -191,7 +191,7 @@ bool skopirujDoklady(const Beh &b, const QString &t, const StlpceBehu &s, const 
     // The register number of one invoice by number (cfaktury): the invoices summed by number
     // and partner, joined to each document; those of the run's documents' numbers alone, but
     // for a run of every order, which names most of the year's invoices.
-    const SumyFaktur fa = sumyFaktur(b, t, zmluvy, false,
+    const SumyFaktur fa = sumyFaktur(b, t, zmluvy,
                                      tail.isEmpty() && objednavky ? QString() : t + QStringLiteral(" where 1=1") + rozsah(b) + tail, false);
     // The tables the sums read, each joined to the document: the invoices by number where the
     // register number of one of them is kept, and the ledger's differing sums.

@@ -314,7 +314,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker)
         if (!s)
             return false;
         const bool uhrady1105 = *s;
-        const SumyFaktur fa = sumyFaktur(b, t, zmluvy, false, QString(), uhrady1105);
+        const SumyFaktur fa = sumyFaktur(b, t, zmluvy, QString(), uhrady1105);
         if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
                      + (b.vstupy.cisloFaktury ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
                      + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.") + (uhrady1105 ? QStringLiteral("uhr_fa") : QStringLiteral("suma_fa"))

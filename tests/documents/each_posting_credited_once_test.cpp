@@ -95,25 +95,7 @@ std::vector<Pripad> pripady()
     };
 }
 
-class EachPostingCreditedOnce : public PostingRowsFixture {
-protected:
-    // The document of the key written with the amount through the routine of money writes: its
-    // recomputation inside the write, as a form's save makes it.
-    VerdiktZapisu zmen(const QString &druh, const QString &kluc, double suma)
-    {
-        ZapisPenazi z;
-        z.agenda = druh;
-        z.kluc = kluc;
-        z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&]() -> QString {
-            return G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
-                                     + QStringLiteral(" where tmst=") + sql::quote(kluc))
-                       ? kluc
-                       : QString();
-        };
-        return zapisPenazi(z, kontextPenazi(druh));
-    }
-};
+class EachPostingCreditedOnce : public PostingRowsFixture {};
 
 TEST_F(EachPostingCreditedOnce, EachPostingCreditedOnceOverAllRoutes)
 {
@@ -123,20 +105,7 @@ TEST_F(EachPostingCreditedOnce, EachPostingCreditedOnceOverAllRoutes)
             ulozDokladNa(QLatin1String(d.druh), d.kluc, QString::fromUtf8(d.cislo), d.suma, QLatin1String(d.hs), d.ico);
         inyProcesMusi(c.platby(*this));
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
-        // The clerk's whole run of each kind, then a money write of each document.
-        for (const Doklad &d : c.doklady)
-            ASSERT_TRUE(prepocitaj(QLatin1String(d.druh))) << boxy();
-        for (const Doklad &d : c.doklady)
-            EXPECT_NEAR(col(QLatin1String(d.druh), QStringLiteral("UhrFakt"), d.kluc).toDouble(), d.zaplatene, 0.001) << d.cislo;
-        for (const Doklad &d : c.doklady) {
-            EXPECT_NE(zmen(QLatin1String(d.druh), d.kluc, d.suma).stav, VerdiktZapisu::Neulozeny) << boxy();
-            for (const Doklad &e : c.doklady)
-                EXPECT_NEAR(col(QLatin1String(e.druh), QStringLiteral("UhrFakt"), e.kluc).toDouble(), e.zaplatene, 0.001)
-                    << "after the write of " << d.cislo << ": " << e.cislo;
-        }
-        // The tests' raw-rows figures follow the same rule.
-        for (const Doklad &d : c.doklady)
-            EXPECT_NEAR(zaplateneDokladov(QLatin1String(d.druh)).value(d.kluc), d.zaplatene, 0.001) << d.cislo;
+        behAZapisKazdeho(c.doklady, true);
         vycistiRiadky();
     }
 }

@@ -22,21 +22,6 @@ const QString K1 = QStringLiteral("01 Mar 2026 09:00:00:000"), K2 = QStringLiter
 
 class LedgerReading : public PostingRowsFixture {
 protected:
-    // The document written with the amount it has through the routine of money writes.
-    VerdiktZapisu zmen(const QString &druh, const QString &kluc, double suma)
-    {
-        ZapisPenazi z;
-        z.agenda = druh;
-        z.kluc = kluc;
-        z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&]() -> QString {
-            return G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
-                                     + QStringLiteral(" where tmst=") + sql::quote(kluc))
-                       ? kluc
-                       : QString();
-        };
-        return zapisPenazi(z, kontextPenazi(druh));
-    }
     // The cash desk's line of symbol 91 of the invoice `idvl`, its one posting of centre 1105.
     QString pokladna1105(const QString &id, const QString &idvl, double suma) const
     {
@@ -111,22 +96,9 @@ TEST_F(LedgerReading, Centre1105IsPaidEachPaymentOnce)
             ulozDokladNa(QLatin1String(d.druh), d.kluc, QString::fromUtf8(d.cislo), d.suma, QLatin1String(d.hs));
         inyProcesMusi(c.platby());
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
-        for (const Doklad &d : c.doklady)
-            ASSERT_TRUE(prepocitaj(QLatin1String(d.druh))) << boxy();
-        for (const Doklad &d : c.doklady) {
-            EXPECT_NEAR(col(QLatin1String(d.druh), QStringLiteral("UhrFakt"), d.kluc).toDouble(), d.zaplatene, 0.001) << d.cislo;
+        behAZapisKazdeho<Doklad>(c.doklady, false, [this](const Doklad &d) {
             EXPECT_NEAR(col(QLatin1String(d.druh), QStringLiteral("zvysp_dan"), d.kluc).toDouble(), d.suma - d.zaplatene, 0.001) << d.cislo;
-        }
-        // A write of each document that changes nothing is stored, and the figures stay.
-        for (const Doklad &d : c.doklady) {
-            EXPECT_EQ(zmen(QLatin1String(d.druh), d.kluc, d.suma).stav, VerdiktZapisu::Ulozeny) << boxy();
-            for (const Doklad &e : c.doklady)
-                EXPECT_NEAR(col(QLatin1String(e.druh), QStringLiteral("UhrFakt"), e.kluc).toDouble(), e.zaplatene, 0.001)
-                    << "after the write of " << d.cislo << ": " << e.cislo;
-        }
-        // The tests' own ledger follows the same rule.
-        for (const Doklad &d : c.doklady)
-            EXPECT_NEAR(zaplateneDokladov(QLatin1String(d.druh)).value(d.kluc), d.zaplatene, 0.001) << d.cislo;
+        });
         vycistiRiadky();
     }
 }

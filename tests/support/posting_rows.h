@@ -6,6 +6,9 @@
 
 #include "support/money_line_fixture.h"
 
+#include "budget/KontextPenazi.h"
+#include "budget/ZapisPenazi.h"
+
 #include <map>
 
 namespace moneyline {
@@ -111,6 +114,53 @@ public:
                 out[d.hs] += r.zaplatene[i];
         }
         return out;
+    }
+
+    // The document written with the amount it has through the routine of money writes, its
+    // recomputation inside the write, as a form's save makes it.
+    VerdiktZapisu zmen(const QString &druh, const QString &kluc, double suma)
+    {
+        ZapisPenazi z;
+        z.agenda = druh;
+        z.kluc = kluc;
+        z.coSaCaka = QStringLiteral("Zápis");
+        z.zapis = [&]() -> QString {
+            return G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
+                                     + QStringLiteral(" where tmst=") + sql::quote(kluc))
+                       ? kluc
+                       : QString();
+        };
+        return zapisPenazi(z, kontextPenazi(druh));
+    }
+
+    // The documents (each with druh, kluc, cislo, suma and zaplatene, what the rule pays it) after
+    // the clerk's whole run of each kind and then after a write of each that changes nothing (each
+    // stored; `ajVarovanie`: with a warning too): each paid what the rule pays it, every time, and
+    // by the tests' own ledger as well. `poBehu` checks more after the run.
+    template <class Doklad>
+    void behAZapisKazdeho(const std::vector<Doklad> &doklady, bool ajVarovanie, const std::function<void(const Doklad &)> &poBehu = {})
+    {
+        const auto zaplatene = [this](const Doklad &d) {
+            return col(QLatin1String(d.druh), QStringLiteral("UhrFakt"), d.kluc).toDouble();
+        };
+        for (const Doklad &d : doklady)
+            ASSERT_TRUE(prepocitaj(QLatin1String(d.druh))) << boxy();
+        for (const Doklad &d : doklady) {
+            EXPECT_NEAR(zaplatene(d), d.zaplatene, 0.001) << d.cislo;
+            if (poBehu)
+                poBehu(d);
+        }
+        for (const Doklad &d : doklady) {
+            const VerdiktZapisu v = zmen(QLatin1String(d.druh), d.kluc, d.suma);
+            if (ajVarovanie)
+                EXPECT_NE(v.stav, VerdiktZapisu::Neulozeny) << boxy();
+            else
+                EXPECT_EQ(v.stav, VerdiktZapisu::Ulozeny) << boxy();
+            for (const Doklad &e : doklady)
+                EXPECT_NEAR(zaplatene(e), e.zaplatene, 0.001) << "after the write of " << d.cislo << ": " << e.cislo;
+        }
+        for (const Doklad &d : doklady)
+            EXPECT_NEAR(zaplateneDokladov(QLatin1String(d.druh)).value(d.kluc), d.zaplatene, 0.001) << d.cislo;
     }
 
     // The documents on the item and the accounting rows taken away.
