@@ -145,6 +145,8 @@ bool Uctovanie::citajFaktury()
                                            + rokPredpisu(kontext_) + lenFaktury(id) + QStringLiteral(" order by ") + id);
     if (!::citaj(q))
         return false;
+    // Made once at its size and each invoice moved in: an invoice holds its lists of numbers.
+    faktury_.reserve(faktury_.size() + q.recCount());
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
             Faktura f;
@@ -161,8 +163,8 @@ bool Uctovanie::citajFaktury()
                 *it = std::move(f);
             } else {
                 poradieFaktur_ << f.id;
-                const QString id = f.id;
-                faktury_.insert(id, std::move(f));
+                QString id = f.id;
+                faktury_.emplace(std::move(id), std::move(f));
             }
         }
     q.close();

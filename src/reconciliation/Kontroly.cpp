@@ -18,6 +18,11 @@
 #include "reconciliation/ZmenyObjednavok.h"
 #include "register/ZaklOknoDotaz.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
 #include <algorithm>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -73,6 +78,29 @@ StlpceBehu stlpceBehu(const Beh &b)
         s.znaky << QStringLiteral("ks");
     s.vysledky = QStringList{QStringLiteral("SumaFakt"), QStringLiteral("UhrFakt"), QStringLiteral("zvysp_dan")} + s.znaky;
     return s;
+}
+
+// The heap of a whole ledger goes back to the system once no whole run has followed for a
+// few seconds: runs that follow one another (every refresh on a server, whose runs are all
+// whole) take it up again, instead of the system clearing and mapping its pages anew for each
+// run. Outside the clerk's thread, at once.
+void vratPamatPoBehoch()
+{
+#ifdef __GLIBC__
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        malloc_trim(0);
+        return;
+    }
+    static QPointer<QTimer> casovac;
+    if (!casovac) {
+        casovac = new QTimer(app);
+        casovac->setSingleShot(true);
+        casovac->setInterval(5000);
+        QObject::connect(casovac.data(), &QTimer::timeout, [] { malloc_trim(0); });
+    }
+    casovac->start();
+#endif
 }
 
 // The ledger of payments gives each document what is invoiced to it and what the payments
@@ -300,10 +328,8 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     if (b.vstupy.citania == &citania && citania.kniha) {
         const bool cela = citania.kniha->vsetko;
         citania.kniha.reset();
-#ifdef __GLIBC__
         if (cela)
-            malloc_trim(0);
-#endif
+            vratPamatPoBehoch();
     }
     if (!skopirujDoklady(b, t, s, doklady, tail, a.zmluvy))
         return false;

@@ -42,6 +42,9 @@ QString timeLimitMessage(int seconds, int cause)
     case lockWaitStopped:
         return QStringLiteral("Čakanie na údaje, ktoré mení iná pracovná stanica, bolo zastavené. Neuložené zmeny "
                               "boli vrátené späť.");
+    case waitsForItsOwnWorkstation:
+        return QStringLiteral("Príkaz by čakal na údaje, ktoré v nedokončenom zápise mení táto pracovná stanica "
+                              "sama: nebol vykonaný. Neuložené zmeny boli vrátené späť.");
     case statementCancelled:
         return QStringLiteral("Vypršal časový limit príkazu SQL (%1 s): príkaz trval príliš dlho. Neuložené "
                               "zmeny boli vrátené späť.")

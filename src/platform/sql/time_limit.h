@@ -17,6 +17,13 @@ inline constexpr int statementCancelled = 3617;
 // server's number for a batch its client aborted.
 inline constexpr int lockWaitStopped = 3980;
 
+// The lock it would wait for is held by another connection of this same program, used by the
+// same thread, in a transaction that cannot end while this statement waits: the wait could
+// only end at the time limit, holding every other workstation's writer behind it meanwhile.
+// It ends at once instead, its transaction rolled back, as the server ends a deadlock's
+// victim (its number, under SQLSTATE 40001).
+inline constexpr int waitsForItsOwnWorkstation = 1205;
+
 inline bool endedWaitingForLock(const ErrorInfo &error)
 {
     return error.sqlState == u"HYT00" && error.nativeError == lockWaitEnded;
@@ -25,6 +32,11 @@ inline bool endedWaitingForLock(const ErrorInfo &error)
 inline bool waitWasStopped(const ErrorInfo &error)
 {
     return error.sqlState == u"HYT00" && error.nativeError == lockWaitStopped;
+}
+
+inline bool waitedForItsOwnWorkstation(const ErrorInfo &error)
+{
+    return error.sqlState == u"40001" && error.nativeError == waitsForItsOwnWorkstation;
 }
 
 inline bool ranTooLong(const ErrorInfo &error)

@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -232,6 +233,21 @@ QHash<QString, QList<OpenWrites>> &openWrites()
     return *writes;
 }
 
+// The engine's open connections in the process, each with the thread that uses it, so that a
+// connection that waits for a lock can tell whether another connection of the same thread
+// holds it (lockHeldOnThisThread).
+QMutex &connectionsMutex()
+{
+    static auto *mutex = new QMutex;
+    return *mutex;
+}
+
+QList<SqliteConnection *> &openConnections()
+{
+    static auto *connections = new QList<SqliteConnection *>;
+    return *connections;
+}
+
 bool blockingCheckFromEnvironment()
 {
     const QByteArray v = qgetenv("OBJEDNAVKY_SQL_BLOCKING");
@@ -388,6 +404,14 @@ private:
 
     bool checkBlocking_ = false;
     QString name_;
+    // The thread that opened the connection and alone uses it, the workstation (instance) it
+    // belongs to, and the file of each of its databases (by schema name, lower case).
+    std::thread::id owner_;
+    QString instance_;
+    QHash<QString, QString> files_;
+    bool lockingAll_ = false; // BEGIN IMMEDIATE runs: it takes the write lock of every database
+    QString holder_;          // the connection of this thread whose write the wait ended at
+    QString lockHeldOnThisThread() const;
     QSet<QString> reads_, writes_; // of the statement being prepared
     QString refusal_;              // why the statement being prepared was refused
     bool compiling_ = false;       // statements prepared to be compiled only, none of them run
@@ -669,6 +693,14 @@ bool SqliteConnection::waitGoesOn(int waited, int next)
                                                            : ConnectionSettings().busyTimeoutMs;
     if (waited + next > bound)
         return false;
+    // The lock is held by a connection this very thread uses, whose transaction cannot end
+    // while this statement waits: no wait ends it but the time limit.
+    if (const QString holder = lockHeldOnThisThread(); !holder.isEmpty()) {
+        timedOut_ = true;
+        timeLimitCause_ = waitsForItsOwnWorkstation;
+        holder_ = holder;
+        return false;
+    }
     if (pastDeadline()) {
         timedOut_ = true;
         timeLimitCause_ = lockWaitEnded;
@@ -680,6 +712,33 @@ bool SqliteConnection::waitGoesOn(int waited, int next)
         return false;
     }
     return true;
+}
+
+// The name of another connection of this workstation (the same instance), used by this thread,
+// that holds the write lock of a database file the waiting statement writes (of every file it
+// has, for BEGIN IMMEDIATE or a statement that names none): it cannot end its transaction
+// while this thread waits here. Empty when none does. The other connection is idle meanwhile (its thread is this one, inside this
+// statement), so its state may be asked here.
+QString SqliteConnection::lockHeldOnThisThread() const
+{
+    QSet<QString> needed;
+    if (!lockingAll_ && !changedDatabases_.isEmpty()) {
+        for (const QString &db : changedDatabases_)
+            if (const QString f = files_.value(db); !f.isEmpty())
+                needed.insert(f);
+    }
+    if (needed.isEmpty())
+        for (const QString &f : files_)
+            needed.insert(f);
+    QMutexLocker lock(&connectionsMutex());
+    for (const SqliteConnection *other : std::as_const(openConnections())) {
+        if (other == this || !other->db_ || other->owner_ != owner_ || other->instance_ != instance_)
+            continue;
+        for (auto it = other->files_.cbegin(); it != other->files_.cend(); ++it)
+            if (needed.contains(it.value()) && sqlite3_txn_state(other->db_, it.key().toUtf8().constData()) == SQLITE_TXN_WRITE)
+                return other->name_;
+    }
+    return {};
 }
 
 // While a statement takes the office's write lock: the writer's place in the line, if it
@@ -760,6 +819,10 @@ void SqliteConnection::timeLimitError(ErrorInfo &error, const QString &statement
     error.sqlState = QStringLiteral("HYT00");
     error.nativeError = timeLimitCause_;
     error.message = detail::timeLimitMessage(timeoutSeconds_, timeLimitCause_);
+    if (timeLimitCause_ == waitsForItsOwnWorkstation) {
+        error.sqlState = QStringLiteral("40001");
+        error.message += QStringLiteral(" (%1 čakalo na %2.)").arg(name_, holder_);
+    }
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forgetWrites();
@@ -891,6 +954,19 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
         return false;
     }
     dialect_->finishSetup();
+    owner_ = std::this_thread::get_id();
+    instance_ = settings.instance;
+    files_.clear();
+    if (file != u":memory:")
+        files_.insert(QStringLiteral("main"), file);
+    for (const QString &name : settings.attach)
+        if (const QString n = name.trimmed(); !n.isEmpty())
+            files_.insert(n.toLower(), QFileInfo(QDir(folder).filePath(n + QStringLiteral(".db"))).absoluteFilePath());
+    files_.insert(QString::fromLatin1(Dialect::tempSchema).toLower(), QFileInfo(tempPath).absoluteFilePath());
+    {
+        QMutexLocker lock(&connectionsMutex());
+        openConnections().append(this);
+    }
     {
         // The change counters of the office's databases. Where they cannot be added now (a
         // database held by another workstation's long write), no work is remembered as
@@ -941,6 +1017,10 @@ void SqliteConnection::close()
 {
     if (!db_)
         return;
+    {
+        QMutexLocker lock(&connectionsMutex());
+        openConnections().removeAll(this);
+    }
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forgetWrites();
@@ -994,6 +1074,8 @@ bool SqliteConnection::exec(const QString &sql, ErrorInfo &error)
     // BEGIN IMMEDIATE takes the office's write lock: in turn with the other writers.
     const bool writeLock = sql == u"BEGIN IMMEDIATE";
     const TakingWriteLock taking(*this, writeLock);
+    lockingAll_ = writeLock;
+    const auto lockTaken = qScopeGuard([this] { lockingAll_ = false; });
     if (writeLock && !waitForTurn()) {
         timeLimitError(error, sql);
         return false;
