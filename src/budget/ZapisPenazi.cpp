@@ -36,7 +36,7 @@ struct StavDokladuNaRiadku {
 bool precitajDoklad(const KontextPenazi &k, const QString &agenda, const QString &kluc, std::optional<StavDokladuNaRiadku> *stav)
 {
     stav->reset();
-    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan,cislo from ")
+    sql::Select sel(*k.spojenie, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan,cislo from ")
                                              + tabulkaAgendy(k, agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
     sel.execute();
     if (!SHOWSELERROR(sel, false, false))
@@ -86,7 +86,7 @@ bool precitajPodiely(const KontextPenazi &k, const QString &agenda, const QStrin
     const QString vMesiaci = k.provizorium && !mesiac.isEmpty()
         ? QStringLiteral("case when ") + mesiac + u'=' + QString::number(k.mesiac.toInt()) + QStringLiteral(" then 1 else 0 end")
         : QStringLiteral("1");
-    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select tmst,pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,") + zavazokDokladu()
+    sql::Select sel(*k.spojenie, QStringLiteral("select tmst,pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,") + zavazokDokladu()
                                              + QStringLiteral(",isnull(uhrfakt,0),") + vMesiaci + QStringLiteral(" from ") + tabulkaAgendy(k, agenda)
                                              + QStringLiteral(" where 1=1") + podmienka);
     sel.execute();
@@ -144,9 +144,9 @@ bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QStr
                        PodielyDokladov *out)
 {
     const QString bod = QStringLiteral("pred_zapisom");
-    if (!G_SHELL->STMTEXEC(QStringLiteral("save transaction ") + bod))
+    if (!k.vykonavac->STMTEXEC(QStringLiteral("save transaction ") + bod))
         return false;
-    bool ok = G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulkaAgendy(k, agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
+    bool ok = k.vykonavac->STMTEXEC(QStringLiteral("delete from ") + tabulkaAgendy(k, agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
     // The ledger of payments read with the document is not the rows' without it, nor after.
     if (k.citania)
         k.citania->kniha.reset();
@@ -154,7 +154,7 @@ bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QStr
         ok = ok && k.prepocty.dokladov->prepocitajDoklady(k, druh, podmienka) && precitajPodiely(k, druh, podmienka, out);
     if (k.citania)
         k.citania->kniha.reset();
-    return G_SHELL->STMTEXEC(QStringLiteral("rollback transaction ") + bod) && ok;
+    return k.vykonavac->STMTEXEC(QStringLiteral("rollback transaction ") + bod) && ok;
 }
 
 // The check of every line the write changes: the document's own line and every line whose
@@ -210,7 +210,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     dalsie[agenda] << vlastny;
     for (const auto &[druh, podmienka] : std::as_const(spolocne))
         dalsie[druh] << podmienka;
-    if (!prepocitajRiadky(svoje, dalsie, *G_WRITE_CONNECTION, k))
+    if (!prepocitajRiadky(svoje, dalsie, *k.spojenie, k))
         return false;
     // A deleted document adds nothing after the write; its line stays among those worked out.
     if (!z.vymaz) {
@@ -257,7 +257,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             k.citania->semena.clear();
             k.citania->zdrojSemien = cislaDokladovRiadkov(k, ineRiadky);
         }
-        if (!prepocitajRiadky(ineRiadky, {}, *G_WRITE_CONNECTION, k))
+        if (!prepocitajRiadky(ineRiadky, {}, *k.spojenie, k))
             return false;
     }
 
@@ -277,10 +277,10 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             // what it commits now in its place (the same figure).
             const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), Suma(), zvysuje}
                                                                : KontrolovanyDoklad{agenda, kluc, (*po)->zavazok, zvysuje};
-            vlastnyVerdikt = overRozpocet(r, doklad, *G_WRITE_CONNECTION, k, false);
+            vlastnyVerdikt = overRozpocet(r, doklad, *k.spojenie, k, false);
             continue;
         }
-        const VerdiktRozpoctu ina = overRozpocet(r, {agenda, QString(), Suma(), zvysuje}, *G_WRITE_CONNECTION, bezObmedzenia, false);
+        const VerdiktRozpoctu ina = overRozpocet(r, {agenda, QString(), Suma(), zvysuje}, *k.spojenie, bezObmedzenia, false);
         VerdiktRozpoctu::InaPolozka p;
         p.riadok = r.text();
         p.zvysuje = zvysuje;
@@ -289,7 +289,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
         zakazIna = zakazIna || ina.zakaz;
         // Figures only of a line the user may see.
         if (ina.kDispozicii && !k.zoznamObmedzenia.trimmed().isEmpty()) {
-            const RozpocetRiadku svoj = rozpocetRiadku(r, *G_WRITE_CONNECTION, k);
+            const RozpocetRiadku svoj = rozpocetRiadku(r, *k.spojenie, k);
             if (svoj.stav == RozpocetRiadku::Chyba)
                 return false;
             if (svoj.stav == RozpocetRiadku::Drzany)
@@ -320,14 +320,14 @@ bool zapisBezVazenia(const ZapisPenazi &z, const KontextPenazi &k, const QString
                      std::optional<StavDokladuNaRiadku> *po, VerdiktZapisu *v, bool *zakaz)
 {
     const bool kontroluje = z.kontrola && k.kontrolaUcto && !mimoRozpoctu(agenda, (*po)->riadok);
-    if (!(kontroluje ? prepocitajRiadok((*po)->riadok, *G_WRITE_CONNECTION, k) : prepocitajDokladZapisu(k, agenda, v->kluc))
+    if (!(kontroluje ? prepocitajRiadok((*po)->riadok, *k.spojenie, k) : prepocitajDokladZapisu(k, agenda, v->kluc))
         || !precitajDoklad(k, agenda, v->kluc, po))
         return false;
     if (!zapisal(*po))
         return false;
     v->zavazok = (*po)->zavazok;
     if (pred && !tenIstyRiadok(pred->riadok, (*po)->riadok) && !mimoRozpoctu(agenda, pred->riadok)
-        && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION, k))
+        && !prepocitajRiadok(pred->riadok, *k.spojenie, k))
         return false;
     QStringList cisla{(*po)->cislo};
     if (pred && !citanie::rovnake(pred->cislo, (*po)->cislo))
@@ -352,7 +352,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
 {
     VerdiktZapisu v;
     const QString agenda = z.agenda.trimmed().toLower();
-    if (!G_SHELL || !G_WRITE_CONNECTION || !z.zapis) {
+    if (!kontext.spojenie || !kontext.vykonavac || !z.zapis) {
         OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
         return v;
     }
@@ -372,11 +372,11 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // workstation waits for its lock: it reads them into the connection's cache rather than
     // through the file's map, which another's commit has just dropped (sqlite/memory_map.h).
     // The map is back after the commit or the rollback.
-    const sql::WithoutMemoryMap bezMapy(*G_WRITE_CONNECTION);
-    Transakcia t;
+    const sql::WithoutMemoryMap bezMapy(*k.spojenie);
+    Transakcia t(k.vykonavac);
     // The office's lock of money first: another workstation's write of money waits for this
     // one, and everything the write reads below is what it writes over.
-    if (!zamkniPeniaze())
+    if (!zamkniPeniaze(k.spojenie))
         return v;
     // The system's check weighs every line the write changes, each before the write and after
     // it, from the rows; a check put in place gets the document's own line as before.
