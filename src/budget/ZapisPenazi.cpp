@@ -267,6 +267,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     bezObmedzenia.zoznamObmedzenia.clear();
     bezObmedzenia.obmedzenie.clear();
     std::optional<VerdiktRozpoctu> vlastnyVerdikt;
+    bool zakazVlastny = false;
     std::vector<VerdiktRozpoctu::InaPolozka> ine;
     bool zakazIna = false;
     for (const VazenyRiadok &w : riadky) {
@@ -277,7 +278,12 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             // what it commits now in its place (the same figure).
             const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), Suma(), zvysuje}
                                                                : KontrolovanyDoklad{agenda, kluc, (*po)->zavazok, zvysuje};
-            vlastnyVerdikt = overRozpocet(r, doklad, *k.spojenie, k, false);
+            // A check put in place refuses as it answers, a check that failed as a refusal
+            // does: nothing is enough budget unread.
+            if (z.inaKontrola)
+                zakazVlastny = z.inaKontrola(r, doklad, &vlastnyVerdikt);
+            else
+                vlastnyVerdikt = overRozpocet(r, doklad, *k.spojenie, k, false);
             continue;
         }
         const VerdiktRozpoctu ina = overRozpocet(r, {agenda, QString(), Suma(), zvysuje}, *k.spojenie, bezObmedzenia, false);
@@ -308,41 +314,29 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             vlastnyVerdikt->zakaz = true;
         }
     }
-    *zakaz = vlastnyVerdikt && vlastnyVerdikt->zakaz;
+    *zakaz = zakazVlastny || (vlastnyVerdikt && vlastnyVerdikt->zakaz);
     v->rozpocet = vlastnyVerdikt;
     return true;
 }
 
-// The write without the system's check of every line (no accounting control, the check not
-// asked for, or a check put in place): the document and its line worked out, the line it left
-// and the documents sharing a payment with it, and the check put in place on its own line.
-bool zapisBezVazenia(const ZapisPenazi &z, const KontextPenazi &k, const QString &agenda, const std::optional<StavDokladuNaRiadku> &pred,
-                     std::optional<StavDokladuNaRiadku> *po, VerdiktZapisu *v, bool *zakaz)
+// The write the budget check does not apply to (no accounting control, or the check not asked
+// for): no line is weighed. The document is worked out from the rows (a deleted one is gone),
+// and the documents sharing a payment with it by its number as it was and as it is take their
+// shares anew. False after a reported failure.
+bool zapisBezKontroly(const ZapisPenazi &z, const KontextPenazi &k, const QString &agenda, const std::optional<StavDokladuNaRiadku> &pred,
+                      std::optional<StavDokladuNaRiadku> *po, VerdiktZapisu *v)
 {
-    const bool kontroluje = z.kontrola && k.kontrolaUcto && !mimoRozpoctu(agenda, (*po)->riadok);
-    if (!(kontroluje ? prepocitajRiadok((*po)->riadok, *k.spojenie, k) : prepocitajDokladZapisu(k, agenda, v->kluc))
-        || !precitajDoklad(k, agenda, v->kluc, po))
-        return false;
-    if (!zapisal(*po))
-        return false;
-    v->zavazok = (*po)->zavazok;
-    if (pred && !tenIstyRiadok(pred->riadok, (*po)->riadok) && !mimoRozpoctu(agenda, pred->riadok)
-        && !prepocitajRiadok(pred->riadok, *k.spojenie, k))
-        return false;
+    if (!z.vymaz) {
+        if (!prepocitajDokladZapisu(k, agenda, v->kluc) || !precitajDoklad(k, agenda, v->kluc, po) || !zapisal(*po))
+            return false;
+        v->zavazok = (*po)->zavazok;
+    }
     QStringList cisla{(*po)->cislo};
     if (pred && !citanie::rovnake(pred->cislo, (*po)->cislo))
         cisla << pred->cislo;
     for (const QString &c : std::as_const(cisla))
         if (!prepocitajDokladySpolocnychPlatieb(k, agenda, c, v->kluc))
             return false;
-    if (kontroluje && z.inaKontrola) {
-        const Suma predtym = pred && tenIstyRiadok(pred->riadok, (*po)->riadok) ? pred->zavazok : Suma();
-        const bool zvysuje = (*po)->zavazok > predtym;
-        const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), Suma(), zvysuje}
-                                                           : KontrolovanyDoklad{agenda, v->kluc, (*po)->zavazok, zvysuje};
-        // A check that failed refuses as a refusal does: nothing is enough budget unread.
-        *zakaz = z.inaKontrola((*po)->riadok, doklad, &v->rozpocet);
-    }
     return true;
 }
 
@@ -378,9 +372,9 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // one, and everything the write reads below is what it writes over.
     if (!zamkniPeniaze(k.spojenie))
         return v;
-    // The system's check weighs every line the write changes, each before the write and after
-    // it, from the rows; a check put in place gets the document's own line as before.
-    const bool vazi = z.kontrola && k.kontrolaUcto && !z.inaKontrola;
+    // The budget check weighs every line the write changes, each before the write and after it,
+    // from the rows; a check put in place answers for the document's own line.
+    const bool vazi = z.kontrola && k.kontrolaUcto;
     // What the document committed, and where, before the write: worked out from the rows, so
     // that whether the write raises what its lines carry is decided on what is true now. Where
     // the lines are weighed, what the documents sharing a payment with it add to their lines is
@@ -416,14 +410,10 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
         return v;
     }
     bool zakaz = false;
-    if (z.vymaz && !vazi) {
-        // Unweighed, the documents that shared a payment with it take their shares anew.
-        if (!prepocitajDokladySpolocnychPlatieb(k, agenda, pred.doklad->cislo, v.kluc))
-            return v;
-    } else if (vazi) {
+    if (vazi) {
         if (!vazRiadky(z, k, agenda, pred, &po, &v, &zakaz))
             return v;
-    } else if (!zapisBezVazenia(z, k, agenda, pred.doklad, &po, &v, &zakaz)) {
+    } else if (!zapisBezKontroly(z, k, agenda, pred.doklad, &po, &v)) {
         return v;
     }
     if (zakaz) {

@@ -63,9 +63,10 @@ struct ZapisPenazi {
     // The budget check applies to the write (the context's accounting control decides
     // further; the routine leaves the orders' non-budget line unchecked).
     bool kontrola = true;
-    // A check put in place of the system's (the forms' seam for a test's own): it gets the
-    // line and the document as the system's check would, answers true when it refuses the
-    // write, and puts the verdict its dialog is to show, if any, into the third.
+    // A check put in place of the system's on the document's own line (the forms' seam for a
+    // test's own): it gets the line and the document as the system's check would, answers true
+    // when it refuses the write, and puts the verdict its dialog is to show, if any, into the
+    // third. Every other line the write changes is weighed and checked as without it.
     InaKontrola inaKontrola;
     // What the wait window names while a step waits for another workstation's lock.
     QString coSaCaka;
