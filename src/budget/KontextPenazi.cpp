@@ -3,6 +3,7 @@
 #include "core/Funkcie.h"
 #include "core/NaMieste.h"
 #include "core/ProfilInstalacie.h"
+#include "core/Shell.h"
 #include "core/UTILITY.h"
 
 KontextPenazi kontextPenazi(const QString &agenda)
@@ -28,6 +29,8 @@ KontextPenazi kontextPenazi(const QString &agenda)
     // A write's recomputation is bounded by no work table.
     k.vsetkyDoklady = true;
     k.prepocty = {NaMieste<PrepocetDokladov>::aktualne(), NaMieste<PrepocetSpolocnychPlatieb>::aktualne()};
+    k.spojenie = G_WRITE_CONNECTION;
+    k.vykonavac = G_SHELL.data();
     return k;
 }
 

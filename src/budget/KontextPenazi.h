@@ -6,7 +6,8 @@
 // correction, the budget dialog) builds it from the office's settings and the user's session
 // when it writes (kontextPenazi); the routine of money writes (budget/ZapisPenazi.h) hands it
 // to the budget check (budget/KontrolaVRozpocte.h) and to the recomputation
-// (reconciliation/Kontroly.h), which read these inputs from it and from nowhere else.
+// (reconciliation/Kontroly.h), which read these inputs from it and from nowhere else: the
+// connection they read and write on and the executor of their statements too.
 
 #include "budget/PrepoctyPenazi.h"
 
@@ -34,6 +35,10 @@ using FakturyViacerych = std::vector<std::pair<QString, QString>>;
 // read. It is made at the start of the write or run and goes with it: no later write or run
 // takes it, each reads the invoices as they are (no kept copy decides money).
 struct KnihaPlatieb;
+class VykonavacPrikazov;
+namespace sql {
+class Connection;
+}
 
 struct CitaniaZapisu {
     // By the orders' column (objed), by the contracts' (zmluva).
@@ -92,6 +97,11 @@ struct KontextPenazi {
     bool vsetkyDoklady = false;
     // The recomputations in place when the context was built (budget/PrepoctyPenazi.h).
     PrepoctyPenazi prepocty;
+    // Where the write or the run reads and writes, in its transaction: the connection, and the
+    // executor of its statements on that connection, which ends the transaction too (the
+    // program's: the write connection and the shell's executor). Not owned.
+    sql::Connection *spojenie = nullptr;
+    VykonavacPrikazov *vykonavac = nullptr;
     // The reads of the write or run under way (none: each run reads for itself), not owned:
     // the routine of money writes and a run's entry each make one of their own for their
     // length and put it here; a context the caller built has none.
@@ -104,7 +114,7 @@ QString tabulkaAgendy(const KontextPenazi &kontext, const QString &agenda);
 // The money path's inputs as the office's settings and the user's session hold them now, for
 // a write of the agenda, with the recomputations in place now (NaMieste<PrepocetDokladov>,
 // NaMieste<PrepocetSpolocnychPlatieb>): the program's, or a test's that keeps the sums as it
-// stored them.
+// stored them; on the write connection, through the shell's executor.
 KontextPenazi kontextPenazi(const QString &agenda);
 
 // True when the context's recomputation of documents is there; false after the box that says

@@ -18,7 +18,7 @@ class PrepocetDokladov
 public:
     // The paid and remaining sums of an agenda's documents ("objednavky", ...) that the
     // condition selects (terms beginning " and "), worked out from the accounting rows inside
-    // the caller's transaction on the write connection and left uncommitted. False after a
+    // the caller's transaction on the context's connection and left uncommitted. False after a
     // reported failure.
     virtual bool prepocitajDoklady(const KontextPenazi &kontext, const QString &agenda, const QString &podmienka) const = 0;
 

@@ -36,7 +36,7 @@ struct StavDokladuNaRiadku {
 bool precitajDoklad(const KontextPenazi &k, const QString &agenda, const QString &kluc, std::optional<StavDokladuNaRiadku> *stav)
 {
     stav->reset();
-    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan,cislo from ")
+    sql::Select sel(*k.spojenie, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan,cislo from ")
                                              + tabulkaAgendy(k, agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
     sel.execute();
     if (!SHOWSELERROR(sel, false, false))
@@ -86,7 +86,7 @@ bool precitajPodiely(const KontextPenazi &k, const QString &agenda, const QStrin
     const QString vMesiaci = k.provizorium && !mesiac.isEmpty()
         ? QStringLiteral("case when ") + mesiac + u'=' + QString::number(k.mesiac.toInt()) + QStringLiteral(" then 1 else 0 end")
         : QStringLiteral("1");
-    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select tmst,pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,") + zavazokDokladu()
+    sql::Select sel(*k.spojenie, QStringLiteral("select tmst,pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,") + zavazokDokladu()
                                              + QStringLiteral(",isnull(uhrfakt,0),") + vMesiaci + QStringLiteral(" from ") + tabulkaAgendy(k, agenda)
                                              + QStringLiteral(" where 1=1") + podmienka);
     sel.execute();
@@ -144,9 +144,9 @@ bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QStr
                        PodielyDokladov *out)
 {
     const QString bod = QStringLiteral("pred_zapisom");
-    if (!G_SHELL->STMTEXEC(QStringLiteral("save transaction ") + bod))
+    if (!k.vykonavac->STMTEXEC(QStringLiteral("save transaction ") + bod))
         return false;
-    bool ok = G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulkaAgendy(k, agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
+    bool ok = k.vykonavac->STMTEXEC(QStringLiteral("delete from ") + tabulkaAgendy(k, agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
     // The ledger of payments read with the document is not the rows' without it, nor after.
     if (k.citania)
         k.citania->kniha.reset();
@@ -154,7 +154,7 @@ bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QStr
         ok = ok && k.prepocty.dokladov->prepocitajDoklady(k, druh, podmienka) && precitajPodiely(k, druh, podmienka, out);
     if (k.citania)
         k.citania->kniha.reset();
-    return G_SHELL->STMTEXEC(QStringLiteral("rollback transaction ") + bod) && ok;
+    return k.vykonavac->STMTEXEC(QStringLiteral("rollback transaction ") + bod) && ok;
 }
 
 // The check of every line the write changes: the document's own line and every line whose
@@ -210,7 +210,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     dalsie[agenda] << vlastny;
     for (const auto &[druh, podmienka] : std::as_const(spolocne))
         dalsie[druh] << podmienka;
-    if (!prepocitajRiadky(svoje, dalsie, *G_WRITE_CONNECTION, k))
+    if (!prepocitajRiadky(svoje, dalsie, *k.spojenie, k))
         return false;
     // A deleted document adds nothing after the write; its line stays among those worked out.
     if (!z.vymaz) {
@@ -257,7 +257,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             k.citania->semena.clear();
             k.citania->zdrojSemien = cislaDokladovRiadkov(k, ineRiadky);
         }
-        if (!prepocitajRiadky(ineRiadky, {}, *G_WRITE_CONNECTION, k))
+        if (!prepocitajRiadky(ineRiadky, {}, *k.spojenie, k))
             return false;
     }
 
@@ -267,6 +267,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     bezObmedzenia.zoznamObmedzenia.clear();
     bezObmedzenia.obmedzenie.clear();
     std::optional<VerdiktRozpoctu> vlastnyVerdikt;
+    bool zakazVlastny = false;
     std::vector<VerdiktRozpoctu::InaPolozka> ine;
     bool zakazIna = false;
     for (const VazenyRiadok &w : riadky) {
@@ -277,10 +278,15 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             // what it commits now in its place (the same figure).
             const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), Suma(), zvysuje}
                                                                : KontrolovanyDoklad{agenda, kluc, (*po)->zavazok, zvysuje};
-            vlastnyVerdikt = overRozpocet(r, doklad, *G_WRITE_CONNECTION, k, false);
+            // A check put in place refuses as it answers, a check that failed as a refusal
+            // does: nothing is enough budget unread.
+            if (z.inaKontrola)
+                zakazVlastny = z.inaKontrola(r, doklad, &vlastnyVerdikt);
+            else
+                vlastnyVerdikt = overRozpocet(r, doklad, *k.spojenie, k, false);
             continue;
         }
-        const VerdiktRozpoctu ina = overRozpocet(r, {agenda, QString(), Suma(), zvysuje}, *G_WRITE_CONNECTION, bezObmedzenia, false);
+        const VerdiktRozpoctu ina = overRozpocet(r, {agenda, QString(), Suma(), zvysuje}, *k.spojenie, bezObmedzenia, false);
         VerdiktRozpoctu::InaPolozka p;
         p.riadok = r.text();
         p.zvysuje = zvysuje;
@@ -289,7 +295,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
         zakazIna = zakazIna || ina.zakaz;
         // Figures only of a line the user may see.
         if (ina.kDispozicii && !k.zoznamObmedzenia.trimmed().isEmpty()) {
-            const RozpocetRiadku svoj = rozpocetRiadku(r, *G_WRITE_CONNECTION, k);
+            const RozpocetRiadku svoj = rozpocetRiadku(r, *k.spojenie, k);
             if (svoj.stav == RozpocetRiadku::Chyba)
                 return false;
             if (svoj.stav == RozpocetRiadku::Drzany)
@@ -308,41 +314,29 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             vlastnyVerdikt->zakaz = true;
         }
     }
-    *zakaz = vlastnyVerdikt && vlastnyVerdikt->zakaz;
+    *zakaz = zakazVlastny || (vlastnyVerdikt && vlastnyVerdikt->zakaz);
     v->rozpocet = vlastnyVerdikt;
     return true;
 }
 
-// The write without the system's check of every line (no accounting control, the check not
-// asked for, or a check put in place): the document and its line worked out, the line it left
-// and the documents sharing a payment with it, and the check put in place on its own line.
-bool zapisBezVazenia(const ZapisPenazi &z, const KontextPenazi &k, const QString &agenda, const std::optional<StavDokladuNaRiadku> &pred,
-                     std::optional<StavDokladuNaRiadku> *po, VerdiktZapisu *v, bool *zakaz)
+// The write the budget check does not apply to (no accounting control, or the check not asked
+// for): no line is weighed. The document is worked out from the rows (a deleted one is gone),
+// and the documents sharing a payment with it by its number as it was and as it is take their
+// shares anew. False after a reported failure.
+bool zapisBezKontroly(const ZapisPenazi &z, const KontextPenazi &k, const QString &agenda, const std::optional<StavDokladuNaRiadku> &pred,
+                      std::optional<StavDokladuNaRiadku> *po, VerdiktZapisu *v)
 {
-    const bool kontroluje = z.kontrola && k.kontrolaUcto && !mimoRozpoctu(agenda, (*po)->riadok);
-    if (!(kontroluje ? prepocitajRiadok((*po)->riadok, *G_WRITE_CONNECTION, k) : prepocitajDokladZapisu(k, agenda, v->kluc))
-        || !precitajDoklad(k, agenda, v->kluc, po))
-        return false;
-    if (!zapisal(*po))
-        return false;
-    v->zavazok = (*po)->zavazok;
-    if (pred && !tenIstyRiadok(pred->riadok, (*po)->riadok) && !mimoRozpoctu(agenda, pred->riadok)
-        && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION, k))
-        return false;
+    if (!z.vymaz) {
+        if (!prepocitajDokladZapisu(k, agenda, v->kluc) || !precitajDoklad(k, agenda, v->kluc, po) || !zapisal(*po))
+            return false;
+        v->zavazok = (*po)->zavazok;
+    }
     QStringList cisla{(*po)->cislo};
     if (pred && !citanie::rovnake(pred->cislo, (*po)->cislo))
         cisla << pred->cislo;
     for (const QString &c : std::as_const(cisla))
         if (!prepocitajDokladySpolocnychPlatieb(k, agenda, c, v->kluc))
             return false;
-    if (kontroluje && z.inaKontrola) {
-        const Suma predtym = pred && tenIstyRiadok(pred->riadok, (*po)->riadok) ? pred->zavazok : Suma();
-        const bool zvysuje = (*po)->zavazok > predtym;
-        const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), Suma(), zvysuje}
-                                                           : KontrolovanyDoklad{agenda, v->kluc, (*po)->zavazok, zvysuje};
-        // A check that failed refuses as a refusal does: nothing is enough budget unread.
-        *zakaz = z.inaKontrola((*po)->riadok, doklad, &v->rozpocet);
-    }
     return true;
 }
 
@@ -352,7 +346,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
 {
     VerdiktZapisu v;
     const QString agenda = z.agenda.trimmed().toLower();
-    if (!G_SHELL || !G_WRITE_CONNECTION || !z.zapis) {
+    if (!kontext.spojenie || !kontext.vykonavac || !z.zapis) {
         OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
         return v;
     }
@@ -372,15 +366,15 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // workstation waits for its lock: it reads them into the connection's cache rather than
     // through the file's map, which another's commit has just dropped (sqlite/memory_map.h).
     // The map is back after the commit or the rollback.
-    const sql::WithoutMemoryMap bezMapy(*G_WRITE_CONNECTION);
-    Transakcia t;
+    const sql::WithoutMemoryMap bezMapy(*k.spojenie);
+    Transakcia t(k.vykonavac);
     // The office's lock of money first: another workstation's write of money waits for this
     // one, and everything the write reads below is what it writes over.
-    if (!zamkniPeniaze())
+    if (!zamkniPeniaze(k.spojenie))
         return v;
-    // The system's check weighs every line the write changes, each before the write and after
-    // it, from the rows; a check put in place gets the document's own line as before.
-    const bool vazi = z.kontrola && k.kontrolaUcto && !z.inaKontrola;
+    // The budget check weighs every line the write changes, each before the write and after it,
+    // from the rows; a check put in place answers for the document's own line.
+    const bool vazi = z.kontrola && k.kontrolaUcto;
     // What the document committed, and where, before the write: worked out from the rows, so
     // that whether the write raises what its lines carry is decided on what is true now. Where
     // the lines are weighed, what the documents sharing a payment with it add to their lines is
@@ -416,14 +410,10 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
         return v;
     }
     bool zakaz = false;
-    if (z.vymaz && !vazi) {
-        // Unweighed, the documents that shared a payment with it take their shares anew.
-        if (!prepocitajDokladySpolocnychPlatieb(k, agenda, pred.doklad->cislo, v.kluc))
-            return v;
-    } else if (vazi) {
+    if (vazi) {
         if (!vazRiadky(z, k, agenda, pred, &po, &v, &zakaz))
             return v;
-    } else if (!zapisBezVazenia(z, k, agenda, pred.doklad, &po, &v, &zakaz)) {
+    } else if (!zapisBezKontroly(z, k, agenda, pred.doklad, &po, &v)) {
         return v;
     }
     if (zakaz) {

@@ -4,8 +4,8 @@
 // copy, a delete, a restored order, a correction, and the contract, miscellaneous, voucher and order
 // forms' saves. Given the write, it
 //
-//   opens the transaction on the write connection and takes the office's lock of money
-//     (core/ZamokPenazi.h) before it reads anything;
+//   opens the transaction on the context's connection (the program's: the write connection)
+//     and takes the office's lock of money (core/ZamokPenazi.h) before it reads anything;
 //   works out what the document committed before the write, on which line, from the
 //     accounting rows (a document that exists before it), and, where the lines are weighed,
 //     what it and the documents sharing a payment with it by its number added to their lines;
@@ -51,7 +51,7 @@ struct ZapisPenazi {
     // The key of a document that exists before the write (a change, a correction, a
     // restore); empty for a new document.
     QString kluc;
-    // The write on the write connection inside the routine's transaction: the key of the
+    // The write on the context's connection inside the routine's transaction: the key of the
     // document it wrote, empty after a failure it has shown. It writes the document's own
     // rows and none of the accounting system's: the write's steps, before it and after it,
     // share one read of the invoices (KontextPenazi::citania).
@@ -63,9 +63,10 @@ struct ZapisPenazi {
     // The budget check applies to the write (the context's accounting control decides
     // further; the routine leaves the orders' non-budget line unchecked).
     bool kontrola = true;
-    // A check put in place of the system's (the forms' seam for a test's own): it gets the
-    // line and the document as the system's check would, answers true when it refuses the
-    // write, and puts the verdict its dialog is to show, if any, into the third.
+    // A check put in place of the system's on the document's own line (the forms' seam for a
+    // test's own): it gets the line and the document as the system's check would, answers true
+    // when it refuses the write, and puts the verdict its dialog is to show, if any, into the
+    // third. Every other line the write changes is weighed and checked as without it.
     InaKontrola inaKontrola;
     // What the wait window names while a step waits for another workstation's lock.
     QString coSaCaka;

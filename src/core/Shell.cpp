@@ -36,16 +36,9 @@ ShellRozsirenia &rozsirenia()
 
 bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
 {
-    if (statement.trimmed().isEmpty()) {
-        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Do databázy nie je čo zapísať; nič nebolo zapísané."));
-        return false;
-    }
-    monitorStmt(QStringLiteral("StmtExec"), statement);
-    if (!G_WRITE_CONNECTION)
-        return vykonajNaSpojeni(nullptr, statement, showErrors);
     if (!chyba_)
         chyba_ = std::make_unique<sql::ErrorInfo>();
-    return vykonajNaSpojeni(G_WRITE_CONNECTION, statement, showErrors, chyba_.get());
+    return vykonajPrikaz(G_WRITE_CONNECTION, statement, showErrors, chyba_.get());
 }
 
 void SHELLOKNO::ukazNaCelejObrazovke()
@@ -63,20 +56,7 @@ const sql::ErrorInfo &SHELLOKNO::poslednaChyba() const
 
 bool SHELLOKNO::COMMIT()
 {
-    MONITOR(QStringLiteral("Commit"), QStringLiteral("Commit"));
-    if (!G_WRITE_CONNECTION || !G_WRITE_CONNECTION->isConnected()) {
-        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmeny sa do databázy neuložili."));
-        return false;
-    }
-    if (G_WRITE_CONNECTION->commit())
-        return true;
-    const sql::ErrorInfo error = G_WRITE_CONNECTION->lastError();
-    // What the commit did not store is rolled back: left pending, it would hold the other
-    // workstations' writes and be stored, or lost, with somebody's next commit.
-    G_WRITE_CONNECTION->rollback();
-    OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmeny sa do databázy neuložili."));
-    SHOWERROR(error);
-    return false;
+    return potvrdNaSpojeni(G_WRITE_CONNECTION);
 }
 
 bool SHELLOKNO::ROLLBACK()
@@ -147,16 +127,23 @@ Transakcia::~Transakcia()
         ROLLBACK();
 }
 
+VykonavacPrikazov *Transakcia::vykonavac() const
+{
+    return vykonavac_ ? vykonavac_ : G_SHELL.data();
+}
+
 bool Transakcia::COMMIT()
 {
     open_ = false;
-    return G_SHELL && G_SHELL->COMMIT();
+    VykonavacPrikazov *const v = vykonavac();
+    return v && v->COMMIT();
 }
 
 bool Transakcia::ROLLBACK()
 {
     open_ = false;
-    return G_SHELL && G_SHELL->ROLLBACK();
+    VykonavacPrikazov *const v = vykonavac();
+    return v && v->ROLLBACK();
 }
 
 VerziaDokladu verziaRiadku(const sql::Select &row)

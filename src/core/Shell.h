@@ -4,6 +4,7 @@
 // the other windows, the agenda commands, the statement executor with commit and rollback,
 // the server time stamp, the print dispatcher, the schema upgrade and the year roll-over.
 
+#include "core/VykonavacPrikazov.h"
 #include "platform/gui/shell_window.h"
 
 #include <QHash>
@@ -61,7 +62,7 @@ struct ShellRozsirenia {
 };
 ShellRozsirenia &rozsirenia();
 
-class SHELLOKNO : public gui::ShellWindow
+class SHELLOKNO : public gui::ShellWindow, public VykonavacPrikazov
 {
     Q_OBJECT
 public:
@@ -69,14 +70,14 @@ public:
     ~SHELLOKNO() override;
 
     // Statements on the write connection; the caller commits or rolls back.
-    bool STMTEXEC(const QString &statement, bool showErrors = true);
+    bool STMTEXEC(const QString &statement, bool showErrors = true) override;
     // The error of the last statement STMTEXEC ran (empty after a success).
     const sql::ErrorInfo &poslednaChyba() const;
     // True only when the write connection's work is stored. A commit that fails is shown
     // ("Chyba pri Commit" and the server's error) and its work rolled back, so nothing of
     // it stays pending or is taken for saved.
-    bool COMMIT();
-    bool ROLLBACK();
+    bool COMMIT() override;
+    bool ROLLBACK() override;
     // The server's current time as a 24-character key (style 113); never the same key
     // twice in one instance. Empty after a failure (shown).
     QString ZISTITIMESTAMP();
@@ -146,6 +147,7 @@ private:
 
 // A write that spans statements: rolls the write connection back when the scope ends
 // before COMMIT() was reached, so an early return or a failed step leaves nothing behind.
+// Made with an executor, it ends that executor's transaction instead of the shell's.
 //
 //   Transakcia t;
 //   if (!G_SHELL->STMTEXEC(insert)) return false;   // rolled back
@@ -155,6 +157,7 @@ class Transakcia
 {
 public:
     Transakcia() = default;
+    explicit Transakcia(VykonavacPrikazov *vykonavac) : vykonavac_(vykonavac) {}
     ~Transakcia();
     Transakcia(const Transakcia &) = delete;
     Transakcia &operator=(const Transakcia &) = delete;
@@ -164,6 +167,8 @@ public:
     bool isOpen() const { return open_; }
 
 private:
+    VykonavacPrikazov *vykonavac() const;
+    VykonavacPrikazov *vykonavac_ = nullptr;
     bool open_ = true;
 };
 

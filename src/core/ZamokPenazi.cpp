@@ -8,17 +8,22 @@
 
 bool zamkniPeniaze()
 {
-    if (!G_SHELL || !G_WRITE_CONNECTION) {
+    return zamkniPeniaze(G_SHELL ? G_WRITE_CONNECTION : nullptr);
+}
+
+bool zamkniPeniaze(sql::Connection *spojenie)
+{
+    if (!spojenie) {
         OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
         return false;
     }
     // The row's value turns over at every taking: a change of the row, which the server locks
     // as such (a change that leaves the value as it was is not one to rely on).
     const QString zamok = QStringLiteral("update ") + QLatin1String(tabulkaZamkuPenazi) + QStringLiteral(" set stav=1-stav");
-    const sql::WithoutWatching mimoPrepoctu(*G_WRITE_CONNECTION);
+    const sql::WithoutWatching mimoPrepoctu(*spojenie);
     monitorStmt(QStringLiteral("StmtExec"), zamok);
     qint64 riadky = -1;
-    if (!vykonajNaSpojeni(G_WRITE_CONNECTION, zamok, true, nullptr, &riadky))
+    if (!vykonajNaSpojeni(spojenie, zamok, true, nullptr, &riadky))
         return false;
     if (riadky > 0)
         return true;

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace sql {
+class Connection;
+}
+
 // The office's lock of money. Every write that moves money (the money write of every form,
 // a restore, the register's delete, the pairing window's writes) and every recomputation run
 // takes it first in its transaction, before it reads a document or an accounting row, and
@@ -18,9 +22,11 @@
 // what it reads (core/PrepocetPriZmene.h) does not count the lock among its reads: another
 // workstation's lock changes the row, never what the run works out.
 
-// On the write connection, in its open transaction. False after a failure shown to the clerk
+// On the connection given, in its open transaction. False after a failure shown to the clerk
 // (the statement's box, a stopped or timed-out wait, or the missing row's box): the caller
 // rolls its work back.
+bool zamkniPeniaze(sql::Connection *spojenie);
+// The same on the write connection.
 bool zamkniPeniaze();
 
 // The lock's table, as the schema and the upgrade of an older office make it.

@@ -10,9 +10,9 @@
 
 #include <iterator>
 
-bool vykonaj(const QString &statement)
+bool vykonaj(const KontextPenazi &k, const QString &statement)
 {
-    return G_SHELL && G_SHELL->STMTEXEC(statement);
+    return k.vykonavac && k.vykonavac->STMTEXEC(statement);
 }
 
 bool citaj(sql::Select &q)

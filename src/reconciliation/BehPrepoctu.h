@@ -2,8 +2,8 @@
 
 // What the recomputation's files share of a run: the run itself (its inputs, the table its
 // statements write), the agendas it knows, and the clause of the user's budget lines that
-// bounds it. Its statements go through the shell's executor on the write connection, and its
-// reads run on the write connection, which holds the run's own uncommitted changes.
+// bounds it. Its statements go through the executor of its context, and its reads run on the
+// context's connection, which holds the run's own uncommitted changes.
 
 #include "budget/KontextPenazi.h"
 #include "reconciliation/MiestoAgendy.h"
@@ -31,8 +31,9 @@ struct Beh {
     QString ciel;
 };
 
-// A statement of the run through the shell's executor; false (shown by it) when it failed.
-bool vykonaj(const QString &statement);
+// A statement of the run through the executor of its context, on the context's connection;
+// false (shown by it) when it failed.
+bool vykonaj(const KontextPenazi &k, const QString &statement);
 // A query of the run; false, after its boxes and "Chyba pri čítaní", when it failed.
 bool citaj(sql::Select &q);
 

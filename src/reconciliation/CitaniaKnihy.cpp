@@ -41,7 +41,7 @@ QString Uctovanie::cisloJe(int a, const QString &cislo, bool lenVpravo, bool cel
 
 bool Uctovanie::citajDoklady(const QString &dotaz, int a, const std::function<void(const sql::Select &, int)> &riadok)
 {
-    sql::Select q(*G_WRITE_CONNECTION, dotaz);
+    sql::Select q(*kontext_.spojenie, dotaz);
     if (!::citaj(q))
         return false;
     if (q.recCount() > 0)
@@ -69,7 +69,7 @@ bool Uctovanie::citajDoklady()
     Posledny posledny;
     podlaKluca_.resize(std::size_t(agendy_.size()));
     for (int a = 0; a < agendy_.size(); ++a) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, cislo, rodcis, p_dan, ") + kody.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+        sql::Select q(*kontext_.spojenie, QStringLiteral("select tmst, cislo, rodcis, p_dan, ") + kody.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                                                + tabulkaAgendy(kontext_, agendy_.at(a)) + QStringLiteral(" d where 1=1") + lenDoklady(a));
         if (!::citaj(q))
             return false;
@@ -141,7 +141,7 @@ bool Uctovanie::citajDoklady()
 bool Uctovanie::citajFaktury()
 {
     const QString id = stlpecNa(riadokFaktury);
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva, ico, sk_tot, uhradene, stavuhr from ") + PREDPISY(kontext_)
+    sql::Select q(*kontext_.spojenie, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva, ico, sk_tot, uhradene, stavuhr from ") + PREDPISY(kontext_)
                                            + rokPredpisu(kontext_) + lenFaktury(id) + QStringLiteral(" order by ") + id);
     if (!::citaj(q))
         return false;
@@ -196,7 +196,7 @@ bool Uctovanie::citajRozpisy()
     QStringList kluc;
     for (const StlpecKluca &s : klucRozpisu)
         kluc << ro + u'.' + QString::fromLatin1(s.rozpis);
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ro.IDPOLro, ro.IDHLro, ro.porro, ro.sumaro, case when ") + zapocitanyRozpis(ro)
+    sql::Select q(*kontext_.spojenie, QStringLiteral("select ro.IDPOLro, ro.IDHLro, ro.porro, ro.sumaro, case when ") + zapocitanyRozpis(ro)
                                            + QStringLiteral(" then 1 else 0 end, dc.") + stlpceZ(riadokFaktury).value(0) + QStringLiteral(", ")
                                            + cisloPokladne(dc) + QStringLiteral(", ") + kluc.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                                            + transRoku(kontext_, "trans_ro") + QStringLiteral(" ro left join ") + transRoku(kontext_, "trans_dc") + u' ' + dc
@@ -281,7 +281,7 @@ bool Uctovanie::citajPary()
                      + QStringLiteral(" ro, (select * from ") + fk + QStringLiteral(" where ") + druhParu(druh) + QStringLiteral(") p where ")
                      + zapocitanyRozpis(QStringLiteral("ro")) + QStringLiteral(" and ") + spojene(spojParu(druh), QStringLiteral("p"), QStringLiteral("ro"))
                      + lenRozpisy(QStringLiteral("ro"));
-    sql::Select q(*G_WRITE_CONNECTION, casti.join(QStringLiteral(" union all ")));
+    sql::Select q(*kontext_.spojenie, casti.join(QStringLiteral(" union all ")));
     if (!::citaj(q))
         return false;
     if (q.recCount() > 0)
@@ -328,7 +328,7 @@ bool Uctovanie::citajPokladnu()
     // Asked only where a voucher of the centre is reached and not every posting was read.
     if (!centrum || !ohranicene_)
         return true;
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(kontext_, agendy_.at(int(MiestoAgendy::Platobne))) + QStringLiteral(" where hs='1105' and ")
+    sql::Select q(*kontext_.spojenie, QStringLiteral("select count(*) from ") + tabulkaAgendy(kontext_, agendy_.at(int(MiestoAgendy::Platobne))) + QStringLiteral(" where hs='1105' and ")
                                            + obmedzenieNaRozpisoch(QString(), transRoku(kontext_, "trans_ro")));
     if (!::citaj(q) || q.recCount() == 0)
         return false;

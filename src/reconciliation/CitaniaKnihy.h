@@ -3,7 +3,7 @@
 // The reads of the ledger of payments (reconciliation/KnihaPlatieb.h): the documents of every
 // agenda, the year's invoices with the documents each names, the postings and what the
 // invoices naming lists are paid, the hand pairs, the cash desk; every row of the year, or those
-// a closure (reconciliation/UzaverKnihy.h) reached. Read on the write connection, so that a
+// a closure (reconciliation/UzaverKnihy.h) reached. Read on the context's connection, so that a
 // write's or a run's own uncommitted changes count; what is read is handed to the sharing
 // (reconciliation/RozdeleniePlatieb.h) as plain values.
 

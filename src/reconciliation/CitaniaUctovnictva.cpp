@@ -120,7 +120,7 @@ QString rucneParovany(const KontextPenazi &k, const QString &ro)
 // Whether a hand pair is stored; nothing after a failed read (reported).
 std::optional<bool> suRucnePary(const KontextPenazi &k)
 {
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaUctovnictva(k, TabulkaUctovnictva::RucnePary));
+    sql::Select q(*k.spojenie, QStringLiteral("select count(*) from ") + tabulkaUctovnictva(k, TabulkaUctovnictva::RucnePary));
     if (!citaj(q))
         return std::nullopt;
     return q.recCount() > 0 && q.value(1).toLongLong() > 0;
@@ -171,7 +171,7 @@ QString citanieViacerych(const KontextPenazi &k, const QString &stlpce, const QS
 // Nothing where the read failed (reported).
 std::optional<FakturyViacerych> fakturyViacerych(const KontextPenazi &k, const QString &stlpec, const QString &podmienka)
 {
-    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(k, stlpec, nazvaViacerych(stlpec), podmienka));
+    sql::Select q(*k.spojenie, citanieViacerych(k, stlpec, nazvaViacerych(stlpec), podmienka));
     if (!citaj(q))
         return std::nullopt;
     FakturyViacerych faktury;

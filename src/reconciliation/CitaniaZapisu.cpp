@@ -66,7 +66,7 @@ std::optional<FakturyViacerych> fakturyViacerychBehu(const KontextPenazi &k, boo
     // Both columns in one pass: the invoices naming several documents by either, each column
     // then taken where it names several.
     const QString stlpce[2] = {parovaciStlpec(false), parovaciStlpec(true)};
-    sql::Select q(*G_WRITE_CONNECTION, citanieViacerych(k, stlpce[0] + u',' + stlpce[1],
+    sql::Select q(*k.spojenie, citanieViacerych(k, stlpce[0] + u',' + stlpce[1],
                                                         u'(' + nazvaViacerych(stlpce[0]) + QStringLiteral(" or ") + nazvaViacerych(stlpce[1]) + u')',
                                                         QString()));
     if (!citaj(q))

@@ -111,7 +111,7 @@ void vratPamatPoBehoch()
 bool zapisKnihu(const Beh &b, const QString &t, const QString &doklady, const QString &tail)
 {
     const bool objednavky = b.vstupy.agenda == QLatin1String("objednavky");
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst, LTrim(RTrim(cislo)), SumaFakt, UhrFakt, korekcia from ") + t
+    sql::Select q(*b.vstupy.spojenie, QStringLiteral("select tmst, LTrim(RTrim(cislo)), SumaFakt, UhrFakt, korekcia from ") + t
                                            + QStringLiteral(" where 1=1") + doklady);
     if (!citaj(q))
         return false;
@@ -156,13 +156,13 @@ bool zapisKnihu(const Beh &b, const QString &t, const QString &doklady, const QS
         if (u.fakturovane != fakturovane || u.zaplatene != zaplatene)
             hodnoty << u'(' + sql::quote(u.kluc) + u',' + suma(fakturovane) + u',' + suma(zaplatene) + u')';
     }
-    if (!vykonaj(QStringLiteral("select tmst as tmst_k, SumaFakt as fa_k, UhrFakt as uhr_k into ") + knihaTabulka + QStringLiteral(" from ") + t
+    if (!vykonaj(b.vstupy, QStringLiteral("select tmst as tmst_k, SumaFakt as fa_k, UhrFakt as uhr_k into ") + knihaTabulka + QStringLiteral(" from ") + t
                  + QStringLiteral(" where 1=0")))
         return false;
     for (qsizetype i = 0; i < hodnoty.size(); i += 500)
-        if (!vykonaj(QStringLiteral("insert into ") + knihaTabulka + QStringLiteral(" (tmst_k, fa_k, uhr_k) values ") + hodnoty.mid(i, 500).join(u',')))
+        if (!vykonaj(b.vstupy, QStringLiteral("insert into ") + knihaTabulka + QStringLiteral(" (tmst_k, fa_k, uhr_k) values ") + hodnoty.mid(i, 500).join(u',')))
         {
-            vykonaj(QStringLiteral("drop table ") + knihaTabulka);
+            vykonaj(b.vstupy, QStringLiteral("drop table ") + knihaTabulka);
             return false;
         }
     return true;
@@ -243,9 +243,9 @@ bool skopirujDoklady(const Beh &b, const QString &t, const StlpceBehu &s, const 
         zmenene = QStringLiteral(" and (") + akoUlozene(s, [&](const QString &c) -> QString { return u'(' + vyraz(c) + u')'; },
                                                          [&](const QString &c) -> QString { return t + u'.' + c; }, t + u'.')
                   + QStringLiteral(" or korekcia<>0)");
-    const bool ok = vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + pracovnaTabulka
+    const bool ok = vykonaj(b.vstupy, QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + pracovnaTabulka
                             + QStringLiteral(" from ") + t + spojenia + QStringLiteral(" where 1=1") + doklady + zmenene);
-    return (!sFakturami || vykonaj(QStringLiteral("drop table ") + knihaTabulka)) && ok;
+    return (!sFakturami || vykonaj(b.vstupy, QStringLiteral("drop table ") + knihaTabulka)) && ok;
 }
 
 // The steps of the sums as the run's progress window names them. With accounting control the
@@ -268,7 +268,7 @@ void ukazKrokySum(const Beh &b)
 // failure.
 bool pripocitajKorekciu(const Beh &b)
 {
-    if (vykonaj(QStringLiteral("update ") + b.ciel + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+Korekcia where 1=1 and korekcia<>0")))
+    if (vykonaj(b.vstupy, QStringLiteral("update ") + b.ciel + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+Korekcia where 1=1 and korekcia<>0")))
         return true;
     skryCakanie();
     return false;
@@ -277,7 +277,7 @@ bool pripocitajKorekciu(const Beh &b)
 // The documents whose sums or marks came out other than stored, each written only while it is
 // as the run read it: a document another workstation changed meanwhile keeps that change.
 // Every document of the work table is within the user's budget lines. The work table goes.
-bool zapisZmenene(const QString &t, const StlpceBehu &s)
+bool zapisZmenene(const Beh &b, const QString &t, const StlpceBehu &s)
 {
     const auto novaHodnota = [](const QString &c) -> QString {
         if (c == QLatin1String("zvysp_dan"))
@@ -293,10 +293,10 @@ bool zapisZmenene(const QString &t, const StlpceBehu &s)
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
     const QString akoBolo = akoUlozene(s, novaHodnota, [](const QString &c) -> QString { return QStringLiteral("w.povodne_") + c; },
                                        QStringLiteral("w."));
-    return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+    return vykonaj(b.vstupy, QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                    + pracovnaTabulka + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and ") + akoBolo + QStringLiteral(" and ")
                    + akoPrecital.join(QStringLiteral(" and ")))
-           && vykonaj(QStringLiteral("drop table ") + pracovnaTabulka);
+           && vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
 // The sums, the correction and the remaining sums of one agenda, uncommitted: every
@@ -317,7 +317,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     // The office's lock of money first (held already where a write or the wrapper took it): a
     // save on another workstation waits for the run, instead of landing between what the run
     // read and what it writes.
-    if (!zamkniPeniaze())
+    if (!zamkniPeniaze(b.vstupy.spojenie))
         return false;
     const QString doklady = obmedzenie(b, false, true) + tail;
     if (b.vstupy.kontrolaUcto && !zapisKnihu(b, t, doklady, tail))
@@ -336,7 +336,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     // The run on the work table, which holds the tail's documents only.
     b.ciel = pracovnaTabulka;
     ukazKrokySum(b);
-    return pripocitajKorekciu(b) && zapisZmenene(t, s);
+    return pripocitajKorekciu(b) && zapisZmenene(b, t, s);
 }
 
 bool nastavZvysok(const Agenda &a, const QString &tail)

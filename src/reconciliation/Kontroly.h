@@ -5,14 +5,15 @@
 // (predpisy), journal lines (trans_dc<year>) and budget postings (trans_ro<year>).
 //
 // These are the shell's recomputation methods (SHELLOKNO:NASTAVZVYSOK...); they run on the
-// shell's write connection and its statement executor.
+// connection and through the statement executor of the context they work with (the session's:
+// the shell's write connection and executor).
 //
 // One run is one transaction: the zeroing, the invoice and posting sums, the invoices
 // naming several documents, the hand-paired postings, the cash-desk payments of vouchers,
 // the correction and the remaining sums are committed together at the end, and the first
 // failing statement or query rolls all of it back (the executor or the box "Chyba pri
 // čítaní" has then shown what failed), so the stored sums never stay half recomputed. Its
-// reads run on the write connection, which holds the run's own uncommitted changes.
+// reads run on that connection, which holds the run's own uncommitted changes.
 //
 // A run works the sums out on a work table of its own (#prepocet) holding the documents of
 // the tail within the user's budget lines (the restriction clause), and then writes a

@@ -23,7 +23,7 @@ const QString cislaTabulka = QStringLiteral("#kniha_cisla"), fakturyTabulka = QS
 Uzaver::~Uzaver()
 {
     for (const QString &t : std::as_const(tabulky_))
-        vykonaj(QStringLiteral("drop table ") + t);
+        vykonaj(kontext_, QStringLiteral("drop table ") + t);
 }
 
 bool Uzaver::naplnTabulku(const QString &tabulka, const QString &stlpce, const QStringList &riadky)
@@ -32,12 +32,12 @@ bool Uzaver::naplnTabulku(const QString &tabulka, const QString &stlpce, const Q
         QStringList definicia;
         for (const QString &c : stlpce.split(u','))
             definicia << c.trimmed() + (c.trimmed() == QLatin1String("k") ? QStringLiteral(" int") : QStringLiteral(" varchar(200)"));
-        if (!vykonaj(QStringLiteral("create table ") + tabulka + QStringLiteral(" (") + definicia.join(QStringLiteral(", ")) + u')'))
+        if (!vykonaj(kontext_, QStringLiteral("create table ") + tabulka + QStringLiteral(" (") + definicia.join(QStringLiteral(", ")) + u')'))
             return false;
         tabulky_ << tabulka;
     }
     for (qsizetype i = 0; i < riadky.size(); i += 500)
-        if (!vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + stlpce + QStringLiteral(") values ") + riadky.mid(i, 500).join(u',')))
+        if (!vykonaj(kontext_, QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + stlpce + QStringLiteral(") values ") + riadky.mid(i, 500).join(u',')))
             return false;
     return true;
 }
@@ -58,7 +58,7 @@ bool Uzaver::uzavri(const QSet<QString> &semena)
         QHash<QString, QStringList> zoznamy;
         // The pairing columns are tested first: they exclude nearly every invoice, so the year
         // is read of the few they leave (the pass over the year is the write's longest read).
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY(kontext_)
+        sql::Select q(*kontext_.spojenie, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY(kontext_)
                                                + QStringLiteral(" where (objed like '%,%' or objed like ' %' or zmluva<>'') and ")
                                                + podmienkaRokuPredpisu(kontext_));
         if (!::citaj(q))
@@ -97,11 +97,11 @@ bool Uzaver::uzavri(const QSet<QString> &semena)
         || !naplnTabulku(riadkyTabulka, QStringLiteral("j, k"), {}))
         return false;
     if (zdroj_ && !zdroj_->dotaz.isEmpty()
-        && !vykonaj(QStringLiteral("insert into ") + cislaTabulka + QStringLiteral(" (c, k) select distinct z.c, 0 from (") + zdroj_->dotaz
+        && !vykonaj(kontext_, QStringLiteral("insert into ") + cislaTabulka + QStringLiteral(" (c, k) select distinct z.c, 0 from (") + zdroj_->dotaz
                     + QStringLiteral(") z where z.c<>''")))
         return false;
     if (zdroj_ && zdroj_->ineCisla) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select c from ") + cislaTabulka + QStringLiteral(" where k=0"));
+        sql::Select q(*kontext_.spojenie, QStringLiteral("select c from ") + cislaTabulka + QStringLiteral(" where k=0"));
         if (!::citaj(q))
             return false;
         if (q.recCount() > 0)
@@ -127,7 +127,7 @@ bool Uzaver::uzavri(const QSet<QString> &semena)
         };
         // Into `tabulka` the distinct values `hodnota` of `z` not there yet, as the next round's.
         const auto pridajDalsie = [&](const QString &tabulka, const char *stlpec, const QString &hodnota, const QString &z) {
-            return vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + QLatin1String(stlpec) + QStringLiteral(", k) select distinct ")
+            return vykonaj(kontext_, QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + QLatin1String(stlpec) + QStringLiteral(", k) select distinct ")
                            + hodnota + QStringLiteral(", ") + dalsie + QStringLiteral(" from ") + z + QStringLiteral(" and ") + hodnota + QStringLiteral(" not in (select ")
                            + QLatin1String(stlpec) + QStringLiteral(" from ") + tabulka + u')');
         };
@@ -178,7 +178,7 @@ bool Uzaver::uzavri(const QSet<QString> &semena)
         }
         // What the round reached that no round before did: its numbers and invoices as they are,
         // and how many journal lines.
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select 1, c from ") + cislaTabulka + QStringLiteral(" where k=") + dalsie
+        sql::Select q(*kontext_.spojenie, QStringLiteral("select 1, c from ") + cislaTabulka + QStringLiteral(" where k=") + dalsie
                                                + QStringLiteral(" union all select 2, f from ") + fakturyTabulka + QStringLiteral(" where k=") + dalsie
                                                + QStringLiteral(" union all select 3, convert(varchar(200), count(*)) from ") + riadkyTabulka
                                                + QStringLiteral(" where k=") + dalsie);
@@ -231,7 +231,7 @@ bool Uzaver::uzavri(const QSet<QString> &semena)
     // digits, blanks and the punctuation codes are made of equals an order's number, digits
     // alone, only where it is those digits, which are a whole number; a contract's number such
     // as "Z12/2026" is none. Any other character the collation may weigh otherwise.
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select c from ") + cislaTabulka + QStringLiteral(" where try_convert(bigint, c) is null"));
+    sql::Select q(*kontext_.spojenie, QStringLiteral("select c from ") + cislaTabulka + QStringLiteral(" where try_convert(bigint, c) is null"));
     if (!::citaj(q))
         return false;
     const auto obycajny = [](QChar z) {

@@ -78,7 +78,7 @@ using PodielyZdrojov = QHash<QString, PodielDokladu>;
 // member `kam`). False after a reported failure.
 bool rozdelZdroje(const Beh &b, const QString &dotaz, PodielyZdrojov &podiely, qint64 PodielDokladu::*kam, bool miestoTextom = false)
 {
-    sql::Select q(*G_WRITE_CONNECTION, dotaz);
+    sql::Select q(*b.vstupy.spojenie, dotaz);
     if (!citaj(q))
         return false;
     struct Riadok {
@@ -125,12 +125,12 @@ bool rozdelZdroje(const Beh &b, const QString &dotaz, PodielyZdrojov &podiely, q
 // The shares added to the sums of the documents of `t` that meet `podmienka` (terms after
 // "and"), through a work table of them: the paid sums, and with `fakturovane` the invoiced
 // ones; false after a reported failure.
-bool pripisPodiely(const PodielyZdrojov &podiely, const QString &t, const QString &podmienka, bool fakturovane = true)
+bool pripisPodiely(const Beh &b, const PodielyZdrojov &podiely, const QString &t, const QString &podmienka, bool fakturovane = true)
 {
     if (podiely.isEmpty())
         return true;
     const QString tabulka = QStringLiteral("#podiely_zdrojov");
-    if (!vykonaj(QStringLiteral("select tmst as tmst_v, SumaFakt as fa_v, UhrFakt as uhr_v into ") + tabulka + QStringLiteral(" from ") + t
+    if (!vykonaj(b.vstupy, QStringLiteral("select tmst as tmst_v, SumaFakt as fa_v, UhrFakt as uhr_v into ") + tabulka + QStringLiteral(" from ") + t
                  + QStringLiteral(" where 1=0")))
         return false;
     QStringList hodnoty;
@@ -139,13 +139,13 @@ bool pripisPodiely(const PodielyZdrojov &podiely, const QString &t, const QStrin
                        + sql::number(double(it->zaplatene) / 100.0, 2) + u')';
     hodnoty.sort();
     bool ok = true;
-    for (qsizetype k = 0; ok && k < hodnoty.size(); k += 500)
-        ok = vykonaj(QStringLiteral("insert into ") + tabulka + QStringLiteral(" (tmst_v, fa_v, uhr_v) values ") + hodnoty.mid(k, 500).join(u','));
+    for (qsizetype i = 0; ok && i < hodnoty.size(); i += 500)
+        ok = vykonaj(b.vstupy, QStringLiteral("insert into ") + tabulka + QStringLiteral(" (tmst_v, fa_v, uhr_v) values ") + hodnoty.mid(i, 500).join(u','));
     ok = ok
-         && vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ")
+         && vykonaj(b.vstupy, QStringLiteral("update ") + t + QStringLiteral(" set ")
                     + (fakturovane ? QStringLiteral("SumaFakt=isnull(SumaFakt,0)+x.fa_v, ") : QString()) + QStringLiteral("UhrFakt=isnull(UhrFakt,0)+x.uhr_v from ")
                     + tabulka + QStringLiteral(" x where ") + t + QStringLiteral(".tmst=x.tmst_v") + podmienka);
-    return vykonaj(QStringLiteral("drop table ") + tabulka) && ok;
+    return vykonaj(b.vstupy, QStringLiteral("drop table ") + tabulka) && ok;
 }
 
 // The documents a source reaches in the run's agenda and in the agendas `ine`: the union of
@@ -286,7 +286,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker)
     const QString r = rozsah(b);
 
     // C2. Zeroing.
-    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
+    if (!vykonaj(b.vstupy, QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
         return false;
     if (!b.vstupy.kontrolaUcto)
         return true;
@@ -315,7 +315,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker)
             return false;
         const bool uhrady1105 = *s;
         const SumyFaktur fa = sumyFaktur(b, t, zmluvy, QString(), uhrady1105);
-        if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
+        if (!vykonaj(b.vstupy, QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
                      + (b.vstupy.cisloFaktury ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
                      + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.") + (uhrady1105 ? QStringLiteral("uhr_fa") : QStringLiteral("suma_fa"))
                      + QStringLiteral(" else UhrFakt end from") + fa.tabulka
@@ -332,7 +332,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker)
     // outside centre 1105.
     // The form "update T set ... from (...) x where" reads the same on both engines.
     info(QStringLiteral("4."));
-    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from") + pf.tabulka
+    if (!vykonaj(b.vstupy, QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from") + pf.tabulka
                     + QStringLiteral(" where ") + pf.podmienka + r + QStringLiteral(" and hs<>'1105'") + tail))
         return false;
     priebeh.reset();
@@ -355,7 +355,7 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker)
         // centre 1105 those with a posting of the line on their budget line, in it those of a
         // line with any posting), in the order they were entered. Where no two vouchers share
         // a number each takes the lines of its number whole, as below.
-        sql::Select spolocne(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select LTrim(RTrim(cislo)) as c from ")
+        sql::Select spolocne(*b.vstupy.spojenie, QStringLiteral("select count(*) from (select LTrim(RTrim(cislo)) as c from ")
                                                       + tabulkaAgendy(b.vstupy, QStringLiteral("platobne"))
                                                       + QStringLiteral(" where Len(cislo)>0 group by LTrim(RTrim(cislo)) having count(*)>1) d"));
         if (!citaj(spolocne) || spolocne.recCount() == 0)
@@ -405,8 +405,8 @@ bool naplnFaktSumu(const Beh &b, const QString &tail, const QString &marker)
         // `riadky` of the voucher's number, or its shares.
         const auto pridaj = [&](const QString &riadky, const QString &kde) -> bool {
             if (delit)
-                return pripisPodiely(podiely, v, QStringLiteral(" and ") + kde, false);
-            return vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(round(rp.sumaro,2)),2) from ")
+                return pripisPodiely(b, podiely, v, QStringLiteral(" and ") + kde, false);
+            return vykonaj(b.vstupy, QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(") + QStringLiteral(" (select round(sum(round(rp.sumaro,2)),2) from ")
                    + dc + QStringLiteral(" pk, ") + ro + u' ' + rp + QStringLiteral(" where ") + nazvany(rozpisRiadku, riadky) + pokladna
                    + mimoFaktury(QStringLiteral("pk")) + QStringLiteral(" and ") + postingyRiadku(QStringLiteral("pk"), v) + QStringLiteral("),0) where ") + kde);
         };
@@ -472,19 +472,19 @@ bool viacDokladovJednouFakturou(const Beh &b, const QString &tail)
     if (hodnoty.isEmpty())
         return true;
     const QString menovane = QStringLiteral("#menovane");
-    if (!vykonaj(QStringLiteral("select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_m, ") + parovaciStlpec(zmluvy)
+    if (!vykonaj(b.vstupy, QStringLiteral("select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_m, ") + parovaciStlpec(zmluvy)
                  + QStringLiteral(" as cislo_m, 0 as poradie_m, ico as ico_m into ") + menovane + QStringLiteral(" from ") + PREDPISY(b.vstupy)
                  + QStringLiteral(" where 1=0")))
         return false;
     // The work table goes whether the statements below went or not.
-    const auto zmaz = [&menovane](bool ok) { return vykonaj(QStringLiteral("drop table ") + menovane) && ok; };
+    const auto zmaz = [&menovane, &b](bool ok) { return vykonaj(b.vstupy, QStringLiteral("drop table ") + menovane) && ok; };
     for (qsizetype k = 0; k < hodnoty.size(); k += 500)
-        if (!vykonaj(QStringLiteral("insert into ") + menovane + QStringLiteral(" (idvl_m, cislo_m, poradie_m) values ")
+        if (!vykonaj(b.vstupy, QStringLiteral("insert into ") + menovane + QStringLiteral(" (idvl_m, cislo_m, poradie_m) values ")
                      + hodnoty.mid(k, 500).join(u',')))
             return zmaz(false);
     // A list names documents of the invoice's own partner: its partner beside each number,
     // found by the invoices' id.
-    if (!vykonaj(QStringLiteral("update ") + menovane + QStringLiteral(" set ico_m=LTrim(RTrim(pr.ico)) from ") + PREDPISY(b.vstupy)
+    if (!vykonaj(b.vstupy, QStringLiteral("update ") + menovane + QStringLiteral(" set ico_m=LTrim(RTrim(pr.ico)) from ") + PREDPISY(b.vstupy)
                  + QStringLiteral(" pr where ") + stlpecNa(riadokFaktury, QStringLiteral("pr")) + u'=' + menovane + QStringLiteral(".idvl_m")))
         return zmaz(false);
     // Each invoice's postings, all of them whatever their state and line: their total, and
@@ -547,7 +547,7 @@ bool viacDokladovJednouFakturou(const Beh &b, const QString &tail)
                                     QStringLiteral("k.id_k as zdroj1, k.porro_k as zdroj2")),
                          podiely, &PodielDokladu::zaplatene)))
         return zmaz(false);
-    return zmaz(pripisPodiely(podiely, t, QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu(b)) + tail));
+    return zmaz(pripisPodiely(b, podiely, t, QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu(b)) + tail));
 }
 
 bool naplnFaktSumuCezRucnePary(const Beh &b, const QString &tail)
@@ -611,7 +611,7 @@ bool naplnFaktSumuCezRucnePary(const Beh &b, const QString &tail)
                                            })
                           + QStringLiteral(") z");
     PodielyZdrojov podiely;
-    return rozdelZdroje(b, dotaz, podiely, &PodielDokladu::zaplatene, true) && pripisPodiely(podiely, t, rozsah(b) + tail, false);
+    return rozdelZdroje(b, dotaz, podiely, &PodielDokladu::zaplatene, true) && pripisPodiely(b, podiely, t, rozsah(b) + tail, false);
 }
 
 } // namespace

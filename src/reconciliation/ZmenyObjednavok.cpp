@@ -115,7 +115,7 @@ QList<sql::RowLog> logyObjednavok(const KontextPenazi &k)
 // twelfth leaves a margin. Counted when a run is due; 0 when the count fails.
 qsizetype najviacObjednavok(const KontextPenazi &k)
 {
-    sql::Select pocet(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(k, QStringLiteral("objednavky")));
+    sql::Select pocet(*k.spojenie, QStringLiteral("select count(*) from ") + tabulkaAgendy(k, QStringLiteral("objednavky")));
     if (!citaj(pocet) || pocet.recCount() == 0)
         return 0;
     return std::max<qsizetype>(100, qsizetype(pocet.value(1).toLongLong() / 12));
@@ -136,9 +136,9 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
     // The work table of a logged table's rows written (tabulkaZapisanych), made with the
     // table's own columns so that the rows compare as the table's do.
     QStringList zapisane;
-    const auto zmaz = [&zapisane] {
+    const auto zmaz = [&zapisane, &k] {
         for (const QString &z : std::as_const(zapisane))
-            vykonaj(QStringLiteral("drop table ") + z);
+            vykonaj(k, QStringLiteral("drop table ") + z);
     };
     for (const LogovanaTabulka &l : logy) {
         const sql::RowLog &log = l.log;
@@ -157,14 +157,14 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
             continue;
         const QString z = tabulkaZapisanych(log.table);
         zapisane << z;
-        if (!vykonaj(QStringLiteral("select ") + log.columns.join(u',') + QStringLiteral(" into ") + z + QStringLiteral(" from ") + l.zdroj
+        if (!vykonaj(k, QStringLiteral("select ") + log.columns.join(u',') + QStringLiteral(" into ") + z + QStringLiteral(" from ") + l.zdroj
                      + QStringLiteral(" where 1=0"))) {
             zmaz();
             return std::nullopt;
         }
-        for (qsizetype k = 0; k < hodnoty.size(); k += 500)
-            if (!vykonaj(QStringLiteral("insert into ") + z + QStringLiteral(" (") + log.columns.join(u',') + QStringLiteral(") values ")
-                         + hodnoty.mid(k, 500).join(u','))) {
+        for (qsizetype i = 0; i < hodnoty.size(); i += 500)
+            if (!vykonaj(k, QStringLiteral("insert into ") + z + QStringLiteral(" (") + log.columns.join(u',') + QStringLiteral(") values ")
+                         + hodnoty.mid(i, 500).join(u','))) {
                 zmaz();
                 return std::nullopt;
             }
@@ -227,7 +227,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
     QSet<QString> cisla, kluce;
     bool ok = true;
     for (const QString &vyber : std::as_const(vybery)) {
-        sql::Select q(*G_WRITE_CONNECTION, vyber);
+        sql::Select q(*k.spojenie, vyber);
         if (!(ok = citaj(q)))
             break;
         if (q.recCount() > 0)
@@ -244,7 +244,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
                     cisla.insert(c);
     }
     if (ok && ma(t)) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst from ") + t);
+        sql::Select q(*k.spojenie, QStringLiteral("select tmst from ") + t);
         if ((ok = citaj(q)) && q.recCount() > 0)
             for (q.first(); !q.eof(); q.next())
                 kluce.insert(q.value(1).toString());
@@ -287,7 +287,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
             texty << sql::quote(c);
     }
     for (qsizetype i = 0; i < texty.size(); i += 500) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select cislo from ") + tabulkaAgendy(k, QStringLiteral("objednavky"))
+        sql::Select q(*k.spojenie, QStringLiteral("select cislo from ") + tabulkaAgendy(k, QStringLiteral("objednavky"))
                                                + QStringLiteral(" where LTrim(RTrim(cislo)) in (") + texty.mid(i, 500).join(u',') + u')');
         if (!citaj(q))
             return std::nullopt;

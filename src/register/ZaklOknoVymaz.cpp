@@ -160,6 +160,8 @@ void vymazZaznam(const ZaklRegister &reg)
     // setting only warn). A delete that only frees money passes.
     QString sprava;
     bool zverejnuje = false, zacaty = false, odstraneny = false;
+    // The move runs on the connection and through the executor the delete's write runs on.
+    const KontextPenazi kontext = kontextPenazi(a);
     ZapisPenazi z;
     z.agenda = a;
     z.kluc = key;
@@ -183,7 +185,7 @@ void vymazZaznam(const ZaklRegister &reg)
         case StavDokladu::Nezmeneny:
             break;
         }
-        if (!G_SHELL->STMTEXEC(vymaz))
+        if (!kontext.vykonavac->STMTEXEC(vymaz))
             return QString();
         // An order whose publication its row does not show yet (under way, cut off, or the
         // register's answer not written) is not deleted: the answer would have no row to go
@@ -197,11 +199,11 @@ void vymazZaznam(const ZaklRegister &reg)
                 return QString();
         }
         odstraneny = true;
-        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka))
+        if (!kontext.vykonavac->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka))
             return QString();
         return key;
     };
-    const VerdiktZapisu verdikt = zapisPenazi(z, kontextPenazi(a));
+    const VerdiktZapisu verdikt = zapisPenazi(z, kontext);
     const bool presunuty = verdikt.ulozeny();
     if (!sprava.isEmpty()) {
         OZT(QStringLiteral("Upozornenie"), sprava);
