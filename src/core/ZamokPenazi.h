@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <optional>
+
 // The office's lock of money. Every write that moves money (the money write of every form,
 // a restore, the register's delete, the pairing window's writes) and every recomputation run
 // takes it first in its transaction, before it reads a document or an accounting row, and
@@ -20,8 +24,15 @@
 
 // On the write connection, in its open transaction. False after a failure shown to the clerk
 // (the statement's box, a stopped or timed-out wait, or the missing row's box): the caller
-// rolls its work back.
-bool zamkniPeniaze();
+// rolls its work back. With `stav`, the row's value as this taking left it.
+bool zamkniPeniaze(qint64 *stav = nullptr);
+
+// The row's value counts the takings (wrapping round far beyond a year's): a run that reads
+// before it takes the lock reads the value as committed first (stavPenazi), and the value its
+// own taking leaves is the next one (dalsiStavPenazi) exactly when no other writer of money
+// took the lock in between, whatever it wrote. Nothing when it cannot be read (shown).
+std::optional<qint64> stavPenazi();
+qint64 dalsiStavPenazi(qint64 stav);
 
 // The lock's table, as the schema and the upgrade of an older office make it.
 inline constexpr char tabulkaZamkuPenazi[] = "ZamokPenazi";

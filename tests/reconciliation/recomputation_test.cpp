@@ -998,6 +998,48 @@ TEST_F(RecomputationTest, NeverStaleWhileWorkstationsRecomputeAsTheAccountingSys
         expectStored(a, expected(a));
 }
 
+// Another workstation's save, committed after a whole run of the orders read the ledger and
+// filled its work table and before the run took the office's lock: order 3 renumbered, so that
+// the invoice naming 3 and 5 gives order 5 what order 3 took. Order 5's row is as the run read
+// it; its sums come out as the rows give them after the save all the same.
+TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsSeen)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString partner = QStringLiteral("9");
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set rodcis=") + sql::quote(partner) + QStringLiteral(" where cislo in (3,5)"));
+    const Row o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
+    invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), partner, 1000, 1000, QStringLiteral("3,5"), QString());
+    postingOn(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 600, o3, QStringLiteral("U"));
+    postingOn(QStringLiteral("XD4b"), QStringLiteral("X4"), QString(), 400, o5, QStringLiteral("U"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+
+    // The save, at the run's first taking of the lock once its work table is filled.
+    bool precitane = false, ulozene = false;
+    QString vystup;
+    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+        if (kind != sql::TraceKind::Statement || ulozene)
+            return;
+        if (text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
+            precitane = true;
+        else if (precitane && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
+            ulozene = true;
+            vystup = inyProces(QStringLiteral("update ZamokPenazi set stav=stav+1;\nupdate ") + o
+                               + QStringLiteral(" set cislo='33' where cislo='3';\n"));
+        }
+    });
+    const bool ok = [&] {
+        CelyPrepocet cely;
+        return NASTAVZVYSOKOBJEDNAVKY(QString());
+    }();
+    sql::setStatementTrace({});
+    ASSERT_TRUE(ok) << boxes();
+    ASSERT_TRUE(ulozene);
+    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    ASSERT_EQ(doc(QStringLiteral("tmst=") + sql::quote(s(o3, "tmst"))).value(QStringLiteral("cislo")).toString().trimmed(), QStringLiteral("33"));
+    ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
+}
+
 TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)
 {
     ASSERT_NO_FATAL_FAILURE(startUnderControl());

@@ -6,6 +6,7 @@
 #include "platform/sql/sql.h"
 
 #include <memory>
+#include <optional>
 
 namespace sql::detail {
 
@@ -57,6 +58,8 @@ public:
     virtual void watchReadsLogging(const QList<RowLog> &) { watchReads(); }
     virtual Connection::Changes changesSince(const QString &, QList<ChangedRow> &, int, ErrorInfo &) { return Connection::Changes::Unknown; }
     virtual QString tableState(const QString &) { return QString(); }
+    virtual void markTables() {}
+    virtual std::optional<bool> readsUnchangedSinceMark() { return std::nullopt; }
     virtual void pauseWatching() {}
     virtual void resumeWatching() {}
     // See Connection::pauseMemoryMap; an engine that maps no file has no map to take off.

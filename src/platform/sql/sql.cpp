@@ -3,6 +3,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/sql/data_source.h"
 #include "platform/sql/engine.h"
+#include "platform/sql/table_marks.h"
 #include "platform/sql/time_limit.h"
 #include "platform/sql/trace.h"
 
@@ -280,6 +281,19 @@ Connection::Changes Connection::changesSince(const QString &key, QList<ChangedRo
 QString Connection::tableState(const QString &table)
 {
     return isConnected() ? engine_->tableState(table) : QString();
+}
+
+void markTables(Connection &connection)
+{
+    if (connection.isConnected())
+        connection.engine()->markTables();
+}
+
+std::optional<bool> readsUnchangedSinceMark(Connection &connection)
+{
+    if (!connection.isConnected())
+        return false;
+    return connection.engine()->readsUnchangedSinceMark();
 }
 
 void Connection::pauseWatching()

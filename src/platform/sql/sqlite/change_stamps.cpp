@@ -824,6 +824,53 @@ QString ChangeStamps::tableState(const QString &schema, const QString &table)
     return st.startsWith(u'c') && hasTriggers(resolved, name) ? st : QString();
 }
 
+void ChangeStamps::mark()
+{
+    marked_.clear();
+    const bool own = own_;
+    own_ = true;
+    QStringList schemas;
+    for (Query list(db_, QStringLiteral("PRAGMA database_list")); list.next();)
+        if (const QString n = list.text(1); !isLocal(n))
+            schemas << n;
+    for (const QString &s : std::as_const(schemas)) {
+        Query version(db_, QStringLiteral("PRAGMA %1.schema_version").arg(ident(s)));
+        if (!version.next())
+            continue;
+        const QString v = QStringLiteral("v") + QString::number(version.integer(0));
+        marked_.insert(s + u'\t', v);
+        for (Query c(db_, QStringLiteral("SELECT name, changes, tag FROM %1.%2").arg(ident(s), QLatin1String(counts))); c.next();)
+            marked_.insert(s + u'\t' + c.text(0), QStringLiteral("c%1.%2.").arg(c.integer(1)).arg(c.integer(2)) + v);
+    }
+    own_ = own;
+}
+
+bool ChangeStamps::unchangedSinceMark()
+{
+    if (marked_.isEmpty())
+        return false;
+    const bool own = own_;
+    own_ = true;
+    bool same = true;
+    for (auto it = read_.cbegin(); same && it != read_.cend(); ++it) {
+        if (created_.contains(it.key()))
+            continue;
+        const QString schema = it.key().section(u'\t', 0, 0), table = it.key().section(u'\t', 1);
+        const QString resolved = schema.isEmpty() ? schemaOf(table) : schema;
+        if (!resolved.isEmpty() && isLocal(resolved))
+            continue;
+        const QString st = stamp(resolved, table, {});
+        // A view's tables are among those read, each looked at itself.
+        if (st == u"view")
+            continue;
+        // A database's own tables stand as its schema version says.
+        const QString was = marked_.value(resolved + u'\t' + (table.startsWith(u"sqlite_") ? QString() : table.toLower()));
+        same = !resolved.isEmpty() && !st.isEmpty() && st == was && (table.startsWith(u"sqlite_") || hasTriggers(resolved, table));
+    }
+    own_ = own;
+    return same;
+}
+
 bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
 {
     watching_ = false;

@@ -295,6 +295,12 @@ public:
         return ok;
     }
     bool readsUnchanged(const QString &key) override { return stamps_ && stamps_->unchanged(key); }
+    void markTables() override
+    {
+        if (stamps_)
+            stamps_->mark();
+    }
+    std::optional<bool> readsUnchangedSinceMark() override { return stamps_ && stamps_->unchangedSinceMark(); }
     void pauseWatching() override
     {
         if (stamps_)

@@ -1,0 +1,18 @@
+#pragma once
+
+// For work that reads before it takes the write lock: markTables() notes how every table of the
+// office's databases stands; readsUnchangedSinceMark(), later, says whether every table the
+// work watched (Connection::watchReads) has read stands as it did then: false where any of
+// them was written since, or where that cannot be told of one; nothing where the engine keeps
+// no counts (ODBC), so that the caller proves it by other means.
+
+#include "platform/sql/sql.h"
+
+#include <optional>
+
+namespace sql {
+
+void markTables(Connection &connection);
+std::optional<bool> readsUnchangedSinceMark(Connection &connection);
+
+} // namespace sql
