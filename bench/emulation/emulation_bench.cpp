@@ -211,6 +211,28 @@ void BM_Rewrite(benchmark::State &state, int i)
                 translate(s.text, nullptr);
 }
 
+// The rewriting of one condition of `terms` comparisons joined by AND ("1=1 and 1=1 ..."), as
+// an administrator's generated script may send it: its time grows with the condition's length
+// (`per_term_us`, the time of one term, stays as the terms double).
+void BM_RewriteCondition(benchmark::State &state)
+{
+    const int terms = int(state.range(0));
+    QStringList conditions;
+    conditions.reserve(terms);
+    for (int k = 0; k < terms; ++k)
+        conditions << QStringLiteral("1=1");
+    const QString text = QStringLiteral("select count(*) from objednavky") + G_TABLE_SUFFIX + QStringLiteral(" where ")
+        + conditions.join(QStringLiteral(" and "));
+    for (auto _ : state)
+        if (!translate(text, nullptr)) {
+            state.SkipWithError("not translated");
+            break;
+        }
+    state.counters["terms"] = terms;
+    state.counters["per_term_us"] = benchmark::Counter(double(terms) * 1e-6,
+                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void onRaw(benchmark::State &state, int i, Way way)
 {
     const QStringList texts = way == Way::Native ? works[i].native : rewritten(works[i]);
@@ -418,6 +440,12 @@ bool prepareWorks()
         if (!works[i].native.isEmpty())
             benchmark::RegisterBenchmark(("BM_Native/" + n).c_str(), BM_Native, i)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_RewriteCondition", BM_RewriteCondition)
+        ->Arg(2000)
+        ->Arg(4000)
+        ->Arg(8000)
+        ->Arg(16000)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }
 

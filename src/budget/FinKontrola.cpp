@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
 
@@ -795,9 +796,16 @@ FINKONTROLA::FINKONTROLA(QWidget *owner, int controlId, gui::DataServer *server)
     tab.selectPage(QStringLiteral("SUBROZPOCET"));
     // The list's columns are declared wider than the place the form gives the list: the
     // window opens as much wider, so that no column is cut or hidden behind a scroll bar.
+    // No wider than the shell's area, though: its right side and close box stay in sight, and
+    // the list scrolls the columns it cannot show.
     if (mdiFrame())
-        if (const int sirsie = sirkaNaStlpce(); sirsie > 0)
-            mdiFrame()->resize(mdiFrame()->width() + sirsie, mdiFrame()->height());
+        if (const int sirsie = sirkaNaStlpce(); sirsie > 0) {
+            int sirka = mdiFrame()->width() + sirsie;
+            // An area not yet shown has no size of its own to go by.
+            if (QMdiArea *plocha = mdiFrame()->mdiArea(); plocha && plocha->isVisible())
+                sirka = qMax(mdiFrame()->width(), qMin(sirka, plocha->viewport()->width()));
+            mdiFrame()->resize(sirka, mdiFrame()->height());
+        }
     // The keys go to the list when the window is shown: Down and Enter work at once.
     if (strana_->ZOZNAM)
         strana_->ZOZNAM->browser()->setFocus(Qt::OtherFocusReason);

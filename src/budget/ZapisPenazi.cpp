@@ -1,9 +1,11 @@
 #include "budget/ZapisPenazi.h"
 
+#include "budget/RiadkyNaVazenie.h"
 #include "budget/RozpocetRiadku.h"
 #include "budget/W_CerpRozp.h"
 #include "budget/ZavazkyRozpoctu.h"
 #include "core/CakanieNaDatabazu.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -47,7 +49,7 @@ bool precitajDoklad(const KontextPenazi &k, const QString &agenda, const QString
     for (int i = 0; i < 9; ++i)
         *kody[i] = sel.value(i + 1).toString();
     s.zavazok = nieMenejAkoNic(Suma::zHodnoty(sel.value(10), Suma::Doklady));
-    s.cislo = sel.value(11).toString().trimmed();
+    s.cislo = citanie::orezane(sel.value(11).toString());
     sel.close();
     *stav = s;
     return true;
@@ -58,24 +60,6 @@ bool precitajDoklad(const KontextPenazi &k, const QString &agenda, const QString
 bool prepocitajDokladZapisu(const KontextPenazi &k, const QString &agenda, const QString &kluc)
 {
     return prepocetJe(k) && k.prepocty.dokladov->prepocitajDoklady(k, agenda, QStringLiteral(" and tmst=") + sql::quote(kluc));
-}
-
-// A line as lines compare (each code as the columns compare: blanks around and case aside):
-// two lines are one where their texts are.
-QString textNaPorovnanie(const RiadokRozpoctu &r)
-{
-    return r.text().toCaseFolded();
-}
-
-bool tenIstyRiadok(const RiadokRozpoctu &a, const RiadokRozpoctu &b)
-{
-    return textNaPorovnanie(a) == textNaPorovnanie(b);
-}
-
-// The non-budget line (centre 9999, item 999999): the orders' takes no budget check.
-bool nerozpoctovy(const RiadokRozpoctu &r)
-{
-    return r.hs.trimmed() == u"9999" && r.pol.trimmed() == u"999999";
 }
 
 bool mimoRozpoctu(const QString &agenda, const RiadokRozpoctu &r)
@@ -92,19 +76,6 @@ bool zapisal(const std::optional<StavDokladuNaRiadku> &po)
         QStringLiteral("Zápis nezapísal žiadny doklad (medzitým ho vymazal iný používateľ) - nič nebolo uložené."));
     return false;
 }
-
-// What a document adds to what the lines carry, as the rows say at a moment of the write: its
-// line, what it commits there (what remains of it, never less than nothing), whether the
-// provisional budget counts it (its month), and what it was paid, which a document of centre
-// 1105 adds to the drawing of the centre's lines of its account.
-struct PodielDokladu {
-    RiadokRozpoctu riadok;
-    Suma zavazok;
-    bool vMesiaci = true;
-    Suma zaplatene;
-};
-// By the document's agenda and key.
-using PodielyDokladov = QHash<std::pair<QString, QString>, PodielDokladu>;
 
 // The documents of the agenda the condition selects (terms beginning " and "), read on the
 // write connection as they stand in the transaction, into `out`; false after a failed select
@@ -136,40 +107,6 @@ bool precitajPodiely(const KontextPenazi &k, const QString &agenda, const QStrin
     sel.close();
     return true;
 }
-
-// An account as the centre 1105 compares it.
-QString klucUctu(const QString &ucet)
-{
-    return ucet.trimmed().toCaseFolded();
-}
-
-// What documents add to what each line carries (its drawing and commitments): what each commits,
-// where it stands on the line and the provisional budget counts it, and in centre 1105 what it
-// was paid, where it is of the centre and of the line's account. Summed by line and by account
-// once; a line then reads its figure.
-class NaRiadkoch
-{
-public:
-    explicit NaRiadkoch(const PodielyDokladov &doklady)
-    {
-        for (const PodielDokladu &d : doklady) {
-            if (d.vMesiaci)
-                zavazky_[textNaPorovnanie(d.riadok)] += d.zavazok;
-            if (d.riadok.centrum1105())
-                zaplatene1105_[klucUctu(d.riadok.ucet)] += d.zaplatene;
-        }
-    }
-    Suma naRiadku(const RiadokRozpoctu &r) const
-    {
-        Suma c = zavazky_.value(textNaPorovnanie(r));
-        if (r.centrum1105())
-            c += zaplatene1105_.value(klucUctu(r.ucet));
-        return c;
-    }
-
-private:
-    QHash<QString, Suma> zavazky_, zaplatene1105_;
-};
 
 // The documents whose figures a write can move, as they stood before it: the document itself
 // (as it stood) and the documents sharing a payment with it by its number as it stood, each
@@ -255,14 +192,14 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     if (k.citania) {
         k.citania->semena.clear();
         for (const QString &c : {(*po)->cislo, pred.doklad ? pred.doklad->cislo : QString()})
-            if (!c.trimmed().isEmpty())
-                k.citania->semena.insert(c.trimmed());
+            if (!citanie::prazdne(c))
+                k.citania->semena.insert(citanie::orezane(c));
         k.citania->zdrojSemien = cislaDokladovRiadkov(k, svoje);
     }
     // The documents sharing a payment with it now: those of its number as it was, and where the
     // number is another (or the document new), those of the new one.
     QList<std::pair<QString, QString>> spolocne = pred.spolocne;
-    if (!pred.doklad || pred.doklad->cislo.compare((*po)->cislo, Qt::CaseInsensitive) != 0) {
+    if (!pred.doklad || !citanie::rovnake(pred.doklad->cislo, (*po)->cislo)) {
         QList<std::pair<QString, QString>> nove;
         if (!prepocitajDokladySpolocnychPlatieb(k, agenda, (*po)->cislo, kluc, &nove))
             return false;
@@ -275,9 +212,12 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
         dalsie[druh] << podmienka;
     if (!prepocitajRiadky(svoje, dalsie, *G_WRITE_CONNECTION, k))
         return false;
-    if (!precitajDoklad(k, agenda, kluc, po) || !zapisal(*po))
-        return false;
-    v->zavazok = (*po)->zavazok;
+    // A deleted document adds nothing after the write; its line stays among those worked out.
+    if (!z.vymaz) {
+        if (!precitajDoklad(k, agenda, kluc, po) || !zapisal(*po))
+            return false;
+        v->zavazok = (*po)->zavazok;
+    }
     PodielyDokladov potom;
     if (!precitajPodiely(k, agenda, vlastny, &potom))
         return false;
@@ -302,40 +242,13 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
 
     // What the documents the write can move add to each of their lines before and after it: the
     // write changed a line where that differs. The document's own line is weighed whatever it
-    // carries now (it gives the verdict).
-    // Each document's part summed by the line it stands on (and, of centre 1105, by its account)
-    // once, so that the lines are weighed in one pass however many documents share the payment.
-    const NaRiadkoch naRiadkochPotom(potom), naRiadkochPred(predtym);
-    QList<RiadokRozpoctu> kandidati;
-    QSet<QString> kluceKandidatov;
-    const auto pridajKandidata = [&kandidati, &kluceKandidatov](const RiadokRozpoctu &r) {
-        const QString text = textNaPorovnanie(r);
-        if (nerozpoctovy(r) || kluceKandidatov.contains(text))
-            return;
-        kluceKandidatov.insert(text);
-        kandidati.append(r);
-    };
-    for (const RiadokRozpoctu &r : std::as_const(svoje))
-        pridajKandidata(r);
-    for (const PodielDokladu &d : std::as_const(potom))
-        pridajKandidata(d.riadok);
-    for (const PodielDokladu &d : std::as_const(predtym))
-        pridajKandidata(d.riadok);
-    struct Vazeny {
-        RiadokRozpoctu riadok;
-        Suma pred, potom;
-    };
-    std::vector<Vazeny> riadky;
+    // carries now (it gives the verdict); a deleted document has none.
+    const std::optional<RiadokRozpoctu> vlastnyRiadok = z.vymaz ? std::nullopt : std::optional((*po)->riadok);
+    const std::vector<VazenyRiadok> riadky = riadkyNaVazenie(svoje, vlastnyRiadok, predtym, potom);
     QList<RiadokRozpoctu> ineRiadky;
-    for (const RiadokRozpoctu &r : std::as_const(kandidati)) {
-        Vazeny w{r, naRiadkochPred.naRiadku(r), naRiadkochPotom.naRiadku(r)};
-        const bool vlastnyRiadok = tenIstyRiadok(r, (*po)->riadok);
-        if (!vlastnyRiadok && w.potom == w.pred)
-            continue;
-        riadky.push_back(w);
-        if (std::none_of(svoje.cbegin(), svoje.cend(), [&r](const RiadokRozpoctu &x) { return tenIstyRiadok(x, r); }))
-            ineRiadky.append(r);
-    }
+    for (const VazenyRiadok &w : riadky)
+        if (std::none_of(svoje.cbegin(), svoje.cend(), [&w](const RiadokRozpoctu &x) { return tenIstyRiadok(x, w.riadok); }))
+            ineRiadky.append(w.riadok);
     // The other lines it moved, each worked out whole as it is now (the check counts its
     // documents as the rows say): one run of each agenda, one ledger of their documents.
     if (!ineRiadky.isEmpty()) {
@@ -356,10 +269,10 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     std::optional<VerdiktRozpoctu> vlastnyVerdikt;
     std::vector<VerdiktRozpoctu::InaPolozka> ine;
     bool zakazIna = false;
-    for (const Vazeny &w : riadky) {
+    for (const VazenyRiadok &w : riadky) {
         const RiadokRozpoctu &r = w.riadok;
-        const bool zvysuje = w.potom > w.pred;
-        if (tenIstyRiadok(r, (*po)->riadok) && !mimoRozpoctu(agenda, r)) {
+        const bool zvysuje = w.zvysuje();
+        if (vlastnyRiadok && tenIstyRiadok(r, *vlastnyRiadok) && !mimoRozpoctu(agenda, r)) {
             // A document that stood before counts as written: its stored commitment left out,
             // what it commits now in its place (the same figure).
             const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), Suma(), zvysuje}
@@ -417,7 +330,7 @@ bool zapisBezVazenia(const ZapisPenazi &z, const KontextPenazi &k, const QString
         && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION, k))
         return false;
     QStringList cisla{(*po)->cislo};
-    if (pred && pred->cislo.compare((*po)->cislo, Qt::CaseInsensitive) != 0)
+    if (pred && !citanie::rovnake(pred->cislo, (*po)->cislo))
         cisla << pred->cislo;
     for (const QString &c : std::as_const(cisla))
         if (!prepocitajDokladySpolocnychPlatieb(k, agenda, c, v->kluc))
@@ -492,10 +405,22 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     std::optional<StavDokladuNaRiadku> po;
     if (!precitajDoklad(k, agenda, v.kluc, &po))
         return v;
-    if (!zapisal(po))
+    if (z.vymaz) {
+        // A delete leaves no row: the lines are those of the document as it stood.
+        if (po || !pred.doklad) {
+            OZT(QStringLiteral("Chyba pri výmaze"), QStringLiteral("Výmaz sa neuskutočnil, nič z neho nebolo uložené: doklad zostáva, ako bol."));
+            return v;
+        }
+        po = pred.doklad;
+    } else if (!zapisal(po)) {
         return v;
+    }
     bool zakaz = false;
-    if (vazi) {
+    if (z.vymaz && !vazi) {
+        // Unweighed, the documents that shared a payment with it take their shares anew.
+        if (!prepocitajDokladySpolocnychPlatieb(k, agenda, pred.doklad->cislo, v.kluc))
+            return v;
+    } else if (vazi) {
         if (!vazRiadky(z, k, agenda, pred, &po, &v, &zakaz))
             return v;
     } else if (!zapisBezVazenia(z, k, agenda, pred.doklad, &po, &v, &zakaz)) {

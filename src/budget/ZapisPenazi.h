@@ -1,7 +1,7 @@
 #pragma once
 
 // The one routine every write that commits money goes through: a new document, a change, a
-// copy, a restored order, a correction, and the contract, miscellaneous, voucher and order
+// copy, a delete, a restored order, a correction, and the contract, miscellaneous, voucher and order
 // forms' saves. Given the write, it
 //
 //   opens the transaction on the write connection and takes the office's lock of money
@@ -56,6 +56,10 @@ struct ZapisPenazi {
     // rows and none of the accounting system's: the write's steps, before it and after it,
     // share one read of the invoices (KontextPenazi::citania).
     std::function<QString()> zapis;
+    // The write deletes the document of `kluc` (a move into the deleted ones): nothing of it is
+    // left after, and the lines weighed are those the documents that shared a payment with it
+    // stand on, its own among them, where their shares raised them.
+    bool vymaz = false;
     // The budget check applies to the write (the context's accounting control decides
     // further; the routine leaves the orders' non-budget line unchecked).
     bool kontrola = true;

@@ -36,8 +36,13 @@ namespace {
 // The entries of the workstation's list `setting`, lower-cased.
 QStringList zoznamStanice(const QString &setting)
 {
-    return nastavenieStanice(setting).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")),
-                                                      Qt::SkipEmptyParts);
+    QStringList zoznam = nastavenieStanice(setting).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")),
+                                                                    Qt::SkipEmptyParts);
+    // An IPv6 address in brackets without a port is the address.
+    for (QString &polozka : zoznam)
+        if (polozka.size() > 2 && polozka.startsWith(u'[') && polozka.endsWith(u']'))
+            polozka = polozka.mid(1, polozka.size() - 2);
+    return zoznam;
 }
 
 // The host with its port as a list names it ("srv.urad.sk:8443", "[::1]:8080").
@@ -83,12 +88,38 @@ QString problemZoznamu(const QString &setting, const QString &host, int port, st
     return text;
 }
 
-QString problemHostu(const QString &host, int port, std::initializer_list<int> standardne, const QString &inam)
+QString problemHostu(const QString &host, int port, std::initializer_list<int> standardne)
 {
     const QString h = host.trimmed().toLower();
-    if (hostVZozname(QStringLiteral("SLUZBY_SERVERY"), h, port, standardne) || (!h.isEmpty() && h == inam.toLower()))
+    if (hostVZozname(QStringLiteral("SLUZBY_SERVERY"), h, port, standardne))
         return {};
     return problemZoznamu(QStringLiteral("SLUZBY_SERVERY"), h, port, standardne, QStringLiteral("prihlasovacie údaje"));
+}
+
+std::optional<QString> problemServeraSql(const QString &server, const QString &pripojeny)
+{
+    int port = 0;
+    QString instancia;
+    const std::optional<QString> host = services::sqlServerHost(server, &port, &instancia);
+    if (!host)
+        return std::nullopt;
+    if (host->isEmpty())
+        return QString();
+    // The port a name reaches: the one it gives, else the default instance's 1433; a named
+    // instance without one, whatever port its server gives it.
+    const auto portMena = [](int dany, const QString &ktora) { return dany > 0 ? dany : ktora.isEmpty() ? 1433 : 0; };
+    int portPripojenia = 0;
+    QString instanciaPripojenia;
+    const QString hostPripojenia =
+        services::sqlServerHost(pripojeny, &portPripojenia, &instanciaPripojenia).value_or(QString());
+    // The connected server is its host's one instance on its one port: another port or instance
+    // of that machine is whoever listens there.
+    if (!hostPripojenia.isEmpty() && hostPripojenia == *host && instancia == instanciaPripojenia
+        && portMena(port, instancia) == portMena(portPripojenia, instanciaPripojenia))
+        return QString();
+    // A "host" of the list: the server's usual port, 1433, or the one its instance's name
+    // leads to; another port given after a comma only for "host:port".
+    return problemHostu(*host, port > 0 ? port : 1433, {1433});
 }
 
 QString problemProxyServera(const QString &proxyHost, int port)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 
 // The publication proxy settings (G_PUBLICATION_PROXY_...).
 services::ProxySettings proxyZverejnenia();
@@ -22,10 +23,15 @@ services::ServiceSettings pomocneSluzby();
 // can write than should receive the passwords, so a host must be one the workstation's own INI
 // names in SLUZBY_SERVERY (hosts separated by commas or blanks; "host:port" for that port,
 // "host" for the service's standard ports `standardne`). With none named, nothing is sent
-// anywhere, this computer included, and the message says which setting to write. `inam` is a
-// host the workstation reaches by its own settings besides.
-QString problemHostu(const QString &host, int port, std::initializer_list<int> standardne,
-                     const QString &inam = QString());
+// anywhere, this computer included, and the message says which setting to write.
+QString problemHostu(const QString &host, int port, std::initializer_list<int> standardne);
+// Why a database login may not be handed to a service for the SQL server `server` (a name the
+// office database gives, read in the forms the server's ODBC driver takes): SLUZBY_SERVERY
+// must name its host on the port the name gives ("host" for 1433, the port of a name without
+// one), unless it is the server this workstation is connected to, `pripojeny` (as the
+// connection names it), on the same instance and port. Empty when it may; nothing when the
+// name reads as no server's.
+std::optional<QString> problemServeraSql(const QString &server, const QString &pripojeny);
 // Whether the workstation's own list `setting` (hosts separated by commas, semicolons or
 // blanks, in objednavky.ini, or PARAMEUR.INI when started with uziv.ini) names the host on the
 // port: an entry "host:port" names it on that port, an entry "host" on the service's standard

@@ -6,6 +6,7 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "fieldformats/SPEC.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
 #include "register/ZaklOknoDotaz.h"
@@ -30,6 +31,16 @@ W_KOREKCIA::W_KOREKCIA(QWidget *owner, const QVariant &korekcia, std::function<v
     on("BTNNAVRAT", &W_KOREKCIA::BTNNAVRAT);
     POSTINIT(korekcia);
 }
+
+namespace {
+
+// An amount in a message as the document forms show it, in groups of thousands ("1,500.00").
+QString sumaVSprave(const Suma &suma)
+{
+    return fieldformats::fieldSpec(QStringLiteral("SK14"))->formatTrimmed(suma.cislo());
+}
+
+} // namespace
 
 void W_KOREKCIA::POSTINIT(const QVariant &korekcia) { SUMA(rt::isNil(korekcia) ? QVariant(0.0) : korekcia); }
 
@@ -102,9 +113,9 @@ void W_KOREKCIA::BTNOK()
         const VerdiktZapisu verdikt = zapisPenazi(z, kontextPenazi(z.agenda));
         if (opytat) {
             if (!otazkaBox(this, QStringLiteral("Korekcia"),
-                           QStringLiteral("Korekcia ") + suma.text()
-                               + QStringLiteral(" je vyššia ako zostatok dokladu ") + zostatok.text()
-                               + QStringLiteral(" (suma dokladu ") + sumaDokladu.text()
+                           QStringLiteral("Korekcia ") + sumaVSprave(suma)
+                               + QStringLiteral(" je vyššia ako zostatok dokladu ") + sumaVSprave(zostatok)
+                               + QStringLiteral(" (suma dokladu ") + sumaVSprave(sumaDokladu)
                                + QStringLiteral(").\nZapísať ju?"),
                            false)) {
                 (*this)[QStringLiteral("SUMA")].setFocus(); // the keys back in the amount asked about

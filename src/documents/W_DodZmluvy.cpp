@@ -3,6 +3,7 @@
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
 #include "core/CakanieNaDatabazu.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -177,10 +178,10 @@ void W_DODZMLUVY::NAPLNDODZMLUVY(sql::Select &row)
     PSCMESTO(str("pscmesto").trimmed());
     (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(str("pscmesto"));
     if (rok() >= 2011)
-        ICO_RC(G_ADDRESS_BOOK ? str("ico_rc").trimmed() : str("rodcis").trimmed());
-    RODCIS(str("rodcis").trimmed());
+        ICO_RC(citanie::orezane(G_ADDRESS_BOOK ? str("ico_rc") : str("rodcis")));
+    RODCIS(citanie::orezane(str("rodcis")));
     PRIEZVISKO(str("priezvisko").trimmed());
-    CISLO(str("cislo").trimmed());
+    CISLO(citanie::orezane(str("cislo")));
     PREDMET(str("predmet").trimmed());
     POZN(str("pozn").trimmed());
     PRAV(jeTrue(row.value(QStringLiteral("prav"))));
@@ -204,7 +205,7 @@ void W_DODZMLUVY::NAPLNDODZMLUVY(sql::Select &row)
 // The columns a new contract and a changed one take from the form alike.
 HodnotyRiadku W_DODZMLUVY::hodnotyZmluvy() const
 {
-    const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
+    const auto ts = [this](const char *name) { return sql::quote(citanie::orezane(text(name))); };
     HodnotyRiadku v;
     const auto set = [&v](const char *column, const QString &value) { v.nastav(QLatin1String(column), value); };
     hodnotyPoli(v, *this, {"rodcis"}, true);

@@ -5,6 +5,7 @@
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
 #include "core/CakanieNaDatabazu.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -184,8 +185,8 @@ void RoznePlatobneOkno::NAPLN(sql::Select &row)
         NAPLNDRUHPLATBY();
     tmst_ = str("tmst");
     if (rok() >= 2011)
-        ICO_RC(G_ADDRESS_BOOK ? str("ico_rc").trimmed() : str("rodcis").trimmed());
-    RODCIS(str("rodcis").trimmed());
+        ICO_RC(citanie::orezane(G_ADDRESS_BOOK ? str("ico_rc") : str("rodcis")));
+    RODCIS(citanie::orezane(str("rodcis")));
     PRIEZVISKO(str("priezvisko"));
     if (platobne()) {
         ULICA(str("ulica"));
@@ -203,7 +204,7 @@ void RoznePlatobneOkno::NAPLN(sql::Select &row)
         fieldPut(QStringLiteral("MESIACPLNENIA"), row.value(QStringLiteral("mesiacplnenia")).toInt());
     const QString riadok = naplnKody(row);
     CMBROZP(riadok);
-    CISLO(str("cislo").trimmed());
+    CISLO(citanie::orezane(str("cislo")));
     CMBROZP(riadok.trimmed());
     if (platobne()) {
         (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(str("ulica"));
@@ -279,7 +280,7 @@ QVariant RoznePlatobneOkno::ZISTIMAXCISLO() { return dalsiPoukaz(*G_READ_CONNECT
 
 QString RoznePlatobneOkno::vlozenie(const QString &table, const QString &key, const QString &cislo) const
 {
-    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
+    const auto tt = [this](const char *name) { return sql::quote(citanie::orezane(fieldGet(QLatin1String(name)).toString())); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
     HodnotyRiadku v;
     const auto set = [&v](const char *column, const QString &value) { v.nastav(QLatin1String(column), value); };
@@ -295,7 +296,7 @@ QString RoznePlatobneOkno::vlozenie(const QString &table, const QString &key, co
     set("UhrFakt", suma(QStringLiteral("UHRFAKT")).text());
     set("SumaFakt", suma(QStringLiteral("SUMAFAKT")).text());
     set("zvysp_dan", suma(QStringLiteral("ZVYSP_DAN")).text());
-    set("cislo", sql::quote(cislo.trimmed()));
+    set("cislo", sql::quote(citanie::orezane(cislo)));
     set("korekcia", QStringLiteral("0"));
     set("kodeu", tx("PROGRAM"));
     set("ico_rc", G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"));
@@ -312,14 +313,14 @@ QString RoznePlatobneOkno::vlozenie(const QString &table, const QString &key, co
 
 QString RoznePlatobneOkno::priradeniaUpdate() const
 {
-    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
+    const auto tt = [this](const char *name) { return sql::quote(citanie::orezane(fieldGet(QLatin1String(name)).toString())); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
     QStringList s;
     const auto set = [&s](const QString &column, const QString &value) { s << column + u'=' + value; };
     set(QStringLiteral("rodcis"), tt("RODCIS"));
     // Tables of the years before 2011 have no IČO column.
     if (rok() >= 2011)
-        set(QStringLiteral("ico_rc"), sql::quote((G_ADDRESS_BOOK ? text("ICO_RC") : text("RODCIS")).trimmed()));
+        set(QStringLiteral("ico_rc"), sql::quote(citanie::orezane(G_ADDRESS_BOOK ? text("ICO_RC") : text("RODCIS"))));
     set(QStringLiteral("priezvisko"), tt("PRIEZVISKO"));
     if (platobne()) {
         set(QStringLiteral("ulica"), tt("ULICA"));
@@ -403,7 +404,7 @@ bool RoznePlatobneOkno::kontrolaUlozenia()
     if (platobne() && rezim() != u"novy") {
         // A changed voucher number keeps the form "P" and digits, which the numbering of
         // the next vouchers reads as a number, and must not be another voucher's.
-        const QString cislo = text("CISLO").trimmed();
+        const QString cislo = citanie::orezane(text("CISLO"));
         static const QRegularExpression tvar(QStringLiteral("^P[0-9]{1,9}$"));
         if (!tvar.match(cislo).hasMatch()) {
             OZT(QStringLiteral("Chyba"), QStringLiteral("Číslo poukazu:") + cislo +

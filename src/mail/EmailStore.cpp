@@ -228,6 +228,11 @@ bool EMAILSTORE::ulozPrilohy(CEmail &mail)
 {
     if (mail.attachments.isEmpty())
         return true;
+    if (mail.keptWhole)
+        OZT(QStringLiteral("Pošta - chyba"),
+            QStringLiteral("Časti správy \"%1\" sa nedajú od seba rozlíšiť (hranice jej častí sa zhodujú); správa sa "
+                           "uložila celá ako jedna príloha %2.")
+                .arg(mail.subject, mail.attachments.first().fileName));
     net::Storage &store = attachmentStore();
     const QString neulozeny = QStringLiteral("Email \"%1\" sa neuložil ani s prílohami; ").arg(mail.subject);
     if (QString chyba; !pripravPriecinokPosty(&chyba)) {

@@ -61,15 +61,29 @@ net::Endpoint mailEndpoint(const QString &server, int timeoutMs)
 {
     net::Endpoint endpoint;
     QString host = server.trimmed();
-    const qsizetype colon = host.lastIndexOf(u':');
-    if (colon > 0) {
-        bool ok = false;
-        const int port = host.mid(colon + 1).toInt(&ok);
-        if (ok && port > 0 && port < 65536) {
-            endpoint.port = quint16(port);
-            host.truncate(colon);
+    // "host:port", "[IPv6 address]:port" or "[IPv6 address]"; an IPv6 address without
+    // brackets has no port. A port that does not read leaves the name as it stands.
+    QString name = host;
+    QString port;
+    bool portGiven = false;
+    if (host.startsWith(u'[')) {
+        const qsizetype close = host.indexOf(u']');
+        if (close > 0 && (close + 1 == host.size() || host.at(close + 1) == u':')) {
+            name = host.mid(1, close - 1);
+            portGiven = close + 1 < host.size();
+            port = host.mid(close + 2);
         }
+    } else if (host.count(u':') == 1 && host.indexOf(u':') > 0) {
+        name = host.section(u':', 0, 0);
+        port = host.section(u':', 1);
+        portGiven = true;
     }
+    bool ok = true;
+    const int number = portGiven ? port.toInt(&ok) : 0;
+    if (ok && portGiven && number > 0 && number < 65536)
+        endpoint.port = quint16(number);
+    if (ok && (!portGiven || (number > 0 && number < 65536)))
+        host = name;
     endpoint.host = host;
     endpoint.security = endpoint.port == 995 || endpoint.port == 465 ? net::Security::Tls
                         : endpoint.port == 587                       ? net::Security::StartTls
@@ -155,13 +169,10 @@ bool MYPOP::GetStatus()
     return true;
 }
 
-bool MYPOP::GetMail(int number)
+bool MYPOP::read(const QByteArray &raw, CEmail *mail)
 {
-    const net::Result<QByteArray> raw = client_.retrieve(number);
-    if (!check(raw.error))
-        return false;
-    // Read in the window's thread, its parts one after another: between them the window is
-    // painted and its Cancel heard (a few times a second, not for every small part).
+    // Asked every few thousand lines and after each part; the window is painted and its
+    // Cancel heard a few times a second, not at every ask.
     net::Message::ParseRun run;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
@@ -172,12 +183,24 @@ bool MYPOP::GetMail(int number)
         sinceEvents.restart();
         return !progress_->CANCEL();
     };
-    CEmail mail = CEmail::parse(raw.value, &run);
+    *mail = CEmail::parse(raw, &run);
     if (run.stopped) {
-        // The mail stays on the server.
+        *mail = CEmail();
         error_ = net::Error{net::ErrorKind::Cancelled, QStringLiteral("The download was cancelled."), {}};
         return false;
     }
+    return true;
+}
+
+bool MYPOP::GetMail(int number)
+{
+    const net::Result<QByteArray> raw = client_.retrieve(number);
+    if (!check(raw.error))
+        return false;
+    // The mail stays on the server when Cancel stopped its reading.
+    CEmail mail;
+    if (!read(raw.value, &mail))
+        return false;
     email_ = std::move(mail);
     return true;
 }
@@ -199,7 +222,9 @@ CEmail MYPOP::GetMailTop(int number)
     const net::Result<QByteArray> top = client_.top(number, 0);
     if (!check(top.error))
         return CEmail();
-    return CEmail::parse(top.value);
+    CEmail header;
+    read(top.value, &header);
+    return header;
 }
 
 QList<net::Pop3UidEntry> MYPOP::GetListIDs()

@@ -87,6 +87,10 @@ public:
 
 private:
     bool check(const net::Error &error);
+    // Reads a received mail (or its header) in the window's thread: between its parts, and
+    // within a long part or header, the window is painted and its Cancel heard. False, with
+    // the error, when Cancel stopped it.
+    bool read(const QByteArray &raw, CEmail *mail);
 
     InternetStatusOwner *owner_ = nullptr;
     QPointer<QObject> ownerObject_;

@@ -5,6 +5,7 @@
 #include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
 #include "budget/ZoznamRozpoctu.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -38,7 +39,7 @@ void doklad::hodnotyPoli(HodnotyRiadku &v, const gui::DataWindow &form, std::ini
 {
     for (const char *stlpec : stlpce) {
         const QString pole = form.fieldGet(QString::fromLatin1(stlpec).toUpper()).toString();
-        v.nastav(QLatin1String(stlpec), sql::quote(orez ? pole.trimmed() : pole));
+        v.nastav(QLatin1String(stlpec), sql::quote(orez ? citanie::orezane(pole) : pole));
     }
 }
 
@@ -305,13 +306,13 @@ void DokladoveOkno::PREVALIDATE(const gui::Event &event)
     }
     // The hook runs for an edit the user changed; a supplier field starts its lookup.
     const QString pole = G_LAST_FOCUS_FIELD.toLower();
-    if (pole == u"rodcis" && !RODCIS().toString().trimmed().isEmpty())
+    if (pole == u"rodcis" && !citanie::prazdne(RODCIS().toString()))
         BTNCISADRIES();
-    else if (pole == u"ico_rc" && !ICO_RC().toString().trimmed().isEmpty())
+    else if (pole == u"ico_rc" && !citanie::prazdne(ICO_RC().toString()))
         BTNCISADRIES(QString(), QStringLiteral("ico"));
     else if (pole == u"priezvisko" && !PRIEZVISKO().toString().trimmed().isEmpty())
         BTNCISADRIES(QStringLiteral("priezv"));
-    if (druh_.prazdnaAdresa && RODCIS().toString().trimmed().isEmpty() &&
+    if (druh_.prazdnaAdresa && citanie::prazdne(RODCIS().toString()) &&
         PRIEZVISKO().toString().trimmed().isEmpty()) {
         ULICA(QStringLiteral(" "));
         PSCMESTO(QStringLiteral(" "));
@@ -331,7 +332,7 @@ void DokladoveOkno::EDITFOCUSCHANGE(const gui::Event &event)
 
 void DokladoveOkno::hladanyDodavatel(const QString &byName, const QString &byIco, QString &meno, QString &ico) const
 {
-    ico = (G_ADDRESS_BOOK ? ICO_RC() : RODCIS()).toString().trimmed();
+    ico = citanie::orezane((G_ADDRESS_BOOK ? ICO_RC() : RODCIS()).toString());
     meno = PRIEZVISKO().toString().trimmed();
     if (byName.toLower() == u"priezv")
         ico.clear();

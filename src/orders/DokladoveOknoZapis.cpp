@@ -4,6 +4,7 @@
 
 #include "orders/DokladoveOkno.h"
 
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -270,7 +271,7 @@ bool DokladoveOkno::kontroluj()
     };
     if (text("PRIEZVISKO").trimmed().isEmpty())
         return chyba("Chyba", "Nezadaný názov");
-    if (text("RODCIS").trimmed().isEmpty())
+    if (citanie::prazdne(text("RODCIS")))
         return chyba("Chyba", "Dodávateľ neexistuje v číselníku adries");
     if (!BEZROZPOCTU() && CMBROZP().toString().trimmed().isEmpty())
         return chyba("UPOZORNENIE", "Nezadaná položka z rozpočtu!");

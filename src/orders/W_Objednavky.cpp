@@ -6,6 +6,7 @@
 #include "addressbook/Adresy.h"
 #include "addressbook/ObchodnyRegister.h"
 #include "budget/ZoznamRozpoctu.h"
+#include "core/CitanieCisla.h"
 #include "core/DesatinyObjednavky.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
@@ -561,7 +562,7 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
     ENABLEOBJEDNAVKY();
     NAPLNCMBROZP();
     tmst_ = str("tmst");
-    RODCIS(str("rodcis").trimmed());
+    RODCIS(citanie::orezane(str("rodcis")));
     PRIEZVISKO(str("priezvisko").trimmed());
     ULICA(str("ulica"));
     (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(str("ulica").trimmed());
@@ -621,7 +622,7 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
     cPovSuma_ = cislo14(col("p_dan").toDouble());
     POZN(str("pozn").trimmed());
     DODLEHOTA(str("DodLehota").trimmed());
-    ZMLUVA(str("zmluva").trimmed());
+    ZMLUVA(citanie::orezane(str("zmluva")));
     const bool textova = jeTrue(col("chktextova"));
     CHKTEXTOVA(textova);
     PREPNIOBJEDNAVKU(textova ? QStringLiteral("TEXTOVA") : QString());
@@ -631,7 +632,7 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
     if (!kopia)
         NAPLNUPRAVYSUMY(tmst_);
     if (rok() >= 2011) {
-        ICO_RC(G_ADDRESS_BOOK ? str("ico_rc").trimmed() : str("rodcis").trimmed());
+        ICO_RC(citanie::orezane(G_ADDRESS_BOOK ? str("ico_rc") : str("rodcis")));
         if (!kopia) {
             LOCATION(str("location").trimmed());
             IDZVEREJNENE(col("idzverejnene").toDouble());
@@ -698,7 +699,7 @@ void W_OBJEDNAVKY::PREVALIDATE(const gui::Event &event)
         return;
     DokladoveOkno::PREVALIDATE(event);
     // An order's blanked address hides its captions too.
-    if (RODCIS().toString().trimmed().isEmpty() && PRIEZVISKO().toString().trimmed().isEmpty()) {
+    if (citanie::prazdne(RODCIS().toString()) && PRIEZVISKO().toString().trimmed().isEmpty()) {
         (*this)[QStringLiteral("NAZOVULICA")].hide();
         (*this)[QStringLiteral("NAZOVPSC")].hide();
     }
@@ -715,7 +716,7 @@ void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
         return ukazAdresar(meno, ico);
     if (first.isEmpty() && second.isEmpty()) {
         pIdAdr_.clear();
-        const QString id = RODCIS().toString().trimmed();
+        const QString id = citanie::orezane(RODCIS().toString());
         if (!id.isEmpty()) {
             bool ok = false;
             const qlonglong n = id.toLongLong(&ok);

@@ -74,11 +74,20 @@ bool povolenaCesta(const QString &path)
            || jeVPriecinku(path, tlacovyPriecinok());
 }
 
+// A saved file as the clerk is told of it: where it stands on this computer from its root,
+// also when the output folder is set relative to the office's folder; a path from the root
+// as the settings name it.
+QString ulozenyVSubore(const QString &path)
+{
+    const QString subor = os::mapPath(path);
+    return QDir::isRelativePath(subor) ? QDir::toNativeSeparators(QFileInfo(subor).absoluteFilePath()) : path;
+}
+
 // A saved document that nothing opened: the clerk is told where to find it.
 void ulozenyNeotvoreny(const QString &subor)
 {
     OZT(QStringLiteral("Dokument je uložený"),
-        QStringLiteral("Dokument bol uložený do súboru\n") + QDir::toNativeSeparators(subor)
+        QStringLiteral("Dokument bol uložený do súboru\n") + QDir::toNativeSeparators(QFileInfo(subor).absoluteFilePath())
             + QStringLiteral("\n\nNa tomto počítači nie je nastavený program, ktorý dokumenty tohto typu "
                              "otvára, preto sa dokument neotvoril. Otvorte ho, prosím, z uvedeného priečinka."));
 }
@@ -536,7 +545,7 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
         OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"),
             QStringLiteral("Vytlačený dokument sa do archívu dokumentov nezapísal")
                 + (preco.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + preco.trimmed())
-                + QStringLiteral("\nDokument je uložený v súbore ") + kopia);
+                + QStringLiteral("\nDokument je uložený v súbore ") + ulozenyVSubore(kopia));
         if (!poukaz && !(G_AUTO_HEAD_APPROVAL && onlyDms))
             zobraz(kopia);
         return koniec();

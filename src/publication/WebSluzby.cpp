@@ -132,34 +132,39 @@ bool menoServera(QString *server, QString *dotaz)
     return true;
 }
 
+// The SQL server this workstation is connected to, as its connection names it: the server its
+// data source's connection string names (with the port it uses), else the server's own name
+// (@@servername: the host and its instance).
+QString serverPripojenia()
+{
+    if (!G_READ_CONNECTION)
+        return {};
+    static const QRegularExpression kluc(QStringLiteral("(?:^|;)\\s*(?:server|address|addr)\\s*=\\s*([^;]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch zdroj = kluc.match(G_READ_CONNECTION->settings().dataSource);
+    if (zdroj.hasMatch() && !zdroj.captured(1).trimmed().isEmpty())
+        return zdroj.captured(1).trimmed();
+    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select @@servername as servername"));
+    return select.execute() ? select.value(QStringLiteral("servername")).toString() : QString();
+}
+
 // Whether a database login may be handed to the service for the SQL server: the server's
 // name comes from the office database (NAZOV_SERVERA, PDF_SERVER), so its host must be one
-// that SLUZBY_SERVERY names (with the port the name gives) or the one this workstation is
-// connected to (its @@servername); a name that reads as no server form leads who knows where and gets nothing. With no name
-// the service keeps to its own. False, after the message under the caption, when it may not.
+// that SLUZBY_SERVERY names (with the port the name gives) or the very server this
+// workstation is connected to, on its port; a name that reads as no server form leads who
+// knows where and gets nothing. With no name the service keeps to its own. False, after the
+// message under the caption, when it may not.
 bool serverDatabazyPovoleny(const QString &server, const QString &caption)
 {
-    int port = 0;
-    const std::optional<QString> host = services::sqlServerHost(server, &port);
-    if (!host) {
+    const std::optional<QString> problem = problemServeraSql(server, serverPripojenia());
+    if (!problem) {
         OZT(caption, QStringLiteral("Názov servera SQL %1 sa nedá prečítať, prihlasovacie údaje sa mu neposielajú")
                          .arg(server.trimmed()));
         return false;
     }
-    if (host->isEmpty())
-        return true;
-    QString stanice;
-    if (G_READ_CONNECTION) {
-        sql::Select select(*G_READ_CONNECTION, QStringLiteral("select @@servername as servername"));
-        if (select.execute())
-            stanice = services::sqlServerHost(select.value(QStringLiteral("servername")).toString()).value_or(QString());
-    }
-    // The server's usual port, 1433, or the one its instance's name leads to, for a "host"
-    // of the list; another port given after a comma only for "host:port".
-    const QString problem = problemHostu(*host, port > 0 ? port : 1433, {1433}, stanice);
-    if (!problem.isEmpty())
-        OZT(caption, problem);
-    return problem.isEmpty();
+    if (!problem->isEmpty())
+        OZT(caption, *problem);
+    return problem->isEmpty();
 }
 
 // The archive's database with its SQL login (parameters DMS_LOGIN and DMS_HESLO). False

@@ -1,6 +1,7 @@
 #include "reconciliation/CitaniaUctovnictva.h"
 
 #include "budget/SpojeUctovnictva.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/BehPrepoctu.h"
@@ -193,11 +194,12 @@ std::optional<FakturyViacerych> fakturyViacerych(const KontextPenazi &k, const Q
 
 QStringList cislaFaktury(const QString &zoznam)
 {
-    // The numbers of an invoice's pairing column, each trimmed; an empty element names no
-    // document, and a number listed twice is the same document.
+    // The numbers of an invoice's pairing column, each without the blanks around it; an empty
+    // element names no document, and a number listed twice (as the database compares) is the
+    // same document.
     QStringList out;
     for (const QString &c : zoznam.split(u','))
-        if (const QString t = c.trimmed(); !t.isEmpty() && !out.contains(t))
+        if (const QString t = citanie::orezane(c); !t.isEmpty() && !citanie::obsahuje(out, t))
             out << t;
     return out;
 }

@@ -1,7 +1,7 @@
 #include "reconciliation/CitanieTextov.h"
 
+#include "core/CitanieCisla.h"
 #include "core/Suma.h"
-#include "platform/rt/text.h"
 #include "platform/sql/sql.h"
 
 #include <algorithm>
@@ -32,19 +32,19 @@ qint64 naCenty(qint64 desatinyTisicin)
 // LTrim take them: a tab, a line break or a non-breaking space stays, and counts.
 QString vpravoOrezane(const QString &s)
 {
-    return rt::rightTrim(s);
+    return citanie::vpravoOrezane(s);
 }
 
 QString orezaneMedzery(const QString &s)
 {
-    return rt::allTrim(s);
+    return citanie::orezane(s);
 }
 
 // A number, an invoice's id or a partner as the statements compare it: without the blanks
 // around it, and then as the collation weighs it (sql::collationKey: case and width aside).
 QString klucCisla(const QString &s)
 {
-    return sql::collationKey(orezaneMedzery(s));
+    return citanie::kluc(s);
 }
 
 // A column's value as the statements compare it: blanks on the right aside, in capitals.

@@ -30,7 +30,8 @@ qint64 desatinyTisicin(const QVariant &v);
 qint64 naCenty(qint64 desatinyTisicin);
 
 // A text without the blanks (spaces) after it, or around it, as the statements' RTrim and
-// LTrim take them: a tab, a line break or a non-breaking space stays, and counts.
+// LTrim take them: a tab, a line break or a non-breaking space stays, and counts (the program's
+// one reading of a number, core/CitanieCisla.h).
 QString vpravoOrezane(const QString &s);
 QString orezaneMedzery(const QString &s);
 // A number, an invoice's id or a partner as the statements compare it: without the blanks

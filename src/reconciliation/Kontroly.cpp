@@ -2,6 +2,7 @@
 
 #include "budget/CerpanieRozpoctu.h"
 #include "budget/KontextPenazi.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/SQLUtility.h"
@@ -108,8 +109,8 @@ bool zapisKnihu(const Beh &b, const QString &t, const QString &doklady, const QS
                                zaplatene.isNull() ? std::nullopt : std::optional<qint64>(naCenty(zaplatene) - naCenty(q.value(5)))});
             if (const QString c = q.text(2); ohraniceny && !c.isEmpty()) {
                 cisla.insert(c);
-                if (c == c.trimmed() && std::all_of(c.cbegin(), c.cend(), [](QChar z) { return z.unicode() < 128; }))
-                    zdroj.pokryte.insert(c.toUpper());
+                if (c == citanie::orezane(c) && std::all_of(c.cbegin(), c.cend(), [](QChar z) { return z.unicode() < 128; }))
+                    zdroj.pokryte.insert(citanie::kluc(c));
             }
         }
     q.close();
@@ -433,7 +434,7 @@ bool prepocitajAgenduBezObmedzenia(const KontextPenazi &kontext, const QString &
 bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agenda, const QString &cislo, const QString &kluc,
                               QList<std::pair<QString, QString>> *dosiahnute)
 {
-    const QString c = cislo.trimmed();
+    const QString c = citanie::orezane(cislo);
     if (c.isEmpty() || !kontext.kontrolaUcto)
         return true;
     // The documents sharing a payment with a document of the number, by any route and

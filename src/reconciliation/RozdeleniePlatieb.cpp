@@ -1,5 +1,7 @@
 #include "reconciliation/RozdeleniePlatieb.h"
 
+#include "core/CitanieCisla.h"
+
 #include <algorithm>
 #include <functional>
 #include <numeric>
@@ -272,12 +274,12 @@ Rozuctovanie Rozdelenie::rozuctuj()
     const auto je1105 = [&](int d) { return doklady_[d].centrum1105; };
     const auto vsetky = [](int) { return true; };
 
-    // The numbers of the hand pairs naming a posting, sorted.
+    // The numbers of the hand pairs naming a posting, in the order the database sorts them.
     const auto parovane = [&](const Rozpis &r) {
         if (pary_.isEmpty())
             return QStringList();
         QStringList cisla = pary_.value(rozpisKluc(klucCisla(r.riadokDennika), klucCisla(r.hlavicka), r.porro));
-        cisla.sort();
+        citanie::zorad(cisla);
         return cisla;
     };
 

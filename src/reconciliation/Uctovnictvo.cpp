@@ -1,5 +1,6 @@
 #include "reconciliation/Uctovnictvo.h"
 
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
@@ -33,10 +34,10 @@ bool vyberDokladZRegistra(const ZaklRegister &reg, bool zarovnat)
     if (rt::isNil(tmst))
         return false;
     auto pole = [&](const char *n) { return reg.hodnotaPola(QString::fromLatin1(n)).toString(); };
-    G_SELECTED_PARTNER = pole("RODCIS").trimmed();
+    G_SELECTED_PARTNER = citanie::orezane(pole("RODCIS"));
     G_SELECTED_AMOUNT = reg.hodnotaPola(QStringLiteral("P_DAN")).toDouble();
     G_SELECTED_TMST = tmst.toString().trimmed();
-    G_SELECTED_NUMBER = pole("CISLO").trimmed();
+    G_SELECTED_NUMBER = citanie::orezane(pole("CISLO"));
     // The budget key's parts and their widths.
     struct Kod {
         QString *hodnota;

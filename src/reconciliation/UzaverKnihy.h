@@ -15,9 +15,9 @@
 #include <optional>
 
 // Where a bounded ledger's numbers come from a statement: `dotaz` selects them (one column named
-// c, trimmed of blanks as the database trims), and `pokryte` are those of them (in capitals) it
-// gives as the ledger takes them; the closure's work table takes these from the statement, not
-// as values written out, and any other number as a value.
+// c, trimmed of blanks as the database trims), and `pokryte` are those of them (as the collation
+// weighs them, kniha::klucCisla) it gives as the ledger takes them; the closure's work table
+// takes these from the statement, not as values written out, and any other number as a value.
 struct ZdrojCisel {
     QString dotaz;
     QSet<QString> pokryte;

@@ -1,6 +1,7 @@
 #include "reconciliation/W_Faktury.h"
 
 #include "budget/KontrolaVRozpocte.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -36,7 +37,7 @@ const FontSpec F1{"Microsoft Sans Serif", 10, true};
 const FontSpec f2{"MS Sans Serif", 10, true};
 QString cell(const sql::Select &q, const char *name)
 {
-    return q.value(QString::fromLatin1(name)).toString().trimmed();
+    return citanie::orezane(q.value(QString::fromLatin1(name)).toString());
 }
 
 const QString hlasenieLenCitanie = QStringLiteral("Používateľ má právo len na čítanie - zápis je blokovaný");
@@ -330,8 +331,8 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
         list.setCell(r, QStringLiteral("ICO"), ico);
         list.setCell(r, QStringLiteral("MENO"), meno);
         list.setCell(r, QStringLiteral("PORRO"), porro);
-        list.setCell(r, QStringLiteral("ID"), id.trimmed());
-        list.setCell(r, QStringLiteral("IDPOLRO"), idpolro.trimmed());
+        list.setCell(r, QStringLiteral("ID"), citanie::orezane(id));
+        list.setCell(r, QStringLiteral("IDPOLRO"), citanie::orezane(idpolro));
     }
     return this;
 }
@@ -418,7 +419,7 @@ bool W_FAKTURY::BTNPOLOZKY(bool check)
     const QString kluc = doklad_.hs + u' ' + doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt + u' ' + LEFTJUSTIFY(doklad_.pol, 6)
                          + u' ' + LEFTJUSTIFY(doklad_.ucet, 6) + u' ' + LEFTJUSTIFY(doklad_.zdroj, 4) + u' '
                          + LEFTJUSTIFY(doklad_.kodeu, 7);
-    const QString idvl = podokno->IDVL().toString().trimmed();
+    const QString idvl = citanie::orezane(podokno->IDVL().toString());
     const QString evc = podokno->EVC().toString().trimmed();
     auto q = vyberUctov(QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral("  where ")
                         + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ")
@@ -460,11 +461,11 @@ bool W_FAKTURY::vybranaFaktura(Faktura &f, const QString &column, const QString 
 {
     if (!zapisPovoleny())
         return false;
-    f.idvl = podokno->IDVL().toString().trimmed();
+    f.idvl = citanie::orezane(podokno->IDVL().toString());
     const bool parovanie = !otazka.isEmpty();
     if (parovanie && !BTNPOLOZKY(true) && !OZNAMOTAZKA(QStringLiteral("Upozornenie"), otazka))
         return false;
-    f.drzane = podokno->fieldGet(column).toString().trimmed();
+    f.drzane = citanie::orezane(podokno->fieldGet(column).toString());
     if (f.idvl.isEmpty()) {
         OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Faktúra nemá vyplnené číslo."));
         return false;
@@ -489,7 +490,7 @@ void W_FAKTURY::parujFakturu(bool retired)
     const QString &drzane = f.drzane;
     const QString &idvl = f.idvl;
     if (!drzane.isEmpty()) {
-        if (drzane == cislo) {
+        if (citanie::rovnake(drzane, cislo)) {
             OZT(QStringLiteral("OZNAM"), (zml ? QStringLiteral("Táto faktúra už je spárovaná so zmluvou číslo: ")
                                               : QStringLiteral("Táto faktúra už je spárovaná s objednávkou číslo: "))
                                              + cislo);
@@ -528,14 +529,14 @@ void W_FAKTURY::BTNPARUJ1()
     const QString &drzane = f.drzane;
     const QString &idvl = f.idvl;
     // The document is among the invoice's numbers when it is one of its items.
-    if (cislaFaktury(drzane).contains(cislo)) {
+    if (citanie::obsahuje(cislaFaktury(drzane), cislo)) {
         OZT(cislo, QStringLiteral("Úhrada už bola spárovaná s touto objednávkou (zmluvou,rôzne)"));
         return;
     }
     // Added to what is stored at the moment of the write, once.
     if (!zapisParovanie(idvl, stlpec(), [&](const QString &stored) {
             QStringList cisla = cislaFaktury(stored);
-            if (!cisla.contains(cislo))
+            if (!citanie::obsahuje(cisla, cislo))
                 cisla << cislo;
             return cisla.join(u',');
         }))
@@ -567,8 +568,8 @@ void W_FAKTURY::BTNPARUJZRUS()
             idvl, stlpec(),
             [&](const QString &stored) {
                 QStringList cisla = cislaFaktury(stored);
-                if (cisla.contains(cislo))
-                    cisla.removeAll(cislo);
+                if (citanie::obsahuje(cisla, cislo))
+                    cisla.removeIf([&cislo](const QString &c) { return citanie::rovnake(c, cislo); });
                 else
                     cisla.clear();
                 return cisla.isEmpty() ? QStringLiteral(" ") : cisla.join(u',');
@@ -684,7 +685,7 @@ void parujZRegistra(W_ZAKL &okno)
     const W_FAKTURY::DOKLAD d{reg.agendaOkna(), G_SELECTED_NUMBER.toString(), G_SELECTED_PARTNER, G_SELECTED_TMST,
                               Suma::zCisla(G_SELECTED_AMOUNT, Suma::Doklady), G_SELECTED_HS, G_SELECTED_POL, G_SELECTED_OD, G_SELECTED_SK,
                               G_SELECTED_TR, G_SELECTED_PT, G_SELECTED_UCET, G_SELECTED_ZDROJ, G_SELECTED_KODEU,
-                              reg.hodnotaPola(QStringLiteral("ICO_RC")).toString().trimmed()};
+                              citanie::orezane(reg.hodnotaPola(QStringLiteral("ICO_RC")).toString())};
     auto *w = new W_FAKTURY(G_SHELL, reg, d);
     w->showWindow();
 }

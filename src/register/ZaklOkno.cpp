@@ -43,6 +43,9 @@ constexpr Options br = AnchorBottomRight;
 
 // The form of the register (dialog units of "MS Shell Dlg" 8). The classification edits
 // take digits only, up to their length.
+// The Alt letters are the window's own, each once, in every agenda and view; the shell's
+// orders keep Alt+O beside the register, as a clerk is used to from the shell, so "Korekcia",
+// which writes, underlines its last letter (and "Tlač prednosta", shown with it, another).
 const ControlSpec W_ZAKL::controls[] = {
     {100, "BTNNOVY", PushButton, "&Nová", {76, 288, 36, 21}, B},
     {101, "BTNZMENA", PushButton, "Zm&ena", {112, 288, 36, 21}, B},
@@ -75,7 +78,7 @@ const ControlSpec W_ZAKL::controls[] = {
     {122, "BTNPARUJ", PushButton, "&Párovanie", {4, 288, 36, 21}, B},
     {123, "BTNVSETKYUHRADY", PushButton, "Všetky ú&hrady", {634, 288, 37, 21}, MultiLineCaption | br},
     {124, "BTNNESPARUHRADY", PushButton, "Ne&spár. úhrady", {597, 288, 37, 21}, MultiLineCaption | br},
-    {125, "BTNKOREKCIA", PushButton, "K&orekcia", {40, 288, 36, 21}, B},
+    {125, "BTNKOREKCIA", PushButton, "Korekci&a", {40, 288, 36, 21}, B},
     {126, "RBVYMAZANE", CheckBox, "V&ymazané", {8, 77, 48, 12}},
     {127, "BTNPOLOZKYZAKL", PushButton, "Po&ložky", {672, 288, 30, 21}, MultiLineCaption | br},
     {128, "ESUMA", Edit, "", {536, 73, 10, 13}, Bold | RightAligned | Hidden | ReadOnly, {.format = "SK14", .font = tucnePismo}},
@@ -288,6 +291,12 @@ W_ZAKL::W_ZAKL(QWidget *owner) : DataWindow(owner, QStringLiteral("W_ZAKL"), {75
     viewAsForm();
     ZOZNAM = new W_ZAKL_SUB(this, 104);
     ZOZNAM->show();
+    // The caption tells the row the clerk sees highlighted, however it was reached: the arrow
+    // keys and a click move it as the commands do.
+    connect(ZOZNAM->browser(), &gui::Browse::recordChanged, this, [this] {
+        if (caption().contains(u'[') && caption().contains(u']'))
+            STAVRIADOK();
+    });
     POSTINIT();
 }
 
@@ -368,7 +377,7 @@ void W_ZAKL::POSTINIT()
     if (G_DOCUMENT_CIRCULATION.compare(QLatin1String("ANO"), Qt::CaseInsensitive) == 0) {
         w["BTNNESPARUHRADY"].hide();
         w["BTNOBEHDOKLADOV"].show();
-        w["BTNVSETKYUHRADY"].setCaption(QStringLiteral("Tlač prednost&a"));
+        w["BTNVSETKYUHRADY"].setCaption(QStringLiteral("Tlač predno&sta"));
     }
 
     // 8.-9. The agenda: controls and title.
@@ -398,7 +407,7 @@ void W_ZAKL::POSTINIT()
         w["BTNTLAC"].hide();
         title = QStringLiteral("[Rôzne]");
     } else if (agenda == QLatin1String("platobne")) {
-        w["BTNTLAC"].setCaption(QStringLiteral("Tlač plat.po&uk."));
+        w["BTNTLAC"].setCaption(QStringLiteral("Tla&č plat.pouk."));
         title = QStringLiteral("[Platobné poukazy]");
     } else {
         neznamyDruhDokladov();

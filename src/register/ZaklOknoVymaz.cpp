@@ -3,6 +3,7 @@
 #include "budget/W_CerpRozp.h"
 #include "budget/ZapisPenazi.h"
 #include "core/CakanieNaDatabazu.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
@@ -65,7 +66,7 @@ bool blokovane(const QString &text)
 QString cisloRiadku(const ZaklRegister &reg)
 {
     const QVariant c = reg.hodnotaPola(QStringLiteral("CISLO"));
-    return rt::isNil(c) ? QString() : rt::valueToText(c).trimmed();
+    return rt::isNil(c) ? QString() : citanie::orezane(rt::valueToText(c));
 }
 
 // Where the list stands after the move: the row above the moved one, "Z" (the first row)
@@ -87,64 +88,6 @@ std::optional<QString> klucRiadku(const ZaklRegister &reg, const QString &blokov
     if (rt::isNil(tmst) || blokovane(blokovanie))
         return std::nullopt;
     return tmst.toString();
-}
-
-// The move of a deleted or restored row out of the table `z`: the row is taken and
-// compared with the list's current row (a row another workstation changed or moved since
-// is not moved: the box says so after the rollback and the list shows what is stored),
-// then its copy into the other table, what goes with it (`potom`), the list's position, its
-// removal from its table, what follows the removal (`poOdstraneni`) and the commit of all of it, or nothing (the guard rolls back
-// unless the commit is reached); then the list is refreshed on the position. True when
-// the move is committed.
-bool presun(const ZaklRegister &reg, const QString &z, const QString &key, const std::function<bool()> &kopia,
-            const QString &zmaz, const QString &zmenena, const QString &zmazana,
-            const std::function<bool()> &potom = {}, const std::function<bool()> &poOdstraneni = {})
-{
-    QString sprava;
-    QVariant pozicia;
-    {
-        Transakcia t;
-        // The office's lock of money first: the documents sharing a payment with this one take
-        // their shares anew from what the other workstations' writes left.
-        if (!zamkniPeniaze())
-            return false;
-        switch (overVerziu(z, key, reg.VERZIA())) {
-        case StavDokladu::Chyba:
-            return false;
-        case StavDokladu::Zmeneny:
-            sprava = zmenena;
-            break;
-        case StavDokladu::Zmazany:
-            sprava = zmazana;
-            break;
-        case StavDokladu::Nezmeneny:
-            break;
-        }
-        if (sprava.isEmpty()) {
-            if (!kopia() || (potom && !potom()))
-                return false;
-            pozicia = poziciaPoPresune(reg);
-            // Once the row is moved, a step that fails (its own box says why) undoes the whole
-            // delete: the clerk is told that the document stays, as it was.
-            if (!G_SHELL->STMTEXEC(zmaz) || (poOdstraneni && !poOdstraneni()) || !t.COMMIT()) {
-                if (!CakanieNaDatabazu::zastaveneTeraz())
-                    OZT(QStringLiteral("Chyba pri výmaze"),
-                        QStringLiteral("Výmaz sa neuskutočnil, nič z neho nebolo uložené: doklad zostáva, ako bol."));
-                return false;
-            }
-        } else {
-            t.ROLLBACK();
-        }
-    }
-    if (!sprava.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), sprava);
-        if (reg.METREFRES)
-            reg.METREFRES(key);
-        return false;
-    }
-    if (reg.METREFRES)
-        reg.METREFRES(pozicia);
-    return true;
 }
 
 // A question whose Yes deletes waits on "Nie": Enter alone keeps the document.
@@ -200,11 +143,6 @@ void vymazZaznam(const ZaklRegister &reg)
     // Every wait of the delete for another workstation shows over the register and can be stopped.
     const CakanieNaDatabazu cakanie(QStringLiteral("Výmaz dokladu"), CakanieNaDatabazu::Zapis, reg.oknoRegistra.data());
 
-    // What the delete works with; a recomputation missing from it refuses the delete, as it
-    // refuses a save.
-    const KontextPenazi kontext = kontextPenazi(a);
-    if (kontext.kontrolaUcto && !prepoctyJe(kontext))
-        return;
     const QString tabulka = zivaTabulka(reg);
     const QString podmienka = QStringLiteral("tmst=") + sql::quote(key);
     if (a == u"objednavky"
@@ -212,32 +150,77 @@ void vymazZaznam(const ZaklRegister &reg)
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka bola zverejnená, vymazanie je blokované"));
         return;
     }
-
-    // An order whose publication its row does not show yet (under way, cut off, or the
-    // register's answer not written) is not deleted: the answer would have no row to go to,
-    // and a restored order would be published a second time. Asked inside the delete's
-    // transaction, after its first write, so that no publication starts in between.
     const QString vymaz = presunAgendy(reg, tabulka + QStringLiteral("_delete"), tabulka, podmienka);
     if (vymaz.isEmpty())
         return;
-    bool zverejnuje = false;
-    const bool presunuty = presun(
-        reg, tabulka, key,
-        [&] { return G_SHELL->STMTEXEC(vymaz); },
-        QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka,
-        QStringLiteral("Doklad č. ") + cislo
-            + QStringLiteral(" medzitým zmenil iný používateľ - výmaz nie je vykonaný.\nPozrite si ho, ako je uložený, a vymažte ho znova."),
-        QStringLiteral("Doklad č. ") + cislo + QStringLiteral(" už neexistuje, medzitým ho vymazal iný používateľ."),
-        [&] {
-            if (a != u"objednavky")
-                return true;
+
+    // The delete is a write of money like any other: the documents that shared a payment with
+    // the deleted one take their shares anew in it, and a line their shares raised that it
+    // leaves below 0 refuses it, named in the check's dialog (centre 1105 and the office's
+    // setting only warn). A delete that only frees money passes.
+    QString sprava;
+    bool zverejnuje = false, zacaty = false, odstraneny = false;
+    ZapisPenazi z;
+    z.agenda = a;
+    z.kluc = key;
+    z.vymaz = true;
+    z.coSaCaka = QStringLiteral("Výmaz dokladu");
+    z.zapis = [&]() -> QString {
+        zacaty = true;
+        // The row is taken and compared with the list's current row: a row another workstation
+        // changed or moved since is not moved (the box says so after the rollback and the list
+        // shows what is stored).
+        switch (overVerziu(tabulka, key, reg.VERZIA())) {
+        case StavDokladu::Chyba:
+            return QString();
+        case StavDokladu::Zmeneny:
+            sprava = QStringLiteral("Doklad č. ") + cislo
+                     + QStringLiteral(" medzitým zmenil iný používateľ - výmaz nie je vykonaný.\nPozrite si ho, ako je uložený, a vymažte ho znova.");
+            return QString();
+        case StavDokladu::Zmazany:
+            sprava = QStringLiteral("Doklad č. ") + cislo + QStringLiteral(" už neexistuje, medzitým ho vymazal iný používateľ.");
+            return QString();
+        case StavDokladu::Nezmeneny:
+            break;
+        }
+        if (!G_SHELL->STMTEXEC(vymaz))
+            return QString();
+        // An order whose publication its row does not show yet (under way, cut off, or the
+        // register's answer not written) is not deleted: the answer would have no row to go
+        // to, and a restored order would be published a second time. Asked inside the
+        // delete's transaction, after its first write, so that no publication starts in between.
+        if (a == u"objednavky") {
             const StavZverejnenia &rozpracovane = stavZverejnenia();
             const int stav = rozpracovane ? rozpracovane(key) : 0;
             zverejnuje = stav == 1;
-            return stav == 0;
-        },
-        // The documents that shared a payment with it take their shares anew in the delete.
-        [&] { return prepocitajDokladySpolocnychPlatieb(kontext, a, cislo, key); });
+            if (stav != 0)
+                return QString();
+        }
+        odstraneny = true;
+        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka))
+            return QString();
+        return key;
+    };
+    const VerdiktZapisu verdikt = zapisPenazi(z, kontextPenazi(a));
+    const bool presunuty = verdikt.ulozeny();
+    if (!sprava.isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), sprava);
+        if (reg.METREFRES)
+            reg.METREFRES(key);
+        return;
+    }
+    // A step before the move or after it that failed (its own box says why) undid the whole
+    // delete: the clerk is told that the document stays, as it was.
+    if ((!zacaty || odstraneny) && verdikt.stav == VerdiktZapisu::Neulozeny && !CakanieNaDatabazu::zastaveneTeraz())
+        OZT(QStringLiteral("Chyba pri výmaze"),
+            QStringLiteral("Výmaz sa neuskutočnil, nič z neho nebolo uložené: doklad zostáva, ako bol."));
+    // The check's dialog shows once the delete's transaction has ended.
+    ukazVerdikt(reg.oknoRegistra.data(), verdikt);
+    if (presunuty) {
+        const QVariant pozicia = poziciaPoPresune(reg);
+        if (reg.METREFRES)
+            reg.METREFRES(pozicia);
+    }
     if (zverejnuje)
         OZT(QStringLiteral("Upozornenie"),
             QStringLiteral("Objednávka sa zverejňuje alebo sa odpoveď registra do nej ešte nezapísala, vymazanie je "
@@ -352,7 +335,7 @@ QStringList vymazDokumentyDms(const QString &cislo, const QString &tmst)
     // too where one is configured, so the year is taken from G_YEAR.
     const QString tabulka = G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.DMS_METADATA");
     QString podmienka = QStringLiteral("rok=") + sql::number(qlonglong(G_YEAR.toInt()))
-                        + QStringLiteral(" and Druh='Objednávka'  and RTrim(LTrim(evc))=") + sql::quote(cislo.trimmed());
+                        + QStringLiteral(" and Druh='Objednávka'  and RTrim(LTrim(evc))=") + sql::quote(citanie::orezane(cislo));
     // Another cost centre's order of the same number has documents of its own here, under
     // its own key; rows that carry no key go by the number as before.
     if (!tmst.trimmed().isEmpty())

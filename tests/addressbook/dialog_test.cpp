@@ -132,6 +132,37 @@ TEST_F(DialogTest, LegalPersonAndTheKindSwitch)
     EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("NAZFIR1")), QStringList{QStringLiteral("Ján's s.r.o.")});
 }
 
+// "Nový partner" as a clerk types it: the postal codes and the birth number with the blank
+// and the slash their pictures show, and the second postal code without; the partner is
+// stored as typed and its orders print the address from these columns.
+TEST_F(DialogTest, TypingNeverLosesACharacterOfTheAddress)
+{
+    otvor();
+    presenter_->onDialog([](gui::DialogWindow &d) {
+        auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+        type(w[QStringLiteral("MENO")], QStringLiteral("Eva"));
+        type(w[QStringLiteral("PRIEZVISKO")], QStringLiteral("Kováčová"));
+        type(w[QStringLiteral("RODCIS")], QStringLiteral("851115/1234"));
+        type(w[QStringLiteral("DAT_NAR")], QStringLiteral("15.11.1985"));
+        type(w[QStringLiteral("ULICA_BC")], QStringLiteral("Štefánikova"));
+        type(w[QStringLiteral("CISLO_OR")], QStringLiteral("12"));
+        type(w[QStringLiteral("PSC")], QStringLiteral("949 01"));
+        type(w[QStringLiteral("MESTO")], QStringLiteral("Nitra"));
+        type(w[QStringLiteral("ULICA_BC1")], QStringLiteral("Hlavná"));
+        type(w[QStringLiteral("PSC1")], QStringLiteral("94901"));
+        type(w[QStringLiteral("MESTO1")], QStringLiteral("Nitra"));
+        click(w[QStringLiteral("BTN_OK")]);
+    });
+    click((*picker_)[QStringLiteral("BTNNOVY")]);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+    ASSERT_EQ(count(t("ADRESAR"), QStringLiteral("ID_ADR=13")), 1);
+    EXPECT_EQ(adr(13, "PSC").toString(), QStringLiteral("949 01"));
+    EXPECT_EQ(adr(13, "PSCMES").toString(), QStringLiteral("949 01  Nitra"));
+    EXPECT_EQ(adr(13, "PSC1").toString(), QStringLiteral("949 01"));
+    EXPECT_EQ(adr(13, "RODCIS").toString(), QStringLiteral("851115/1234"));
+    EXPECT_EQ(adr(13, "DAT_NAR").toString(), QStringLiteral("15.11.1985"));
+}
+
 TEST_F(DialogTest, ChecksStopTheSaveInTheirOrder)
 {
     otvor();

@@ -105,6 +105,10 @@ TEST_F(LegacyTest, PickerFindsTransfersAndDeletes)
 {
     G_OFFICE_NAME = QStringLiteral("Pelonka");
     otvor(QString(), QStringLiteral("4487"));
+    // Its list keeps its place, so the window keeps its size while shown: the window manager
+    // draws no resize strip under its bottom edge.
+    EXPECT_EQ(picker_->minimumSize(), picker_->size());
+    EXPECT_EQ(picker_->maximumSize(), picker_->size());
     EXPECT_EQ(picker_->TRIED, QStringLiteral("ICO"));
     EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("NAZFIR1")), QStringList{QStringLiteral("Elektro Váh, s.r.o.")});
     click((*picker_)[QStringLiteral("BTNPRENOS")]);

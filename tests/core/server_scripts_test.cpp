@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -46,12 +47,17 @@ protected:
 };
 
 // t1 and t2 are what the scripts change; zmeny is a log whose typed columns they select by;
-// nr numbers its rows by an identity.
+// nr numbers its rows by an identity; ck refuses a code 'x' and a number twice; riadky has a
+// computed column.
 const QString tables = QStringLiteral("create table t1 (id int primary key)\n"
                                       "create table t2 (id int primary key)\n"
                                       "create table zmeny (id int primary key, kedy datetime, cena money, "
                                       "kod varchar(10), suma int, hotovo bit)\n"
-                                      "create table nr (id int identity, a int not null)\n");
+                                      "create table nr (id int identity, a int not null)\n"
+                                      "create table ck (id int primary key, kod varchar(10) check (kod <> 'x'), cislo int)\n"
+                                      "create unique index ck_cislo on ck (cislo)\n"
+                                      "create table riadky (id int primary key, mnozstvo int, cena int, "
+                                      "spolu as mnozstvo * cena)\n");
 const QString rows = QStringLiteral("delete from t1\ndelete from t2\n"
                                     "insert into t1 values (1)\ninsert into t1 "
                                     "values (2)\ninsert into t1 values (3)\n"
@@ -61,7 +67,9 @@ const QString rows = QStringLiteral("delete from t1\ndelete from t2\n"
                                     "insert into zmeny values (1, '2025-12-01', 4.50, '1101', 5, 1)\n"
                                     "insert into zmeny values (2, '2026-01-15', 85, '1102', 0, 0)\n"
                                     "insert into zmeny values (3, '2026-11-20 10:00', 100, '1103', 7, 0)\n"
-                                    "truncate table nr\n");
+                                    "truncate table nr\n"
+                                    "delete from riadky\ninsert into riadky values (1, 2, 20)\n"
+                                    "insert into riadky values (2, 3, 30)\n");
 
 // Views of zmeny whose columns are expressions, each made by a batch of its own.
 const QStringList views = {
@@ -134,6 +142,15 @@ const char *wideNumber(const char *number)
     if (t.empty())
         t = std::string("The embedded engine does not hold the number ") + number
             + ", of more than 15 significant digits, exactly as the server does: nothing of the batch was run.";
+    return t.c_str();
+}
+// A refusal met while the batch ran, on a connection whose transaction it rolled back.
+const char *rolledBack(const char *refusal)
+{
+    static std::map<std::string, std::string> texts;
+    std::string &t = texts[refusal];
+    if (t.empty())
+        t = std::string(refusal) + " The transaction was rolled back.";
     return t.c_str();
 }
 // The refusal of a GRANT, REVOKE or DENY.
@@ -993,7 +1010,7 @@ const Script scripts[] = {
     {"a CASE of decimals divided by 3",
      "delete from t1 where id = 1\ndelete from t2 where id in "
      "(select 2 where case when 1 = 1 then 10.0 else 20.0 end / 3 = 3.333333333333)\ndelete from t2 where id = 3",
-     "t1:2,3 t2:1,2", untypedQuotient, all, untypedQuotient},
+     "t1:2,3 t2:1,2,3", untypedQuotient, all, rolledBack(untypedQuotient)},
     {"a CASE of decimals divided exactly",
      "delete from t1 where id = 1\ndelete from t2 where id in "
      "(select 2 where case when 1 = 1 then 6.0 else 9.0 end / 3 = 2)",
@@ -1004,7 +1021,7 @@ const Script scripts[] = {
      "delete from t1 where id = 1\ndelete from t2 where id in (select 1 where (select sum(x) from "
      "(select cast(999999999999999 as decimal(38,5)) as x union all select 0.00001) d) > 999999999999999)\n"
      "delete from t2 where id = 2",
-     "t1:2,3 t2:1,3", beyondDigits, all, beyondDigits},
+     "t1:2,3 t2:1,2,3", beyondDigits, all, rolledBack(beyondDigits)},
     {"a SUM of money beyond its range",
      "update zmeny set cena = 900000000000000 where id < 3\n"
      "delete from t2 where id in (select 1 where (select sum(cena) from zmeny) > 0)\ndelete from t1 where id = 1",
@@ -1019,7 +1036,46 @@ const Script scripts[] = {
     {"a money product of 16 digits",
      "delete from t1 where id = 1\nupdate zmeny set cena = 123456789.1234 where id = 1\n"
      "update zmeny set cena = cena * 7301 where id = 1\ndelete from t2 where id = 1",
-     "t1:2,3 t2:2,3", beyondDigits, all, beyondDigits},
+     "t1:2,3 t2:1,2,3", beyondDigits, all, rolledBack(beyondDigits)},
+
+    // A number converted to a text too short for it is the server's error, never cut: a
+    // decimal's and money's 8115, a whole number's '*' in a varchar; the statement alone fails.
+    {"a decimal cast to a too short varchar",
+     "delete from t1 where id = 1\ndelete from t2 where cast(1234567.89 as varchar(5)) = '12345'\n"
+     "delete from t1 where id = 2",
+     "t1:3 t2:1,2,3", "Arithmetic overflow error converting numeric to data type varchar.", all,
+     "Arithmetic overflow error converting numeric to data type varchar."},
+    {"money and an int cast to a too short varchar",
+     "delete from t2 where id = 1 and cast(1234567 as varchar(5)) = '*'\n"
+     "update zmeny set kod = cast(cena * 1000000 as varchar(5)) where id = 1\ndelete from t1 where id = 1",
+     "t1:2,3 t2:2,3", "Arithmetic overflow error converting expression to data type varchar.", all,
+     "Arithmetic overflow error converting expression to data type varchar."},
+    // ROUND gives its argument's type: 999.9 is a decimal(4,1), which cannot hold 1000.0.
+    {"ROUND beyond its argument's type",
+     "delete from t1 where id = 1\ndelete from t2 where round(999.9, 0) = 1000\n"
+     "delete from t2 where id = 1 and round(999.4, 0) = 999",
+     "t1:2,3 t2:2,3", "Arithmetic overflow error converting expression to data type numeric.", all,
+     "Arithmetic overflow error converting expression to data type numeric."},
+    // A decimal's text has its type's scale: 4.50 of a decimal(10,2), not 4.5.
+    {"a decimal's text",
+     "update zmeny set kod = cast(cast(cena as decimal(10,2)) as varchar(10)) where id = 1\n"
+     "delete from t2 where id in (select 1 from zmeny where kod = '4.50')\n"
+     "delete from t2 where id = 2 and 'Suma: ' + cast(cast(1234.5 as numeric(10,2)) as varchar(20)) = 'Suma: 1234.50'",
+     "t1:1,2,3 t2:3", "", "t1:1,2,3 t2:3", ""},
+    // ISNULL is of its first argument's type: money, so 2.34567 is 2.3457.
+    {"ISNULL of money and a decimal",
+     "delete from t2 where id = 2 and isnull((select max(cena) from zmeny where id = 9), 2.34567) = 2.3457",
+     "t1:1,2,3 t2:1,3", "", "t1:1,2,3 t2:1,3", ""},
+    // @@ERROR is the server's number: 547 after a CHECK constraint, 2601 after a unique index.
+    {"@@ERROR after a CHECK constraint",
+     "delete from ck\ninsert into ck values (1, 'x', 1)\ndelete from t2 where id = @@error - 544", "t1:1,2,3 t2:1,2",
+     "The INSERT statement conflicted with the CHECK constraint \"kod <> 'x'\".", all,
+     "The INSERT statement conflicted with the CHECK constraint \"kod <> 'x'\"."},
+    {"@@ERROR after a unique index",
+     "delete from ck\ninsert into ck values (1, 'a', 5)\ninsert into ck values (2, 'b', 5)\n"
+     "delete from t2 where id = @@error - 2598",
+     "t1:1,2,3 t2:1,2", "Cannot insert duplicate key row in object 'ck' with unique index 'ck_cislo'.", all,
+     "Cannot insert duplicate key row in object 'ck' with unique index 'ck_cislo'."},
 
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"RAND", "delete from t1 where id = 1\nupdate t2 set id = id + floor(rand())", all,
@@ -1031,6 +1087,51 @@ const Script scripts[] = {
      all,
      "The embedded engine does not run T-SQL's IF statement: nothing of the "
      "batch was run."},
+
+    // A refusal while the batch runs ends it and rolls its transaction back: the transfer's
+    // first half is not kept by the COMMIT after it.
+    {"a transfer whose second statement is refused",
+     "update zmeny set cena = 123456789.1234 where id = 1\nbegin tran\ndelete from t1 where id = 1\n"
+     "update zmeny set cena = cena * 7301 where id = 1\ndelete from t2 where id = 1\ncommit tran",
+     all, rolledBack(beyondDigits), all, rolledBack(beyondDigits)},
+    // ALTER TABLE is one statement: the table a view reads is altered with its rows, identity
+    // and computed columns; one that fails leaves the table as it was.
+    {"ALTER COLUMN of a table a view reads",
+     "alter table zmeny alter column kod varchar(20)\n"
+     "delete from t2 where id in (select id from v_zmeny where s = '0')\n"
+     "delete from t1 where id in (select id from zmeny where kod = '1103')\n"
+     "alter table zmeny alter column kod varchar(10)",
+     "t1:1,2 t2:1,3", "", "t1:1,2 t2:1,3", ""},
+    {"a failed ALTER COLUMN",
+     "alter table zmeny alter column kod varchar(3)\ninsert into zmeny values (4, '2026-02-01', 1, '11040', 0, 0)\n"
+     "delete from t1 where id in (select id - 3 from zmeny where kod = '11040')",
+     "t1:2,3 t2:1,2,3", "String or binary data would be truncated.", all,
+     "String or binary data would be truncated."},
+    {"DROP COLUMN of a column and one that is not there",
+     "alter table zmeny drop column hotovo, neexistuje\ndelete from t1 where id in (select id from zmeny where hotovo = 1)",
+     "t1:2,3 t2:1,2,3", "ALTER TABLE DROP COLUMN failed because column 'neexistuje' does not exist in table 'zmeny'.", all,
+     "ALTER TABLE DROP COLUMN failed because column 'neexistuje' does not exist in table 'zmeny'."},
+    {"an identity after ALTER COLUMN",
+     "insert into nr (a) values (1)\ninsert into nr (a) values (2)\ndelete from nr where a = 2\n"
+     "alter table nr alter column a bigint not null\ninsert into nr (a) values (3)\n"
+     "delete from t2 where id = (select max(id) from nr)\nalter table nr alter column a int not null",
+     "t1:1,2,3 t2:1,2", "", "t1:1,2,3 t2:1,2", ""},
+    {"a computed column after ALTER COLUMN",
+     "alter table riadky alter column mnozstvo bigint\n"
+     "delete from t2 where id in (select id from riadky where spolu < '50')\nalter table riadky alter column mnozstvo int",
+     "t1:1,2,3 t2:2,3", "", "t1:1,2,3 t2:2,3", ""},
+    // The rows of a VALUES are typed together: a text among numbers converts to the number's
+    // type, and one that is no number ends the batch and its transaction.
+    {"a VALUES of a text and a number in one column",
+     "begin tran\ndelete from t1 where id = 1\ninsert into zmeny (id, kod) values (4, 'A'), (5, 7)\n"
+     "delete from t2 where id in (select id - 3 from zmeny)\ncommit tran",
+     all, "Conversion failed when converting the varchar value 'A' to data type int.", all,
+     "Conversion failed when converting the varchar value 'A' to data type int."},
+    // A key's column takes no NULL (515); the batch goes on.
+    {"NULL into a key",
+     "delete from t1 where id = 1\ninsert into t1 values (null)\ndelete from t2 where id = 1",
+     "t1:2,3 t2:2,3", "Cannot insert the value NULL into column 'id', table 't1'; column does not allow nulls. INSERT fails.",
+     all, "Cannot insert the value NULL into column 'id', table 't1'; column does not allow nulls. INSERT fails."},
 };
 
 QString errorLines(const QString &out)
@@ -1091,6 +1192,30 @@ TEST_F(ServerScriptsTest, ScriptsAsTheServerRunsThem)
         EXPECT_EQ(kept(*G_READ_CONNECTION).toStdString(), std::string(c.programRows)) << "the program";
     }
     EXPECT_TRUE(presenter_.boxes().empty());
+}
+
+// A caller that commits after a statement the engine refused (and after more work) stores
+// nothing and is told so: the refusal rolled the transaction back, and what came after it is
+// no whole either.
+TEST_F(ServerScriptsTest, ACommitAfterARefusalStoresNothing)
+{
+    ASSERT_TRUE(G_SHELL->STMTEXEC(tables, false)) << G_SHELL->poslednaChyba().text().toStdString();
+    ASSERT_TRUE(G_SHELL->STMTEXEC(rows, false)) << G_SHELL->poslednaChyba().text().toStdString();
+    ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("update zmeny set cena = 123456789.1234 where id = 1"), false));
+    ASSERT_TRUE(G_SHELL->COMMIT());
+    ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("delete from t1 where id = 1"), false));
+    EXPECT_FALSE(G_SHELL->STMTEXEC(QStringLiteral("update zmeny set cena = cena * 7301 where id = 1"), false));
+    EXPECT_EQ(G_SHELL->poslednaChyba().message.toStdString(), std::string(rolledBack(beyondDigits)));
+    ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("delete from t2 where id = 1"), false));
+    EXPECT_FALSE(G_SHELL->COMMIT());
+    const std::vector<QString> boxes = presenter_.captionsAndTexts();
+    EXPECT_NE(std::find(boxes.cbegin(), boxes.cend(), QStringLiteral("Chyba pri zápise: Zmeny sa do databázy neuložili.")),
+              boxes.cend());
+    EXPECT_EQ(kept(*G_READ_CONNECTION).toStdString(), std::string(all));
+    // The next work is stored as usual.
+    ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("delete from t2 where id = 3"), false));
+    EXPECT_TRUE(G_SHELL->COMMIT());
+    EXPECT_EQ(kept(*G_READ_CONNECTION).toStdString(), "t1:1,2,3 t2:1,2");
 }
 
 // USE makes a database of the connection current as on the server: its tables are the ones an

@@ -298,6 +298,8 @@ protected:
                + officedata::YearNames::forYear(officedata::YearNames::currentYear()).suffix + QLatin1String(tail);
     }
 
+    void deleteWaitsAndStopsBy(const QString &stop);
+
     QTemporaryDir folder_;
     std::unique_ptr<sql::Connection> db_;
     QProcessEnvironment env_;
@@ -313,6 +315,48 @@ TEST_F(WindowManagerDesktop, KeysReachTheWindowBelowWhenADialogCloses)
 
     // Výmaz (Alt+V) asks before it deletes; Escape answers No and the box goes.
     opensAndClosesTwice(QStringLiteral("alt+v"), QStringLiteral("maz OBJEDN"), QStringLiteral("Escape"), shell);
+    EXPECT_EQ(program_.process->state(), QProcess::Running);
+}
+
+// The list's preview ("Tlač", Alt+T) takes the keyboard; when it closes (Escape, then its
+// "Zatvoriť" by Alt+O) the register has the keys again at once, with no click: Alt+V reaches
+// its "Výmaz".
+TEST_F(WindowManagerDesktop, KeysReachTheRegisterWhenThePreviewCloses)
+{
+    const QString shell = startWithTheRegister();
+    ASSERT_FALSE(shell.isEmpty()) << "the program's main window did not appear";
+    for (const char *close : {"Escape", "alt+o"}) {
+        SCOPED_TRACE(close);
+        keys(QStringLiteral("alt+t"));
+        const QString preview = waitForWindow(QStringLiteral("^Zostava$"), 30000);
+        ASSERT_FALSE(preview.isEmpty()) << "Alt+T did not bring up the preview; " << whereTheKeysGo().toStdString();
+        EXPECT_EQ(waitForActive(preview), preview);
+        keys(QString::fromLatin1(close));
+        ASSERT_TRUE(waitForNoWindow(QStringLiteral("^Zostava$"), 30000)) << close << " did not close the preview";
+        EXPECT_EQ(waitForActive(shell), shell) << whereTheKeysGo().toStdString();
+        keys(QStringLiteral("alt+v"));
+        const QString question = waitForWindow(QStringLiteral("maz OBJEDN"), 10000);
+        ASSERT_FALSE(question.isEmpty()) << "the keys went nowhere after the preview; " << whereTheKeysGo().toStdString();
+        keys(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitForNoWindow(QStringLiteral("maz OBJEDN")));
+        EXPECT_EQ(waitForActive(shell), shell);
+    }
+    EXPECT_EQ(program_.process->state(), QProcess::Running);
+}
+
+// "Tlač objednávky" underlines "á", a letter of its own key on the clerk's keyboard: Alt+á
+// prints the register's order, and the box that says where the document was saved comes.
+TEST_F(WindowManagerDesktop, AltAacutePrintsTheOrder)
+{
+    const QString shell = startWithTheRegister();
+    ASSERT_FALSE(shell.isEmpty()) << "the program's main window did not appear";
+    keys(QStringLiteral("alt+aacute"));
+    const QString saved = waitForWindow(QStringLiteral("^Dokument je ulo"), 60000);
+    ASSERT_FALSE(saved.isEmpty()) << "Alt+á did not print the order; " << whereTheKeysGo().toStdString();
+    EXPECT_EQ(waitForActive(saved), saved);
+    keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForNoWindow(QStringLiteral("^Dokument je ulo")));
+    EXPECT_EQ(waitForActive(shell), shell);
     EXPECT_EQ(program_.process->state(), QProcess::Running);
 }
 
@@ -474,7 +518,10 @@ TEST_F(WindowManagerDesktop, KeyboardAfterTakeoverSavesTheFormsOrderOnceAndCopie
     EXPECT_EQ(program_.process->state(), QProcess::Running);
 }
 
-TEST_F(WindowManagerDesktop, ADeleteThatWaitsForAnotherWorkstationShowsTheWaitWindowAndStopsByKeyboard)
+// A delete that waits for another workstation's lock, stopped by the key: the wait window
+// comes up over the clerk's window with the keyboard, the key stops the wait, one box says so,
+// and nothing is deleted, nor once the other workstation has ended.
+void WindowManagerDesktop::deleteWaitsAndStopsBy(const QString &stop)
 {
     const QString shell = startWithTheRegister();
     ASSERT_FALSE(shell.isEmpty()) << "the program's main window did not appear";
@@ -512,11 +559,10 @@ TEST_F(WindowManagerDesktop, ADeleteThatWaitsForAnotherWorkstationShowsTheWaitWi
     EXPECT_LE(std::abs(x - shellX), 40) << x << " " << shellX;
     EXPECT_LE(std::abs(y - shellY), 40) << y << " " << shellY;
 
-    // Enter presses "Zastaviť", the window's default button, and stops the wait: the window
-    // goes, one box says the delete was stopped, Enter closes it and the keyboard is back
-    // with the register.
-    keys(QStringLiteral("Return"));
-    ASSERT_TRUE(waitForNoWindow(name)) << "Enter did not reach the wait window";
+    // The key presses "Zastaviť" and stops the wait: the window goes, one box says the delete
+    // was stopped, Enter closes it and the keyboard is back with the register.
+    keys(stop);
+    ASSERT_TRUE(waitForNoWindow(name)) << stop.toStdString() << " did not stop the wait; " << whereTheKeysGo().toStdString();
     const QString stopped = waitForWindow(QStringLiteral("^Zápis zastavený$"), 10000);
     ASSERT_FALSE(stopped.isEmpty()) << "no box said that the delete was stopped; " << whereTheKeysGo().toStdString();
     EXPECT_EQ(waitForActive(stopped), stopped);
@@ -532,4 +578,16 @@ TEST_F(WindowManagerDesktop, ADeleteThatWaitsForAnotherWorkstationShowsTheWaitWi
     EXPECT_EQ(number(QStringLiteral("select count(*) from ") + orders()), before);
     EXPECT_EQ(number(QStringLiteral("select count(*) from ") + orders("_delete")), deletedBefore);
     EXPECT_EQ(program_.process->state(), QProcess::Running);
+}
+
+// Enter presses "Zastaviť", the wait window's default button.
+TEST_F(WindowManagerDesktop, ADeleteThatWaitsForAnotherWorkstationShowsTheWaitWindowAndStopsByKeyboard)
+{
+    deleteWaitsAndStopsBy(QStringLiteral("Return"));
+}
+
+// Alt+Z, the letter "Zastaviť" underlines, stops the wait while it lasts.
+TEST_F(WindowManagerDesktop, AltZStopsADeleteThatWaitsForAnotherWorkstation)
+{
+    deleteWaitsAndStopsBy(QStringLiteral("alt+z"));
 }

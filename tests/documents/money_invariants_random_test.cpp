@@ -11,7 +11,7 @@
 // - the tests' own ledger (support/payment_ledger.h) holds its rule: no posting credits more
 //   than its amount, an invoice's posting credits documents of the invoice's partner only, an
 //   uncounted posting credits nothing;
-// - the write is refused exactly when a line it raised is left below 0 (centre 1105 only warns),
+// - the write (the delete too) is refused exactly when a line it raised is left below 0 (centre 1105 only warns),
 //   the figures worked out from the raw rows with the write made and undone on the test's
 //   connection; what the check showed for the document's own line is those figures';
 // - what is stored is what the verdict says, and every document's stored paid and remaining
@@ -36,10 +36,12 @@ using namespace moneyline;
 const char *const agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
 const QString B = QStringLiteral("35111222");
 // The numbers each agenda's documents take: orders and miscellaneous documents share "9301";
-// a miscellaneous document's number may be written after a blank.
+// a miscellaneous document's number may be written after a blank, or before a tab or a
+// non-breaking space (a number of its own to the database), and a contract's too.
 const QStringList cislaAgendy[] = {{QStringLiteral("9301"), QStringLiteral("9302"), QStringLiteral("9303")},
-                                   {QStringLiteral("Z-1"), QStringLiteral("Z-2")},
-                                   {QStringLiteral("N-1"), QStringLiteral("N-2"), QStringLiteral("9301"), QStringLiteral(" N-2")},
+                                   {QStringLiteral("Z-1"), QStringLiteral("Z-2"), QStringLiteral("Z-1\u00A0")},
+                                   {QStringLiteral("N-1"), QStringLiteral("N-2"), QStringLiteral("9301"), QStringLiteral(" N-2"), QStringLiteral("N-1\t"),
+                                    QStringLiteral("N-2\u00A0")},
                                    {QStringLiteral("P91"), QStringLiteral("P92")}};
 const double sumy[] = {100, 200, 300, 500, 800};
 
@@ -257,6 +259,24 @@ protected:
         return v[nahodne(int(v.size()))];
     }
 
+    // The budgets of the lines "0100" and "0200" (centre 1105 only warns).
+    std::map<QString, double> rozpoctyRiadkov()
+    {
+        std::map<QString, double> out;
+        for (const char *hs : {"0100", "0200"})
+            out[QLatin1String(hs)] = value(QStringLiteral("select ru from ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" where pol='637999' and hs=") + sql::quote(QLatin1String(hs)))
+                          .toDouble();
+        return out;
+    }
+    // A write is refused exactly where a line it raised is left below 0.
+    bool zamietnutPri(const std::map<QString, double> &pred, const std::map<QString, double> &po)
+    {
+        bool zamietnut = false;
+        for (const auto &[hs, r] : rozpoctyRiadkov())
+            zamietnut = zamietnut || (po.at(hs) > pred.at(hs) + 0.005 && r - po.at(hs) < -0.005);
+        return zamietnut;
+    }
+
     // One random write, checked; false once it failed.
     bool zapis(int krok)
     {
@@ -271,12 +291,26 @@ protected:
 
         if (druhZapisu == Vymaz) {
             zaznam_ += QStringLiteral("%1. delete %2 %3 in the register\n").arg(krok).arg(druh, kto);
+            // What each line carries without the document (its delete made and undone on the
+            // test's connection): the delete is refused exactly where a line it raised is left
+            // below 0, as every write.
+            const std::map<QString, double> pred = stav_;
+            if (!exec(QStringLiteral("begin transaction")))
+                return false;
+            EXPECT_TRUE(exec(QStringLiteral("delete from ") + t(druh) + QStringLiteral(" where tmst=") + sql::quote(kto)));
+            const std::map<QString, double> po = naRiadkoch();
+            EXPECT_TRUE(exec(QStringLiteral("rollback transaction")));
+            const bool zamietnut = zamietnutPri(pred, po);
             positionOn(druh, t(druh), kto);
             presenter_->clear();
             presenter_->answer(gui::Answer::Yes);
             vymazObnov(reg());
-            EXPECT_EQ(value(QStringLiteral("select count(*) from ") + t(druh) + QStringLiteral(" where tmst=") + sql::quote(kto)).toInt(), 0) << boxy();
+            EXPECT_EQ(value(QStringLiteral("select count(*) from ") + t(druh) + QStringLiteral(" where tmst=") + sql::quote(kto)).toInt(),
+                      zamietnut ? 1 : 0)
+                << boxy();
             stav_ = overStav();
+            for (const QString &hs : strediska)
+                EXPECT_NEAR(stav_.at(hs), (zamietnut ? pred : po).at(hs), 0.001) << hs.toStdString();
             return !HasFailure();
         }
 
@@ -301,7 +335,7 @@ protected:
                 return true;
             kluc.clear();
             novy = novyKluc();
-            prikazy = novyDokladNa(a, novy, r[0].value(0).toString().trimmed(), r[0].value(1).toString().trimmed(), r[0].value(2).toString().trimmed(),
+            prikazy = novyDokladNa(a, novy, platby::orez(r[0].value(0).toString()), r[0].value(1).toString().trimmed(), r[0].value(2).toString().trimmed(),
                                    r[0].value(3).toDouble());
             break;
         }
@@ -340,12 +374,8 @@ protected:
                                     .toString()
                                     .trimmed();
         EXPECT_TRUE(exec(QStringLiteral("rollback transaction")));
-        const std::map<QString, double> rozpocet{
-            {QStringLiteral("0100"), value(QStringLiteral("select ru from ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" where pol='637999' and hs='0100'")).toDouble()},
-            {QStringLiteral("0200"), value(QStringLiteral("select ru from ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" where pol='637999' and hs='0200'")).toDouble()}};
-        bool zamietnut = false;
-        for (const auto &[hs, r] : rozpocet)
-            zamietnut = zamietnut || (po.at(hs) > pred.at(hs) + 0.005 && r - po.at(hs) < -0.005);
+        const std::map<QString, double> rozpocet = rozpoctyRiadkov();
+        const bool zamietnut = zamietnutPri(pred, po);
 
         ZapisPenazi z;
         z.agenda = agenda;

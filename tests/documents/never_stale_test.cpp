@@ -244,7 +244,7 @@ TEST_F(NeverStale, NeverOverdrawnByAHigherCorrectionThenADocumentFittingOnlyWith
     korekciaZRegistra(reg());
     EXPECT_TRUE(otvorenaPoNie);
     EXPECT_DOUBLE_EQ(prvaKorekcia, 0.0);
-    EXPECT_TRUE(ukazalBox(QStringLiteral("Korekcia"), QStringLiteral("Korekcia 1000.00 je vyššia ako zostatok dokladu 100.00 (suma dokladu 100.00)"))) << boxy();
+    EXPECT_TRUE(ukazalBox(QStringLiteral("Korekcia"), QStringLiteral("Korekcia 1,000.00 je vyššia ako zostatok dokladu 100.00 (suma dokladu 100.00)"))) << boxy();
     // Checked as every correction is: the document commits nothing now.
     EXPECT_EQ(kDispozicii, std::optional<double>(ROZPOCET));
     EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("korekcia"), klucZaznamu).toDouble(), 1000.00);

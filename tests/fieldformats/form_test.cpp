@@ -7,8 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 #include <QCoreApplication>
 #include <QDate>
+#include <QDirIterator>
+#include <QFile>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <vector>
 
 namespace gt = gui::testing;
 
@@ -147,4 +158,199 @@ TEST(FieldFormatsOnAForm, TheNameEditTakesFortyFiveCharacters)
     gt::activate(&w);
     gt::type(w[QStringLiteral("PRIEZVISKO")], QString(50, u'x'));
     EXPECT_EQ(w[QStringLiteral("PRIEZVISKO")].value().toString(), QString(45, u'x'));
+}
+
+namespace {
+
+// The pictures the windows give their edits of their own, each with the format the edit
+// names beside it (none: the edit has only the picture).
+struct OwnPicture {
+    const char *format;
+    const char *picture;
+};
+const OwnPicture ownPictures[] = {
+    {"PICTURE_CHAR6", "XXX XX"},         // the partner's postal codes
+    {"PICTURE_CHAR11", "999999/9999"},   // the partner's birth number
+    {"PICTURE_DATUM", "@D"},             // the partner's and the address list's dates
+    {"", "@D"},                          // the period dialog's dates
+    {"NUM5", "@R 99999.99"},             // an order's quantities
+    {"NUM12_4", "@R 999,999.9999"},      // unit prices of four decimals
+    {"NUM12_3", "@R 9999,999.999"},      // and of three
+};
+
+// Every picture the program's windows give an edit of their own, as their sources spell it.
+QSet<QString> picturesInTheSources()
+{
+    static const QRegularExpression given(
+        QStringLiteral(R"re((?:\.picture = "|setPicture\(QStringLiteral\(")([^"]*)")re"));
+    QSet<QString> found;
+    QDirIterator it(testpaths::sourceDir() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QStringLiteral("/src/platform/")))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        auto m = given.globalMatch(QString::fromUtf8(file.readAll()));
+        while (m.hasNext())
+            found << m.next().captured(1);
+    }
+    return found;
+}
+
+// A window with one edit of the format and picture, as a control table gives them.
+class W_PREDLOHA : public gui::DataWindow
+{
+public:
+    W_PREDLOHA(const QByteArray &format, const QByteArray &picture)
+        : DataWindow(nullptr, QStringLiteral("W_PREDLOHA"), QSize(300, 40))
+    {
+        registerFieldFormats();
+        gui::ControlSpec edit{101, "POLE", gui::Edit, "", {4, 4, 290, 12}};
+        if (!format.isEmpty())
+            edit.extra.format = format.constData();
+        if (!picture.isEmpty())
+            edit.extra.picture = picture.constData();
+        const gui::ControlSpec controls[] = {edit};
+        createControls(controls);
+    }
+};
+
+// How one value of the field is typed, with the picture's literals and without them.
+struct Typing {
+    QString withLiterals;
+    QString withoutLiterals;
+    QVariant stored;
+};
+
+// A value that fills every place of the field: digits before the point as many as the picture
+// holds, decimals as many as it has; letters, blanks and signs in a text as long as the field.
+// An edit with a picture and no format gives the window its text as shown.
+Typing typingOf(const QByteArray &format, const QByteArray &picture)
+{
+    gui::FieldSpec spec = format.isEmpty() ? gui::FieldSpec(QStringLiteral("POLE"), u'C', 0)
+                                           : *gui::FieldSpec::named(QString::fromUtf8(format));
+    if (!picture.isEmpty())
+        spec.setPicture(QString::fromUtf8(picture));
+    if (spec.isDate())
+        return {QStringLiteral("15.11.1985"), QStringLiteral("15111985"),
+                format.isEmpty() ? QVariant(QStringLiteral("15.11.1985")) : QVariant(QDate(1985, 11, 15))};
+    if (spec.type() == u'L')
+        return {QStringLiteral("T"), QStringLiteral("T"), true};
+    if (spec.isNumeric()) {
+        const QString digits = QStringLiteral("98765432109876543210");
+        int whole = 1;
+        while (spec.fits(QString(digits.left(whole + 1)).toDouble()))
+            ++whole;
+        const QString zero = spec.format(0.0);
+        const int decimals = zero.contains(u'.') ? int(zero.section(u'.', 1).size()) : 0;
+        const QString plain = digits.left(whole) + (decimals > 0 ? u'.' + QStringLiteral("1234").left(decimals) : QString());
+        return {spec.formatTrimmed(plain.toDouble()), plain, plain.toDouble()};
+    }
+    if (spec.picture() == u"XXX XX")
+        return {QStringLiteral("949 01"), QStringLiteral("94901"), QStringLiteral("949 01")};
+    if (spec.picture() == u"999999/9999")
+        return {QStringLiteral("851115/1234"), QStringLiteral("8511151234"), QStringLiteral("851115/1234")};
+    const QString text = QStringLiteral("Ľubomír Šťastný, Hlavná 5/A - 949 01 Nitra ").repeated(12).left(spec.length());
+    return {text, text, text};
+}
+
+QLabel *refusalNote(gui::Control &edit) { return edit.widget()->findChild<QLabel *>(QStringLiteral("refusedKey")); }
+
+} // namespace
+
+// What a clerk types into a field is what the field gives the window, for every format and
+// every picture the program binds, typed with the picture's literals and without them.
+TEST(FieldFormatsOnAForm, TypingNeverLosesACharacter)
+{
+    QSet<QString> listed;
+    for (const OwnPicture &p : ownPictures)
+        listed << QString::fromUtf8(p.picture);
+    const QSet<QString> inTheSources = picturesInTheSources();
+    ASSERT_FALSE(inTheSources.isEmpty());
+    for (const QString &picture : inTheSources)
+        EXPECT_TRUE(listed.contains(picture)) << "a window binds the picture \"" << picture.toStdString()
+                                              << "\", which this test does not type";
+
+    std::vector<std::pair<QByteArray, QByteArray>> bindings;
+    for (const fieldformats::Format &f : fieldformats::all())
+        bindings.emplace_back(f.name.toUtf8(), QByteArray());
+    for (const OwnPicture &p : ownPictures)
+        bindings.emplace_back(p.format, p.picture);
+    gt::TestPresenter presenter;
+    for (const auto &[format, picture] : bindings) {
+        SCOPED_TRACE(format.toStdString() + " " + picture.toStdString());
+        W_PREDLOHA w(format, picture);
+        w.showWindow();
+        gt::activate(&w);
+        gui::Control &edit = w[QStringLiteral("POLE")];
+        const Typing typing = typingOf(format, picture);
+        for (const QString &typed : {typing.withLiterals, typing.withoutLiterals}) {
+            SCOPED_TRACE("typed \"" + typed.toStdString() + "\"");
+            gt::type(edit, typed);
+            EXPECT_TRUE(edit.validationError().isEmpty()) << edit.validationError().toStdString();
+            if (typing.stored.typeId() == QMetaType::Double)
+                EXPECT_DOUBLE_EQ(edit.value().toDouble(), typing.stored.toDouble()) << edit.text().toStdString();
+            else
+                EXPECT_EQ(edit.value(), typing.stored) << "stored \"" << edit.value().toString().toStdString()
+                                                       << "\", shown \"" << edit.text().toStdString() << '"';
+            QLabel *note = refusalNote(edit);
+            EXPECT_FALSE(note && note->isVisible()) << note->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(presenter.boxes().empty());
+}
+
+// Types the text into the widget with the keyboard where its cursor stands, as gt::type does
+// after it has emptied the field.
+void typeOn(QWidget *w, const QString &text)
+{
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// A key the picture has no place for at the cursor is refused where it is typed, with a note
+// under the field, and nothing already typed moves: the character is never put into a later
+// place, and the typing goes on where it stood.
+TEST(FieldFormatsOnAForm, AKeyThePictureRefusesIsShownAndMovesNothing)
+{
+    struct Case {
+        const char *format;
+        const char *picture;
+        const char *typed;  // its last key is refused
+        const char *goesOn; // typed after it
+        QVariant stored;
+        const char *note;
+    };
+    const Case cases[] = {
+        {"PICTURE_CHAR6", "XXX XX", "949 012", "", QStringLiteral("949 01"), "Pole je plné: znak „2“ sa doň už nezmestí."},
+        {"PICTURE_CHAR11", "999999/9999", "85a", "1115/1234", QStringLiteral("851115/1234"),
+         "Znak „a“ nezodpovedá predlohe „999999/9999“."},
+        {"PICTURE_DATUM", "@D", "15.1x", "1.1985", QDate(1985, 11, 15), "Znak „x“ nezodpovedá predlohe „99.99.9999“."},
+        {"PICTURE_CHAR20", "", "Ing. Ján Novák, CSc.,", "", QStringLiteral("Ing. Ján Novák, CSc."),
+         "Pole berie najviac 20 znakov."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        W_PREDLOHA w(c.format, c.picture);
+        w.showWindow();
+        gt::activate(&w);
+        gui::Control &edit = w[QStringLiteral("POLE")];
+        gt::type(edit, QString::fromUtf8(c.typed));
+        QLabel *note = refusalNote(edit);
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QString::fromUtf8(c.note));
+        typeOn(edit.widget(), QString::fromUtf8(c.goesOn));
+        EXPECT_EQ(edit.value(), c.stored) << "stored \"" << edit.value().toString().toStdString() << '"';
+        // The next key the field takes puts the note away.
+        gt::pressKey(edit, Qt::Key_Backspace);
+        EXPECT_FALSE(note->isVisible());
+    }
 }

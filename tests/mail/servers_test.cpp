@@ -173,6 +173,43 @@ TEST_F(MailServers, ALoginGoesOnlyToAHostAndPortTheWorkstationNames_MailServers)
     EXPECT_TRUE(boxes().join(u'\n').contains(QStringLiteral("staršom tvare"))) << boxes().join(u'\n').toStdString();
 }
 
+// A mail server on an IPv6 address is named as the INI writes it: in brackets before a port,
+// or alone; the server setting is read the same way, and an address without brackets has no
+// port.
+TEST_F(MailServers, AnIpv6MailServerIsNamedAsTheIniWritesIt)
+{
+    struct Case {
+        const char *server;  // the office's server setting
+        const char *list;    // EMAIL_SERVERY
+        const char *host;    // where the client connects
+        int port;            // 0: the protocol's usual one
+        bool allowed;        // for receiving
+    };
+    const Case cases[] = {
+        {"[::1]:2110", "[::1]:2110", "::1", 2110, true},
+        {"[::1]:2110", "::1", "::1", 2110, false},
+        {"[::1]:2110", "[::1]:2111 127.0.0.1:2110", "::1", 2110, false},
+        {"[::1]", "[::1]", "::1", 0, true},
+        {"::1", "::1", "::1", 0, true},
+        {"[fe80::1]:995", "[FE80::1]", "fe80::1", 995, true},
+        {"mail.obec.sk:2110", "mail.obec.sk:2110", "mail.obec.sk", 2110, true},
+        {"mail.obec.sk:x", "mail.obec.sk", "mail.obec.sk:x", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.server);
+        g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QString::fromLatin1(c.list));
+        const net::Endpoint endpoint = mailEndpoint(QString::fromLatin1(c.server), 1000);
+        EXPECT_EQ(endpoint.host, QString::fromLatin1(c.host));
+        EXPECT_EQ(endpoint.port, c.port);
+        const QString problem = mailServerProblem(endpoint, false);
+        EXPECT_EQ(problem.isEmpty(), c.allowed) << problem.toStdString();
+    }
+    // The refusal names the server as the list would have to.
+    g_objednavkyIni.insert(QStringLiteral("EMAIL_SERVERY"), QStringLiteral("::1"));
+    EXPECT_TRUE(mailServerProblem(mailEndpoint(QStringLiteral("[::1]:2110"), 1000), false)
+                    .startsWith(QStringLiteral("Server [::1]:2110 nie je uvedený v nastavení EMAIL_SERVERY")));
+}
+
 // The office's mail passwords moved to seals (said to the clerk); then a database writer
 // deletes the check record of the mail key and writes both passwords in the older scrambled
 // form. The workstation remembers that the office seals them: neither server gets a log-on,

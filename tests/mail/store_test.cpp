@@ -307,3 +307,23 @@ TEST_F(MailStore, AMailIsStoredWholeOrNotAtAll)
     EXPECT_EQ(subory().size(), 3);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
 }
+
+// A received mail whose parts cannot be told apart (an inner boundary that is the outer one's
+// with "--" after it) is stored whole as its one attachment, and the box says so.
+TEST_F(MailStore, AMailWhosePartsCannotBeToldApartIsStoredWholeAndSaid)
+{
+    const QByteArray raw = "From: dodavatel@firma.sk\r\nSubject: Zmluvy\r\n"
+                           "Content-Type: multipart/mixed; boundary=\"a\"\r\n\r\n--a\r\n"
+                           "Content-Type: multipart/mixed; boundary=\"a--\"\r\n\r\n--a--\r\n"
+                           "Content-Type: application/pdf; name=\"zmluva.pdf\"\r\n\r\nPDF\r\n--a----\r\n--a--\r\n";
+    EMAILSTORE store;
+    ASSERT_TRUE(store.isOpen());
+    presenter->clear();
+    CEmail mail = CEmail::parse(raw);
+    ASSERT_TRUE(store.ADDRECEIVEDEMAIL(mail)->lastStored());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0], QStringLiteral("Pošta - chyba: Časti správy \"Zmluvy\" sa nedajú od seba rozlíšiť (hranice jej "
+                                         "častí sa zhodujú); správa sa uložila celá ako jedna príloha part1.eml."));
+    ASSERT_EQ(mail.attachments.size(), 1);
+    EXPECT_EQ(fileBytes(mail.attachments[0].storedPath), raw);
+}

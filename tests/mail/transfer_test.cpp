@@ -95,12 +95,13 @@ QByteArray logOnAccepted(QTcpSocket &socket)
     return commandOf(socket);
 }
 
-// Sends the bytes in pieces as long as the client takes them, at most `limit`.
+// Sends the bytes in pieces as long as the client takes them, at most `limit`. A client on a
+// loaded machine may take none for seconds (growing what it received): the server waits.
 void flood(QTcpSocket &socket, const QByteArray &piece, qint64 limit)
 {
     for (qint64 sent = 0; sent < limit && socket.state() == QAbstractSocket::ConnectedState; sent += piece.size()) {
         socket.write(piece);
-        if (!socket.waitForBytesWritten(3000))
+        if (!socket.waitForBytesWritten(30000))
             break;
     }
     socket.waitForDisconnected(5000);
@@ -393,6 +394,44 @@ TEST_F(MailTransfer, AMailServerCannotFloodOrHoldTheMailbox)
         pop.PROGRESS(&progress, false);
         EXPECT_FALSE(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo")));
         EXPECT_EQ(pop.LastError().kind, net::ErrorKind::Cancelled) << pop.ErrorDescription().toStdString();
+        pop.Close();
+    }
+}
+
+// Cancel is heard however the server sends: here a mail (and a mail's header, for the list of
+// headers) of countless one-character lines that come as fast as the client takes them, the
+// socket's buffer never empty. Cancel, pressed once the first bytes came, ends the transfer
+// long before the mail's end; the mail stays on the server.
+TEST_F(MailTransfer, CancelIsHeardWhateverTheServerSends)
+{
+    // A progress window whose Cancel the clerk presses once bytes have come.
+    struct CancelledOnceBytesCome : ProgressTarget {
+        void STEPIT(qint64 bytes) override { received += bytes; }
+        bool CANCEL() const override { return received > 0; }
+        qint64 received = 0;
+    };
+    const qint64 mailBytes = 60 * 1024 * 1024;
+    QByteArray lines;
+    for (int i = 0; i < 16 * 1024; ++i)
+        lines += "y\r\n";
+    for (const char *command : {"RETR", "TOP"}) {
+        SCOPED_TRACE(command);
+        HostileServer server([&](QTcpSocket &socket) {
+            if (logOnAccepted(socket).startsWith(command)) {
+                socket.write("+OK\r\nSubject: x\r\n");
+                flood(socket, lines, mailBytes);
+            }
+        });
+        MYPOP pop(nullptr, loopback(server.port()), 0, -1, 60000);
+        ASSERT_TRUE(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo"))) << pop.ErrorDescription().toStdString();
+        CancelledOnceBytesCome progress;
+        pop.PROGRESS(&progress, true);
+        if (QByteArray(command) == "RETR")
+            EXPECT_FALSE(pop.GetMail(1));
+        else
+            EXPECT_TRUE(pop.GetMailTop(1).mailHeader.isEmpty());
+        EXPECT_EQ(pop.LastError().kind, net::ErrorKind::Cancelled) << pop.ErrorDescription().toStdString();
+        EXPECT_LT(progress.received, mailBytes / 2);
         pop.Close();
     }
 }

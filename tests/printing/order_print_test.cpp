@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -66,19 +67,25 @@ TEST_F(OrderPrintTest, ASavedDocumentNoProgramOpensSaysWhereItWasSaved)
         << "xdg-open (xdg-utils) is one of the packages scripts/common.sh installs";
     const QDir prazdny(filePath(QStringLiteral("prazdny")));
     ASSERT_TRUE(QDir().mkpath(prazdny.path()));
-    const std::pair<const char *, std::vector<std::pair<const char *, QByteArray>>> cases[] = {
-        {"nothing set for .docx",
-         {{"XDG_DATA_HOME", prazdny.path().toLocal8Bit()},
-          {"XDG_DATA_DIRS", prazdny.path().toLocal8Bit()},
-          {"XDG_CONFIG_HOME", prazdny.path().toLocal8Bit()},
-          {"XDG_CONFIG_DIRS", prazdny.path().toLocal8Bit()},
-          {"BROWSER", QByteArray()}}},
-        {"no opener", {{"PATH", prazdny.path().toLocal8Bit()}}},
-    };
+    const std::vector<std::pair<const char *, QByteArray>> nothingSet = {
+        {"XDG_DATA_HOME", prazdny.path().toLocal8Bit()},   {"XDG_DATA_DIRS", prazdny.path().toLocal8Bit()},
+        {"XDG_CONFIG_HOME", prazdny.path().toLocal8Bit()}, {"XDG_CONFIG_DIRS", prazdny.path().toLocal8Bit()},
+        {"BROWSER", QByteArray()}};
+    // The box names the folder from its root, also where the output folder is set relative
+    // to the office's folder.
+    const std::tuple<const char *, const char *, const char *, std::vector<std::pair<const char *, QByteArray>>>
+        cases[] = {
+            {"nothing set for .docx", "c:\\tlac", "drive_c/tlac/Objednavka.docx", nothingSet},
+            {"no opener", "c:\\tlac", "drive_c/tlac/Objednavka.docx", {{"PATH", prazdny.path().toLocal8Bit()}}},
+            {"a relative output folder", "tlac", "tlac/Objednavka.docx", nothingSet},
+        };
     os::watchDocumentOpener(); // the program's opener in place of the fixture's recorder
-    const QString merged = filePath(QStringLiteral("drive_c/tlac/Objednavka.docx"));
-    for (const auto &[name, environment] : cases) {
+    QDir().mkpath(filePath(QStringLiteral("tlac")));
+    for (const auto &[name, folder, saved, environment] : cases) {
         SCOPED_TRACE(name);
+        G_PRINT_OUTPUT_DIR = QString::fromLatin1(folder);
+        const QString merged = filePath(QString::fromLatin1(saved));
+        ASSERT_TRUE(QDir::isAbsolutePath(merged));
         std::vector<std::pair<const char *, std::optional<QByteArray>>> before;
         for (const auto &[variable, value] : environment) {
             before.emplace_back(variable, qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable)) : std::nullopt);

@@ -5,6 +5,7 @@
 #include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/KlucHesiel.h"
+#include "core/PomocneSluzby.h"
 #include "core/Shell.h"
 #include "platform/gui/testing.h"
 #include "platform/rt/crypt.h"
@@ -759,6 +760,53 @@ TEST_F(WebSluzbyTest, EveryFormOfAnSqlServersNameIsReadAndOnlyANamedHostGetsTheL
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Zoznam objednávok v PDF - chyba: ") + sprava)) << shown[0].toStdString();
         EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Zobrazenie dokumentu z archívu - chyba: ") + sprava)) << shown[1].toStdString();
     }
+}
+
+// The SQL server the workstation is connected to gets a database login without being listed,
+// but only on the instance and port the connection uses: another port or instance of that
+// machine is whoever listens there, and must be named in SLUZBY_SERVERY like any host (here
+// only the gateway). Each name below is the archive's or the orders PDF's server as a database
+// writer sets it, beside the connection's own name.
+TEST_F(WebSluzbyTest, TheDatabasesServerGetsALoginOnlyOnItsPort)
+{
+    struct Pripad {
+        const char *pripojeny; // the connection's server
+        const char *server;    // the name the office database gives
+        const char *odmietnuty; // the server the refusal names; nullptr: the login goes
+    };
+    const Pripad pripady[] = {
+        {"srv01", "SRV01,18955", "srv01:18955"},
+        {"srv01", "tcp:srv01,1", "srv01:1"},
+        {"srv01", "srv01\\SQLEXPRESS", "srv01"},
+        {"srv01", "admin:srv01", "srv01"},
+        {"srv01", "np:\\\\srv01\\pipe\\sql\\query", "srv01"},
+        {"srv01", "srv02", "srv02"},
+        {"srv01", "srv01", nullptr},
+        {"srv01", "SRV01,1433", nullptr},
+        {"srv01", "tcp:srv01,1433", nullptr},
+        {"SRV01\\SQLEXPRESS", "srv01\\sqlexpress", nullptr},
+        {"SRV01\\SQLEXPRESS", "srv01", "srv01"},
+        {"SRV01\\SQLEXPRESS", "srv01\\SQLEXPRESS,1433", "srv01"},
+        {"srv01,18955", "tcp:srv01,18955", nullptr},
+        {"srv01,18955", "srv01", "srv01"},
+    };
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("gateway.urad.sk"));
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(std::string(p.pripojeny) + " / " + p.server);
+        const std::optional<QString> problem =
+            problemServeraSql(QString::fromUtf8(p.server), QString::fromUtf8(p.pripojeny));
+        ASSERT_TRUE(problem.has_value());
+        if (!p.odmietnuty) {
+            EXPECT_EQ(*problem, QString());
+            continue;
+        }
+        EXPECT_TRUE(problem->startsWith(QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY")
+                                            .arg(QLatin1String(p.odmietnuty))))
+            << problem->toStdString();
+    }
+    // Once the list names the machine's other port, that port gets it too.
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("gateway.urad.sk srv01:18955"));
+    EXPECT_EQ(problemServeraSql(QStringLiteral("SRV01,18955"), QStringLiteral("srv01")), QString());
 }
 
 // The publication's proxy is two rows of the office database (ZVER_PROXY_URL, ZVER_PROXY_PORT),

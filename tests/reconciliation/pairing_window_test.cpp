@@ -424,3 +424,49 @@ TEST_F(PairingWindowTest, WorkstationsPairingOnePostingAtOnceLeaveOneRow)
     EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI'")), 1);
     EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI' and porro=1 and idpolro='DI' and objed in ('5','51','52','53')")), 1);
 }
+
+// The window pairs a document's number as the document holds it: a miscellaneous document
+// numbered "N-1" and a tab (a number of its own to the database) gets the invoice and the
+// internal posting under that number, never under "N-1".
+TEST_F(PairingWindowTest, ANumberIsReadOneWayOnTheWholeMoneyPath_ThePairingWindowPairsTheNumberAsStored)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    const QString cislo = QStringLiteral("N-1\t");
+    exec(QStringLiteral("insert into rozne") + year()
+         + QStringLiteral(" (tmst, rodcis, priezvisko, predmet, datvystav, p_dan, pozn, od, sk, tr, pt, pol, hs, cmbRozp, UhrFakt, SumaFakt,"
+                          " zvysp_dan, cislo, ucet, zdroj, korekcia, kodeu, ico_rc) select '05 Mar 2026 09:00:00:000', rodcis, priezvisko,"
+                          " 'Služby', datvystav, 500, '', od, sk, tr, pt, pol, hs, cmbRozp, 0, 0, 500, ")
+         + sql::quote(cislo) + QStringLiteral(", ucet, zdroj, 0, kodeu, ico_rc from ") + o() + QStringLiteral(" where cislo=5"));
+    ASSERT_EQ(count(QStringLiteral("rozne") + year(), QStringLiteral("cislo=") + sql::quote(cislo)), 1);
+    const auto okno = [&]() -> W_FAKTURY * {
+        W_ZAKL *w = open(QStringLiteral("rozne"));
+        if (!w || !naCislo(*w, QStringLiteral("N-1")))
+            return nullptr;
+        click(*find(*w, QStringLiteral("BTNPARUJ")));
+        const auto all = G_SHELL->findChildren<W_FAKTURY *>();
+        return all.isEmpty() ? nullptr : all.last();
+    };
+
+    W_FAKTURY *f = okno();
+    ASSERT_NE(f, nullptr) << boxes();
+    ASSERT_TRUE(naFakturu(*f, QStringLiteral("X1")));
+    presenter_->clear();
+    click(*find(*f, QStringLiteral("BTNPARUJ")));
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+    EXPECT_EQ(objed("X1"), cislo);
+
+    f = okno();
+    ASSERT_NE(f, nullptr) << boxes();
+    gui::Control &list = (*f)[QStringLiteral("LSTUCTPOLOZKY")];
+    ASSERT_GE(list.rowCount(), 1);
+    for (int r = 0; r < list.rowCount(); ++r)
+        if (list.cellText(r, QStringLiteral("IDPOLRO")) == u"DI")
+            list.selectRow(r);
+    presenter_->clear();
+    click(*find(*f, QStringLiteral("BTNPARUJUCT")));
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+    EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI' and objed=") + sql::quote(cislo)), 1);
+    EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("objed='N-1'")), 0);
+}

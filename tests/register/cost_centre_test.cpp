@@ -119,7 +119,7 @@ TEST_F(CirculationTest, DeletedViewAndBackKeepsTheWorkflowButtonInItsPlace)
     EXPECT_FALSE(isShown(okno[QStringLiteral("BTNNESPARUHRADY")]));
     EXPECT_TRUE(isShown(okno[QStringLiteral("BTNOBEHDOKLADOV")]));
     EXPECT_TRUE(isShown(okno[QStringLiteral("BTNVSETKYUHRADY")]));
-    EXPECT_EQ(okno[QStringLiteral("BTNVSETKYUHRADY")].caption(), QStringLiteral("Tlač prednost&a"));
+    EXPECT_EQ(okno[QStringLiteral("BTNVSETKYUHRADY")].caption(), QStringLiteral("Tlač predno&sta"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "register_window_fixture.h"
 
+#include "alt_letters.h"
+
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
 #include "addressbook/C_R_ADRESAR.h"
@@ -223,21 +225,7 @@ QStringList altFaults(gui::Window *w)
                 items << std::pair{QStringLiteral("menu"), a->text()};
     if (w)
         altItems(w, items);
-    QStringList faults;
-    QHash<QString, QString> letters;
-    for (const auto &[where, caption] : items) {
-        const QString key = QKeySequence::mnemonic(caption).toString();
-        if (key.isEmpty()) {
-            faults << where + QStringLiteral(" \"") + caption + QStringLiteral("\" has no Alt letter");
-            continue;
-        }
-        if (letters.contains(key))
-            faults << key + QStringLiteral(" is both ") + letters.value(key) + QStringLiteral(" and ") + where + u' '
-                          + caption;
-        else
-            letters.insert(key, where + u' ' + caption);
-    }
-    return faults;
+    return altLetterFaults(items);
 }
 
 // A dialog or picker shown as the system shows it.

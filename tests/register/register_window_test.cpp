@@ -98,7 +98,7 @@ TEST_P(RegisterOpenTest, OpensFilledWithCaptionControlsAndSums)
         EXPECT_FALSE(f[QString::fromLatin1(n)].isVisible()) << n;
     EXPECT_EQ(f["BTNTLAC"].isVisible(), agenda == QLatin1String("objednavky") || agenda == QLatin1String("platobne"));
     if (agenda == QLatin1String("platobne")) {
-        EXPECT_EQ(f["BTNTLAC"].caption(), QStringLiteral("Tlač plat.po&uk."));
+        EXPECT_EQ(f["BTNTLAC"].caption(), QStringLiteral("Tla&č plat.pouk."));
     }
     EXPECT_FALSE(f["ESUMA"].isVisible());
     EXPECT_TRUE(f["STRED"].isVisible());
@@ -338,6 +338,17 @@ TEST_F(RegisterWindowTest, SortOrderStatusLineAndNavigation)
     EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 5/6  [z-a]"));
     EXPECT_EQ(w->ZOZNAM->TMST().toString(), value(QStringLiteral("select tmst from objednavky") + suffix()
                                                   + QStringLiteral(" where cislo=1")).toString());
+
+    // The arrow keys and a click move the highlighted row, and the caption tells that row.
+    gui::Browse *browse = w->ZOZNAM->browser();
+    browse->setFocus();
+    gui::testing::pressKey(browse, Qt::Key_Down);
+    ASSERT_EQ(browse->recNo(), 6);
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 6/6  [z-a]"));
+    gui::testing::clickAt(browse->viewport(), QPoint(browse->viewport()->width() / 2, browse->rowViewportPosition(1) + browse->rowHeight(1) / 2));
+    ASSERT_EQ(browse->recNo(), 2);
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 2/6  [z-a]"));
+    EXPECT_EQ(w->ZOZNAM->CISLO().toInt(), 3);
 
     // A user condition stands after the sort marker; a refresh on a key stands on it.
     G_REGISTER_FILTER = QStringLiteral("p_dan>200");

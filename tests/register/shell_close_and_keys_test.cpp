@@ -86,19 +86,10 @@ TEST_F(ShellCloseAndKeys, TheBudgetPageByKeyboardFromARegister) {
       << bar.join(u'|').toStdString();
   EXPECT_TRUE(bar.contains(QStringLiteral("&Finančná kontrola")))
       << bar.join(u'|').toStdString();
-  // Alt+O is the register's "K&orekcia": the shell's orders stand in the menu
-  // of the shell's commands whose letters the register takes, under their own
-  // letter there.
-  QMenu *hlavna = nullptr;
-  for (QAction *a : G_SHELL->menuBar()->actions())
-    if (QString(a->text()).remove(u'&') == u"Hlavná ponuka")
-      hlavna = a->menu();
-  ASSERT_NE(hlavna, nullptr) << bar.join(u'|').toStdString();
-  QStringList vnutri;
-  for (QAction *a : hlavna->actions())
-    vnutri << a->text();
-  EXPECT_TRUE(vnutri.contains(QStringLiteral("&Objednávky")))
-      << vnutri.join(u'|').toStdString();
+  // Alt+O stays the shell's orders, on the bar as in the shell: a clerk's
+  // habit lands in no command of the register.
+  EXPECT_TRUE(bar.contains(QStringLiteral("&Objednávky")))
+      << bar.join(u'|').toStdString();
 
   // Alt+F from the register's list opens the budget page, as from the shell.
   presenter_->clear();

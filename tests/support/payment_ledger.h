@@ -41,6 +41,7 @@
 //   earlier totals gave it; those of the centre take their shares, the others leave theirs
 //   untaken (and the next total finds them given).
 
+#include "platform/sql/collation.h"
 #include "platform/sql/sql.h"
 #include "support/payment_shares.h"
 
@@ -277,13 +278,19 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
         return nullptr;
     };
     const auto parovany = [&](const Rozpis &p) {
-        QStringList cisla;
+        QStringList cisla, texty;
         for (const Par &r : k.pary)
             if (kluc(r.hlavicka) == kluc(p.hlavicka) && r.porro == p.porro
                 && (orez(r.idpolro).isEmpty() || kluc(r.idpolro) == kluc(p.riadokDennika)) && !orez(r.cislo).isEmpty()
-                && !cisla.contains(kluc(r.cislo)))
+                && !cisla.contains(kluc(r.cislo))) {
                 cisla << kluc(r.cislo);
-        cisla.sort();
+                texty << orez(r.cislo);
+            }
+        // Sorted as the database sorts them (the office's collation), not by their keys.
+        std::stable_sort(texty.begin(), texty.end(), [](const QString &a, const QString &b) { return sql::collationCompare(a, b) < 0; });
+        cisla.clear();
+        for (const QString &t : std::as_const(texty))
+            cisla << kluc(t);
         return cisla;
     };
     bool rok1105 = false;

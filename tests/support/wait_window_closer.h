@@ -1,7 +1,7 @@
 #pragma once
 
 // Closes the wait window ("CAKANIENAZAPIS") as the window manager's close (Alt+F4) does (or
-// by its button "Zastaviť"), as soon as it shows while this lives, and keeps what it saw: its
+// by its button "Zastaviť", or by the letters its buttons underline, pressed with Alt), as soon as it shows while this lives, and keeps what it saw: its
 // caption and line, the window it stood over, whether closing it hid it at once and how many
 // times it showed. The close is a call
 // posted when the window shows: a wait runs no timer of the program, only what is posted to
@@ -11,7 +11,9 @@
 #include "platform/gui/window.h"
 #include "support/tsql_process.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
@@ -24,7 +26,7 @@
 
 struct WaitWindowCloser : QObject
 {
-    enum Ako { Zatvorit, Tlacidlom, Nechat };
+    enum Ako { Zatvorit, Tlacidlom, Pismenom, Nechat };
     QString nadpis;
     QString riadok;
     QWidget *nad = nullptr;
@@ -32,8 +34,12 @@ struct WaitWindowCloser : QObject
     int ukazane = 0;
     bool zatvarat = true;
     bool tlacidlom = false;
+    bool pismenom = false;
+    // The letters pressed (Pismenom), as the keys are named ("Alt+Z").
+    QStringList pismena;
 
-    explicit WaitWindowCloser(Ako ako = Zatvorit) : zatvarat(ako != Nechat), tlacidlom(ako == Tlacidlom)
+    explicit WaitWindowCloser(Ako ako = Zatvorit)
+        : zatvarat(ako != Nechat), tlacidlom(ako == Tlacidlom), pismenom(ako == Pismenom)
     {
         qApp->installEventFilter(this);
     }
@@ -64,11 +70,26 @@ struct WaitWindowCloser : QObject
                 if (!p || !p->isVisible() || !zatvarat)
                     return;
                 riadok = (*p)[QStringLiteral("RIADOK1")].caption();
-                if (tlacidlom)
+                if (tlacidlom) {
                     gui::testing::click((*p)[QStringLiteral("ZASTAVIT")]);
-                else
+                } else if (pismenom) {
+                    // Each underlined letter of the window's buttons, as the clerk presses it in
+                    // the window (which has the keys); nothing of the program's timers runs
+                    // meanwhile.
+                    gui::testing::activate(p);
+                    for (gui::Control *c : p->allControls()) {
+                        auto *b = qobject_cast<QAbstractButton *>(c->widget());
+                        const QKeySequence k = b ? QKeySequence::mnemonic(b->text()) : QKeySequence();
+                        if (k.isEmpty() || !p->isVisible())
+                            continue;
+                        pismena << k.toString();
+                        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : p.data();
+                        gui::testing::pressKey(target, k[0].key(), k[0].keyboardModifiers());
+                    }
+                } else {
                     p->close();
-                skryteHned = !p->isVisible();
+                }
+                skryteHned = !p || !p->isVisible();
             },
             Qt::QueuedConnection);
         return false;

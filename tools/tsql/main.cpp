@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QTextStream>
 
@@ -38,7 +39,16 @@
 
 namespace {
 
-// A value as the server shows it: a date alone, a datetime with its time.
+// Whether a column's declared type is one of the server's exact types with decimals.
+bool hasScale(const sql::FieldInfo &field)
+{
+    const QString base = field.declaredType.trimmed().section(u'(', 0, 0).section(u' ', 0, 0).toLower();
+    return base == u"numeric" || base == u"decimal" || base == u"dec" || base == u"money" || base == u"smallmoney";
+}
+
+// A value as the server shows it: a date alone, a datetime with its time; a number of a decimal
+// or money column with the column's scale (1234.50, 4.5000), any other number that is no whole
+// one in as many digits as tell it exactly (at most 17 significant ones).
 QString show(const sql::Select &select, int position)
 {
     const QVariant v = select.value(position);
@@ -50,12 +60,17 @@ QString show(const sql::Select &select, int position)
         return select.dateTime(position).toString(date ? QStringLiteral("yyyy-MM-dd")
                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     }
-    if (v.typeId() == QMetaType::Double) {
-        QString s = QString::number(v.toDouble(), 'f', 6);
-        while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
-            s.chop(1);
+    const bool number =
+        v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+    if (number && hasScale(select.fieldInfo(position))) {
+        const int scale = select.fieldInfo(position).decimals;
+        QString s = QString::number(v.toDouble(), 'f', scale);
+        if (s.startsWith(u'-') && s.count(u'0') + s.count(u'.') == s.size() - 1)
+            s.remove(0, 1);
         return s;
     }
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     return v.toString();

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QShortcutEvent>
 
 namespace gui {
 
@@ -15,10 +16,27 @@ QWidget *ButtonControl::createWidget(const ControlSpec &, QWidget *parent)
 
 void ButtonControl::connectEvents()
 {
+    button_->installEventFilter(this);
     connect(button_.data(), &QAbstractButton::clicked, this, [this] {
         if (!settingFromCode_)
             window_->controlClicked(this);
     });
+}
+
+// The underlined letter clicks the button at once, as a click of the mouse does. Left to
+// itself the button would click a moment later, on a timer, and a wait for another
+// workstation runs no timer: its "Zastaviť" would never come while the wait lasts. A letter
+// that two buttons share only moves the focus, as before.
+bool ButtonControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == button_ && event->type() == QEvent::Shortcut) {
+        auto *se = static_cast<QShortcutEvent *>(event);
+        if (!se->isAmbiguous() && button_->isEnabled()) {
+            button_->click();
+            return true;
+        }
+    }
+    return Control::eventFilter(watched, event);
 }
 
 bool ButtonControl::isChecked() const { return button_ && button_->isChecked(); }

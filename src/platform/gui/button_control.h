@@ -7,7 +7,8 @@ class QAbstractButton;
 namespace gui {
 
 // What push buttons, check boxes and radio buttons share: a click that reaches the window's
-// handler, and a checked state the program may set.
+// handler, its underlined letter (Alt) that clicks it at once, and a checked state the program
+// may set.
 class ButtonControl : public Control
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ protected:
     virtual QAbstractButton *createButton(QWidget *parent) = 0;
     QWidget *createWidget(const ControlSpec &spec, QWidget *parent) final;
     void connectEvents() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPointer<QAbstractButton> button_;
 };

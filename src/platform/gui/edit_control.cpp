@@ -1,8 +1,12 @@
 #include "edit_control.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QValidator>
 
 namespace gui {
@@ -38,11 +42,13 @@ private:
     bool digitsOnly_;
 };
 
-// The places of an input mask: which of them the user types into, and the character that
-// stands for an empty place.
+// The places of an input mask: which of them the user types into, what each takes (the
+// mask character of a typed place, the literal itself of the others), and the character
+// that stands for an empty place.
 struct MaskPlaces
 {
     QList<bool> editable;
+    QString chars;
     QChar blank = u' ';
 };
 
@@ -59,9 +65,10 @@ MaskPlaces maskPlaces(const QString &inputMask)
         const QChar c = mask.at(i);
         if (c == u'\\' && i + 1 < mask.size()) {
             m.editable << false;
-            ++i;
+            m.chars += mask.at(++i);
         } else if (!noPlace.contains(c)) {
             m.editable << typed.contains(c);
+            m.chars += c;
         }
     }
     return m;
@@ -88,6 +95,54 @@ int firstTypedPlace(const QString &inputMask)
     return i < 0 ? 0 : i;
 }
 
+// Whether a typed place of an input mask takes the character; the blank stands for a place
+// left empty, which a place that need not be filled takes (every place of the program's
+// pictures).
+bool placeTakes(QChar mask, QChar c, QChar blank)
+{
+    if (c == blank)
+        return mask.isLower() || mask == u'0' || mask == u'#';
+    switch (mask.unicode()) {
+    case 'A':
+    case 'a': return c.isLetter();
+    case 'N':
+    case 'n': return c.isLetterOrNumber();
+    case 'X':
+    case 'x': return c.isPrint();
+    case '9':
+    case '0': return c.isDigit();
+    case 'D': return c.isDigit() && c != u'0';
+    case 'd': return c.isDigit();
+    case '#': return c.isDigit() || c == u'+' || c == u'-';
+    case 'H':
+    case 'h': return c.isDigit() || QStringLiteral("abcdefABCDEF").contains(c);
+    case 'B':
+    case 'b': return c == u'0' || c == u'1';
+    default: return false;
+    }
+}
+
+// The picture as the clerk reads it in a message: 9 a digit, A a letter, N a letter or digit,
+// X any character, the literals as they stand ("999 99", "99.99.9999").
+QString pictureShape(const MaskPlaces &m)
+{
+    QString shape;
+    for (int i = 0; i < m.chars.size(); ++i) {
+        if (!m.editable[i]) {
+            shape += m.chars[i];
+            continue;
+        }
+        switch (m.chars[i].toLower().unicode()) {
+        case 'a': shape += u'A'; break;
+        case 'n': shape += u'N'; break;
+        case 'x': shape += u'X'; break;
+        case '#': shape += u'#'; break;
+        default: shape += u'9';
+        }
+    }
+    return shape;
+}
+
 // A single-line edit as the clerk's desktop has it. Reached with the keyboard, by its window
 // opening, or put there by the program (back into a field a question asked about), its whole
 // text is selected, so typing replaces it, in a field with a picture as in any other. A field
@@ -95,12 +150,37 @@ int firstTypedPlace(const QString &inputMask)
 // window of the desktop) gets them back as it left them, so that typing goes on where it
 // stopped. A click places the cursor where it lands; in an empty field with a picture it
 // starts the typing at its first place, wherever the click landed among the blanks.
+//
+// What is typed into a picture is kept as typed: a literal of the picture typed where the
+// picture has it, or right after the cursor passed it by itself, is that literal (a postal
+// code typed "949 01" into "XXX XX" stays "949 01", its blank never filling the next place),
+// and a character that fits no place at the cursor, or comes when the picture is full, is
+// refused with a note under the field, never put into a later place. A key the field's
+// length or its digits refuse gets the same note.
 class FieldEdit : public QLineEdit
 {
 public:
-    using QLineEdit::QLineEdit;
+    explicit FieldEdit(QWidget *parent) : QLineEdit(parent)
+    {
+        connect(this, &QLineEdit::inputRejected, this, [this] {
+            if (inputMask().isEmpty())
+                refuse(maxLength() > 0 && text().size() >= maxLength()
+                           ? QStringLiteral("Pole berie najviac %1 znakov.").arg(maxLength())
+                           : QStringLiteral("Pole berie len číslice."));
+        });
+        connect(this, &QLineEdit::textEdited, this, [this] { hideNote(); });
+    }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!inputMask().isEmpty() && !isReadOnly() && typesACharacter(*event)
+            && !pictureTakes(event->text().at(0))) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
     void focusInEvent(QFocusEvent *event) override
     {
         QLineEdit::focusInEvent(event);
@@ -110,6 +190,11 @@ protected:
             selectAll();
         hadFocus_ = true;
     }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        hideNote();
+        QLineEdit::focusOutEvent(event);
+    }
     void mousePressEvent(QMouseEvent *event) override
     {
         QLineEdit::mousePressEvent(event);
@@ -118,7 +203,73 @@ protected:
     }
 
 private:
+    static bool typesACharacter(const QKeyEvent &event)
+    {
+        if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        return event.text().size() == 1 && event.text().at(0).isPrint();
+    }
+
+    // Whether the edit's own typing may take the character: it goes into the place at the
+    // cursor (past the literals there), or it is a literal the edit moves to. Otherwise the
+    // character is taken as the literal just passed, or refused; false then.
+    bool pictureTakes(QChar c)
+    {
+        const MaskPlaces m = maskPlaces(inputMask());
+        const int places = int(m.chars.size());
+        const int at = hasSelectedText() ? selectionStart() : cursorPosition();
+        if (at < places && !m.editable[at] && m.chars[at] == c)
+            return true; // the literal where the picture has it
+        if (!hasSelectedText() && at > 0 && at <= places && !m.editable[at - 1] && m.chars[at - 1] == c)
+            return false; // the literal the cursor has just passed: nothing more to do
+        int place = at;
+        while (place < places && !m.editable[place])
+            ++place;
+        if (place < places && placeTakes(m.chars[place], c, m.blank))
+            return true;
+        // A literal further on: the edit moves there, leaving the places between empty
+        // ("1.12.2026" into a date), nothing put into another place.
+        for (int i = at; i < places; ++i)
+            if (!m.editable[i] && m.chars[i] == c)
+                return true;
+        refuse(place >= places
+                   ? QStringLiteral("Pole je plné: znak „%1“ sa doň už nezmestí.").arg(c)
+                   : QStringLiteral("Znak „%1“ nezodpovedá predlohe „%2“.").arg(c).arg(pictureShape(m)));
+        return false;
+    }
+
+    // A refused key: a note under the field says why, until the next key the field takes,
+    // the field is left or a few seconds pass; nothing typed is changed.
+    void refuse(const QString &why)
+    {
+        QApplication::beep();
+        if (!note_) {
+            note_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+            note_->setObjectName(QStringLiteral("refusedKey"));
+            note_->setForegroundRole(QPalette::ToolTipText);
+            note_->setBackgroundRole(QPalette::ToolTipBase);
+            note_->setAutoFillBackground(true);
+            note_->setMargin(3);
+            noteTimer_ = new QTimer(this);
+            noteTimer_->setSingleShot(true);
+            noteTimer_->setInterval(4000);
+            connect(noteTimer_, &QTimer::timeout, this, [this] { hideNote(); });
+        }
+        note_->setText(why);
+        note_->adjustSize();
+        note_->move(mapToGlobal(QPoint(0, height())));
+        note_->show();
+        noteTimer_->start();
+    }
+    void hideNote()
+    {
+        if (note_)
+            note_->hide();
+    }
+
     bool hadFocus_ = false;
+    QLabel *note_ = nullptr;
+    QTimer *noteTimer_ = nullptr;
 };
 
 } // namespace

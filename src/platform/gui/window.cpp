@@ -23,6 +23,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QTabWidget>
@@ -79,11 +82,13 @@ public:
     }
 
 private:
-    // A control or placed window that follows the window's right or bottom edge, a list view,
-    // or a form with a least size of its own uses the room the clerk gives the window.
+    // A control or placed window that follows the window's right or bottom edge, a list view
+    // of the window's own, or a form with a least size of its own or laid out to fill the
+    // window uses the room the clerk gives the window. A list in a placed window that keeps
+    // its place does not: that window keeps its size.
     bool followsItsEdges() const
     {
-        if (!window_->form()->minimumSize().isNull())
+        if (!window_->form()->minimumSize().isNull() || window_->form()->layout())
             return true;
         constexpr Options edges = AnchorBottom | AnchorRight | StretchWidth | StretchHeight;
         for (Control *c : window_->allControls())
@@ -92,7 +97,14 @@ private:
         for (Window *w : window_->form()->findChildren<Window *>(Qt::FindDirectChildrenOnly))
             if (w->placement() == Placement::Placeholder && (w->anchor() & edges))
                 return true;
-        return window_->findChild<Browse *>() != nullptr;
+        for (Browse *b : window_->findChildren<Browse *>()) {
+            QWidget *owner = b->parentWidget();
+            while (owner && !qobject_cast<Window *>(owner))
+                owner = owner->parentWidget();
+            if (owner == window_)
+                return true;
+        }
+        return false;
     }
 
     Window *window_;
@@ -387,6 +399,7 @@ void Window::applyAnchors()
 
 void Window::showWindow()
 {
+    keepOnScreen();
     if (mdiFrame_) {
         mdiFrame_->show();
         mdiFrame_->raise();
@@ -398,6 +411,21 @@ void Window::showWindow()
             raise();
     }
     takeKeyboard();
+}
+
+// A child window that stands partly outside the shell's area is moved in, its right side and
+// close box first; one wider than the area stands at its left edge.
+void Window::keepOnScreen()
+{
+    QMdiArea *area = mdiFrame_ ? mdiFrame_->mdiArea() : nullptr;
+    const QRect room = area ? area->viewport()->rect() : QRect();
+    if (room.isEmpty() || mdiFrame_->isMaximized())
+        return;
+    QRect r = mdiFrame_->geometry();
+    r.moveLeft(qMax(room.left(), qMin(r.left(), room.right() - r.width() + 1)));
+    r.moveTop(qMax(room.top(), qMin(r.top(), room.bottom() - r.height() + 1)));
+    if (r != mdiFrame_->geometry())
+        mdiFrame_->move(r.topLeft());
 }
 
 void Window::showMaximizedWindow()
@@ -459,8 +487,27 @@ void returnKeyboard(QWidget *preferred, QWidget *owner)
     QWidget *active = QApplication::activeWindow();
     if (active && active != home && active->isVisible())
         return; // the user or the work has moved on to another shown window
-    if (active != home)
+    if (active != home) {
         home->activateWindow();
+        // A window hidden while it was the active one leaves the program with no active
+        // window, whatever the window system says. When the window system's focus is back in
+        // the window already, no activation follows, and the keys would go nowhere until a
+        // click: the program takes the window as the active one itself.
+        const auto takeOver = [](QWidget *w) {
+            if (QWindow *handle = w->windowHandle(); handle && QGuiApplication::focusWindow() == handle)
+                QApplication::setActiveWindow(w);
+        };
+        takeOver(home);
+        // The window manager answers later, and may have given the focus to none of the
+        // program's windows meanwhile (the window that went had it): asked once more then.
+        QTimer::singleShot(250, home, [home = QPointer<QWidget>(home), takeOver] {
+            QWidget *now = QApplication::activeWindow();
+            if (!home || !home->isVisible() || (now && now->isVisible()) || QApplication::activeModalWidget())
+                return;
+            home->activateWindow();
+            takeOver(home);
+        });
+    }
     // The control that had the keys gets them again; in the shell, the active child window's.
     if (auto *shell = qobject_cast<ShellWindow *>(home)) {
         if (QMdiSubWindow *child = shell->mdiArea()->activeSubWindow())

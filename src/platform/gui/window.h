@@ -99,9 +99,9 @@ public:
     Options anchor() const { return anchor_; }
     void setBackground(const Color &color);
 
-    // Showing and closing. An MDI child appears in the shell; a top-level window is shown
-    // modeless. Either takes the keyboard at once: it becomes the active window and its
-    // focus control (the first one that takes focus, unless the window chose one) gets the
+    // Showing and closing. An MDI child appears in the shell, inside its area (keepOnScreen);
+    // a top-level window is shown modeless. Either takes the keyboard at once: it becomes the
+    // active window and its focus control (the first one that takes focus, unless the window chose one) gets the
     // keys. close() ends it (for a dialog see DialogWindow::endDialog).
     virtual void showWindow();
     // Shows a top-level window (a notice or wait window) active and with the focus; when it
@@ -111,6 +111,8 @@ public:
     // Makes the window active and gives the keys to its focus control (see showWindow);
     // the presenters call it for a modal dialog they show.
     void takeKeyboard();
+    // Moves a child window into the shell's area (see showWindow).
+    void keepOnScreen();
     void showMaximizedWindow();
     void closeWindow();
     // Whether the window may close, asked as its close asks (queryClose): true, and its

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 namespace net::detail {
 
@@ -37,7 +38,8 @@ void Channel::beginCommand()
 
 qint64 Channel::remainingMs() const
 {
-    const qint64 allowed = qint64(std::max(1, endpoint_.timeoutMs)) + (moved_ + socket_.bytesAvailable()) * 1000 / bytesPerSecond;
+    const qint64 allowed = qint64(std::max(1, endpoint_.timeoutMs))
+                           + (moved_ + (buffer_.size() - readAt_) + socket_.bytesAvailable()) * 1000 / bytesPerSecond;
     return allowed - (clock_.isValid() ? clock_.elapsed() : 0);
 }
 
@@ -84,9 +86,17 @@ Error Channel::waitForConnection(bool encrypted, quint16 port)
     return {};
 }
 
+void Channel::clearBuffer()
+{
+    buffer_.clear();
+    readAt_ = 0;
+    scannedTo_ = 0;
+}
+
 Error Channel::open(const Endpoint &endpoint, quint16 defaultPlainPort, quint16 defaultTlsPort)
 {
     close();
+    clearBuffer();
     endpoint_ = endpoint;
     beginCommand();
     if (endpoint.host.trimmed().isEmpty())
@@ -122,6 +132,8 @@ Error Channel::startTls()
 {
     if (!QSslSocket::supportsSsl())
         return fail(ErrorKind::Tls, QStringLiteral("TLS is not available on this computer."));
+    // Whatever came in clear after the server's consent is not read as if it came encrypted.
+    clearBuffer();
     socket_.startClientEncryption();
     const QString host = endpoint_.host;
     const Error error = waitForConnection(true, socket_.peerPort());
@@ -146,11 +158,42 @@ void Channel::close()
     }
 }
 
+qsizetype Channel::bufferedLineEnd()
+{
+    const qsizetype from = std::max(readAt_, scannedTo_);
+    const char *start = buffer_.constData() + from;
+    const void *found = memchr(start, '\n', size_t(buffer_.size() - from));
+    if (found)
+        return static_cast<const char *>(found) - buffer_.constData();
+    scannedTo_ = buffer_.size();
+    return -1;
+}
+
+void Channel::takeIn()
+{
+    // What is left of the buffer is part of one line: it moves to the front before more comes.
+    if (readAt_ > 0) {
+        buffer_.remove(0, readAt_);
+        scannedTo_ -= readAt_;
+        readAt_ = 0;
+    }
+    const qint64 room = maxLineBytes + 1 - buffer_.size();
+    if (room > 0 && socket_.bytesAvailable() > 0)
+        buffer_ += socket_.read(std::min<qint64>(room, socket_.bytesAvailable()));
+}
+
 Result<QByteArray> Channel::readLine()
 {
     Result<QByteArray> result;
-    while (!socket_.canReadLine()) {
-        if (socket_.bytesAvailable() >= maxLineBytes) {
+    if (!asked_.isValid())
+        asked_.start();
+    qsizetype lineEnd = bufferedLineEnd();
+    while (lineEnd < 0) {
+        takeIn();
+        lineEnd = bufferedLineEnd();
+        if (lineEnd >= 0)
+            break;
+        if (buffer_.size() > maxLineBytes) {
             result.error = fail(ErrorKind::TooLarge, QStringLiteral("The server %1 sent a line longer than %2 KB.")
                                                          .arg(endpoint_.host)
                                                          .arg(maxLineBytes / 1024));
@@ -160,15 +203,15 @@ Result<QByteArray> Channel::readLine()
             result.error = fail(ErrorKind::Connection, QStringLiteral("The server closed the connection."));
             return result;
         }
-        if (waitingCode_ != 0 && !report(waitingCode_, QString())) {
-            result.error = fail(ErrorKind::Cancelled, QStringLiteral("The transfer was cancelled."));
+        if (Error error = askToGoOn()) {
+            result.error = error;
             return result;
         }
         // The status handler may run the event loop (to keep a window alive), which
         // reads what has arrived into the socket's buffer; waiting now would wait for
         // further data that the server never sends, so look at the buffer again first.
-        if (socket_.canReadLine())
-            break;
+        if (socket_.bytesAvailable() > 0)
+            continue;
         // The command's whole time, however slowly the server sends.
         if (remainingMs() <= 0) {
             result.error = fail(ErrorKind::Timeout, QStringLiteral("The server %1 did not answer in time.").arg(endpoint_.host));
@@ -176,12 +219,33 @@ Result<QByteArray> Channel::readLine()
         }
         socket_.waitForReadyRead(nextWaitMs());
     }
-    QByteArray line = socket_.readLine(maxLineBytes + 1);
-    moved_ += line.size();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    result.value = line;
+    // However fast the lines come, the handler is asked as often as between waits.
+    if (asked_.elapsed() >= sliceMs) {
+        asked_.start();
+        if (waitingCode_ != 0 && !report(waitingCode_, QString())) {
+            result.error = fail(ErrorKind::Cancelled, QStringLiteral("The transfer was cancelled."));
+            return result;
+        }
+    }
+    // A line costs its own bytes.
+    qsizetype contentEnd = lineEnd;
+    while (contentEnd > readAt_ && buffer_.at(contentEnd - 1) == '\r')
+        --contentEnd;
+    result.value = buffer_.mid(readAt_, contentEnd - readAt_);
+    moved_ += lineEnd + 1 - readAt_;
+    readAt_ = lineEnd + 1;
+    scannedTo_ = readAt_;
     return result;
+}
+
+Error Channel::askToGoOn()
+{
+    asked_.start();
+    if (waitingCode_ != 0 && !report(waitingCode_, QString()))
+        return fail(ErrorKind::Cancelled, QStringLiteral("The transfer was cancelled."));
+    if (remainingMs() <= 0)
+        return fail(ErrorKind::Timeout, QStringLiteral("The server %1 did not answer in time.").arg(endpoint_.host));
+    return {};
 }
 
 Error Channel::write(const QByteArray &bytes)

@@ -45,7 +45,8 @@ public:
 
     // One line without its CR LF; an error on the command's time-out, a dropped connection,
     // a line longer than maxLineBytes or a cancel. Every wait is short and asks the status
-    // handler whether to go on, so that a cancel is seen at any moment.
+    // handler whether to go on, and so does a line that comes when the handler was last asked
+    // a wait's time ago, so that a cancel is seen at any moment, however fast lines come.
     Result<QByteArray> readLine();
     // Writes bytes as they are; waits until they are sent.
     Error write(const QByteArray &bytes);
@@ -65,7 +66,25 @@ private:
     // is asked between short waits.
     Error waitForConnection(bool encrypted, quint16 port);
 
+    // Where the buffered bytes hold a line end (from the last place looked at on); -1 when
+    // they hold none.
+    qsizetype bufferedLineEnd();
+    // Moves what is left of the buffer (part of a line) to its front and adds what the socket
+    // has, up to one line's bound.
+    void takeIn();
+    // While waiting: asks the status handler whether to go on and looks at the command's
+    // time; an error when either says to stop.
+    Error askToGoOn();
+    // Forgets what was received and not read.
+    void clearBuffer();
+
     QSslSocket socket_;
+    // Received bytes, read line by line: a line is cut out of it, never given a buffer of the
+    // bound's size of its own. Bytes before readAt_ are read; scannedTo_ holds no line end.
+    QByteArray buffer_;
+    qsizetype readAt_ = 0;
+    qsizetype scannedTo_ = 0;
+    QElapsedTimer asked_; // since the status handler was last asked
     Endpoint endpoint_;
     StatusHandler status_;
     int waitingCode_ = 0;

@@ -14,6 +14,11 @@
 #include <QStringDecoder>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
 namespace net {
 
 QByteArray encodeDisplayName(const QString &name);
@@ -147,43 +152,184 @@ QByteArray parameter(const QByteArray &name, const QString &value)
 
 // ----- parsing -----
 
+// The fields of a header block that the mail's reading uses, each the first of its name with
+// its folded lines joined by a blank; every other field is passed over. One pass over the
+// block; a field on one line is a slice of the block (which outlives the fields), a folded one
+// is joined once, so a header costs its size whatever its number of fields.
 struct Headers {
-    QList<QPair<QByteArray, QByteArray>> fields; // lower-case name, unfolded raw value
+    static constexpr const char *names[] = {"from",    "to",       "cc",       "bcc",        "reply-to",
+                                            "subject", "date",     "message-id", "x-mailer", "x-priority",
+                                            "content-type", "content-disposition", "content-transfer-encoding"};
+    static constexpr int count = int(std::size(names));
+    QByteArray values[count];
+    bool seen[count] = {};
+    bool joined[count] = {}; // a folded value, joined in a buffer of its own
+    qint64 made = 0;         // bytes of the joined values
 
     QByteArray value(const QByteArray &name) const
     {
-        for (const auto &field : fields) {
-            if (field.first == name)
-                return field.second;
-        }
+        for (int i = 0; i < count; ++i)
+            if (name == names[i])
+                return values[i];
         return {};
+    }
+
+    // Lets go of every value but those named.
+    void keepOnly(std::initializer_list<const char *> kept)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (std::any_of(kept.begin(), kept.end(), [&](const char *name) { return qstrcmp(name, names[i]) == 0; }))
+                continue;
+            if (joined[i])
+                made -= values[i].capacity();
+            values[i] = QByteArray();
+            joined[i] = false;
+        }
     }
 };
 
-Headers parseHeaders(const QByteArray &block)
+bool isFieldBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The slice of `text` from `from` to `to` without the blanks at either end.
+QByteArray trimmedSlice(const QByteArray &text, qsizetype from, qsizetype to)
+{
+    while (from < to && isFieldBlank(text.at(from)))
+        ++from;
+    while (to > from && isFieldBlank(text.at(to - 1)))
+        --to;
+    return to > from ? QByteArray::fromRawData(text.constData() + from, to - from) : QByteArray();
+}
+
+// `goOn`, when given, is asked every few thousand lines: false ends the reading there.
+Headers parseHeaders(const QByteArray &block, const std::function<bool()> &goOn = {})
 {
     Headers headers;
-    QByteArray current;
+    int field = -1;        // the field being read, when it is one of those used
+    QByteArray joined;     // its value so far, once a folded line was added
+    qsizetype valueStart = 0, valueEnd = 0; // its first line's value
+    bool folded = false;
     auto flush = [&] {
-        const qsizetype colon = current.indexOf(':');
-        if (colon > 0)
-            headers.fields.append({current.left(colon).trimmed().toLower(), current.mid(colon + 1).trimmed()});
-        current.clear();
+        if (field >= 0) {
+            if (folded) {
+                headers.values[field] = std::move(joined).trimmed();
+                headers.made += headers.values[field].capacity();
+                headers.joined[field] = true;
+            } else {
+                headers.values[field] = trimmedSlice(block, valueStart, valueEnd);
+            }
+            headers.seen[field] = true;
+        }
+        field = -1;
+        folded = false;
+        joined = QByteArray();
     };
-    for (QByteArray line : block.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty())
+    bool inField = false; // a line of a field (used or not) came before
+    const char *data = block.constData();
+    qsizetype lines = 0;
+    for (qsizetype at = 0; at < block.size();) {
+        if (goOn && ++lines % 4096 == 0 && !goOn())
+            break;
+        const char *newline = static_cast<const char *>(memchr(data + at, '\n', size_t(block.size() - at)));
+        const qsizetype next = newline ? newline - data + 1 : block.size();
+        qsizetype end = newline ? next - 1 : block.size();
+        if (end > at && data[end - 1] == '\r')
+            --end;
+        const qsizetype start = at;
+        at = next;
+        if (end == start)
             continue;
-        if ((line.at(0) == ' ' || line.at(0) == '\t') && !current.isEmpty()) {
-            current += ' ' + line.trimmed();
+        if ((data[start] == ' ' || data[start] == '\t') && inField) {
+            if (field >= 0) {
+                if (!folded) {
+                    joined = trimmedSlice(block, valueStart, valueEnd);
+                    joined.detach();
+                    folded = true;
+                }
+                joined += ' ';
+                joined += trimmedSlice(block, start, end);
+            }
             continue;
         }
         flush();
-        current = line;
+        inField = true;
+        const char *colon = static_cast<const char *>(memchr(data + start, ':', size_t(end - start)));
+        if (!colon || colon == data + start)
+            continue;
+        const QByteArray name = trimmedSlice(block, start, colon - data);
+        for (int i = 0; i < Headers::count; ++i) {
+            if (!headers.seen[i] && qsizetype(qstrlen(Headers::names[i])) == name.size()
+                && qstrnicmp(name.constData(), name.size(), Headers::names[i], name.size()) == 0) {
+                field = i;
+                valueStart = colon - data + 1;
+                valueEnd = end;
+                break;
+            }
+        }
     }
     flush();
     return headers;
+}
+
+QString unescapedQuotes(QString text)
+{
+    return text.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+}
+
+QByteArray unescapedQuotes(QByteArray text)
+{
+    return text.replace("\\\"", "\"");
+}
+
+// The mailboxes of an address header: split at commas and semicolons outside quotes and angle
+// brackets, blanks trimmed, each "\"Name\" <a@b>" as "Name <a@b>". After `most` mailboxes the
+// split ends: where the rest begins is `*rest` (-1 when there is none).
+template <typename Text> QList<Text> splitMailboxes(const Text &value, qsizetype most, qsizetype *rest)
+{
+    QList<Text> result;
+    *rest = -1;
+    auto add = [&](qsizetype from, qsizetype to) {
+        Text entry = value.mid(from, to - from).trimmed();
+        if (entry.isEmpty())
+            return;
+        // "\"Name\" <a@b>" → "Name <a@b>"
+        const qsizetype open = entry.lastIndexOf('<');
+        if (open > 0) {
+            Text name = entry.left(open).trimmed();
+            if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+                name = unescapedQuotes(name.mid(1, name.size() - 2));
+            entry = name.isEmpty() ? entry.mid(open) : name + ' ' + entry.mid(open);
+        }
+        result << std::move(entry);
+    };
+    bool quoted = false;
+    int angle = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const auto c = value.at(i);
+        if (c == '\\' && quoted && i + 1 < value.size()) {
+            ++i;
+            continue;
+        }
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '<' && !quoted)
+            ++angle;
+        else if (c == '>' && !quoted && angle > 0)
+            --angle;
+        if ((c == ',' || c == ';') && !quoted && angle == 0) {
+            add(start, i);
+            start = i + 1;
+            if (result.size() >= most) {
+                *rest = start;
+                return result;
+            }
+        }
+    }
+    add(start, value.size());
+    return result;
 }
 
 struct ContentType {
@@ -191,55 +337,32 @@ struct ContentType {
     QHash<QByteArray, QString> parameters;
 };
 
-// "type/subtype; a=b; c*=utf-8''x; d*0=...; d*1=..." → type and decoded
-// parameters.
+// "type/subtype; a=b; c*=utf-8''x; d*0=...; d*1=..." → type and the decoded parameters the
+// mail's reading uses (boundary, charset, name, filename). One pass over the value; nothing is
+// made for a parameter that is not used, so a value of countless parameters costs its size.
 ContentType parseStructured(const QByteArray &value, bool hasType)
 {
+    static constexpr const char *used[] = {"boundary", "charset", "name", "filename"};
+    struct Piece {
+        int index;
+        QByteArray raw; // a slice of the value
+        bool encoded;
+    };
+    QList<Piece> pieces[std::size(used)];
     ContentType result;
-    QList<QByteArray> items;
-    QByteArray current;
-    bool quoted = false;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char c = value.at(i);
-        if (c == '"')
-            quoted = !quoted;
-        if (c == '\\' && quoted && i + 1 < value.size()) {
-            current += c;
-            current += value.at(++i);
-            continue;
+    bool first = true;
+    auto item = [&](qsizetype from, qsizetype to) {
+        const QByteArray text = trimmedSlice(value, from, to);
+        if (std::exchange(first, false)) {
+            const QByteArray type = text.toLower();
+            if (!hasType || !type.isEmpty())
+                result.type = type; // with no type, the disposition
+            return;
         }
-        if (c == ';' && !quoted) {
-            items.append(current.trimmed());
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    items.append(current.trimmed());
-    if (hasType && !items.isEmpty()) {
-        const QByteArray type = items.takeFirst().toLower();
-        if (!type.isEmpty())
-            result.type = type;
-    } else if (!items.isEmpty()) {
-        result.type = items.takeFirst().toLower(); // the disposition
-    }
-    QMap<QByteArray, QMap<int, QPair<QByteArray, bool>>> continued; // name → index → (value, encoded)
-    for (const QByteArray &item : items) {
-        const qsizetype eq = item.indexOf('=');
+        const qsizetype eq = text.indexOf('=');
         if (eq <= 0)
-            continue;
-        QByteArray name = item.left(eq).trimmed().toLower();
-        QByteArray raw = item.mid(eq + 1).trimmed();
-        if (raw.size() >= 2 && raw.startsWith('"') && raw.endsWith('"')) {
-            raw = raw.mid(1, raw.size() - 2);
-            QByteArray unescaped;
-            for (qsizetype i = 0; i < raw.size(); ++i) {
-                if (raw.at(i) == '\\' && i + 1 < raw.size())
-                    ++i;
-                unescaped += raw.at(i);
-            }
-            raw = unescaped;
-        }
+            return;
+        QByteArray name = trimmedSlice(text, 0, eq);
         bool encoded = false;
         if (name.endsWith('*')) {
             encoded = true;
@@ -251,21 +374,59 @@ ContentType parseStructured(const QByteArray &value, bool hasType)
             bool ok = false;
             index = name.mid(star + 1).toInt(&ok);
             if (!ok)
-                continue;
-            name = name.left(star);
+                return;
+            name.truncate(star);
         }
-        continued[name][index] = {raw, encoded};
+        for (size_t k = 0; k < std::size(used); ++k) {
+            if (qsizetype(qstrlen(used[k])) == name.size() && qstrnicmp(name.constData(), name.size(), used[k], name.size()) == 0) {
+                pieces[k].append({index, trimmedSlice(text, eq + 1, text.size()), encoded});
+                return;
+            }
+        }
+    };
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value.at(i);
+        if (c == '"')
+            quoted = !quoted;
+        if (c == '\\' && quoted && i + 1 < value.size()) {
+            ++i;
+            continue;
+        }
+        if (c == ';' && !quoted) {
+            item(start, i);
+            start = i + 1;
+        }
     }
-    for (auto it = continued.cbegin(); it != continued.cend(); ++it) {
+    item(start, value.size());
+    for (size_t k = 0; k < std::size(used); ++k) {
+        QList<Piece> &list = pieces[k];
+        if (list.isEmpty())
+            continue;
+        // In the order of their numbers; of two of one number the later counts.
+        std::stable_sort(list.begin(), list.end(), [](const Piece &a, const Piece &b) { return a.index < b.index; });
         QByteArray charset;
         QByteArray bytes;
         bool anyEncoded = false;
-        bool first = true;
-        for (const auto &[raw, encoded] : it.value()) {
-            QByteArray piece = raw;
-            if (encoded) {
+        bool firstPiece = true;
+        for (qsizetype p = 0; p < list.size(); ++p) {
+            if (p + 1 < list.size() && list[p + 1].index == list[p].index)
+                continue;
+            QByteArray piece = list[p].raw;
+            if (piece.size() >= 2 && piece.startsWith('"') && piece.endsWith('"')) {
+                QByteArray unescaped;
+                unescaped.reserve(piece.size() - 2);
+                for (qsizetype i = 1; i + 1 < piece.size(); ++i) {
+                    if (piece.at(i) == '\\' && i + 2 < piece.size())
+                        ++i;
+                    unescaped += piece.at(i);
+                }
+                piece = unescaped;
+            }
+            if (list[p].encoded) {
                 anyEncoded = true;
-                if (first) {
+                if (firstPiece) {
                     const QList<QByteArray> parts = piece.split('\'');
                     if (parts.size() >= 3) {
                         charset = parts[0];
@@ -275,10 +436,10 @@ ContentType parseStructured(const QByteArray &value, bool hasType)
                 piece = QByteArray::fromPercentEncoding(piece);
             }
             bytes += piece;
-            first = false;
+            firstPiece = false;
         }
-        result.parameters.insert(it.key(), anyEncoded ? decodeCharset(bytes, QString::fromLatin1(charset))
-                                                      : decodeHeaderText(bytes));
+        result.parameters.insert(used[k], anyEncoded ? decodeCharset(bytes, QString::fromLatin1(charset))
+                                                     : decodeHeaderText(bytes));
     }
     return result;
 }
@@ -345,13 +506,13 @@ struct Entity {
     qint64 held = 0; // bytes of its header kept meanwhile
 };
 
-Entity readEntityHeader(const QByteArray &block, Tally &tally)
+Entity readEntityHeader(const QByteArray &block, Tally &tally, const std::function<bool()> &goOn)
 {
     Entity entity;
-    // The header's lines and the fields made from them.
-    entity.held = 2 * block.size();
+    // The fields are slices of the block but for folded ones, which are joined.
+    entity.headers = parseHeaders(block, goOn);
+    entity.held = entity.headers.made;
     tally.made(entity.held);
-    entity.headers = parseHeaders(block);
     entity.type = parseStructured(entity.headers.value("content-type"), true);
     return entity;
 }
@@ -397,6 +558,85 @@ void addLeaf(const Entity &entity, const QByteArray &body, Message &message, Tal
     message.attachments.append(std::move(attachment));
 }
 
+// The header fields of the message from its header's fields; the bytes of text they keep.
+// A long text's encoded words decoded a MB at a time (cut after a comma, which never stands
+// inside an encoded word or between two of them), `goOn` asked between.
+QString decodeLongHeaderText(const QByteArray &text, const std::function<bool()> &goOn)
+{
+    constexpr qsizetype piece = 1024 * 1024;
+    if (!goOn || text.size() <= piece)
+        return decodeHeaderText(text);
+    QString out;
+    out.reserve(text.size()); // a character at most for each byte
+    for (qsizetype at = 0; at < text.size() && goOn();) {
+        qsizetype end = text.size();
+        if (at + piece < text.size()) {
+            const qsizetype comma = text.indexOf(',', at + piece);
+            end = comma < 0 ? text.size() : comma + 1;
+        }
+        out += decodeHeaderText(QByteArray::fromRawData(text.constData() + at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+qint64 readHeaderFields(Message &m, const Headers &headers, const std::function<bool()> &goOn = {})
+{
+    // Split before decoding: a decoded name may hold a comma. Past Message::maxAddresses the
+    // rest of the list is one entry, so that a list of countless addresses costs its size.
+    auto mailboxes = [&](const QByteArray &name) {
+        const QByteArray value = headers.value(name);
+        qsizetype rest = -1;
+        const QList<QByteArray> entries = splitMailboxes(value, Message::maxAddresses, &rest);
+        QStringList list;
+        list.reserve(entries.size() + 1);
+        for (const QByteArray &entry : entries)
+            list << decodeHeaderText(entry);
+        if (rest >= 0) {
+            QString others = decodeLongHeaderText(trimmedSlice(value, rest, value.size()), goOn);
+            if (!others.isEmpty())
+                list << std::move(others);
+        }
+        return list;
+    };
+    const QStringList from = mailboxes("from");
+    m.fromAddress.clear();
+    m.fromName.clear();
+    if (!from.isEmpty()) {
+        const QString mailbox = from.first();
+        const qsizetype open = mailbox.lastIndexOf(u'<');
+        if (open >= 0) {
+            m.fromName = mailbox.left(open).trimmed();
+            m.fromAddress = mailbox.mid(open + 1).section(u'>', 0, 0).trimmed();
+        } else {
+            m.fromAddress = mailbox.trimmed();
+        }
+    }
+    m.to = mailboxes("to");
+    m.cc = mailboxes("cc");
+    m.bcc = mailboxes("bcc");
+    const QStringList reply = mailboxes("reply-to");
+    m.replyTo = reply.isEmpty() ? QString() : reply.first();
+    m.subject = decodeHeaderText(headers.value("subject"));
+    QString dateText = QString::fromLatin1(headers.value("date")).simplified();
+    const qsizetype comment = dateText.indexOf(u'(');
+    if (comment > 0)
+        dateText = dateText.left(comment).trimmed();
+    m.date = QDateTime::fromString(dateText, Qt::RFC2822Date);
+    m.messageId = QString::fromLatin1(headers.value("message-id"));
+    m.mailer = decodeHeaderText(headers.value("x-mailer"));
+    const QByteArray priorityText = headers.value("x-priority").trimmed();
+    bool ok = false;
+    const int number = priorityText.left(1).toInt(&ok);
+    m.priority = ok && number >= 1 && number <= 5 ? number : 3;
+    qint64 kept = 0;
+    for (const QStringList *list : {&m.to, &m.cc, &m.bcc})
+        for (const QString &entry : *list)
+            kept += 2 * entry.size();
+    return kept + 2 * (m.fromAddress.size() + m.fromName.size() + m.replyTo.size() + m.subject.size()
+                       + m.messageId.size() + m.mailer.size());
+}
+
 // The mail read in one pass over its lines, whatever its nesting: a part is never copied,
 // only its header block and, once, its decoded content. A multipart entity opens a level
 // whose boundary's lines end its parts; a boundary line of an enclosing level ends every
@@ -416,6 +656,7 @@ public:
         // The mail itself is the first open part: its header from the first byte.
         open_ = OpenPart{0, 0, State::Header, {}};
         qsizetype at = 0;
+        qsizetype lines = 0;
         while (at < raw_.size() && !stopped_) {
             qsizetype end = raw_.indexOf('\n', at);
             const qsizetype next = end < 0 ? raw_.size() : end + 1;
@@ -423,6 +664,9 @@ public:
                 end = raw_.size();
             line(at, end, next);
             at = next;
+            // Asked within a long part or header as well, not only between parts.
+            if (++lines % linesBetweenAsks == 0)
+                ask();
         }
         if (stopped_)
             return;
@@ -433,8 +677,13 @@ public:
     }
 
     bool stopped() const { return stopped_; }
+    // Whether a multipart's boundary lines could be read as an enclosing one's (its boundary
+    // that one's with "--" after it, or the reverse): its parts cannot be told apart, and the
+    // parse ended there.
+    bool unclear() const { return unclear_; }
 
 private:
+    static constexpr qsizetype linesBetweenAsks = 4096;
     enum class State { None, Header, Body, Nested, Nothing };
     struct OpenPart {
         qsizetype start = 0;     // its first byte
@@ -500,7 +749,7 @@ private:
         next = next < 0 ? raw_.size() : next + 1;
         if (closing) {
             Level &closed = levels_[level];
-            active_.remove(closed.boundary);
+            forget(closed.boundary);
             closed.active = false;
             open_ = OpenPart{};
         } else {
@@ -509,15 +758,89 @@ private:
         return true;
     }
 
+    // The boundary with its closing "--" and the blanks before it taken off; empty when it
+    // does not end so.
+    static QByteArray withoutClosingMark(const QByteArray &boundary)
+    {
+        if (!boundary.endsWith("--"))
+            return {};
+        qsizetype end = boundary.size() - 2;
+        while (end > 0 && isBlank(boundary.at(end - 1)))
+            --end;
+        return boundary.left(end);
+    }
+
+    void forget(const QByteArray &boundary)
+    {
+        active_.remove(boundary);
+        if (const QByteArray shorter = withoutClosingMark(boundary); !shorter.isEmpty())
+            closingForms_.remove(shorter);
+    }
+
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
     // The open part's header ends before `start`; its body starts at `bodyStart`.
     void headerRead(qsizetype start, qsizetype bodyStart)
     {
         const QByteArray block = slice(raw_, open_.start, start);
-        open_.entity = readEntityHeader(block, tally_);
+        open_.entity = readEntityHeader(block, tally_, [this] { return ask(); });
+        mailHeaderRead(block, open_.entity);
+        if (stopped_)
+            return;
         open_.bodyStart = bodyStart;
         enter();
+    }
+
+    // The first header read is the mail's own: its text and fields are the message's.
+    void mailHeaderRead(const QByteArray &block, Entity &entity)
+    {
+        if (std::exchange(mailHeaderRead_, true))
+            return;
+        // A long header's steps are asked between, each of them one pass over it.
+        const bool longHeader = block.size() >= linesBetweenAsks * 256;
+        if (longHeader && !ask())
+            return;
+        tally_.made(readHeaderFields(message_, entity.headers, [this] { return ask(); }));
+        if (longHeader && !ask())
+            return;
+        // Only the part's own fields are read further: the others' joined values go before the
+        // header's text is made.
+        const qint64 before = entity.headers.made;
+        entity.headers.keepOnly({"content-type", "content-disposition", "content-transfer-encoding"});
+        tally_.dropped(before - entity.headers.made);
+        entity.held = entity.headers.made;
+        message_.mailHeader = longHeader ? headerText(block) : decodeCharset(block, QString());
+        tally_.made(2 * message_.mailHeader.size());
+    }
+
+    // A long header's text as decodeCharset() makes it (UTF-8 when it reads so, else
+    // windows-1250), a piece at a time with the run asked between; what is made when it
+    // stops is of no use.
+    QString headerText(const QByteArray &block)
+    {
+        constexpr qsizetype piece = 4 * 1024 * 1024;
+        QString text;
+        if (rt::isValidUtf8(block)) {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            text.resize(decoder.requiredSpace(block.size()));
+            QChar *end = text.data();
+            for (qsizetype at = 0; at < block.size() && ask(); at += piece)
+                end = decoder.appendToBuffer(end, QByteArrayView(block).sliced(at, std::min(piece, block.size() - at)));
+            text.truncate(end - text.constData());
+            return text;
+        }
+        text.reserve(block.size());
+        for (qsizetype at = 0; at < block.size() && ask(); at += piece)
+            text += rt::fromCp1250(QByteArray::fromRawData(block.constData() + at, std::min(piece, block.size() - at)));
+        return text;
+    }
+
+    // Asks the run whether to go on; false, the parse stopped, when it says no.
+    bool ask()
+    {
+        if (!stopped_ && run_ && run_->goOn && !run_->goOn())
+            stopped_ = true;
+        return !stopped_;
     }
 
     // The open part's header was read: a multipart one opens a level for its parts.
@@ -541,11 +864,17 @@ private:
             open_.state = State::Nothing;
             return;
         }
+        if (closingForms_.contains(boundary) || active_.contains(withoutClosingMark(boundary))) {
+            unclear_ = stopped_ = true;
+            return;
+        }
         open_.state = State::Nested;
         tally_.made(boundary.size());
         tally_.dropped(open_.entity.held);
         open_.entity = Entity{};
         active_.insert(boundary, int(levels_.size()));
+        if (const QByteArray shorter = withoutClosingMark(boundary); !shorter.isEmpty())
+            closingForms_.insert(shorter, int(levels_.size()));
         levels_.append(Level{boundary, open_, true});
         open_ = OpenPart{};
     }
@@ -558,7 +887,7 @@ private:
                 finishPart(end, delimited);
             Level level = levels_.takeLast();
             if (level.active)
-                active_.remove(level.boundary);
+                forget(level.boundary);
             tally_.dropped(level.boundary.size());
             open_ = level.parent;
             open_.state = State::None; // its parts were read
@@ -574,7 +903,10 @@ private:
             return;
         if (part.state == State::Header) {
             // No empty line: all of it is header.
-            part.entity = readEntityHeader(slice(raw_, part.start, end), tally_);
+            part.entity = readEntityHeader(slice(raw_, part.start, end), tally_, [this] { return ask(); });
+            mailHeaderRead(slice(raw_, part.start, end), part.entity);
+            if (stopped_)
+                return;
             part.bodyStart = end;
             const ContentType &type = part.entity.type;
             if (type.type.startsWith("multipart/") && !type.parameters.value("boundary").trimmed().isEmpty())
@@ -596,7 +928,11 @@ private:
     OpenPart open_;
     QList<Level> levels_;
     QHash<QByteArray, int> active_; // boundary → the outermost level in use with it
+    // A boundary in use that ends in "--", without it → its level.
+    QHash<QByteArray, int> closingForms_;
     bool stopped_ = false;
+    bool unclear_ = false;
+    bool mailHeaderRead_ = false;
 };
 
 QString formatDate(const QDateTime &moment)
@@ -751,74 +1087,61 @@ QString decodeCharset(const QByteArray &bytes, const QString &charset)
 
 QString decodeHeaderText(const QByteArray &value)
 {
-    static const QRegularExpression word(QStringLiteral("=\\?([^?\\s]+)\\?([bBqQ])\\?([^?\\s]*)\\?="));
-    const QString text = QString::fromLatin1(value); // raw bytes kept one to one
+    // Encoded words "=?charset?B|Q?payload?=" (no blanks or '?' in charset and payload) found
+    // in one pass over the bytes; the text around them is read as it stands.
     QString out;
+    const qsizetype size = value.size();
+    const char *data = value.constData();
+    auto plain = [&](qsizetype from, qsizetype to) {
+        if (to > from)
+            out += decodeCharset(QByteArray::fromRawData(data + from, to - from), QString());
+    };
+    auto wordChar = [](char c) { return c != '?' && !isFieldBlank(c); };
     qsizetype at = 0;
     bool lastWasWord = false;
-    QRegularExpressionMatchIterator it = word.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        const QString between = text.mid(at, match.capturedStart() - at);
+    for (qsizetype i = value.indexOf("=?"); i >= 0; i = value.indexOf("=?", i + 1)) {
+        qsizetype p = i + 2;
+        const qsizetype charsetStart = p;
+        while (p < size && wordChar(data[p]))
+            ++p;
+        const qsizetype charsetEnd = p;
+        if (charsetEnd == charsetStart || p + 2 >= size || data[p] != '?')
+            continue;
+        const char kind = data[p + 1];
+        if ((kind != 'b' && kind != 'B' && kind != 'q' && kind != 'Q') || data[p + 2] != '?')
+            continue;
+        p += 3;
+        const qsizetype payloadStart = p;
+        while (p < size && wordChar(data[p]))
+            ++p;
+        if (p + 1 >= size || data[p] != '?' || data[p + 1] != '=')
+            continue;
         // Blanks between two encoded words are not part of the text.
-        if (!(lastWasWord && between.trimmed().isEmpty()))
-            out += decodeCharset(between.toLatin1(), QString());
-        QString charset = match.captured(1);
-        const qsizetype language = charset.indexOf(u'*');
+        bool onlyBlanks = true;
+        for (qsizetype k = at; k < i && onlyBlanks; ++k)
+            onlyBlanks = isFieldBlank(data[k]);
+        if (!(lastWasWord && onlyBlanks))
+            plain(at, i);
+        QByteArray charset(data + charsetStart, charsetEnd - charsetStart);
+        const qsizetype language = charset.indexOf('*');
         if (language >= 0)
             charset.truncate(language);
-        const QByteArray payload = match.captured(3).toLatin1();
-        const QByteArray bytes = match.captured(2).compare(u"b", Qt::CaseInsensitive) == 0
-                                     ? QByteArray::fromBase64(payload)
-                                     : decodeQuotedPrintable(payload, true);
-        out += decodeCharset(bytes, charset);
-        at = match.capturedEnd();
+        const QByteArray payload = QByteArray::fromRawData(data + payloadStart, p - payloadStart);
+        const QByteArray bytes =
+            kind == 'b' || kind == 'B' ? QByteArray::fromBase64(payload) : decodeQuotedPrintable(payload, true);
+        out += decodeCharset(bytes, QString::fromLatin1(charset));
+        at = p + 2;
+        i = at - 1;
         lastWasWord = true;
     }
-    out += decodeCharset(text.mid(at).toLatin1(), QString());
+    plain(at, size);
     return out;
 }
 
 QStringList splitAddressList(const QString &value)
 {
-    QStringList result;
-    QString current;
-    bool quoted = false;
-    int angle = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c == u'\\' && quoted && i + 1 < value.size()) {
-            current += c;
-            current += value.at(++i);
-            continue;
-        }
-        if (c == u'"')
-            quoted = !quoted;
-        else if (c == u'<' && !quoted)
-            ++angle;
-        else if (c == u'>' && !quoted && angle > 0)
-            --angle;
-        if ((c == u',' || c == u';') && !quoted && angle == 0) {
-            if (!current.trimmed().isEmpty())
-                result << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty())
-        result << current.trimmed();
-    for (QString &entry : result) {
-        // "\"Name\" <a@b>" → "Name <a@b>"
-        const qsizetype open = entry.lastIndexOf(u'<');
-        if (open > 0) {
-            QString name = entry.left(open).trimmed();
-            if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
-                name = name.mid(1, name.size() - 2).replace(QStringLiteral("\\\""), QStringLiteral("\""));
-            entry = name.isEmpty() ? entry.mid(open) : name + u' ' + entry.mid(open);
-        }
-    }
-    return result;
+    qsizetype rest = -1;
+    return splitMailboxes(value, std::numeric_limits<qsizetype>::max(), &rest);
 }
 
 QString Message::from() const
@@ -893,44 +1216,8 @@ bool Message::writeHeader(bool withBcc)
 
 void Message::readHeader()
 {
-    const Headers headers = parseHeaders(mailHeader.toUtf8());
-    // Split before decoding: a decoded name may hold a comma.
-    auto mailboxes = [&](const QByteArray &name) {
-        QStringList list = splitAddressList(QString::fromLatin1(headers.value(name)));
-        for (QString &entry : list)
-            entry = decodeHeaderText(entry.toLatin1());
-        return list;
-    };
-    const QStringList from = mailboxes("from");
-    fromAddress.clear();
-    fromName.clear();
-    if (!from.isEmpty()) {
-        const QString mailbox = from.first();
-        const qsizetype open = mailbox.lastIndexOf(u'<');
-        if (open >= 0) {
-            fromName = mailbox.left(open).trimmed();
-            fromAddress = mailbox.mid(open + 1).section(u'>', 0, 0).trimmed();
-        } else {
-            fromAddress = mailbox.trimmed();
-        }
-    }
-    to = mailboxes("to");
-    cc = mailboxes("cc");
-    bcc = mailboxes("bcc");
-    const QStringList reply = mailboxes("reply-to");
-    replyTo = reply.isEmpty() ? QString() : reply.first();
-    subject = decodeHeaderText(headers.value("subject"));
-    QString dateText = QString::fromLatin1(headers.value("date")).simplified();
-    const qsizetype comment = dateText.indexOf(u'(');
-    if (comment > 0)
-        dateText = dateText.left(comment).trimmed();
-    date = QDateTime::fromString(dateText, Qt::RFC2822Date);
-    messageId = QString::fromLatin1(headers.value("message-id"));
-    mailer = decodeHeaderText(headers.value("x-mailer"));
-    const QByteArray priorityText = headers.value("x-priority").trimmed();
-    bool ok = false;
-    const int number = priorityText.left(1).toInt(&ok);
-    priority = ok && number >= 1 && number <= 5 ? number : 3;
+    const QByteArray block = mailHeader.toUtf8();
+    readHeaderFields(*this, parseHeaders(block));
 }
 
 QByteArray Message::toBytes() const
@@ -983,24 +1270,24 @@ Message Message::parse(const QByteArray &raw, ParseRun *run)
 {
     Message message;
     message.size = raw.size();
-    // The mail's own header: up to its first empty line.
-    qsizetype headerEnd = 0;
-    for (qsizetype at = 0; at < raw.size();) {
-        qsizetype end = raw.indexOf('\n', at);
-        const qsizetype next = end < 0 ? raw.size() : end + 1;
-        if (end < 0)
-            end = raw.size();
-        if (endsHeader(raw, 0, at, next))
-            break;
-        at = next;
-        headerEnd = next;
-    }
-    message.mailHeader = decodeCharset(raw.left(headerEnd), QString());
-    message.readHeader();
     Parser parser(raw, message, run);
     parser.parse();
+    if (parser.unclear()) {
+        // Nothing read of its parts is trusted: the mail is kept whole, as one part.
+        message.body.clear();
+        message.bodyHtml.clear();
+        message.attachments.clear();
+        message.partsLeftOut = 0;
+        Attachment whole;
+        whole.fileName = QStringLiteral("part1.eml");
+        whole.contentType = QStringLiteral("message/rfc822");
+        whole.data = QByteArray(raw.constData(), raw.size());
+        whole.size = raw.size();
+        message.attachments.append(std::move(whole));
+        message.keptWhole = true;
+    }
     if (run)
-        run->stopped = parser.stopped();
+        run->stopped = parser.stopped() && !parser.unclear();
     return message;
 }
 

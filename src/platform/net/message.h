@@ -58,6 +58,12 @@ public:
     // Parts of a received message past maxParts, which are not kept.
     int partsLeftOut = 0;
     static constexpr int maxParts = 500;
+    // A received message whose parts cannot be told apart (a multipart's boundary lines read
+    // as an enclosing one's too): it is kept whole as its one attachment.
+    bool keptWhole = false;
+    // Mailboxes of a received address header past this many are kept together as its last
+    // entry, as the header writes them.
+    static constexpr int maxAddresses = 1000;
 
     // The complete header text as received, or as the last writeHeader() built
     // it.
@@ -82,9 +88,10 @@ public:
     // The complete message ready for sending (CR LF line ends); empty when
     // headerProblem() finds one.
     QByteArray toBytes() const;
-    // How a parse went. `goOn`, when set, is asked after each part: false stops the parse,
-    // the message then incomplete (`stopped`). The counts are the bytes the parser made
-    // (copied or decoded out of the mail) and the most it held at once, its result included.
+    // How a parse went. `goOn`, when set, is asked after each part and every few thousand
+    // lines within one (a header too): false stops the parse, the message then incomplete
+    // (`stopped`). The counts are the bytes the parser made (copied or decoded out of the
+    // mail) and the most it held at once, its result included.
     struct ParseRun {
         std::function<bool()> goOn;
         bool stopped = false;
@@ -92,8 +99,9 @@ public:
         qint64 peakBytesHeld = 0;
     };
     // A received message; whatever cannot be understood is kept as well as it can
-    // be. One pass over the mail's lines, at any nesting: no part is copied but its header
-    // and, once, its decoded content.
+    // be. One pass over the mail's lines, at any nesting: no part is copied but the fields of
+    // its header that are read and, once, its decoded content; the mail's own header is read
+    // once, into mailHeader and the fields.
     static Message parse(const QByteArray &raw, ParseRun *run = nullptr);
 
     // The HTML body, or the plain body as escaped HTML when there is none.

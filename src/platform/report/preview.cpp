@@ -3,6 +3,7 @@
 #include "platform/gui/presenter.h"
 
 #include <QAction>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -30,6 +31,11 @@ PreviewWindow::PreviewWindow(QWidget *owner, Report &report, const PreviewOption
     preview_ = new QPrintPreviewWidget(&printer_, form());
     preview_->setObjectName(QStringLiteral("previewPages"));
     layout->addWidget(preview_, 1);
+    // The page view keeps its vertical scroll bar. At page width a page about as high as the
+    // view needs the bar at the view's full width and not at the width the bar leaves it, so
+    // a bar shown and hidden as needed would narrow and widen the view for ever.
+    if (auto *pages = preview_->findChild<QGraphicsView *>())
+        pages->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     // Each button shows its Alt letter (the button text keeps the "&" that marks it).
     auto add = [this](const char *name, const QString &text, const QKeySequence &key, auto slot) {

@@ -51,10 +51,13 @@ QString checkServiceUrl(const QString &text)
     return QString();
 }
 
-std::optional<QString> sqlServerHost(const QString &server, int *port)
+std::optional<QString> sqlServerHost(const QString &server, int *port, QString *endpoint)
 {
     if (port)
         *port = 0;
+    if (endpoint)
+        endpoint->clear();
+    QString which;
     QString name = server.trimmed();
     if (name.isEmpty())
         return QString();
@@ -73,6 +76,7 @@ std::optional<QString> sqlServerHost(const QString &server, int *port)
         if ((!given.isEmpty() && given != QLatin1String("np")) || !m.hasMatch())
             return std::nullopt;
         host = m.captured(1);
+        which = name.mid(m.capturedEnd(1)).toLower();
     } else {
         // [host][\instance][,port]; no host before a port is this computer's server.
         static const QRegularExpression form(
@@ -83,16 +87,21 @@ std::optional<QString> sqlServerHost(const QString &server, int *port)
         if (m.hasCaptured(4) && (m.captured(4).toInt() < 1 || m.captured(4).toInt() > 65535))
             return std::nullopt;
         host = m.captured(1).trimmed();
+        which = m.captured(2).mid(1).toLower();
         if (port && m.hasCaptured(4))
             *port = m.captured(4).toInt();
         if (host.isEmpty()) {
             if (!m.hasCaptured(4) || m.hasCaptured(2))
                 return std::nullopt;
+            if (endpoint)
+                *endpoint = given == QLatin1String("admin") ? QStringLiteral("admin:") : QString();
             return QStringLiteral("localhost");
         }
         if (host.startsWith(u'['))
             host = host.mid(1, host.size() - 2);
     }
+    if (endpoint)
+        *endpoint = given == QLatin1String("admin") ? QStringLiteral("admin:") + which : which;
     host = host.toLower();
     if (host == QLatin1String(".") || host == QLatin1String("(local)") || host == QLatin1String("(localdb)")
         || host == QLatin1String("localhost"))

@@ -89,7 +89,10 @@ QString checkServiceUrl(const QString &url);
 // port (",1433"), given back as "localhost". Lower case; empty for a blank name. Nothing for
 // a name that reads as none of these: where it would lead is unknown.
 // `port`, when given: the port the name gives after a comma, 0 when it gives none.
-std::optional<QString> sqlServerHost(const QString &server, int *port = nullptr);
+// `endpoint`, when given: which of the host's servers the name reaches besides its port, in
+// lower case: empty for the default instance, the instance's name, the pipe ("\pipe\sql\query"),
+// or "admin:" before either for the administrators' connection.
+std::optional<QString> sqlServerHost(const QString &server, int *port = nullptr, QString *endpoint = nullptr);
 
 // Encodes and decodes the file form of the protocol. fileFromJson refuses a missing or
 // invalid name (a bare file name is required: no folders, not "." or "..") and bad base64.

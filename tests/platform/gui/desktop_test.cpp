@@ -17,6 +17,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
+#include <QTimer>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QPainter>
 #include "support/test_paths.h"
 
@@ -121,6 +125,61 @@ TEST(GuiDesktop, AWindowTakesTheKeyboardWhenItOpensAndANoticeWindowGivesItBack)
     EXPECT_EQ(QApplication::activeWindow(), &shell);
     gt::pressKeyInFocus(Qt::Key_3);
     EXPECT_EQ(child->control(QStringLiteral("FILTER"))->text(), QStringLiteral("123"));
+}
+
+// A dialog that ends while the window system already holds the clerk's window as focused
+// (it moved the focus back before the dialog went): nothing tells the program of a change, yet
+// the keys go to the window's field at once, with no click.
+TEST(GuiDesktop, TheKeysComeBackWhenTheWindowSystemAlreadyFocusesTheClerksWindow)
+{
+    guitest::registerTestFormats();
+    gui::setPresenter(nullptr);
+    gui::ShellWindow shell(QStringLiteral("Shell"));
+    shell.show();
+    gt::activate(&shell);
+    auto *child = new gui::Window(&shell, QStringLiteral("DIETA"), QSize(120, 40));
+    const gui::ControlSpec fields[] = {{101, "FILTER", gui::Edit, "", {36, 4, 60, 12}}};
+    child->createControls(fields);
+    child->showWindow();
+    QCoreApplication::processEvents();
+
+    gui::DialogWindow dialog(&shell, QStringLiteral("DIALOG"), QSize(100, 40));
+    QTimer::singleShot(0, &dialog, [&] {
+        // The window system's focus goes back to the shell while the dialog is still the
+        // program's active window.
+        shell.windowHandle()->requestActivate();
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_EQ(QGuiApplication::focusWindow(), shell.windowHandle());
+        dialog.endDialog(1);
+    });
+    EXPECT_EQ(dialog.showModal(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &shell);
+    gt::pressKeyInFocus(Qt::Key_4);
+    EXPECT_EQ(child->control(QStringLiteral("FILTER"))->text(), QStringLiteral("4"));
+}
+
+// A child window opens inside the shell's area: one placed partly outside is moved in, its
+// right side and close box first; one wider than the area stands at its left edge.
+TEST(GuiDesktop, AChildWindowOpensInsideTheShellsArea)
+{
+    gui::ShellWindow shell(QStringLiteral("Shell"));
+    shell.showMaximized();
+    gt::activate(&shell);
+    const QRect area = shell.mdiArea()->viewport()->rect();
+    ASSERT_FALSE(area.isEmpty());
+
+    auto *aside = new gui::Window(&shell, QStringLiteral("BOKOM"), QSize(40, 20));
+    aside->moveTo(area.width() - 10, area.height() - 10);
+    aside->showWindow();
+    EXPECT_TRUE(area.contains(aside->mdiFrame()->geometry()));
+
+    auto *wide = new gui::Window(&shell, QStringLiteral("SIROKE"), QSize(40, 20));
+    wide->mdiFrame()->setMinimumSize(area.width() + 50, 50);
+    wide->moveTo(30, 30);
+    wide->showWindow();
+    EXPECT_EQ(wide->mdiFrame()->geometry().topLeft(), QPoint(0, 30));
 }
 
 namespace {

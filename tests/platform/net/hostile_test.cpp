@@ -3,10 +3,13 @@
 #include "platform/net/storage.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include "support/test_paths.h"
 
 using namespace net;
 
@@ -114,4 +117,86 @@ TEST(HostileMail, AMessageOfCountlessPartsKeepsOnlyTheFirst)
     const Message m = Message::parse(raw);
     EXPECT_EQ(m.attachments.size(), Message::maxParts);
     EXPECT_EQ(m.partsLeftOut, parts - Message::maxParts);
+}
+
+// A header costs its size: a mail of countless small header fields (in its own header or in a
+// part's), one whose Content-Type has countless parameters and one whose To holds countless
+// addresses, on folded lines, are read, each in a
+// process of its own, with a peak resident size above what was resident before (the mail
+// itself) of a few times the mail, never tens of times; the parse is stopped inside such a
+// header when asked to, its fields not read.
+TEST(HostileMail, AMailsHeaderCostsItsSize)
+{
+    const int mailMb = 16;
+    for (const char *shape : {"fields", "partfields", "parameters", "to"}) {
+        SCOPED_TRACE(shape);
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MAIL_SHAPE"), QString::fromLatin1(shape));
+        env.insert(QStringLiteral("MAIL_MB"), QString::number(mailMb));
+        reader.setProcessEnvironment(env);
+        reader.start(testpaths::binaryDir() + QStringLiteral("/tests/stations/mail-reader"), QStringList());
+        ASSERT_TRUE(reader.waitForFinished(300000));
+        const QByteArray out = reader.readAllStandardOutput();
+        ASSERT_EQ(reader.exitCode(), 0) << out.toStdString() << reader.readAllStandardError().toStdString();
+        const QList<QByteArray> figures = out.trimmed().split('\n').last().split(' ');
+        ASSERT_EQ(figures.size(), 3) << out.toStdString();
+        const double mailKiB = figures[0].toDouble() / 1024;
+        const double aboveKiB = figures[2].toDouble() - figures[1].toDouble();
+        // The header kept as text (two bytes a character) and an address list's rest as one
+        // entry beside it; a byte array or a string per line, field or address is ten times more.
+        EXPECT_LT(aboveKiB, 5 * mailKiB) << "peak " << aboveKiB / 1024 << " MiB above a mail of " << mailKiB / 1024 << " MiB";
+    }
+
+    QByteArray header = "From: a@b.sk\r\nSubject: x\r\n";
+    for (int i = 0; i < 200000; ++i)
+        header += "X-F: v\r\n";
+    const QByteArray own = header + "\r\nbody\r\n";
+    const QByteArray inPart = "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n" + header + "\r\nbody\r\n--b--\r\n";
+    for (const QByteArray *mail : {&own, &inPart}) {
+        int asked = 0;
+        Message::ParseRun run;
+        run.goOn = [&asked] { return ++asked < 2; };
+        const Message stopped = Message::parse(*mail, &run);
+        EXPECT_TRUE(run.stopped);
+        EXPECT_EQ(asked, 2);
+        EXPECT_TRUE(stopped.body.isEmpty());
+        EXPECT_TRUE(stopped.attachments.isEmpty());
+    }
+}
+
+// A multipart inside another whose boundary is the outer one's with "--" after it (or the
+// reverse) has boundary lines that read as both: its parts cannot be told apart, so the mail is
+// kept whole as its one attachment, never read as parts that vanish. A boundary merely
+// beginning like the outer one is no such case.
+TEST(HostileMail, AMailWhosePartsCannotBeToldApartIsKeptWhole)
+{
+    auto mail = [](const QByteArray &outer, const QByteArray &inner) -> QByteArray {
+        auto part = [](const char *name) -> QByteArray {
+            return QByteArray("Content-Type: application/pdf; name=\"") + name + "\"\r\n\r\n" + name + "\r\n";
+        };
+        return "From: a@b.sk\r\nSubject: Zmluvy\r\nContent-Type: multipart/mixed; boundary=\"" + outer + "\"\r\n\r\n--"
+               + outer + "\r\nContent-Type: multipart/mixed; boundary=\"" + inner + "\"\r\n\r\n--" + inner + "\r\n"
+               + part("a.pdf") + "--" + inner + "\r\n" + part("b.pdf") + "--" + inner + "--\r\n--" + outer + "\r\n"
+               + part("c.pdf") + "--" + outer + "--\r\n";
+    };
+    for (const auto &[outer, inner] : {std::pair<QByteArray, QByteArray>{"a", "a--"}, {"a--", "a"}, {"a", "a --"}}) {
+        SCOPED_TRACE(outer.toStdString() + " / " + inner.toStdString());
+        const QByteArray raw = mail(outer, inner);
+        Message::ParseRun run;
+        const Message m = Message::parse(raw, &run);
+        EXPECT_FALSE(run.stopped);
+        EXPECT_TRUE(m.keptWhole);
+        EXPECT_EQ(m.subject, QStringLiteral("Zmluvy"));
+        ASSERT_EQ(m.attachments.size(), 1);
+        EXPECT_EQ(m.attachments[0].fileName, QStringLiteral("part1.eml"));
+        EXPECT_EQ(m.attachments[0].contentType, QStringLiteral("message/rfc822"));
+        EXPECT_EQ(m.attachments[0].data, raw);
+    }
+    const Message apart = Message::parse(mail("a", "a-b"));
+    EXPECT_FALSE(apart.keptWhole);
+    QStringList names;
+    for (const Attachment &a : apart.attachments)
+        names << a.fileName;
+    EXPECT_EQ(names, (QStringList{"a.pdf", "b.pdf", "c.pdf"}));
 }

@@ -14,9 +14,12 @@
 #include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 #include "support/test_paths.h"
 
 namespace {
@@ -310,6 +313,44 @@ TEST_F(ReportOutput, PreviewPageWidthInPixels)
     EXPECT_LE(whole.height(), viewHeight) << "whole page " << whole.height() << " px high in a view of " << viewHeight;
     EXPECT_LT(whole.width(), opened.width());
     EXPECT_GE(toWidth.width(), viewWidth * 9 / 10) << "to width " << toWidth.width() << " px in a view of " << viewWidth;
+}
+
+// On every screen a clerk's desktop has, wide ones whose page width happens to fall just
+// where the page view needs its scroll bar or not among them, the preview's layout comes to
+// rest within a bounded number of rounds of events and Escape closes it. Each screen is the
+// offscreen platform's one screen of that size, in a program of its own.
+TEST_F(ReportOutput, ThePreviewSettlesOnEveryScreen)
+{
+    const char *const screens[] = {"1440x900", "1600x1000", "1680x1050", "1366x768",  "1280x1024",
+                                   "1600x900", "1600x1200", "1920x1080", "1920x1200"};
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (const char *screen : screens) {
+        const QString size = QString::fromLatin1(screen);
+        const QString config = dir.filePath(QStringLiteral("obrazovka_%1.json").arg(size));
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"screens": [{"name": "obrazovka", "x": 0, "y": 0, "width": %1, "height": %2,
+                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(size.section(u'x', 0, 0), size.section(u'x', 1, 1))
+                       .toUtf8());
+        file.close();
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PREVIEW_SCREEN"), size);
+        process->setProcessEnvironment(env);
+        process->start(testpaths::binaryDir() + QStringLiteral("/tests/stations/preview-station"),
+                       {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config});
+        running.push_back(std::move(process));
+    }
+    for (size_t i = 0; i < running.size(); ++i) {
+        SCOPED_TRACE(screens[i]);
+        QProcess &process = *running[i];
+        // A generous limit for a loaded machine, not a measurement.
+        ASSERT_TRUE(process.waitForFinished(180000));
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitCode(), 0) << output.toStdString() << process.readAllStandardError().toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("settled 1 closed 1"))) << output.toStdString();
+    }
 }
 
 // A report that cannot run shows no preview; the caller gets false and the reason.

@@ -148,10 +148,11 @@ TEST_F(TsqlTest, UniqueIndexesRefuseADuplicateKeepTheirFilterAndExistOnce)
         int native;
     };
     const Case cases[] = {
-        // the key again, also with trailing blanks and in other letter case
-        {"insert into uk values ('01 Jan 2026 10:00:00:000', 2)", "23000", 2627},
-        {"insert into uk values ('01 JAN 2026 10:00:00:000  ', 2)", "23000", 2627},
-        {"insert into uk values ('01 Jan 2026 10:00:00:010', 1)", "23000", 2627},
+        // the key again, also with trailing blanks and in other letter case: a unique index's
+        // duplicate, the server's 2601
+        {"insert into uk values ('01 Jan 2026 10:00:00:000', 2)", "23000", 2601},
+        {"insert into uk values ('01 JAN 2026 10:00:00:000  ', 2)", "23000", 2601},
+        {"insert into uk values ('01 Jan 2026 10:00:00:010', 1)", "23000", 2601},
         {"CREATE UNIQUE INDEX [uk_tmst_jedinecny] ON uk([tmst])", "42S11", 1913},
     };
     for (const Case &k : cases) {
@@ -173,7 +174,7 @@ TEST_F(TsqlTest, AnIndexCarriesItsIncludedColumns)
     run(QStringLiteral("CREATE UNIQUE INDEX [ic_rodcis] ON ic([rodcis]) INCLUDE ([suma]) WHERE [cislo] IS NOT NULL"));
     run(QStringLiteral("insert into ic values (1, 'A', 10, 'x')"));
     run(QStringLiteral("insert into ic values (NULL, 'A', 5, 'y')"));
-    EXPECT_EQ(error(QStringLiteral("insert into ic values (2, 'A', 1, 'z')")).nativeError, 2627);
+    EXPECT_EQ(error(QStringLiteral("insert into ic values (2, 'A', 1, 'z')")).nativeError, 2601);
     const ValueCase sums[] = {
         {"select sum(suma) from ic where cislo > 0", "10"},
         {"select count(*) from ic where rodcis = 'A'", "2"},
@@ -423,7 +424,7 @@ TEST_F(TsqlTest, WorkTablesBeingWrittenHoldUpNoOtherWorkstationsWrite)
     run(*first, QStringLiteral("create table ##pom (i int)"));
     run(*first, QStringLiteral("insert into ##pom values (3)"));
     run(*first, QStringLiteral("insert into ulozene select i from ##pom"));
-    ASSERT_TRUE(first->commit());
+    ASSERT_TRUE(first->commit()) << first->lastError().text().toStdString();
     EXPECT_EQ(rows(QStringLiteral("select i from ulozene order by i")),
               (QList<QStringList>{{QStringLiteral("2")}, {QStringLiteral("3")}}));
     // An office table's change takes its lock at the begin: the other workstation waits.
@@ -2549,6 +2550,46 @@ TEST_F(TsqlTest, TheTimeLimitEndsABatchOfManyShortStatements)
 // A view's columns, the columns SELECT INTO makes and computed columns have the types the
 // server gives their expressions: a date, money, a text and an int, each compared with a text
 // and with a number, convert as the server converts them.
+// A view's columns follow every change of what it reads: after ALTER TABLE of its table and
+// CREATE OR ALTER VIEW of a view it reads, a view (and a view over it) compares by the types its
+// query gives now. Here ISNULL of suma takes suma's type: int, then varchar, so '50' < '6'.
+TEST_F(TsqlTest, ViewsAreTypedAgainWhenWhatTheyReadChanges)
+{
+    run(QStringLiteral("create table z (id int primary key, suma int)"));
+    run(QStringLiteral("insert into z values (1, 5)\ninsert into z values (2, 50)"));
+    run(QStringLiteral("create view v1 as select id, isnull(suma, 0) as s from z"));
+    run(QStringLiteral("create view v2 as select id, s from v1"));
+    run(QStringLiteral("create view v3 as select id, s + '' as t from v2"));
+    const auto ids = [this](const char *select) {
+        QStringList out;
+        for (const QStringList &row : rows(QString::fromLatin1(select)))
+            out << row.join(u' ');
+        return out.join(u',').toStdString();
+    };
+    struct Step {
+        const char *change;
+        const char *v1, *v2, *v3; // the ids where s < '6' (t < '6' in v3)
+    };
+    const Step steps[] = {
+        {"", "1", "1", "1"},
+        {"alter table z alter column suma varchar(10)", "1,2", "1,2", "1,2"},
+        {"create or alter view v1 as select id, cast(suma as int) as s from z", "1", "1", "1"},
+        {"alter table z alter column suma int", "1", "1", "1"},
+        {"create or alter view v1 as select id, ltrim(suma) as s from z", "1,2", "1,2", "1,2"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.change);
+        if (*step.change)
+            run(QString::fromLatin1(step.change));
+        EXPECT_EQ(ids("select id from v1 where s < '6' order by id"), step.v1);
+        EXPECT_EQ(ids("select id from v2 where s < '6' order by id"), step.v2);
+        EXPECT_EQ(ids("select id from v3 where t < '6' order by id"), step.v3);
+    }
+    // A view's UNION is typed as the same query alone: the text takes the number's type.
+    run(QStringLiteral("create view vu as select 'A' as x union select 7"));
+    EXPECT_EQ(ids("select x from vu"), "ERROR: Conversion failed when converting the varchar value 'A' to data type int.");
+}
+
 TEST_F(TsqlTest, EveryColumnHasTheServersTypeInViewsSelectIntoAndComputedColumns)
 {
     run(QStringLiteral("create table z (id int primary key, kedy datetime, cena money, suma int, "

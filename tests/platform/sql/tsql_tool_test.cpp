@@ -55,8 +55,8 @@ TEST(TsqlTool, RunsAScriptAndPrintsResults)
     const QString expected = QStringLiteral(
         "ERROR: Invalid object name 'uctovnictvo.dbo.nikde'.\n"
         "kod\tnazov\tsuma\n"
-        "A1  \tČerstvé pečivo\t12.5\n"
-        "B2  \tNULL\t0.3\n"
+        "A1  \tČerstvé pečivo\t12.50\n"
+        "B2  \tNULL\t0.30\n"
         "pocet\n"
         "2\n");
     EXPECT_EQ(r.out.toStdString(), expected.toStdString());
@@ -234,14 +234,14 @@ TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
         // UPDATE and DELETE with their target joined in FROM.
         {"update h set suma = h.suma * p.k from h join p on h.id = p.id\n"
          "GO\nselect id, suma from h order by id",
-         "id\tsuma\n1\t15\n2\t20\n3\t60\n"},
+         "id\tsuma\n1\t15.00\n2\t20.00\n3\t60.00\n"},
         {"update a set suma = 0 from h a inner join p b on a.id = b.id where b.k > 1.9\n"
          "GO\nselect id, suma from h order by id",
-         "id\tsuma\n1\t15\n2\t20\n3\t0\n"},
+         "id\tsuma\n1\t15.00\n2\t20.00\n3\t0.00\n"},
         {"delete h from h join p on h.id = p.id where p.k < 2\n"
          "GO\ndelete a from h as a where a.id = 2\n"
          "GO\nselect id, suma from h order by id",
-         "id\tsuma\n3\t0\n"},
+         "id\tsuma\n3\t0.00\n"},
     };
     const QString setup = QStringLiteral(
         "create table v (i int, n numeric(5,2), t varchar(10))\nGO\n"
@@ -529,4 +529,48 @@ TEST(TsqlTool, ALockHeldPastTheTimeLimitIsSaidInWords)
     ASSERT_TRUE(left.execute()) << left.errorInfo().text().toStdString();
     EXPECT_EQ(left.value(1).toInt(), 1);
     EXPECT_EQ(left.value(2).toInt(), 1);
+}
+
+// The time limit bounds a batch's translation as it bounds its run: a batch of thousands of
+// statements, each reading a view under many conditions, stops at the limit with its error,
+// before any of its statements has run.
+TEST(TsqlTool, TheTimeLimitStopsAHugeBatchsTranslation)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    const ToolRun made = tsql({QStringLiteral("--dir"), folder},
+                              QStringLiteral("create table z (id int primary key, kod varchar(10), suma numeric(10,2))\n"
+                                             "GO\n"
+                                             "create view vz as select id, kod, suma * 2 as s2 from z\n"));
+    ASSERT_EQ(made.status, 0) << made.out.toStdString();
+    QStringList conditions;
+    for (int k = 0; k < 10; ++k)
+        conditions << QStringLiteral("kod = 'x%1' and s2 > %1").arg(k);
+    const QString heavy = QStringLiteral("delete from z where id in (select id from vz where ")
+        + conditions.join(QStringLiteral(" and ")) + QStringLiteral(")\n");
+    QString script = QStringLiteral("insert into z (id, kod) values (1, 'y')\n");
+    for (int k = 0; k < 6000; ++k)
+        script += heavy;
+    const ToolRun r = tsql({QStringLiteral("--dir"), folder, QStringLiteral("--timeout"), QStringLiteral("1")}, script);
+    EXPECT_EQ(r.out.toStdString(), std::string("ERROR: Vypršal časový limit príkazu SQL (1 s): príkaz trval príliš dlho. "
+                                               "Neuložené zmeny boli vrátené späť.\n"));
+    EXPECT_EQ(r.status, 1);
+    const ToolRun left = tsql({QStringLiteral("--dir"), folder}, QStringLiteral("select count(*) as n from z"));
+    EXPECT_EQ(left.out.toStdString(), std::string("n\n0\n"));
+}
+
+// A value is printed as the server shows it: a decimal's and money's with the column's scale, a
+// float's with every digit it holds (up to 17 significant ones), never cut to a few decimals.
+TEST(TsqlTool, PrintsANumberWithItsColumnsScale)
+{
+    QTemporaryDir dir;
+    const ToolRun r = tsql({QStringLiteral("--dir"), dir.filePath(QStringLiteral("office"))},
+                           QStringLiteral("create table n (d numeric(10,2), m money, f float, i int)\n"
+                                          "insert into n values (1234.5, 4.5, 12345.6789012345, 7)\n"
+                                          "insert into n values (7, -0.00001, 0.1, -3)\n"
+                                          "select d, m, f, i from n order by i desc\n"));
+    EXPECT_EQ(r.out.toStdString(), std::string("d\tm\tf\ti\n"
+                                               "1234.50\t4.5000\t12345.6789012345\t7\n"
+                                               "7.00\t0.0000\t0.1\t-3\n"));
+    EXPECT_EQ(r.status, 0);
 }

@@ -3,6 +3,7 @@
 // are made of, the full collation for the rest), the datetime columns' order of points in
 // time, and any other collation a statement names.
 
+#include "platform/sql/collation.h"
 #include "platform/sql/sql.h"
 #include "platform/sql/sqlite/date_time.h"
 #include "platform/sql/sqlite/function_callbacks.h"
@@ -382,6 +383,11 @@ QString collationKey(QStringView text)
     while (plain.endsWith(u' '))
         plain.chop(1);
     return !plain.isEmpty() && sortKey(plain) == key ? plainInCapitals(plain) : key;
+}
+
+int collationCompare(const QString &a, const QString &b)
+{
+    return sqlite::compareSlovak(a, b);
 }
 
 } // namespace sql

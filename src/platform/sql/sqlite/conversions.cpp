@@ -35,7 +35,7 @@ struct TypeSpec {
 TypeSpec parseType(const QString &spec)
 {
     TypeSpec t;
-    static const QRegularExpression re(QStringLiteral(R"(^\s*([A-Za-z_]+)(?:\s+[A-Za-z_]+)*\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"));
+    static const QRegularExpression re(QStringLiteral(R"(^\s*([A-Za-z_]+)(?:\s+[A-Za-z_0-9]+)*\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"));
     const auto m = re.match(spec);
     if (!m.hasMatch()) {
         t.base = spec.trimmed().toLower();
@@ -315,6 +315,39 @@ void fnTryConvert(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
 }
 
+namespace {
+
+// What kind of number a value converted to text is: the dialect marks a decimal with its scale
+// ("from_decimal_2"; "from_decimal" where the statement does not tell it), money
+// ("from_money") and a float ("from_float"); an unmarked whole number is one of the whole
+// types, any other unmarked number none the statement typed.
+struct NumberSource {
+    enum Kind { None, Whole, Decimal, UntypedDecimal, Money, Float, Other };
+    Kind kind = None;
+    int scale = 0;
+};
+
+NumberSource numberSource(const QString &written, bool fromMoney, sqlite3_value *v)
+{
+    NumberSource n;
+    if (!number(v))
+        return n;
+    static const QRegularExpression decimal(QStringLiteral(R"(\bfrom_decimal(?:_(\d+))?\b)"));
+    if (const auto m = decimal.match(written); m.hasMatch()) {
+        n.kind = m.captured(1).isEmpty() ? NumberSource::UntypedDecimal : NumberSource::Decimal;
+        n.scale = m.captured(1).toInt();
+    } else if (fromMoney) {
+        n.kind = NumberSource::Money;
+    } else if (written.contains(QStringLiteral("from_float"))) {
+        n.kind = NumberSource::Float;
+    } else {
+        n.kind = sqlite3_value_type(v) == SQLITE_INTEGER ? NumberSource::Whole : NumberSource::Other;
+    }
+    return n;
+}
+
+} // namespace
+
 // CONVERT(type, value[, style]) and CAST(value AS type); the rewriter passes the type as text.
 void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
@@ -326,12 +359,24 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     const QString &b = type.base;
-    // Money as the statement types it (the dialect marks the conversion).
-    const bool fromMoney = text(argv[0]).contains(QStringLiteral("from_money"));
+    // Money, a decimal of its scale and a float as the statement types them (the dialect marks
+    // the conversion).
+    const QString written = text(argv[0]);
+    const bool fromMoney = written.contains(QStringLiteral("from_money"));
     if (b == u"char" || b == u"varchar" || b == u"nchar" || b == u"nvarchar" || b == u"text" || b == u"ntext"
         || b == u"character") {
+        const NumberSource source = numberSource(written, fromMoney, v);
+        if (source.kind == NumberSource::UntypedDecimal)
+            return giveError(ctx, "0A000", 0,
+                             QStringLiteral("The embedded engine does not know the scale the server writes a decimal "
+                                            "with where the statement does not tell its type (a CASE, a subquery): it "
+                                            "refuses the statement. Cast the value to the decimal type meant."));
         QString s;
-        if (fromMoney && number(v)) {
+        if (source.kind == NumberSource::Decimal) {
+            s = QString::number(rt::round(sqlite3_value_double(v), source.scale), 'f', source.scale);
+            if (s.startsWith(u'-') && rt::round(sqlite3_value_double(v), source.scale) == 0)
+                s.remove(0, 1);
+        } else if (fromMoney && number(v)) {
             // Style 0: two decimals; 1: two decimals and commas every three digits; 2: four.
             const double d = sqlite3_value_double(v);
             s = style == 2 || style == 126 ? QString::number(d, 'f', 4) : QString::number(d, 'f', 2);
@@ -364,6 +409,23 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
                             .arg(b)
                             .arg(widest));
             return;
+        }
+        // A number's text too long for the type is an error, never cut: a whole number's is "*" in
+        // a char or varchar, as on the server.
+        if (length > 0 && s.size() > length && source.kind != NumberSource::None) {
+            const QString target = b == u"character" ? QStringLiteral("char") : b;
+            if (source.kind == NumberSource::Whole && !b.startsWith(u'n'))
+                s = QStringLiteral("*");
+            else if (source.kind == NumberSource::Float)
+                return giveError(ctx, "22003", 232,
+                                 QStringLiteral("Arithmetic overflow error for type %1, value = %2.")
+                                     .arg(target, QString::number(sqlite3_value_double(v), 'f', 6)));
+            else
+                return giveError(ctx, "22003", 8115,
+                                 QStringLiteral("Arithmetic overflow error converting %1 to data type %2.")
+                                     .arg(source.kind == NumberSource::Decimal ? QStringLiteral("numeric")
+                                                                               : QStringLiteral("expression"),
+                                          target));
         }
         if (length > 0 && s.size() > length)
             s = s.left(length);

@@ -652,18 +652,38 @@ bool Dialect::Impl::untypedComparison(QList<Translated> &out) const
 // `dates`, when given, receives the columns of the statement's result that give dates.
 void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates) const
 {
+    // A statement stopped half way is never run: its translation fails (translateAnew).
     selects(seq);
     QString refused;
     quantifiedComparisons(seq, &refused);
+    if (stopped())
+        return;
     types.typedStatement(seq, dates);
     if (!refused.isEmpty())
         types.refuse(refused);
+    if (stopped())
+        return;
     serverFunctions(seq);
     aggregateQuantifiers(seq);
     collations(seq);
+    if (stopped())
+        return;
     plus(seq);
     collateCalls(seq);
     singleRowSubqueries(seq, false);
+}
+
+bool Dialect::Impl::stopped(ErrorInfo *error) const
+{
+    if (!stop || !stop())
+        return false;
+    if (error) {
+        error->clear();
+        error->sqlState = QStringLiteral("HYT00");
+        error->message = QStringLiteral("The statement's time limit ended its translation.");
+        error->endsBatch = true;
+    }
+    return true;
 }
 
 bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInfo &error)
@@ -862,8 +882,9 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         }
     }
     if (word(0, "alter") && word(1, "table")) {
+        const auto added = addedComputedColumnTypes(seq);
         expressions(seq);
-        if (alterTable(seq, out, error))
+        if (alterTable(seq, out, error, added))
             return !error.isError();
     }
     if (word(0, "delete") && seq.size() >= 2 && !word(1, "from"))
@@ -1021,6 +1042,11 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
     return d->translate(text, out, error, whenReached);
 }
 
+void Dialect::setStop(std::function<bool()> stop)
+{
+    d->stop = std::move(stop);
+}
+
 bool Dialect::Impl::translateAnew(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached)
 {
     tables.writtenNames.clear();
@@ -1072,6 +1098,8 @@ bool Dialect::Impl::translateAnew(const QString &text, QList<Translated> &out, E
         out << errorPiece("42000", 102, QStringLiteral("Incorrect syntax near '%1'.").arg(unbalancedNear(tk.flat)));
         return true;
     }
+    if (stopped(&error))
+        return false;
     bool first = true;
     int number = 0;
     for (const Seq &statement : splitTop(tree, ";")) {
@@ -1083,14 +1111,14 @@ bool Dialect::Impl::translateAnew(const QString &text, QList<Translated> &out, E
             later.kind = Translated::Later;
             later.statement = number;
             later.translateLater = [impl = this, statement](QList<Translated> &steps, ErrorInfo &e) {
-                return impl->translateStatement(statement, steps, e);
+                return !impl->stopped(&e) && impl->translateStatement(statement, steps, e) && !impl->stopped(&e);
             };
             out << later;
             continue;
         }
         first = false;
         const qsizetype from = out.size();
-        if (!translateStatement(statement, out, error))
+        if (stopped(&error) || !translateStatement(statement, out, error) || stopped(&error))
             return false;
         for (qsizetype k = from; k < out.size(); ++k)
             out[k].statement = number;

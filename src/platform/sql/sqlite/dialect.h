@@ -80,7 +80,7 @@ void translateError(ErrorInfo &error, int sqliteCode);
 // must begin its batch, what the embedded engine refuses to run.
 bool compileError(const ErrorInfo &error);
 // Whether the error ends its batch and rolls its transaction back on the server, XACT_ABORT or
-// not: a value that does not convert to the type asked for.
+// not: a value that does not convert to the type asked for; and the engine's own refusals.
 bool abortsTransaction(const ErrorInfo &error);
 
 class Dialect {
@@ -98,6 +98,9 @@ public:
     bool translate(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached = false);
     // Puts back the table name as the failed statement wrote it into SQL Server's message.
     void restoreNames(ErrorInfo &error) const;
+    // A duplicate key (2627) that a unique index of CREATE UNIQUE INDEX refused, as the
+    // server reports it: 2601, naming the index. `engineMessage` is the engine's own text.
+    void nameUniqueIndex(ErrorInfo &error, const QString &engineMessage) const;
     // Makes a database the connection's current one, as USE does ("main": its own). While
     // `asTheServer`, an unqualified name then means that database's table alone (or the
     // table a CREATE or SELECT INTO makes there); else a name it lacks is still found in
@@ -113,6 +116,10 @@ public:
     // prepared on the connection: what the translation kept of its catalog is read again at
     // its next use.
     void schemaMayChange(const QString &database);
+    // Translation asks `stop` between its statements and its passes over a statement, and
+    // fails once it says so (the statement's time limit has passed): a long batch is never
+    // translated beyond its limit.
+    void setStop(std::function<bool()> stop);
 
 private:
     struct Impl;

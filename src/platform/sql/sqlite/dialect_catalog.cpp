@@ -2,6 +2,7 @@
 
 #include "platform/sql/sqlite/dialect_internal.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -245,19 +246,46 @@ QString columnTypesComment(const QList<std::pair<QString, QString>> &types)
     return QLatin1String(typesMark) + json + QStringLiteral(" */");
 }
 
+namespace {
+
+constexpr char queryMark[] = "/* view query ";
+
+} // namespace
+
+QString viewQueryComment(const QString &query)
+{
+    QString json = QString::fromUtf8(QJsonDocument(QJsonArray{query}).toJson(QJsonDocument::Compact));
+    json.replace(QStringLiteral("*/"), QStringLiteral("*\\/"));
+    return QLatin1String(queryMark) + json + QStringLiteral(" */");
+}
+
+QString commentedViewQuery(const QString &createSql)
+{
+    const qsizetype at = createSql.indexOf(QLatin1String(queryMark));
+    if (at < 0)
+        return QString();
+    const qsizetype from = at + qsizetype(std::strlen(queryMark));
+    const qsizetype to = createSql.indexOf(QStringLiteral(" */"), from);
+    if (to < 0)
+        return QString();
+    const QJsonArray a = QJsonDocument::fromJson(createSql.mid(from, to - from).toUtf8()).array();
+    return a.isEmpty() ? QString() : a.at(0).toString();
+}
+
 QHash<QString, QString> commentedColumnTypes(const QString &createSql)
 {
     QHash<QString, QString> out;
-    const qsizetype at = createSql.indexOf(QLatin1String(typesMark));
-    if (at < 0)
-        return out;
-    const qsizetype from = at + qsizetype(std::strlen(typesMark));
-    const qsizetype to = createSql.indexOf(QStringLiteral(" */"), from);
-    if (to < 0)
-        return out;
-    const QJsonObject o = QJsonDocument::fromJson(createSql.mid(from, to - from).toUtf8()).object();
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
-        out.insert(it.key(), it.value().toString());
+    // The table's own, and one beside each computed column ALTER TABLE added.
+    for (qsizetype at = createSql.indexOf(QLatin1String(typesMark)); at >= 0;
+         at = createSql.indexOf(QLatin1String(typesMark), at + 1)) {
+        const qsizetype from = at + qsizetype(std::strlen(typesMark));
+        const qsizetype to = createSql.indexOf(QStringLiteral(" */"), from);
+        if (to < 0)
+            return out;
+        const QJsonObject o = QJsonDocument::fromJson(createSql.mid(from, to - from).toUtf8()).object();
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            out.insert(it.key(), it.value().toString());
+    }
     return out;
 }
 

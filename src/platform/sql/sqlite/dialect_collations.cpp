@@ -34,10 +34,7 @@ void collateTerms(Seq &seq, qsizetype from)
         item.insert(exprEnd, Node::word(QStringLiteral("COLLATE")));
         item.insert(exprEnd + 1, Node::quoted(QLatin1String(slovakCollation)));
     }
-    const Seq joined = joinWith(items, ",");
-    seq.remove(from, end - from);
-    for (qsizetype k = 0; k < joined.size(); ++k)
-        seq.insert(from + k, joined.at(k));
+    seq = seq.mid(0, from) + joinWith(items, ",") + seq.mid(end);
 }
 
 // The text functions' results keep the collation of the text they come from on SQL
@@ -47,20 +44,24 @@ void collateCalls(Seq &seq)
     for (Node &n : seq)
         if (n.kind == K::Group)
             collateCalls(n.kids);
-    for (qsizetype i = 0; i + 1 < seq.size(); ++i) {
-        const Node &f = seq.at(i);
-        if (f.kind != K::Word || seq.at(i + 1).kind != K::Group)
+    // Copied with the collations added at the copy's end, so that the work grows with the
+    // statement's length alone, however many calls it has.
+    Seq out;
+    out.reserve(seq.size());
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        out << std::move(seq[i]);
+        if (i + 1 >= seq.size() || out.last().kind != K::Word || seq.at(i + 1).kind != K::Group)
             continue;
-        const QString &w = f.text;
+        const QString &w = out.last().text;
         if (!lowersTo(w, "rtrim") && !lowersTo(w, "ltrim") && !lowersTo(w, "tsql_left") && !lowersTo(w, "tsql_right")
             && !lowersTo(w, "substring") && !lowersTo(w, "upper") && !lowersTo(w, "lower"))
             continue;
         if (i + 2 < seq.size() && is(seq.at(i + 2), "collate"))
             continue;
-        seq.insert(i + 2, Node::word(QStringLiteral("COLLATE")));
-        seq.insert(i + 3, Node::quoted(QLatin1String(slovakCollation)));
-        i += 3;
+        out << std::move(seq[++i]);
+        out << Node::word(QStringLiteral("COLLATE")) << Node::quoted(QLatin1String(slovakCollation));
     }
+    seq = std::move(out);
 }
 
 bool isComparison(const Node &n)
@@ -175,40 +176,59 @@ qsizetype collate(Seq &seq, qsizetype from, qsizetype to, const char *collation 
 }
 
 // The left operand of a comparison, IN, BETWEEN or CASE x WHEN gets the collation
-// unless a column or a COLLATE clause decides. Returns the growth of seq.
-qsizetype collateOperand(Seq &seq, qsizetype from, qsizetype to, qsizetype otherFrom = -1, qsizetype otherTo = -1)
+// unless a column or a COLLATE clause decides; `other` is the right operand of a comparison
+// (other[otherFrom, otherTo)). Returns the growth of seq.
+qsizetype collateOperand(Seq &seq, qsizetype from, qsizetype to, const Seq *other = nullptr, qsizetype otherFrom = 0,
+                         qsizetype otherTo = 0)
 {
     if (from >= to || isColumn(seq, from, to) || namesCollation(seq, from, to)
         || (to - from == 1 && seq.at(from).kind == K::Op))
         return 0;
-    if (otherFrom >= 0 && (isColumn(seq, otherFrom, otherTo) || namesCollation(seq, otherFrom, otherTo)))
+    if (other && (isColumn(*other, otherFrom, otherTo) || namesCollation(*other, otherFrom, otherTo)))
         return 0;
-    const bool time = isDateTimeCall(seq, from, to) || (otherFrom >= 0 && isDateTimeCall(seq, otherFrom, otherTo));
+    const bool time = isDateTimeCall(seq, from, to) || (other && isDateTimeCall(*other, otherFrom, otherTo));
     return collate(seq, from, to, time ? dateTimeCollation : slovakCollation);
 }
 
 // What a select list computes carries the collation out, so that DISTINCT, UNION, a
-// derived table's or a view's columns compare as on the server.
-void selectItems(Seq &seq, qsizetype from)
+// derived table's or a view's columns compare as on the server. `lists` are where the select
+// lists begin, in order; the statement is copied once, each item given its collation.
+void selectItems(Seq &seq, const QList<qsizetype> &lists)
 {
-    qsizetype end = from;
-    while (end < seq.size() && !endsSelectList(seq.at(end)))
-        ++end;
-    QList<qsizetype> starts{from};
-    for (qsizetype i = from; i < end; ++i)
-        if (isOp(seq.at(i), ","))
-            starts << i + 1;
-    // From the last item back, so that the positions before stay valid.
-    for (qsizetype k = starts.size() - 1; k >= 0; --k) {
-        const qsizetype b = starts.at(k);
-        qsizetype e = k + 1 < starts.size() ? starts.at(k + 1) - 1 : end;
-        const Seq item = seq.mid(b, e - b);
-        if (item.size() >= 2 && is(item.at(item.size() - 2), "as"))
-            e -= 2;
-        else if (hasAlias(item))
-            e -= 1;
-        collateOperand(seq, b, e);
+    if (lists.isEmpty())
+        return;
+    Seq out;
+    out.reserve(seq.size() + 2 * seq.size() / 3);
+    qsizetype copied = 0;
+    for (const qsizetype from : lists) {
+        if (from < copied)
+            continue;
+        qsizetype end = from;
+        while (end < seq.size() && !endsSelectList(seq.at(end)))
+            ++end;
+        while (copied < from)
+            out << std::move(seq[copied++]);
+        for (qsizetype b = from; b <= end;) {
+            qsizetype e = b;
+            while (e < end && !isOp(seq.at(e), ","))
+                ++e;
+            Seq item = seq.mid(b, e - b);
+            qsizetype valueEnd = item.size();
+            if (item.size() >= 2 && is(item.at(item.size() - 2), "as"))
+                valueEnd -= 2;
+            else if (hasAlias(item))
+                valueEnd -= 1;
+            collateOperand(item, 0, valueEnd);
+            out << item;
+            if (e < end)
+                out << std::move(seq[e]);
+            b = e + 1;
+        }
+        copied = end;
     }
+    while (copied < seq.size())
+        out << std::move(seq[copied++]);
+    seq = std::move(out);
 }
 
 } // namespace
@@ -220,35 +240,53 @@ void collations(Seq &seq)
     for (Node &n : seq)
         if (n.kind == K::Group)
             collations(n.kids);
+    // The statement is copied as it is read, and an operand is given its collation where it
+    // ends the copy: the copy grows at its end only, so that the work is linear in the
+    // statement's length however many comparisons it makes.
+    Seq out;
+    out.reserve(seq.size() + seq.size() / 2);
     QList<qsizetype> lists;
+    // The operands of CASE x WHEN being copied: where each begins in the copy, where it ends
+    // in the statement.
+    QList<std::pair<qsizetype, qsizetype>> caseOperands;
     for (qsizetype k = 0; k < seq.size(); ++k) {
         const Node &n = seq.at(k);
         if (isComparison(n)) {
-            const qsizetype ls = comparandStart(seq, k);
+            const qsizetype ls = comparandStart(out, out.size());
             const qsizetype re = comparandEnd(seq, k + 1);
-            k += collateOperand(seq, ls, k, k + 1, re);
+            collateOperand(out, ls, out.size(), &seq, k + 1, re);
         } else if (is(n, "in") || is(n, "between") || is(n, "like")) {
-            qsizetype at = k;
-            if (at > 0 && is(seq.at(at - 1), "not"))
+            qsizetype at = out.size();
+            if (at > 0 && is(out.at(at - 1), "not"))
                 --at;
             // LIKE matches case-insensitively by itself; its operand stays as it is.
-            if (!is(n, "like"))
-                k += collateOperand(seq, comparandStart(seq, at), at);
+            if (!is(n, "like")) {
+                Seq moved = out.mid(at);
+                out.resize(at);
+                collateOperand(out, comparandStart(out, at), at);
+                out << moved;
+            }
         } else if (is(n, "case") && k + 1 < seq.size() && !is(seq.at(k + 1), "when")) {
-            collateOperand(seq, k + 1, comparandEnd(seq, k + 1)); // after k: k stays
+            const qsizetype e = comparandEnd(seq, k + 1);
+            if (e > k + 1)
+                caseOperands << std::pair{out.size() + 1, e};
         } else if (n.kind == K::Word && (is(n, "min") || is(n, "max")) && k + 1 < seq.size()
                    && seq.at(k + 1).kind == K::Group) {
             Seq &args = seq[k + 1].kids;
             collateOperand(args, !args.isEmpty() && is(args.at(0), "distinct") ? 1 : 0, args.size());
         } else if (is(n, "select")) {
-            lists << k + 1 + ((k + 1 < seq.size() && (is(seq.at(k + 1), "distinct") || is(seq.at(k + 1), "all"))) ? 1 : 0);
+            lists << out.size() + 1
+                    + ((k + 1 < seq.size() && (is(seq.at(k + 1), "distinct") || is(seq.at(k + 1), "all"))) ? 1 : 0);
         } else if (n.kind == K::Group && !n.kids.isEmpty() && is(n.kids.at(0), "distinct")) {
             Seq &args = seq[k].kids; // count(distinct expr)
             collateOperand(args, 1, args.size());
         }
+        out << std::move(seq[k]);
+        while (!caseOperands.isEmpty() && caseOperands.last().second == k + 1)
+            collateOperand(out, caseOperands.takeLast().first, out.size());
     }
-    for (qsizetype k = lists.size() - 1; k >= 0; --k)
-        selectItems(seq, lists.at(k));
+    seq = std::move(out);
+    selectItems(seq, lists);
 }
 
 } // namespace sql::sqlite::dialect

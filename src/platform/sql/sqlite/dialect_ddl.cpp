@@ -62,7 +62,7 @@ MappedType mapType(const QString &base, const Node *args)
 
 // One column definition of CREATE TABLE or ALTER TABLE ADD, in SQLite's form.
 // identityTaken tells whether the table already has its rowid identity.
-QString columnDefinition(const Seq &def, bool &identity, bool removePrimaryKey)
+QString columnDefinition(const Seq &def, bool &identity, bool removePrimaryKey, bool keyNotNull = true)
 {
     QString out = emitNode(def.at(0).kind == K::Word ? Node::quoted(def.at(0).text) : def.at(0));
     qsizetype i = 1;
@@ -85,6 +85,7 @@ QString columnDefinition(const Seq &def, bool &identity, bool removePrimaryKey)
     Seq rest = def.mid(i);
     bool isIdentity = false;
     bool collated = false;
+    bool primaryKey = false, notNull = false;
     Seq kept;
     for (qsizetype k = 0; k < rest.size(); ++k) {
         const Node &n = rest.at(k);
@@ -117,13 +118,21 @@ QString columnDefinition(const Seq &def, bool &identity, bool removePrimaryKey)
             }
             continue;
         }
-        if (removePrimaryKey && is(n, "primary") && k + 1 < rest.size() && is(rest.at(k + 1), "key")) {
-            kept << Node::word(QStringLiteral("UNIQUE"));
-            ++k;
-            continue;
+        if (is(n, "primary") && k + 1 < rest.size() && is(rest.at(k + 1), "key")) {
+            primaryKey = true;
+            if (removePrimaryKey) {
+                kept << Node::word(QStringLiteral("UNIQUE"));
+                ++k;
+                continue;
+            }
         }
+        if (is(n, "not") && k + 1 < rest.size() && is(rest.at(k + 1), "null"))
+            notNull = true;
         kept << n;
     }
+    // A key's column holds no NULL, as on the server (the engine's own key would take one).
+    if (primaryKey && !notNull && keyNotNull)
+        kept << Node::word(QStringLiteral("NOT")) << Node::word(QStringLiteral("NULL"));
     if (isIdentity && !identity) {
         identity = true;
         // The rowid column: numbered by the engine, never reused, read by @@IDENTITY.
@@ -263,11 +272,32 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersL
                     && d.at(k + 1).kids.at(0).kind == K::Number)
                     seed = d.at(k + 1).kids.at(0).text.toLongLong();
             }
+    // The columns of a PRIMARY KEY the table names apart from them hold no NULL either.
+    QSet<QString> keyColumns;
+    for (const Seq &d : defs)
+        if (isTableConstraint(d))
+            for (qsizetype k = 0; k + 2 < d.size(); ++k)
+                if (is(d.at(k), "primary") && is(d.at(k + 1), "key")) {
+                    qsizetype g = k + 2;
+                    while (g < d.size() && d.at(g).kind != K::Group)
+                        ++g;
+                    if (g < d.size())
+                        for (const Seq &c : splitTop(d.at(g).kids, ","))
+                            if (!c.isEmpty())
+                                keyColumns.insert(lastPart(c.at(0)).toLower());
+                }
     QStringList outDefs;
     bool identityTaken = false;
     for (Seq &d : defs) {
         if (d.isEmpty())
             continue;
+        if (!isTableConstraint(d) && keyColumns.contains(lastPart(d.at(0)).toLower())) {
+            bool nullable = true;
+            for (qsizetype k = 0; k + 1 < d.size(); ++k)
+                nullable = nullable && !(is(d.at(k), "not") && is(d.at(k + 1), "null"));
+            if (nullable)
+                d << Node::word(QStringLiteral("NOT")) << Node::word(QStringLiteral("NULL"));
+        }
         if (isTableConstraint(d)) {
             Seq kept;
             for (qsizetype k = 0; k < d.size(); ++k) {
@@ -384,7 +414,29 @@ bool Dialect::Impl::dropTable(Seq &seq, QList<Translated> &out)
     return true;
 }
 
-bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &error)
+QList<std::pair<QString, QString>> Dialect::Impl::addedComputedColumnTypes(Seq &seq) const
+{
+    QList<std::pair<QString, QString>> out;
+    if (seq.size() < 5 || !is(seq.at(3), "add"))
+        return out;
+    const qsizetype from = is(seq.at(4), "column") ? 5 : 4;
+    Seq definitions{Node::word(QStringLiteral("create")), Node::word(QStringLiteral("table")), seq.at(2),
+                    Node{K::Group, {}, seq.mid(from), {}, {}}};
+    parenthesizedComputedColumns(definitions);
+    seq = seq.mid(0, from) + definitions.at(3).kids;
+    for (const Seq &d : splitTop(definitions.at(3).kids, ","))
+        if (const Node *expression = computedExpression(d)) {
+            const Seq query{Node::word(QStringLiteral("select")), *expression, Node::word(QStringLiteral("from")), seq.at(2)};
+            types.newStatement(query);
+            const auto columns = types.resultColumns(query);
+            const QString type = columns.isEmpty() ? QString() : columns.first().second;
+            out.append({lastPart(d.at(0)), type.isEmpty() || type == u"null" ? QLatin1String(untypedExpressionColumn) : type});
+        }
+    return out;
+}
+
+bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &error,
+                               const QList<std::pair<QString, QString>> &added)
 {
     // ALTER TABLE t ADD def[, def] | DROP COLUMN c | ALTER COLUMN c type
     if (seq.size() < 4)
@@ -394,7 +446,12 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
     if (schema.isEmpty())
         return false; // SQLite reports the missing table
     const QString qualified = quoteIdent(schema) + u'.' + quoteIdent(table);
-    auto refresh = [this, schema, table](ErrorInfo &e) { return forms.refreshTriggers(schema, table, &e); };
+    auto refresh = [this, schema, table](ErrorInfo &e) {
+        if (!forms.refreshTriggers(schema, table, &e))
+            return false;
+        retypeViewsReading(schema, table);
+        return true;
+    };
     if (is(seq.at(3), "add")) {
         QList<Seq> defs = splitTop(seq.mid(4), ",");
         for (Seq &d : defs) {
@@ -403,9 +460,16 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
             if (d.isEmpty() || isTableConstraint(d))
                 continue;
             bool identity = false;
+            // A computed column's type is kept beside its definition, where the table's others are
+            // read from.
+            QString comment;
+            if (computedExpression(d) && !d.isEmpty())
+                for (const auto &[name, type] : added)
+                    if (name.compare(lastPart(d.at(0)), Qt::CaseInsensitive) == 0)
+                        comment = u' ' + columnTypesComment({{name, type}});
             // Values already in the table get the column's stored form through the triggers.
             out << sqlPiece(QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" ADD COLUMN ")
-                            + columnDefinition(d, identity, true));
+                            + columnDefinition(d, identity, true, false) + comment);
         }
         if (out.isEmpty())
             return false;
@@ -414,11 +478,29 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
     }
     if (is(seq.at(3), "drop") && seq.size() >= 5) {
         Seq cols = seq.mid(is(seq.at(4), "column") ? 5 : 4);
-        Translated first = donePiece();
-        out << first;
-        // Triggers name every column: they go first and come back for the columns left.
-        if (const QString drops = forms.dropTriggersSql(schema, table); !drops.isEmpty() && !catalog.execQuiet(drops, &error))
-            return true;
+        // Every column named is checked before any is dropped: the server drops all or none.
+        const QList<Column> present = catalog.columns(schema, table);
+        for (const Seq &c : splitTop(cols, ",")) {
+            if (c.size() != 1)
+                continue;
+            const QString name = lastPart(c.at(0));
+            if (std::none_of(present.cbegin(), present.cend(),
+                             [&](const Column &p) { return p.name.compare(name, Qt::CaseInsensitive) == 0; })) {
+                Translated refused = errorPiece("42000", 4924,
+                                                QStringLiteral("ALTER TABLE DROP COLUMN failed because column '%1' does "
+                                                               "not exist in table '%2'.")
+                                                    .arg(name, lastPart(seq.at(2))));
+                refused.endsBatch = false;
+                out << refused;
+                return true;
+            }
+        }
+        // Triggers name every column: they go first and come back for the columns left, all
+        // in the statement's own steps.
+        if (const QString drops = forms.dropTriggersSql(schema, table); !drops.isEmpty())
+            out << sqlPiece(drops);
+        else
+            out << donePiece();
         for (const Seq &c : splitTop(cols, ","))
             if (c.size() == 1)
                 out << sqlPiece(QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" DROP COLUMN ")
@@ -471,18 +553,34 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
         }
         if (!found)
             return false;
+        // The rows wait in a copy while the table is made anew under its own name: a view that
+        // reads the table reads the new one, and its identity goes on from where it was (a value
+        // it gave and whose row was deleted is not given again).
         const QString temp = table + QStringLiteral("__rebuild");
+        const QString held = quoteIdent(schema) + u'.' + quoteIdent(temp);
+        const QString sequence = quoteIdent(schema) + QStringLiteral(".sqlite_sequence");
+        const bool identityTable = !Catalog::identityColumn(cols).isEmpty();
         QStringList names;
         for (const Column &c : cols)
             names << quoteIdent(c.name);
-        out << sqlPiece(QStringLiteral("CREATE TABLE ") + quoteIdent(schema) + u'.' + quoteIdent(temp) + QStringLiteral(" (")
-                        + emit(joinWith(defs, ",")) + u')');
-        out << sqlPiece(QStringLiteral("INSERT INTO ") + quoteIdent(schema) + u'.' + quoteIdent(temp) + u'('
-                        + names.join(u',') + QStringLiteral(") SELECT ") + names.join(u',') + QStringLiteral(" FROM ")
-                        + qualified);
+        // The types of its computed columns stay with it.
+        QList<std::pair<QString, QString>> computed;
+        const QHash<QString, QString> commented = commentedColumnTypes(createSql);
+        for (auto it = commented.cbegin(); it != commented.cend(); ++it)
+            computed.append({it.key(), it.value()});
+        std::sort(computed.begin(), computed.end());
+        const QString comment = columnTypesComment(computed);
+        out << sqlPiece(QStringLiteral("CREATE TABLE ") + held + QStringLiteral(" AS SELECT ") + names.join(u',')
+                        + QStringLiteral(" FROM ") + qualified);
+        if (identityTable)
+            out << sqlPiece(QStringLiteral("INSERT INTO ") + sequence + QStringLiteral("(name, seq) SELECT ") + quote(temp)
+                            + QStringLiteral(", seq FROM ") + sequence + QStringLiteral(" WHERE lower(name) = lower(")
+                            + quote(table) + u')');
         out << sqlPiece(QStringLiteral("DROP TABLE ") + qualified);
-        Translated rename = sqlPiece(QStringLiteral("ALTER TABLE ") + quoteIdent(schema) + u'.' + quoteIdent(temp)
-                                     + QStringLiteral(" RENAME TO ") + quoteIdent(table));
+        out << sqlPiece(QStringLiteral("CREATE TABLE ") + qualified + (comment.isEmpty() ? QString() : u' ' + comment)
+                        + QStringLiteral(" (") + emit(joinWith(defs, ",")) + u')');
+        Translated rename = sqlPiece(QStringLiteral("INSERT INTO ") + qualified + u'(' + names.join(u',')
+                                     + QStringLiteral(") SELECT ") + names.join(u',') + QStringLiteral(" FROM ") + held);
         rename.after = [this, schema, table, indexSql](ErrorInfo &e) {
             for (const QString &sql : indexSql) {
                 // CREATE INDEX "x" ON "t"(...) is stored without its schema.
@@ -493,12 +591,20 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
                 if (!catalog.execQuiet(s, &e))
                     return false;
             }
-            return forms.refreshTriggers(schema, table, &e);
+            if (!forms.refreshTriggers(schema, table, &e))
+                return false;
+            retypeViewsReading(schema, table);
+            return true;
         };
         out << rename;
         // The new type applies to the values already stored (the update trigger stores them anew).
         out << sqlPiece(QStringLiteral("UPDATE ") + qualified + QStringLiteral(" SET ") + quoteIdent(column) + u'='
                         + quoteIdent(column));
+        if (identityTable)
+            out << sqlPiece(QStringLiteral("DELETE FROM ") + sequence + QStringLiteral(" WHERE lower(name) = lower(")
+                            + quote(table) + QStringLiteral("); UPDATE ") + sequence + QStringLiteral(" SET name = ")
+                            + quote(table) + QStringLiteral(" WHERE name = ") + quote(temp));
+        out << sqlPiece(QStringLiteral("DROP TABLE ") + held);
         return true;
     }
     return false;
@@ -796,7 +902,7 @@ bool Dialect::Impl::createView(Seq &seq, QList<Translated> &out, bool orAlter)
     // no type for is one whose type it cannot tell.
     if (columns.isEmpty())
         columns.append({QLatin1String(everyOtherColumn), QLatin1String(untypedExpressionColumn)});
-    const QString comment = columnTypesComment(columns);
+    const QString comment = columnTypesComment(columns) + u' ' + viewQueryComment(emit(query));
     const QString prefix = emit(seq.mid(0, as + 1));
     // CREATE OR ALTER VIEW: the view made anew, the one before it put back where the new one
     // cannot be made.
@@ -807,7 +913,11 @@ bool Dialect::Impl::createView(Seq &seq, QList<Translated> &out, bool orAlter)
         if (const QString schema = catalog.schemaOf(seq.at(2), &view); !schema.isEmpty())
             before = catalog.createSql(schema, view);
     }
-    expressions(seq);
+    // The query is typed as the same query alone is (the columns of a UNION by the server's
+    // type precedence).
+    Seq typed = seq.mid(as + 1);
+    expressions(typed);
+    seq = seq.mid(0, as + 1) + typed;
     if (untypedComparison(out))
         return true;
     QString sql = emit(seq);
@@ -821,11 +931,66 @@ bool Dialect::Impl::createView(Seq &seq, QList<Translated> &out, bool orAlter)
             if (!before.isEmpty())
                 catalog.execQuiet(before);
         };
+        // The views that read it are typed by what it gives now.
+        QString view;
+        const QString schema = catalog.schemaOf(seq.at(2), &view);
+        made.after = [this, schema, view](ErrorInfo &) {
+            if (!schema.isEmpty())
+                retypeViewsReading(schema, view);
+            return true;
+        };
         out << made;
         return true;
     }
     out << sqlPiece(sql);
     return true;
+}
+
+void Dialect::Impl::retypeViewsReading(const QString &schema, const QString &object)
+{
+    QSet<QString> done{object.toLower()};
+    QStringList changed{object};
+    const QString master = quoteIdent(schema) + QStringLiteral(".sqlite_master");
+    while (!changed.isEmpty()) {
+        const QString name = changed.takeFirst();
+        const QRegularExpression reads(QStringLiteral(R"re((?<![\w$#@])"?%1"?(?![\w$#@]))re").arg(QRegularExpression::escape(name)),
+                                       QRegularExpression::CaseInsensitiveOption);
+        QList<std::pair<QString, QString>> views; // name, query
+        sqlite3_stmt *st = nullptr;
+        const QString q = QStringLiteral("SELECT name, sql FROM ") + master + QStringLiteral(" WHERE type = 'view'");
+        if (sqlite3_prepare16_v2(catalog.db, q.utf16(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString view = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+                const QString query = commentedViewQuery(sql);
+                if (!done.contains(view.toLower()) && !query.isEmpty() && reads.match(query).hasMatch())
+                    views.append({view, query});
+            }
+        sqlite3_finalize(st);
+        for (const auto &[view, query] : views) {
+            done.insert(view.toLower());
+            const QString named = schema == u"main" ? QString(u'[' + view + u']')
+                                                   : QString(u'[' + schema + QStringLiteral("].dbo.[") + view + u']');
+            QList<Translated> steps;
+            ErrorInfo e;
+            if (!translate(QStringLiteral("CREATE OR ALTER VIEW ") + named + QStringLiteral(" AS ") + query, steps, e, false))
+                continue;
+            // Made again whole or not at all.
+            if (!catalog.execQuiet(QStringLiteral("SAVEPOINT tsql_view_typed")))
+                return;
+            bool made = true;
+            for (const Translated &step : std::as_const(steps))
+                if (step.kind == Translated::Error || (step.kind == Translated::Sql && !catalog.execQuiet(step.sql))) {
+                    made = false;
+                    break;
+                }
+            if (!made)
+                catalog.execQuiet(QStringLiteral("ROLLBACK TO tsql_view_typed"));
+            catalog.execQuiet(QStringLiteral("RELEASE tsql_view_typed"));
+            if (made)
+                changed << view;
+        }
+    }
 }
 
 } // namespace sql::sqlite

@@ -67,6 +67,7 @@ void translateError(ErrorInfo &error, int sqliteCode)
     static const QRegularExpression indexExists(QStringLiteral(R"re(^index "?(.*?)"? already exists$)re"));
     static const QRegularExpression notNull(QStringLiteral(R"(^NOT NULL constraint failed: (\S+)\.(\S+)$)"));
     static const QRegularExpression unique(QStringLiteral(R"(^UNIQUE constraint failed: (\S+?)\.)"));
+    static const QRegularExpression check(QStringLiteral(R"(^CHECK constraint failed: (.*)$)"));
     static const QRegularExpression ambiguous(QStringLiteral(R"(^ambiguous column name: (.*)$)"));
     static const QRegularExpression noFunction(QStringLiteral(R"(^no such function: (.*)$)"));
     static const QRegularExpression argumentCount(QStringLiteral(R"(^wrong number of arguments to function (\w+)\(\)$)"));
@@ -118,6 +119,15 @@ void translateError(ErrorInfo &error, int sqliteCode)
         error.nativeError = 2627;
         m = QStringLiteral("Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object '%1'.")
                 .arg(r.captured(1));
+    } else if ((r = check.match(m)).hasMatch()) {
+        // The statement that broke it as the server names it; SQLite names the constraint, or
+        // its condition where it has no name.
+        static const QRegularExpression verb(QStringLiteral(R"(\b(insert|update)\b)"), QRegularExpression::CaseInsensitiveOption);
+        const QString statement = verb.match(error.statement).captured(1).toUpper();
+        error.sqlState = QStringLiteral("23000");
+        error.nativeError = 547;
+        m = QStringLiteral("The %1 statement conflicted with the CHECK constraint \"%2\".")
+                .arg(statement.isEmpty() ? QStringLiteral("INSERT") : statement, r.captured(1));
     } else if (primary == SQLITE_CONSTRAINT) {
         error.sqlState = QStringLiteral("23000");
     } else if (tableValues.match(m).hasMatch()) {
@@ -222,6 +232,69 @@ void translateError(ErrorInfo &error, int sqliteCode)
     }
 }
 
+void Dialect::nameUniqueIndex(ErrorInfo &error, const QString &engineMessage) const
+{
+    if (error.nativeError != 2627)
+        return;
+    // "UNIQUE constraint failed: t.a, t.b", or "... index 'name'" for an index of expressions.
+    static const QRegularExpression failed(QStringLiteral(R"(^UNIQUE constraint failed: (?:index '([^']*)'|(.*))$)"));
+    const auto m = failed.match(engineMessage);
+    if (!m.hasMatch())
+        return;
+    sqlite3 *db = d->catalog.db;
+    QString table, index;
+    QStringList columns;
+    if (!m.captured(2).isEmpty()) {
+        for (const QString &column : m.captured(2).split(QStringLiteral(", "))) {
+            table = column.section(u'.', 0, -2);
+            columns << column.section(u'.', -1).toLower();
+        }
+    }
+    // The unique indexes CREATE UNIQUE INDEX made on the table (origin "c"), each with its key.
+    const auto rows = [db](const QString &pragma) {
+        QList<QStringList> out;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, pragma.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                QStringList row;
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+                out << row;
+            }
+        sqlite3_finalize(st);
+        return out;
+    };
+    if (!m.captured(1).isEmpty()) {
+        index = m.captured(1);
+        const QList<QStringList> owner = rows(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ")
+                                              + quote(index));
+        if (owner.isEmpty())
+            return;
+        table = owner.first().value(0);
+    } else {
+        if (table.isEmpty())
+            return;
+        for (const QStringList &i : rows(QStringLiteral("PRAGMA index_list(") + quote(table) + u')')) {
+            // seq, name, unique, origin, partial
+            if (i.value(2) != u"1" || i.value(3) != u"c")
+                continue;
+            QStringList key;
+            for (const QStringList &c : rows(QStringLiteral("PRAGMA index_info(") + quote(i.value(1)) + u')'))
+                key << c.value(2).toLower();
+            if (key == columns) {
+                index = i.value(1);
+                break;
+            }
+        }
+        if (index.isEmpty())
+            return;
+    }
+    // The index's stored name is "table__index"; the server names the index alone.
+    const QString own = index.startsWith(table + QStringLiteral("__"), Qt::CaseInsensitive) ? index.mid(table.size() + 2) : index;
+    error.nativeError = 2601;
+    error.message = QStringLiteral("Cannot insert duplicate key row in object '%1' with unique index '%2'.").arg(table, own);
+}
+
 bool compileError(const ErrorInfo &error)
 {
     // The embedded engine's own refusals of what it does not run as the server does.
@@ -286,6 +359,10 @@ bool compileError(const ErrorInfo &error)
 
 bool abortsTransaction(const ErrorInfo &error)
 {
+    // What the engine refuses in words the server would have run: the rest of the batch and
+    // its transaction cannot go on as the server's would.
+    if (error.sqlState == u"0A000")
+        return true;
     switch (error.nativeError) {
     case 241: // a text that is no date and/or time
     case 242: // a date out of its type's range

@@ -354,6 +354,10 @@ inline constexpr char everyOtherColumn[] = "*";
 // parentheses (as name AS (expression)).
 void parenthesizedComputedColumns(Seq &seq);
 QHash<QString, QString> commentedColumnTypes(const QString &createSql);
+// A view's query as the statement that made it wrote it, kept in the view's text as a comment
+// beside its columns' types, so that the view is typed again when what it reads changes.
+QString viewQueryComment(const QString &query);
+QString commentedViewQuery(const QString &createSql);
 // A column of an expression whose server's type the typing cannot tell: a comparison of it is
 // refused in words.
 inline constexpr char untypedExpressionColumn[] = "untyped expression column";
@@ -656,7 +660,10 @@ struct Dialect::Impl {
     dialect::TableNames tables;
     dialect::StatementTypes types;
     dialect::StoredForms forms;
+    std::function<bool()> stop; // setStop's
 
+    // Whether translation is to stop (setStop); `error` then says why.
+    bool stopped(ErrorInfo *error = nullptr) const;
     bool translateStatement(dialect::Seq seq, QList<Translated> &out, ErrorInfo &error);
     // `dates`, when given, receives the columns of the statement's result that give dates.
     void expressions(dialect::Seq &seq, QHash<QString, QString> *dates = nullptr) const;
@@ -669,11 +676,20 @@ struct Dialect::Impl {
                      QList<std::pair<QString, QString>> given = {});
     // `orAlter`: CREATE OR ALTER VIEW (the statement without OR ALTER).
     bool createView(dialect::Seq &seq, QList<Translated> &out, bool orAlter = false);
+    // The views of `schema` that read `object` (a table or a view just changed), and the views
+    // that read those, made again from their queries: their columns of expressions take the
+    // types the queries give them now. A view that cannot be made again is left as it was.
+    void retypeViewsReading(const QString &schema, const QString &object);
     QList<std::pair<QString, QString>> computedColumnTypes(const dialect::Seq &seq) const;
     QString schemaOfCreated(const QString &schema, const QString &table) const;
     bool createIndex(dialect::Seq &seq, QList<Translated> &out);
     bool dropTable(dialect::Seq &seq, QList<Translated> &out);
-    bool alterTable(dialect::Seq &seq, QList<Translated> &out, ErrorInfo &error);
+    bool alterTable(dialect::Seq &seq, QList<Translated> &out, ErrorInfo &error,
+                    const QList<std::pair<QString, QString>> &added = {});
+    // ALTER TABLE ... ADD's computed columns, their expressions put in parentheses: each with
+    // its expression's type as the table's columns give it (before the statement's expressions
+    // are rewritten).
+    QList<std::pair<QString, QString>> addedComputedColumnTypes(dialect::Seq &seq) const;
     bool selectInto(dialect::Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error);
     bool selectIntoTable(const dialect::Node &target, const QString &select, const QStringList &converted, QList<Translated> &out,
                          ErrorInfo &error);

@@ -28,6 +28,7 @@ struct Comparand {
 namespace {
 
 void isnullOfColumns(Seq &seq, const Scope &scope);
+QString numberType(const Seq &value, const Scope &scope);
 void bigintArithmetic(Seq &seq, const Scope &scope);
 void maxTexts(Seq &seq, const Scope &scope);
 void trimmedComparisons(Seq &seq, const Scope &scope);
@@ -201,16 +202,19 @@ bool boundaryAfter(const Seq &seq, qsizetype at)
 
 // ISNULL gives the type of its first argument: the replacement of a column of a known
 // type is converted to that type (a text cut to the column's length, a number to its
-// scale, 0.5 to the int 0), as the server converts it.
+// scale, 0.5 to the int 0), as the server converts it; so is the replacement of an expression
+// of money or of a decimal the statement types (money's four decimals, a decimal's scale).
 void isnullOfColumns(Seq &seq, const Scope &scope)
 {
     for (qsizetype i = 0; i + 1 < seq.size(); ++i) {
         if (!is(seq.at(i), "isnull") || seq.at(i + 1).kind != K::Group)
             continue;
         QList<Seq> parts = splitTop(seq.at(i + 1).kids, ",");
-        if (parts.size() != 2 || parts.at(0).size() != 1 || parts.at(1).isEmpty())
+        if (parts.size() != 2 || parts.at(0).isEmpty() || parts.at(1).isEmpty())
             continue;
-        const QString type = serverType(columnType(parts.at(0).at(0), scope));
+        QString type = parts.at(0).size() == 1 ? serverType(columnType(parts.at(0).at(0), scope)) : QString();
+        if (type.isEmpty())
+            type = numberType(parts.at(0), scope);
         if (type.isEmpty())
             continue;
         Tokens written = tokenize(type);
@@ -323,7 +327,8 @@ bool callDecimalType(const QString &function, const Seq &args, const Scope &scop
     }
     const bool sum = f == u"sum" || f.startsWith(QStringLiteral("tsql_sum_"));
     const bool average = f == u"avg" || f.startsWith(QStringLiteral("tsql_avg_"));
-    const bool same = f == u"min" || f == u"max" || f == u"abs" || (f == u"isnull" && parts.size() == 2);
+    const bool same = f == u"min" || f == u"max" || f == u"abs" || (f == u"isnull" && parts.size() == 2)
+                      || (f == u"round" && (parts.size() == 2 || parts.size() == 3));
     if ((!sum && !average && !same) || (!sum && !average && at > 0) || (!same && parts.size() != 1))
         return false;
     const QString kind = expressionKind(first, at, first.size(), scope);
@@ -1010,6 +1015,17 @@ void textsAmongNumbers(Seq &seq, const Scope &scope)
                 out << std::pair{c, kind};
         return out;
     };
+    // The nodes of each of the values a list separates by commas.
+    const auto commaParts = [](const Seq &in) {
+        QList<std::pair<qsizetype, qsizetype>> parts;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= in.size(); ++i)
+            if (i == in.size() || isOp(in.at(i), ",")) {
+                parts << std::pair{from, i};
+                from = i + 1;
+            }
+        return parts;
+    };
     // From the last one back, so that the nodes before stay where they are.
     const auto convert = [&](Seq &in, Conversions list) {
         std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.first.from > b.first.from; });
@@ -1026,15 +1042,53 @@ void textsAmongNumbers(Seq &seq, const Scope &scope)
             convert(seq, conversions(seq, results));
         } else if (is(seq.at(k), "coalesce") && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group) {
             Seq &args = seq[k + 1].kids;
-            QList<std::pair<qsizetype, qsizetype>> parts;
-            qsizetype from = 0;
-            for (qsizetype i = 0; i <= args.size(); ++i)
-                if (i == args.size() || isOp(args.at(i), ",")) {
-                    parts << std::pair{from, i};
-                    from = i + 1;
-                }
-            convert(args, conversions(args, parts));
+            convert(args, conversions(args, commaParts(args)));
         }
+    }
+    // The rows of a VALUES of several rows are one set, as the selects of a UNION ALL: each
+    // column's texts take the widest number of its rows.
+    for (qsizetype k = 0; k + 1 < seq.size(); ++k) {
+        if (!is(seq.at(k), "values"))
+            continue;
+        QList<qsizetype> rows;
+        for (qsizetype j = k + 1; j < seq.size() && seq.at(j).kind == K::Group; j += 2) {
+            rows << j;
+            if (j + 1 >= seq.size() || !isOp(seq.at(j + 1), ","))
+                break;
+        }
+        if (rows.size() < 2)
+            continue;
+        QList<QList<std::pair<qsizetype, qsizetype>>> parts; // per row, its values' nodes
+        for (const qsizetype row : rows)
+            parts << commaParts(seq.at(row).kids);
+        if (std::any_of(parts.cbegin(), parts.cend(), [&](const auto &list) { return list.size() != parts.first().size(); }))
+            continue;
+        QList<Conversions> perRow(rows.size());
+        for (qsizetype column = 0; column < parts.first().size(); ++column) {
+            QString kind;
+            QList<std::optional<Comparand>> known;
+            bool typed = true;
+            for (qsizetype r = 0; r < rows.size() && typed; ++r) {
+                const Seq &values = seq.at(rows.at(r)).kids;
+                const auto [from, to] = parts.at(r).at(column);
+                if (to - from == 1 && is(values.at(from), "null")) {
+                    known << std::nullopt;
+                    continue;
+                }
+                const Comparand c = comparand(values, from, to, scope);
+                typed = c.what != Comparand::Other && to > from;
+                if (c.what == Comparand::Number && kindRank(c.kind) > kindRank(kind))
+                    kind = c.kind;
+                known << c;
+            }
+            if (!typed || kind.isEmpty())
+                continue;
+            for (qsizetype r = 0; r < rows.size(); ++r)
+                if (known.at(r) && known.at(r)->what != Comparand::Number)
+                    perRow[r] << std::pair{*known.at(r), kind};
+        }
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            convert(seq[rows.at(r)].kids, perRow.at(r));
     }
     // The columns of a UNION, EXCEPT or INTERSECT: each column's texts take the widest number
     // of its selects.
@@ -1070,12 +1124,54 @@ void textsAmongNumbers(Seq &seq, const Scope &scope)
 
 namespace {
 
+// The server's type of an expression of money or of a decimal where the statement tells it
+// ("money", "decimal(10,2)"); empty for any other.
+QString numberType(const Seq &value, const Scope &scope)
+{
+    const QString kind = expressionKind(value, 0, value.size(), scope);
+    int p = 0, s = 0;
+    if (kind == u"numeric")
+        return decimalTypeOf(value, 0, value.size(), scope, &p, &s) ? QStringLiteral("decimal(%1,%2)").arg(p).arg(s)
+                                                                    : QString();
+    return kind == u"money" || kind == u"smallmoney" ? kind : QString();
+}
+
+// ROUND gives a number of its argument's type (a decimal's precision and scale, a smaller
+// whole number's as an int): a result the type cannot hold (ROUND(999.9, 0) of a
+// decimal(4,1)) is the server's overflow. The type is passed to the function as a fourth
+// argument, the third (round or cut) made explicit.
+void roundInItsType(Seq &args, const Scope &scope)
+{
+    QList<Seq> parts = splitTop(args, ",");
+    if ((parts.size() != 2 && parts.size() != 3) || parts.at(0).isEmpty())
+        return;
+    const QString kind = expressionKind(parts.at(0), 0, parts.at(0).size(), scope);
+    QString type;
+    int p = 0, s = 0;
+    if (kind == u"int" || kind == u"smallint" || kind == u"tinyint" || kind == u"bigint")
+        type = kind == u"bigint" ? kind : QStringLiteral("int");
+    else if (kind == u"numeric" && decimalTypeOf(parts.at(0), 0, parts.at(0).size(), scope, &p, &s))
+        type = QStringLiteral("decimal(%1,%2)").arg(p).arg(s);
+    if (type.isEmpty())
+        return;
+    if (parts.size() == 2)
+        parts << Seq{Node{K::Number, QStringLiteral("0"), {}, {}, {}}};
+    parts << Seq{Node::string(type)};
+    args = joinWith(parts, ",");
+}
+
 // CONVERT and CAST of money to a whole number round it (4.50 is 5; a decimal or a float is
 // cut), and to a text give it with two decimals (style 0), with thousands' commas (1) or with
-// four (2): the conversion's type is marked "from_money" for tsql_convert.
+// four (2): the conversion's type is marked "from_money" for tsql_convert. A decimal to a text
+// is written with its type's scale ("from_decimal_2"; "from_decimal" where the statement does
+// not tell it), and a float too long for the text is the server's error 232 ("from_float").
 void moneyConversions(Seq &seq, const Scope &scope)
 {
     for (qsizetype k = 0; k + 1 < seq.size(); ++k) {
+        if (is(seq.at(k), "round") && seq.at(k + 1).kind == K::Group) {
+            roundInItsType(seq[k + 1].kids, scope);
+            continue;
+        }
         const bool cast = is(seq.at(k), "cast"), convert = is(seq.at(k), "convert");
         if ((!cast && !convert) || seq.at(k + 1).kind != K::Group)
             continue;
@@ -1101,9 +1197,18 @@ void moneyConversions(Seq &seq, const Scope &scope)
         if (type < 0 || type >= args.size() || to <= from || args.at(type).kind != K::Word)
             continue;
         const QString kind = expressionKind(args, from, to, scope);
+        const QString target = lowered(args.at(type).text);
+        const bool toText = target == u"char" || target == u"varchar" || target == u"nchar" || target == u"nvarchar";
+        if (toText && (kind == u"numeric" || kind == u"float")) {
+            int p = 0, s = 0;
+            const QString mark = kind == u"float"                                 ? QStringLiteral("from_float")
+                                 : decimalTypeOf(args, from, to, scope, &p, &s) ? QStringLiteral("from_decimal_%1").arg(s)
+                                                                                  : QStringLiteral("from_decimal");
+            args.insert(type + 1, Node::word(mark));
+            continue;
+        }
         if (kind != u"money" && kind != u"smallmoney")
             continue;
-        const QString target = lowered(args.at(type).text);
         for (const char *t : {"int", "integer", "smallint", "tinyint", "bigint", "char", "varchar", "nchar", "nvarchar"})
             if (target == QLatin1String(t)) {
                 args.insert(type + 1, Node::word(QStringLiteral("from_money")));

@@ -127,6 +127,7 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
         {"round", 1, fnRound},
         {"round", 2, fnRound},
         {"round", 3, fnRound},
+        {"round", 4, fnRound},
         {"upper", 1, fnUpper},
         {"lower", 1, fnLower},
         {"like", 2, fnLike},

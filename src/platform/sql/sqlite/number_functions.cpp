@@ -6,6 +6,7 @@
 #include "platform/sql/sqlite/function_callbacks.h"
 #include "platform/sql/sqlite/library_values.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <sqlite3.h>
@@ -90,6 +91,19 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     } else {
         const double f = std::pow(10.0, -places);
         v = truncate ? std::trunc(v / f) * f : std::copysign(std::floor(std::fabs(v) / f + 0.5), v) * f;
+    }
+    // The type the statement gives the argument (the dialect's fourth argument): a result
+    // beyond it is the server's overflow.
+    if (argc > 3 && !null(argv[3])) {
+        const QString type = text(argv[3]);
+        static const QRegularExpression decimal(QStringLiteral(R"(^decimal\((\d+),(\d+)\)$)"));
+        const auto m = decimal.match(type);
+        const bool beyond = m.hasMatch() ? std::fabs(v) >= std::pow(10.0, m.captured(1).toInt() - m.captured(2).toInt())
+                          : type == u"int"  ? std::fabs(v) > 2147483647.0 && v != -2147483648.0
+                          : type == u"bigint" ? !(v >= -9223372036854775808.0 && v < 9223372036854775807.0)
+                                              : false;
+        if (beyond)
+            return overflowError(ctx, m.hasMatch() ? "numeric" : type == u"int" ? "int" : "bigint");
     }
     if (integer)
         sqlite3_result_int64(ctx, qlonglong(v));

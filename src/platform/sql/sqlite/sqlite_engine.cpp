@@ -7,6 +7,7 @@
 #include "platform/sql/sqlite/dialect.h"
 #include "platform/sql/sqlite/identity_values.h"
 #include "platform/sql/sqlite/memory_map.h"
+#include "platform/sql/sqlite/step_failure.h"
 #include "platform/sql/sqlite/types.h"
 #include "platform/sql/sqlite/write_turn.h"
 #include "platform/sql/time_limit.h"
@@ -377,6 +378,9 @@ private:
     class TakingWriteLock;
     bool pastDeadline() const;
     void timeLimitError(ErrorInfo &error, const QString &statement);
+    // The time limit ended the batch: its error, and the transaction it began left to be ended.
+    void batchTimedOut(ErrorInfo &error, const QString &statement);
+    bool compileWithinLimit(const QString &statement, ErrorInfo &error);
 
     sqlite3 *db_ = nullptr;
     bool autoCommit_ = true;
@@ -425,6 +429,12 @@ private:
     int tranCount() const { return explicitDepth_ + (implicitOpen_ ? 1 : 0); }
     // @@ERROR: the number of the last statement's error, 0 after one that succeeded.
     int lastError_ = 0;
+    // An error rolled back the transaction of a connection whose work waits for its COMMIT:
+    // that COMMIT stores nothing, and says so, until a ROLLBACK ends the matter.
+    bool rolledBackByError_ = false;
+    // An error that ends the transaction: it is rolled back whole, the batch ends, and a
+    // refusal of the engine's own says that the transaction went with it.
+    void rollBackAfterError(ErrorInfo &error);
     void transactionsEnded()
     {
         explicitDepth_ = 0;
@@ -767,7 +777,10 @@ void SqliteConnection::setError(ErrorInfo &error, int rc, const QString &stateme
     error.statement = statement;
     error.nativeError = db_ ? sqlite3_extended_errcode(db_) : rc;
     error.message = db_ ? sqliteText(sqlite3_errmsg16(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString engineMessage = error.message;
     translateError(error, rc);
+    if (dialect_)
+        dialect_->nameUniqueIndex(error, engineMessage);
     if ((rc & 0xff) == SQLITE_AUTH && !refusal_.isEmpty()) {
         error.sqlState = QStringLiteral("42000");
         error.nativeError = 229; // the server's "permission was denied"
@@ -834,6 +847,14 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     ctx.serverName = serverName_;
     dialect_ = std::make_unique<Dialect>(db_, ctx);
     dialect_->install();
+    // The time limit bounds a statement's translation as it bounds its run.
+    dialect_->setStop([this] {
+        if (!pastDeadline())
+            return false;
+        timedOut_ = true;
+        timeLimitCause_ = statementCancelled;
+        return true;
+    });
 
     // WAL with synchronous FULL: a committed document is on the disk when the commit
     // returns, so not even a power cut takes it back. The per-instance temporary store
@@ -996,6 +1017,8 @@ bool SqliteConnection::exec(const QString &sql, ErrorInfo &error)
 
 bool SqliteConnection::setAutoCommit(bool on, ErrorInfo &error)
 {
+    if (on && !autoCommit_ && rolledBackByError_ && !commit(error))
+        return false;
     if (on && !autoCommit_ && !sqlite3_get_autocommit(db_)) {
         // Switching autocommit on commits the pending work, as ODBC drivers do.
         if (!exec(QStringLiteral("COMMIT"), error))
@@ -1017,13 +1040,40 @@ bool SqliteConnection::commit(ErrorInfo &error)
         error = transactionError(3930);
         return false;
     }
+    if (rolledBackByError_) {
+        // What came after the error is not kept by itself either: it is half of the work.
+        rolledBackByError_ = false;
+        endTransaction(QStringLiteral("ROLLBACK"), error);
+        error = transactionError(3930);
+        error.message = QStringLiteral("The transaction was rolled back by an error before this COMMIT: nothing of it "
+                                       "was stored.");
+        return false;
+    }
     return endTransaction(QStringLiteral("COMMIT"), error);
 }
 
 bool SqliteConnection::rollback(ErrorInfo &error)
 {
     transactionsEnded();
+    rolledBackByError_ = false;
     return endTransaction(QStringLiteral("ROLLBACK"), error);
+}
+
+void SqliteConnection::rollBackAfterError(ErrorInfo &error)
+{
+    const bool open = !sqlite3_get_autocommit(db_) || explicitDepth_ > 0;
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    forgetWrites();
+    transactionsEnded();
+    error.endsBatch = true;
+    if (!open)
+        return;
+    if (!autoCommit_)
+        rolledBackByError_ = true;
+    static const QString said = QStringLiteral(" The transaction was rolled back.");
+    if (error.sqlState == u"0A000" && !error.message.endsWith(said))
+        error.message += said;
 }
 
 bool SqliteConnection::endTransaction(const QString &command, ErrorInfo &error)
@@ -1197,21 +1247,29 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
     // connections the next batch finds a name the current database lacks again.
     if (!namesAsTheServer_ && dialect_)
         dialect_->resolveAsTheServer(false);
-    if (!ok && timedOut_)
-        timeLimitError(error, statement);
+    if (!ok && timedOut_) {
+        batchTimedOut(error, statement);
+    } else if (!ok && error.sqlState == u"0A000") {
+        // A statement the engine refused, whether it found that before the batch ran or as it
+        // ran: the server would have run it, so nothing of its transaction is kept either.
+        rollBackAfterError(error);
+    }
+    return ok;
+}
+
+void SqliteConnection::batchTimedOut(ErrorInfo &error, const QString &statement)
+{
+    timeLimitError(error, statement);
     // A transaction the batch began that the time limit ended stays to be ended by the
     // script: what it wrote is gone, and the statements that would write after it are refused
     // until its COMMIT (which fails) or ROLLBACK, so that none of them is kept by itself as
     // half of it.
-    if (!ok && timedOut_) {
-        error.endsBatch = true;
-        savepoints_.clear();
-        if (explicitDepth_ > 0)
-            explicitDoomed_ = true;
-        else
-            implicitOpen_ = false;
-    }
-    return ok;
+    error.endsBatch = true;
+    savepoints_.clear();
+    if (explicitDepth_ > 0)
+        explicitDoomed_ = true;
+    else
+        implicitOpen_ = false;
 }
 
 // BEGIN, COMMIT, ROLLBACK and SAVE TRAN as the server counts them (@@trancount): a nested
@@ -1325,8 +1383,8 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         return false;
     }
     // A batch the server would not compile runs none of its statements and changes no
-    // transaction, XACT_ABORT or not. (A first statement that fails alone runs as the batch
-    // reaches it.)
+    // transaction, XACT_ABORT or not (one the engine refuses in words ends it: execute()). (A
+    // first statement that fails alone runs as the batch reaches it.)
     if (!pieces.isEmpty() && pieces.first().kind == Translated::Error && pieces.first().endsBatch) {
         error = pieces.first().error;
         error.statement = statement;
@@ -1358,6 +1416,58 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         reachedFailed = false;
     };
     const auto batchEnds = qScopeGuard(statementEnded);
+    // A statement the engine runs in several steps (an ALTER TABLE that rebuilds its table, a
+    // SELECT INTO, a table made with its triggers) is one statement: its steps run inside a
+    // savepoint, and a step that fails takes back what the ones before it did. Outside a
+    // transaction the savepoint is one of its own, committed when the statement succeeded;
+    // the program's connection begins the transaction that keeps its work pending first (each
+    // step takes the locks of what it changes, as a statement does).
+    bool inStatement = false;
+    bool wasOpen = false; // a transaction of the engine's was open when the step began
+    const auto severalSteps = [&](qsizetype i) {
+        int steps = 0;
+        for (qsizetype k = i; k < pieces.size() && pieces.at(k).statement == pieces.at(i).statement; ++k) {
+            const Translated &p = pieces.at(k);
+            if (p.kind == Translated::Later)
+                return true;
+            if (p.kind == Translated::Sql && (++steps > 1 || p.after || p.failed))
+                return true;
+        }
+        return false;
+    };
+    const auto undoStatement = [&] {
+        if (!std::exchange(inStatement, false) || sqlite3_get_autocommit(db_))
+            return;
+        sqlite3_exec(db_, "ROLLBACK TO tsql_statement; RELEASE tsql_statement", nullptr, nullptr, nullptr);
+        identity_.rolledBack();
+        if (sqlite3_get_autocommit(db_))
+            forgetWrites();
+    };
+    const auto statementUndone = qScopeGuard(undoStatement);
+    const auto keepStatement = [&](ErrorInfo &e) {
+        if (!inStatement || sqlite3_get_autocommit(db_)) {
+            inStatement = false;
+            return true;
+        }
+        if (!exec(QStringLiteral("RELEASE tsql_statement"), e)) {
+            undoStatement();
+            e.statement = statement;
+            e.endsBatch = true;
+            return false;
+        }
+        inStatement = false;
+        if (sqlite3_get_autocommit(db_))
+            forgetWrites();
+        return true;
+    };
+    const auto beginStatement = [&](ErrorInfo &e) {
+        if (implicit_ && sqlite3_get_autocommit(db_) && !exec(QStringLiteral("BEGIN"), e))
+            return false;
+        if (!exec(QStringLiteral("SAVEPOINT tsql_statement"), e))
+            return false;
+        inStatement = true;
+        return true;
+    };
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         // A statement compiled with the batch runs as compiled while no statement before it
         // changed what the catalog says; else it is translated again as the batch reaches it.
@@ -1380,33 +1490,42 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         } else if (pieces.at(i).statement == failedStatement) {
             continue; // the rest of a statement that failed
         } else {
+            bool endsBatch = false;
+            error.clear();
+            bool begun = true;
             if (pieces.at(i).statement != reached) {
+                if (!keepStatement(error))
+                    return false;
                 statementEnded();
                 reached = pieces.at(i).statement;
-            }
-            if (pastDeadline()) {
-                // The time limit bounds the whole batch, its statements that each take a moment too.
+                if (pastDeadline()) {
+                    // The time limit bounds the whole batch, its statements that each take a moment too.
+                    timedOut_ = true;
+                    timeLimitCause_ = statementCancelled;
+                    return false;
+                }
+                if (severalSteps(i) && !explicitDoomed_ && !beginStatement(error)) {
+                    begun = false;
+                    endsBatch = error.sqlState == u"HYT00";
+                }
+            } else if (pastDeadline()) {
                 timedOut_ = true;
                 timeLimitCause_ = statementCancelled;
                 return false;
             }
-            bool endsBatch = false;
-            error.clear();
-            if (runPiece(pieces.at(i), statement, result, error, endsBatch))
+            wasOpen = !sqlite3_get_autocommit(db_);
+            if (begun && runPiece(pieces.at(i), statement, result, error, endsBatch))
                 continue;
             error.endsBatch = endsBatch;
         }
+        undoStatement();
         lastError_ = error.nativeError;
         reachedFailed = true;
         if (timedOut_)
             return false;
         if (xactAbort_ || abortsTransaction(error)) {
             // The whole transaction goes back and the batch ends.
-            if (!sqlite3_get_autocommit(db_))
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            forgetWrites();
-            transactionsEnded();
-            error.endsBatch = true;
+            rollBackAfterError(error);
         } else if (sqlite3_get_autocommit(db_) && tranCount() > 0 && !explicitDoomed_) {
             // The engine rolled the transaction back by itself: one the batch began stays to
             // be ended by the script, what it wrote gone, the writes after it refused (3930).
@@ -1414,8 +1533,10 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
             savepoints_.clear();
             if (explicitDepth_ > 0)
                 explicitDoomed_ = true;
-            else
+            else {
                 implicitOpen_ = false;
+                rolledBackByError_ = !autoCommit_ && wasOpen;
+            }
             error.endsBatch = true;
         }
         if (!first.isError())
@@ -1427,6 +1548,8 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         }
         failedStatement = pieces.at(i).statement;
     }
+    if (!keepStatement(error))
+        return false;
     if (first.isError()) {
         error = first;
         return false;
@@ -1507,7 +1630,7 @@ bool SqliteConnection::compileBatch(const QList<Translated> &pieces, const QStri
         QList<Translated> steps;
         ErrorInfo e;
         if (!piece.translateLater(steps, e)) {
-            if (compileError(e)) {
+            if (compileError(e) || timedOut_) {
                 error = e;
                 return false;
             }
@@ -1524,10 +1647,23 @@ bool SqliteConnection::compileBatch(const QList<Translated> &pieces, const QStri
 
 bool SqliteConnection::compile(const QString &statement, ErrorInfo &error)
 {
+    // The batch's translation counts against the statement's time limit as a run of it does.
+    started_.start();
+    timedOut_ = false;
+    timeLimitCause_ = 0;
+    const bool ok = compileWithinLimit(statement, error);
+    started_.invalidate();
+    if (!ok && timedOut_)
+        batchTimedOut(error, statement);
+    return ok;
+}
+
+bool SqliteConnection::compileWithinLimit(const QString &statement, ErrorInfo &error)
+{
     QList<Translated> pieces;
     ErrorInfo e;
     if (!dialect_->translate(statement, pieces, e, true)) {
-        if (!compileError(e))
+        if (!compileError(e) && !timedOut_)
             return true;
         error = e;
     } else if (!pieces.isEmpty() && pieces.first().kind == Translated::Error) {
@@ -1542,6 +1678,23 @@ bool SqliteConnection::compile(const QString &statement, ErrorInfo &error)
     error.statement = statement;
     error.endsBatch = true;
     return false;
+}
+
+std::atomic<int> stepsBeforeFailure{0};
+
+// Whether the step about to run is the one failStep() fails, with its error.
+bool stepFails(ErrorInfo &error, const QString &statement)
+{
+    int n = stepsBeforeFailure.load();
+    while (n > 0 && !stepsBeforeFailure.compare_exchange_weak(n, n - 1)) {
+    }
+    if (n != 1)
+        return false;
+    error.clear();
+    error.sqlState = QStringLiteral("HY000");
+    error.message = QStringLiteral("A step of the statement failed.");
+    error.statement = statement;
+    return true;
 }
 
 // One step of a batch; `endsBatch` set when its failure ends the batch.
@@ -1687,6 +1840,10 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
             endsBatch = true;
             return false;
         }
+        if (stepFails(error, statement)) {
+            sqlite3_finalize(stmt);
+            return false;
+        }
         const QSet<QString> written = writes_;
         // PRINT's value is a message, never the batch's result.
         detail::ResultSet printed;
@@ -1703,6 +1860,8 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
             return false;
         }
     }
+    if (piece.after && stepFails(error, statement))
+        return false;
     onFailure.ran = true;
     if (piece.after && !piece.after(error)) {
         error.statement = statement;
@@ -1711,6 +1870,11 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
     return true;
 }
 } // namespace
+
+void failStep(int n)
+{
+    stepsBeforeFailure = n;
+}
 
 } // namespace sql::sqlite
 

@@ -1,0 +1,85 @@
+#include "budget/RiadkyNaVazenie.h"
+
+#include <QSet>
+
+namespace {
+
+// A line as lines compare: two lines are one where their texts are.
+QString textNaPorovnanie(const RiadokRozpoctu &r)
+{
+    return r.text().toCaseFolded();
+}
+
+// An account as the centre 1105 compares it.
+QString klucUctu(const QString &ucet)
+{
+    return ucet.trimmed().toCaseFolded();
+}
+
+// What documents add to what each line carries (its drawing and commitments): what each commits,
+// where it stands on the line and the provisional budget counts it, and in centre 1105 what it
+// was paid, where it is of the centre and of the line's account. Summed by line and by account
+// once; a line then reads its figure.
+class NaRiadkoch
+{
+public:
+    explicit NaRiadkoch(const PodielyDokladov &doklady)
+    {
+        for (const PodielDokladu &d : doklady) {
+            if (d.vMesiaci)
+                zavazky_[textNaPorovnanie(d.riadok)] += d.zavazok;
+            if (d.riadok.centrum1105())
+                zaplatene1105_[klucUctu(d.riadok.ucet)] += d.zaplatene;
+        }
+    }
+    Suma naRiadku(const RiadokRozpoctu &r) const
+    {
+        Suma c = zavazky_.value(textNaPorovnanie(r));
+        if (r.centrum1105())
+            c += zaplatene1105_.value(klucUctu(r.ucet));
+        return c;
+    }
+
+private:
+    QHash<QString, Suma> zavazky_, zaplatene1105_;
+};
+
+} // namespace
+
+bool tenIstyRiadok(const RiadokRozpoctu &a, const RiadokRozpoctu &b)
+{
+    return textNaPorovnanie(a) == textNaPorovnanie(b);
+}
+
+bool nerozpoctovy(const RiadokRozpoctu &r)
+{
+    return r.hs.trimmed() == u"9999" && r.pol.trimmed() == u"999999";
+}
+
+std::vector<VazenyRiadok> riadkyNaVazenie(const QList<RiadokRozpoctu> &svoje, const std::optional<RiadokRozpoctu> &vlastny,
+                                          const PodielyDokladov &pred, const PodielyDokladov &potom)
+{
+    // Each document's part summed by the line it stands on (and, of centre 1105, by its account)
+    // once, so that the lines are weighed in one pass however many documents share the payment.
+    const NaRiadkoch naRiadkochPred(pred), naRiadkochPotom(potom);
+    std::vector<VazenyRiadok> riadky;
+    QSet<QString> videne;
+    const auto zvaz = [&](const RiadokRozpoctu &r) {
+        const QString text = textNaPorovnanie(r);
+        if (nerozpoctovy(r) || videne.contains(text))
+            return;
+        videne.insert(text);
+        VazenyRiadok w{r, naRiadkochPred.naRiadku(r), naRiadkochPotom.naRiadku(r)};
+        // A delete leaves nothing of its own to show: a line it did not raise it only freed.
+        if (vlastny ? w.potom == w.pred && !tenIstyRiadok(r, *vlastny) : !w.zvysuje())
+            return;
+        riadky.push_back(std::move(w));
+    };
+    for (const RiadokRozpoctu &r : svoje)
+        zvaz(r);
+    for (const PodielDokladu &d : potom)
+        zvaz(d.riadok);
+    for (const PodielDokladu &d : pred)
+        zvaz(d.riadok);
+    return riadky;
+}
