@@ -86,8 +86,10 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     // The office's lock of money before anything of the run is read: a write of money on
     // another workstation waits for the run, and the run for it. A whole run that proves what
     // it read takes it itself once it has read (a write of money on another workstation goes
-    // on meanwhile).
-    const bool poCitani = zamokPoCitani && (cely || !ciastocny);
+    // on meanwhile). Such a run commits what it read before it locks: where the caller's work
+    // is pending on the connection (a write's transaction), the run takes the lock first as
+    // any other, and its caller's work stays the caller's to commit or roll back.
+    const bool poCitani = zamokPoCitani && (cely || !ciastocny) && !G_WRITE_CONNECTION->transactionOpen();
     if (!poCitani && !zamkniPeniaze()) {
         ++g_zlyhane;
         return false;

@@ -63,7 +63,8 @@ struct CiastocnyBeh {
 // With `zamokPoCitani`, a whole run is made without the lock taken first: the run reads what it
 // works out from, takes the lock itself and proves under it that what it read still stands
 // (citanieBezZamku); the wrapper takes it after the run where the run did not. A run of some
-// documents, and a run made after a look at what changed, take it first as any other.
+// documents, a run made after a look at what changed, and a run asked for while the caller's
+// work is pending on the write connection take it first as any other.
 bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
                         const CiastocnyBeh *ciastocny = nullptr, bool zamokPoCitani = false);
 

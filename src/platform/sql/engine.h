@@ -40,6 +40,8 @@ public:
     virtual bool autoCommit() const = 0;
     virtual bool commit(ErrorInfo &error) = 0;
     virtual bool rollback(ErrorInfo &error) = 0;
+    // See Connection::transactionOpen; an engine that cannot tell says open.
+    virtual bool transactionOpen() const { return true; }
     // Runs a statement text (one or more statements); false with error on the first failure.
     virtual bool execute(const QString &statement, ResultSet &result, ErrorInfo &error) = 0;
     // Whether the batch compiles as the server compiles it before running any of it: false,

@@ -214,6 +214,11 @@ bool Connection::rollback()
     return engine_->rollback(error_);
 }
 
+bool Connection::transactionOpen() const
+{
+    return isConnected() && engine_->transactionOpen();
+}
+
 bool Connection::compile(const QString &batch)
 {
     if (!isConnected())

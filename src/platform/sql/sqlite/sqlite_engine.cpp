@@ -264,6 +264,10 @@ public:
     bool autoCommit() const override { return autoCommit_; }
     bool commit(ErrorInfo &error) override;
     bool rollback(ErrorInfo &error) override;
+    bool transactionOpen() const override
+    {
+        return db_ && (!sqlite3_get_autocommit(db_) || explicitDepth_ > 0 || rolledBackByError_);
+    }
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("sqlite"); }
     bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
