@@ -323,13 +323,15 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
         // read stands where no other writer of money took the lock since the run read its
         // value (every one takes it before it writes), and, where the engine counts changes,
         // no table the run read was written since it began. Else the run is made again under
-        // the lock, from the rows as they are.
+        // the lock, from the rows as they are. What the state kept for the next run takes from
+        // a pass over a table the run read is worked out before the lock as well.
         if (!G_WRITE_CONNECTION->commit()) {
             const sql::ErrorInfo chyba = G_WRITE_CONNECTION->lastError();
             G_WRITE_CONNECTION->rollback();
             SHOWERROR(chyba);
             return false;
         }
+        sql::digestReadsBeforeLock(*G_WRITE_CONNECTION);
         qint64 stavPo = -1;
         if (!zamkniPeniaze(&stavPo)) {
             // The work table outlived its transaction: it goes with nothing else written, so

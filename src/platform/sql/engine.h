@@ -62,6 +62,7 @@ public:
     virtual QString tableState(const QString &) { return QString(); }
     virtual void markTables() {}
     virtual std::optional<bool> readsUnchangedSinceMark() { return std::nullopt; }
+    virtual void digestReadsBeforeLock() {}
     virtual void pauseWatching() {}
     virtual void resumeWatching() {}
     // See Connection::pauseMemoryMap; an engine that maps no file has no map to take off.

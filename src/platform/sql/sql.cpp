@@ -294,6 +294,12 @@ void markTables(Connection &connection)
         connection.engine()->markTables();
 }
 
+void digestReadsBeforeLock(Connection &connection)
+{
+    if (connection.isConnected())
+        connection.engine()->digestReadsBeforeLock();
+}
+
 std::optional<bool> readsUnchangedSinceMark(Connection &connection)
 {
     if (!connection.isConnected())

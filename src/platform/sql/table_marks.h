@@ -14,5 +14,10 @@ namespace sql {
 
 void markTables(Connection &connection);
 std::optional<bool> readsUnchangedSinceMark(Connection &connection);
+// Once the work has read, before it takes the lock: what the state the work remembers after it
+// (Connection::rememberReads) takes from a pass over a table it read is worked out now, so
+// that under the lock only the changes since are added to it. Nothing where the engine keeps
+// no such state.
+void digestReadsBeforeLock(Connection &connection);
 
 } // namespace sql

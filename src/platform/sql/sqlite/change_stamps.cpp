@@ -871,6 +871,29 @@ bool ChangeStamps::unchangedSinceMark()
     return same;
 }
 
+void ChangeStamps::digestReadsNow()
+{
+    const bool own = own_;
+    const QList<QString> tables = read_.keys();
+    for (const QString &t : tables) {
+        const QString schema = t.section(u'\t', 0, 0), table = t.section(u'\t', 1);
+        const QStringList kept = logged(table);
+        own_ = true;
+        const QString resolved = schema.isEmpty() ? schemaOf(table) : schema;
+        if (kept.isEmpty() || created_.contains(t) || resolved.isEmpty() || isLocal(resolved) || !hasLogTriggers(resolved, table, kept))
+            continue;
+        const QString before = logPosition(resolved);
+        own_ = true;
+        const std::optional<quint64> d = digest(resolved, table, kept);
+        own_ = true;
+        // One pass is one snapshot: with the log's last entry the same before and after it, the
+        // pass saw the table as of that entry.
+        if (d && !before.isEmpty() && logPosition(resolved) == before)
+            known_.insert(resolved + u'\t' + table.toLower(), KnownDigest{kept, *d, before.section(u'.', 0, 0).toLongLong()});
+    }
+    own_ = own;
+}
+
 bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
 {
     watching_ = false;

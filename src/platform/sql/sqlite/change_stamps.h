@@ -123,6 +123,11 @@ public:
     // them is counted and its counter, tag and database's schema version are as marked.
     void mark();
     bool unchangedSinceMark();
+    // For work that reads before it takes the write lock, once it has read: the digest of each
+    // logged table it read, by a pass now, with the log's entry it stands at (where no logged
+    // write came during the pass), so that the state remembered after the work moves it on by
+    // the log's entries since instead of a pass under the lock.
+    void digestReadsNow();
 
 private:
     bool isLocal(const QString &schema) const { return local_.contains(schema); }

@@ -306,6 +306,11 @@ public:
             stamps_->mark();
     }
     std::optional<bool> readsUnchangedSinceMark() override { return stamps_ && stamps_->unchangedSinceMark(); }
+    void digestReadsBeforeLock() override
+    {
+        if (stamps_)
+            stamps_->digestReadsNow();
+    }
     void pauseWatching() override
     {
         if (stamps_)
