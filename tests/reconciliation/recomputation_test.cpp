@@ -1038,6 +1038,9 @@ TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsSeen)
     ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
     ASSERT_EQ(doc(QStringLiteral("tmst=") + sql::quote(s(o3, "tmst"))).value(QStringLiteral("cislo")).toString().trimmed(), QStringLiteral("33"));
     ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
+    // The state the run kept holds the orders as they are after the save as well: the next
+    // run, after another order's correction, is made for the orders the change reaches.
+    zapisAPrepocet(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=korekcia+1 where cislo='5';\n"), PoslednyBeh::Ciastocny);
 }
 
 // A workstation's start (a process of its own) reads the year's ledger for its first whole run
