@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,6 +20,8 @@ PoslednyBeh g_posledny = PoslednyBeh::Cely;
 int g_zlyhane = 0;
 QHash<QString, PoslednyBeh> g_podlaMena;
 bool g_cely = false;
+// A wrapped whole run's reads come before its lock (citanieBezZamku).
+bool g_bezZamku = false;
 // The runs made whole in this process: until then the state another process (or an earlier
 // run of the program) left is not trusted.
 QSet<QString> g_urobeneCele;
@@ -59,8 +62,13 @@ int zlyhaneBehy()
     return g_zlyhane;
 }
 
+bool citanieBezZamku()
+{
+    return std::exchange(g_bezZamku, false);
+}
+
 bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
-                        const CiastocnyBeh *ciastocny)
+                        const CiastocnyBeh *ciastocny, bool zamokPoCitani)
 {
     if (g_bezi || !G_WRITE_CONNECTION) {
         const bool ok = beh();
@@ -76,11 +84,17 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     }
     Transakcia transakcia;
     // The office's lock of money before anything of the run is read: a write of money on
-    // another workstation waits for the run, and the run for it.
-    if (!zamkniPeniaze()) {
+    // another workstation waits for the run, and the run for it. A whole run that proves what
+    // it read takes it itself once it has read (a write of money on another workstation goes
+    // on meanwhile). Such a run commits what it read before it locks: where the caller's work
+    // is pending on the connection (a write's transaction), the run takes the lock first as
+    // any other, and its caller's work stays the caller's to commit or roll back.
+    const bool poCitani = zamokPoCitani && (cely || !ciastocny) && !G_WRITE_CONNECTION->transactionOpen();
+    if (!poCitani && !zamkniPeniaze()) {
         ++g_zlyhane;
         return false;
     }
+    g_bezZamku = poCitani;
     g_bezi = true;
     bool ok = false;
     g_posledny = PoslednyBeh::Cely;
@@ -117,6 +131,9 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         ok = beh();
     }
     g_bezi = false;
+    // Held before what the run read is remembered and committed.
+    if (std::exchange(g_bezZamku, false) && ok && !zamkniPeniaze())
+        ok = false;
     g_podlaMena.insert(nazov, g_posledny);
     if (!ok) {
         ++g_zlyhane;

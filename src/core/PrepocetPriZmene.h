@@ -60,8 +60,18 @@ struct CiastocnyBeh {
     // pays to follow (the whole run is then made, and reported as whole).
     std::function<std::optional<bool>(const QList<sql::ChangedRow> &)> beh;
 };
+// With `zamokPoCitani`, a whole run is made without the lock taken first: the run reads what it
+// works out from, takes the lock itself and proves under it that what it read still stands
+// (citanieBezZamku); the wrapper takes it after the run where the run did not. A run of some
+// documents, a run made after a look at what changed, and a run asked for while the caller's
+// work is pending on the write connection take it first as any other.
 bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
-                        const CiastocnyBeh *ciastocny = nullptr);
+                        const CiastocnyBeh *ciastocny = nullptr, bool zamokPoCitani = false);
+
+// True once inside a wrapped whole run made without the lock (see above), for the run that
+// reads before it locks: the run, told so, takes the lock itself before it writes; any other
+// run asked for in the same transaction (a run again under the lock, a nested one) is false.
+bool citanieBezZamku();
 
 // While one lives, every run the wrapper is asked for is made whole, whatever the engine says
 // changed: the commands a clerk gives to bring the figures up to date (a write that fired no

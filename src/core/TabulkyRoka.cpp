@@ -227,7 +227,7 @@ const StlpecRoka nastaveniaPosty[] = {
 };
 
 // The office's lock of money (core/ZamokPenazi.h): one row, whose value every writer of money
-// turns over first in its transaction.
+// moves on first in its transaction.
 const StlpecRoka zamokPenazi[] = {
     {"stav", "int NOT NULL"},
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <optional>
+
 namespace sql {
 class Connection;
 }
@@ -24,10 +28,17 @@ class Connection;
 
 // On the connection given, in its open transaction. False after a failure shown to the clerk
 // (the statement's box, a stopped or timed-out wait, or the missing row's box): the caller
-// rolls its work back.
-bool zamkniPeniaze(sql::Connection *spojenie);
+// rolls its work back. With `stav`, the row's value as this taking left it.
+bool zamkniPeniaze(sql::Connection *spojenie, qint64 *stav = nullptr);
 // The same on the write connection.
 bool zamkniPeniaze();
+
+// The row's value counts the takings (wrapping round far beyond a year's): a run that reads
+// before it takes the lock reads the value as committed first (stavPenazi), and the value its
+// own taking leaves is the next one (dalsiStavPenazi) exactly when no other writer of money
+// took the lock in between, whatever it wrote. Nothing when it cannot be read (shown).
+std::optional<qint64> stavPenazi(sql::Connection *spojenie);
+qint64 dalsiStavPenazi(qint64 stav);
 
 // The lock's table, as the schema and the upgrade of an older office make it.
 inline constexpr char tabulkaZamkuPenazi[] = "ZamokPenazi";

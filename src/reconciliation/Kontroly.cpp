@@ -5,11 +5,13 @@
 #include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
+#include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/Suma.h"
 #include "core/UTILITY.h"
 #include "core/ZamokPenazi.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/table_marks.h"
 #include "reconciliation/BehPrepoctu.h"
 #include "reconciliation/CitaniaUctovnictva.h"
 #include "reconciliation/CitaniaZapisu.h"
@@ -316,9 +318,20 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     const StlpceBehu s = stlpceBehu(b);
     // The office's lock of money first (held already where a write or the wrapper took it): a
     // save on another workstation waits for the run, instead of landing between what the run
-    // read and what it writes.
-    if (!zamkniPeniaze(b.vstupy.spojenie))
+    // read and what it writes. A whole run the wrapper left it to reads the ledger and fills
+    // its work table first, and takes it then (below).
+    if (!b.vstupy.spojenie)
+        return zamkniPeniaze(b.vstupy.spojenie); // says that nothing was written
+    sql::Connection &spojenie = *b.vstupy.spojenie;
+    const bool poCitani = citanieBezZamku();
+    std::optional<qint64> stavPred;
+    if (poCitani) {
+        sql::markTables(spojenie);
+        if (!(stavPred = stavPenazi(&spojenie)))
+            return false;
+    } else if (!zamkniPeniaze(&spojenie)) {
         return false;
+    }
     const QString doklady = obmedzenie(b, false, true) + tail;
     if (b.vstupy.kontrolaUcto && !zapisKnihu(b, t, doklady, tail))
         return false;
@@ -333,6 +346,37 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     }
     if (!skopirujDoklady(b, t, s, doklady, tail, a.zmluvy))
         return false;
+    if (poCitani) {
+        // Nothing but the run's own work tables is written yet: their transaction ends, so
+        // that the lock's reads what the others committed since. Under the lock, what the run
+        // read stands where no other writer of money took the lock since the run read its
+        // value (every one takes it before it writes), and, where the engine counts changes,
+        // no table the run read was written since it began. Else the run is made again under
+        // the lock, from the rows as they are. What the state kept for the next run takes from
+        // a pass over a table the run read is worked out before the lock as well.
+        if (!spojenie.commit()) {
+            const sql::ErrorInfo chyba = spojenie.lastError();
+            spojenie.rollback();
+            SHOWERROR(chyba);
+            return false;
+        }
+        sql::digestReadsBeforeLock(spojenie);
+        qint64 stavPo = -1;
+        if (!zamkniPeniaze(&spojenie, &stavPo)) {
+            // The work table outlived its transaction: it goes with nothing else written, so
+            // that the next run makes it anew.
+            sql::Statement(spojenie, QStringLiteral("drop table ") + pracovnaTabulka).execute();
+            spojenie.commit();
+            return false;
+        }
+        if (stavPo != dalsiStavPenazi(*stavPred) || sql::readsUnchangedSinceMark(spojenie) == false) {
+            if (!vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka))
+                return false;
+            KontextPenazi znova = vstupy;
+            znova.citania = nullptr;
+            return prepocet(znova, a, tail);
+        }
+    }
     // The run on the work table, which holds the tail's documents only.
     b.ciel = pracovnaTabulka;
     ukazKrokySum(b);
@@ -369,9 +413,9 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
         };
     }
     // Made unless nothing it read changed since it was made with the same condition; a
-    // failed run is rolled back whole.
+    // failed run is rolled back whole. A whole run reads the ledger before it takes the lock.
     const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(b.vstupy, QLatin1String(a.base)), tail, rozsah(b)},
-                                       [&] { return prepocet(b.vstupy, a, tail); }, niektore.beh ? &niektore : nullptr);
+                                       [&] { return prepocet(b.vstupy, a, tail); }, niektore.beh ? &niektore : nullptr, true);
     skryCakanie();
     return ok;
 }

@@ -71,19 +71,28 @@ protected:
     }
     static bool zamok(const QString &prikaz)
     {
-        return prikaz.simplified().compare(QStringLiteral("update ZamokPenazi set stav=1-stav"), Qt::CaseInsensitive) == 0;
+        return prikaz.simplified().startsWith(QStringLiteral("update ZamokPenazi set stav="), Qt::CaseInsensitive);
     }
-
-    // Every transaction of the trace that reads documents or accounting rows takes the lock
-    // before the first of them; at least one does (the operation moved money). The first
-    // offending statement is named.
+    // A statement that writes a document or an accounting row (its target one of their tables).
+    static bool zapisDokladov(const QString &prikaz)
+    {
+        static const QRegularExpression zapis(
+            QStringLiteral("^(update|insert\\s+into|delete\\s+from)\\s+(\\S*\\.)?((objednavky|dod_zmluvy|rozne|platobne)\\d{4}|predpisy|trans_dc|trans_ro|trans_dc_fk|rozp2004)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        return zapis.match(prikaz.simplified()).hasMatch();
+    }
+    // Every transaction of the trace that writes documents or accounting rows takes the lock
+    // before its first read of them; at least one does (the operation moved money). A
+    // transaction that writes none of them (a recomputation run's read of the ledger, whose
+    // result the run proves under the lock) is free to read. The first offending statement
+    // is named.
     static ::testing::AssertionResult zamykaPrvy(const std::vector<Usek> &trace)
     {
         int zamknute = 0;
         for (const Usek &t : trace) {
-            const auto prvy = std::find_if(t.prikazy.cbegin(), t.prikazy.cend(), dokladyAleboUcto);
-            if (prvy == t.prikazy.cend())
+            if (std::find_if(t.prikazy.cbegin(), t.prikazy.cend(), zapisDokladov) == t.prikazy.cend())
                 continue;
+            const auto prvy = std::find_if(t.prikazy.cbegin(), t.prikazy.cend(), dokladyAleboUcto);
             const auto z = std::find_if(t.prikazy.cbegin(), t.prikazy.cend(), zamok);
             if (z > prvy)
                 return ::testing::AssertionFailure() << "read before the lock: " << prvy->toStdString() << "\nin the transaction, beginning:\n  "
@@ -91,7 +100,7 @@ protected:
             ++zamknute;
         }
         if (zamknute == 0)
-            return ::testing::AssertionFailure() << "no transaction read a document";
+            return ::testing::AssertionFailure() << "no transaction wrote a document";
         return ::testing::AssertionSuccess();
     }
 

@@ -998,6 +998,144 @@ TEST_F(RecomputationTest, NeverStaleWhileWorkstationsRecomputeAsTheAccountingSys
         expectStored(a, expected(a));
 }
 
+// Another workstation's save, committed after a whole run of the orders read the ledger and
+// filled its work table and before the run took the office's lock: order 3 renumbered, so that
+// the invoice naming 3 and 5 gives order 5 what order 3 took. Order 5's row is as the run read
+// it; its sums come out as the rows give them after the save all the same.
+TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsSeen)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString partner = QStringLiteral("9");
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set rodcis=") + sql::quote(partner) + QStringLiteral(" where cislo in (3,5)"));
+    const Row o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
+    invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), partner, 1000, 1000, QStringLiteral("3,5"), QString());
+    postingOn(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 600, o3, QStringLiteral("U"));
+    postingOn(QStringLiteral("XD4b"), QStringLiteral("X4"), QString(), 400, o5, QStringLiteral("U"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+
+    // The save, at the run's first taking of the lock once its work table is filled.
+    bool precitane = false, ulozene = false;
+    QString vystup;
+    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+        if (kind != sql::TraceKind::Statement || ulozene)
+            return;
+        if (text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
+            precitane = true;
+        else if (precitane && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
+            ulozene = true;
+            vystup = inyProces(QStringLiteral("update ZamokPenazi set stav=stav+1;\nupdate ") + o
+                               + QStringLiteral(" set cislo='33' where cislo='3';\n"));
+        }
+    });
+    const bool ok = [&] {
+        CelyPrepocet cely;
+        return NASTAVZVYSOKOBJEDNAVKY(QString());
+    }();
+    sql::setStatementTrace({});
+    ASSERT_TRUE(ok) << boxes();
+    ASSERT_TRUE(ulozene);
+    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    ASSERT_EQ(doc(QStringLiteral("tmst=") + sql::quote(s(o3, "tmst"))).value(QStringLiteral("cislo")).toString().trimmed(), QStringLiteral("33"));
+    ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
+    // The state the run kept holds the orders as they are after the save as well: the next
+    // run, after another order's correction, is made for the orders the change reaches.
+    zapisAPrepocet(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=korekcia+1 where cislo='5';\n"), PoslednyBeh::Ciastocny);
+}
+
+// A workstation's start (a process of its own) reads the year's ledger for its first whole run
+// of the orders without the office's lock of money: another workstation's save, a process of
+// its own taking that lock as every write of money does, is made and committed while the
+// start stands still in the middle of its ledger read, and the start takes the lock only once
+// it goes on. The save (order 3 renumbered, so that the invoice naming 3 and 5 gives order 5
+// what order 3 took) is in the start's sums.
+TEST_F(RecomputationTest, AStartHoldsNoOneForTheLedger)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString partner = QStringLiteral("9");
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set rodcis=") + sql::quote(partner) + QStringLiteral(" where cislo in (3,5)"));
+    const Row o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
+    invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), partner, 1000, 1000, QStringLiteral("3,5"), QString());
+    postingOn(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 600, o3, QStringLiteral("U"));
+    postingOn(QStringLiteral("XD4b"), QStringLiteral("X4"), QString(), 400, o5, QStringLiteral("U"));
+
+    const QString pauza = folder() + QStringLiteral("/pauza");
+    ASSERT_TRUE(QDir().mkpath(pauza));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_PAUSE"), pauza);
+    const auto start = workstation(1, QString(), env);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(pauza + QStringLiteral("/ledger")) && start->state() != QProcess::NotRunning && waited.elapsed() < 240000)
+        start->waitForFinished(20);
+    ASSERT_TRUE(QFile::exists(pauza + QStringLiteral("/ledger"))) << start->readAllStandardOutput().toStdString();
+    // The other workstation's save, begun and committed while the start stands in its ledger.
+    const QString ulozenie = inyProces(QStringLiteral("update ZamokPenazi set stav=stav+1;\nupdate ") + o
+                                       + QStringLiteral(" set cislo='33' where cislo='3';\n"));
+    {
+        QFile ide(pauza + QStringLiteral("/go"));
+        ASSERT_TRUE(ide.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(start->waitForFinished(240000));
+    const QString vystup = QString::fromUtf8(start->readAllStandardOutput());
+    EXPECT_FALSE(ulozenie.contains(QLatin1String("ERROR"))) << ulozenie.toStdString();
+    EXPECT_EQ(start->exitCode(), 0) << vystup.toStdString();
+    EXPECT_TRUE(vystup.contains(QLatin1String("RUN OK"))) << vystup.toStdString();
+    // The start took the lock first after its ledger read, which waited for the save.
+    const qsizetype kniha = vystup.indexOf(QLatin1String("LEDGER")), zamok = vystup.indexOf(QLatin1String("LOCK"));
+    EXPECT_GE(kniha, 0) << vystup.toStdString();
+    EXPECT_GT(zamok, kniha) << vystup.toStdString();
+    ASSERT_EQ(doc(QStringLiteral("tmst=") + sql::quote(s(o3, "tmst"))).value(QStringLiteral("cislo")).toString().trimmed(), QStringLiteral("33"));
+    ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
+}
+
+// A whole run asked for while the caller's write is pending on the write connection commits
+// nothing of it: the run takes the lock before it reads, and when it fails (its work table
+// taken from under it once it is filled) everything goes with it, the caller's order
+// change too.
+TEST_F(RecomputationTest, ARunInsideACallersTransactionThatFailsLeavesNothingStored)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    presenter_->clear();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const double suma = stored(o, QStringLiteral("p_dan"), QStringLiteral("cislo=3"));
+    ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("update ") + o + QStringLiteral(" set p_dan=p_dan+1000 where cislo=3")));
+    ASSERT_TRUE(G_WRITE_CONNECTION->transactionOpen());
+
+    QStringList poradie;
+    bool zhodene = false;
+    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION)
+            return;
+        if (kind == sql::TraceKind::Commit)
+            poradie << QStringLiteral("commit");
+        if (kind != sql::TraceKind::Statement && kind != sql::TraceKind::Select)
+            return;
+        if (text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive))
+            poradie << QStringLiteral("lock");
+        else if (text.contains(QRegularExpression(QStringLiteral("\\bpredpisy\\b"), QRegularExpression::CaseInsensitiveOption)))
+            poradie << QStringLiteral("ledger");
+        if (!zhodene && text.startsWith(QLatin1String("update #prepocet"), Qt::CaseInsensitive)) {
+            zhodene = true;
+            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("drop table #prepocet")).execute();
+        }
+    });
+    const bool ok = [&] {
+        CelyPrepocet cely;
+        return NASTAVZVYSOKOBJEDNAVKY(QString());
+    }();
+    sql::setStatementTrace({});
+    G_SHELL->ROLLBACK();
+    ASSERT_TRUE(zhodene);
+    EXPECT_FALSE(ok);
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("#prepocet"));
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("p_dan"), QStringLiteral("cislo=3")), suma);
+    poradie.removeDuplicates();
+    EXPECT_EQ(poradie.value(0).toStdString(), "lock") << poradie.join(u' ').toStdString();
+    EXPECT_FALSE(poradie.contains(QStringLiteral("commit"))) << poradie.join(u' ').toStdString();
+}
+
 TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)
 {
     ASSERT_NO_FATAL_FAILURE(startUnderControl());

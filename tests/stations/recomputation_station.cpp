@@ -4,15 +4,20 @@
 // whose password is the code in lower case), and the four agendas recomputed as often as
 // OBJEDNAVKY_PREPOCET_RUNS says, then, with OBJEDNAVKY_PREPOCET_END, until that file is there
 // and once more; "RUN OK" or "RUN FAILED <boxes>" per run.
+// With OBJEDNAVKY_PREPOCET_PAUSE (a folder), once started it says "LOCK" at each taking of the
+// office's lock of money, and at its first read of the invoices it says "LEDGER", leaves the
+// file "ledger" in that folder and goes on only once the file "go" is there.
 
 #include "app/Registracia.h"
 #include "core/Start.h"
 #include "platform/gui/testing.h"
+#include "platform/sql/trace.h"
 #include "reconciliation/Kontroly.h"
 #include "support/station.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -35,6 +40,30 @@ int main(int argc, char **argv)
         APP app;
         const auto shown = [&presenter] { return QStringList(presenter.captionsAndTexts().begin(), presenter.captionsAndTexts().end()).join(u' '); };
         ASSERT_TRUE(app.spustenie()) << shown().toStdString();
+        if (const QString pauza = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_PAUSE"); !pauza.isEmpty()) {
+            static const QRegularExpression faktury(QStringLiteral("\\bpredpisy\\b"), QRegularExpression::CaseInsensitiveOption);
+            sql::setStatementTrace([pauza, stalo = false](const sql::Connection &, sql::TraceKind kind, const QString &text) mutable {
+                if (kind != sql::TraceKind::Statement && kind != sql::TraceKind::Select)
+                    return;
+                if (text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
+                    std::printf("LOCK\n");
+                    std::fflush(stdout);
+                }
+                if (stalo || !faktury.match(text).hasMatch())
+                    return;
+                stalo = true;
+                std::printf("LEDGER\n");
+                std::fflush(stdout);
+                QFile znacka(pauza + QStringLiteral("/ledger"));
+                if (!znacka.open(QIODevice::WriteOnly))
+                    return;
+                znacka.close();
+                QElapsedTimer waited;
+                waited.start();
+                while (!QFile::exists(pauza + QStringLiteral("/go")) && waited.elapsed() < 240000)
+                    QThread::msleep(10);
+            });
+        }
         const auto run = [&] {
             const bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
             std::printf("%s\n", ok ? "RUN OK" : qPrintable(QStringLiteral("RUN FAILED ") + shown()));

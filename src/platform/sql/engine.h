@@ -6,6 +6,7 @@
 #include "platform/sql/sql.h"
 
 #include <memory>
+#include <optional>
 
 namespace sql::detail {
 
@@ -39,6 +40,8 @@ public:
     virtual bool autoCommit() const = 0;
     virtual bool commit(ErrorInfo &error) = 0;
     virtual bool rollback(ErrorInfo &error) = 0;
+    // See Connection::transactionOpen; an engine that cannot tell says open.
+    virtual bool transactionOpen() const { return true; }
     // Runs a statement text (one or more statements); false with error on the first failure.
     virtual bool execute(const QString &statement, ResultSet &result, ErrorInfo &error) = 0;
     // Whether the batch compiles as the server compiles it before running any of it: false,
@@ -57,6 +60,9 @@ public:
     virtual void watchReadsLogging(const QList<RowLog> &) { watchReads(); }
     virtual Connection::Changes changesSince(const QString &, QList<ChangedRow> &, int, ErrorInfo &) { return Connection::Changes::Unknown; }
     virtual QString tableState(const QString &) { return QString(); }
+    virtual void markTables() {}
+    virtual std::optional<bool> readsUnchangedSinceMark() { return std::nullopt; }
+    virtual void digestReadsBeforeLock() {}
     virtual void pauseWatching() {}
     virtual void resumeWatching() {}
     // See Connection::pauseMemoryMap; an engine that maps no file has no map to take off.

@@ -3,6 +3,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/sql/data_source.h"
 #include "platform/sql/engine.h"
+#include "platform/sql/table_marks.h"
 #include "platform/sql/time_limit.h"
 #include "platform/sql/trace.h"
 
@@ -216,6 +217,11 @@ bool Connection::rollback()
     return engine_->rollback(error_);
 }
 
+bool Connection::transactionOpen() const
+{
+    return isConnected() && engine_->transactionOpen();
+}
+
 bool Connection::compile(const QString &batch)
 {
     if (!isConnected())
@@ -283,6 +289,25 @@ Connection::Changes Connection::changesSince(const QString &key, QList<ChangedRo
 QString Connection::tableState(const QString &table)
 {
     return isConnected() ? engine_->tableState(table) : QString();
+}
+
+void markTables(Connection &connection)
+{
+    if (connection.isConnected())
+        connection.engine()->markTables();
+}
+
+void digestReadsBeforeLock(Connection &connection)
+{
+    if (connection.isConnected())
+        connection.engine()->digestReadsBeforeLock();
+}
+
+std::optional<bool> readsUnchangedSinceMark(Connection &connection)
+{
+    if (!connection.isConnected())
+        return false;
+    return connection.engine()->readsUnchangedSinceMark();
 }
 
 void Connection::pauseWatching()

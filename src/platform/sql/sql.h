@@ -130,6 +130,12 @@ public:
     bool autoCommit() const;
     bool commit();
     bool rollback();
+    // Whether work of this connection may wait for its commit or rollback: the embedded
+    // engine's transaction, which the first change begins (a failure that rolled it back
+    // included, until it is ended); through ODBC any statement since the last commit or
+    // rollback, since a server's implicit transaction begins with a read too. Work that would
+    // commit in its middle asks first, so as never to commit a caller's work with its own.
+    bool transactionOpen() const;
 
     // Whether a batch compiles as the server compiles it before running any of it (a syntax
     // error, a column or function that is not there, what the engine refuses to run): false,

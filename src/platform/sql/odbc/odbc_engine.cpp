@@ -214,6 +214,7 @@ public:
     bool autoCommit() const override { return autoCommit_; }
     bool commit(ErrorInfo &error) override { return endTran(SQL_COMMIT, error); }
     bool rollback(ErrorInfo &error) override { return endTran(SQL_ROLLBACK, error); }
+    bool transactionOpen() const override { return !autoCommit_ && sentSinceEnd_; }
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("odbc"); }
     QString serverName() const override { return serverName_; }
@@ -236,6 +237,8 @@ private:
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     bool autoCommit_ = true;
+    // A statement was sent since the last commit or rollback (see Connection::transactionOpen).
+    bool sentSinceEnd_ = false;
     QString serverName_;
     // What the driver allows of SQLGetData (SQL_GETDATA_EXTENSIONS): on a bound column, on
     // a column before a bound one, on a row of a block (positioned there by SQLSetPos).
@@ -476,6 +479,7 @@ bool OdbcConnection::endTran(SQLSMALLINT kind, ErrorInfo &error)
         diagnose(SQL_HANDLE_DBC, dbc_, error, QString());
         return false;
     }
+    sentSinceEnd_ = false;
     return true;
 }
 
@@ -844,6 +848,7 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
 
 bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error)
 {
+    sentSinceEnd_ = true;
     if (!dialect_)
         return run(statement, statement, result, error);
     QList<sqlite::Translated> pieces;

@@ -824,6 +824,76 @@ QString ChangeStamps::tableState(const QString &schema, const QString &table)
     return st.startsWith(u'c') && hasTriggers(resolved, name) ? st : QString();
 }
 
+void ChangeStamps::mark()
+{
+    marked_.clear();
+    const bool own = own_;
+    own_ = true;
+    QStringList schemas;
+    for (Query list(db_, QStringLiteral("PRAGMA database_list")); list.next();)
+        if (const QString n = list.text(1); !isLocal(n))
+            schemas << n;
+    for (const QString &s : std::as_const(schemas)) {
+        Query version(db_, QStringLiteral("PRAGMA %1.schema_version").arg(ident(s)));
+        if (!version.next())
+            continue;
+        const QString v = QStringLiteral("v") + QString::number(version.integer(0));
+        marked_.insert(s + u'\t', v);
+        for (Query c(db_, QStringLiteral("SELECT name, changes, tag FROM %1.%2").arg(ident(s), QLatin1String(counts))); c.next();)
+            marked_.insert(s + u'\t' + c.text(0), QStringLiteral("c%1.%2.").arg(c.integer(1)).arg(c.integer(2)) + v);
+    }
+    own_ = own;
+}
+
+bool ChangeStamps::unchangedSinceMark()
+{
+    if (marked_.isEmpty())
+        return false;
+    const bool own = own_;
+    own_ = true;
+    bool same = true;
+    for (auto it = read_.cbegin(); same && it != read_.cend(); ++it) {
+        if (created_.contains(it.key()))
+            continue;
+        const QString schema = it.key().section(u'\t', 0, 0), table = it.key().section(u'\t', 1);
+        const QString resolved = schema.isEmpty() ? schemaOf(table) : schema;
+        if (!resolved.isEmpty() && isLocal(resolved))
+            continue;
+        const QString st = stamp(resolved, table, {});
+        // A view's tables are among those read, each looked at itself.
+        if (st == u"view")
+            continue;
+        // A database's own tables stand as its schema version says.
+        const QString was = marked_.value(resolved + u'\t' + (table.startsWith(u"sqlite_") ? QString() : table.toLower()));
+        same = !resolved.isEmpty() && !st.isEmpty() && st == was && (table.startsWith(u"sqlite_") || hasTriggers(resolved, table));
+    }
+    own_ = own;
+    return same;
+}
+
+void ChangeStamps::digestReadsNow()
+{
+    const bool own = own_;
+    const QList<QString> tables = read_.keys();
+    for (const QString &t : tables) {
+        const QString schema = t.section(u'\t', 0, 0), table = t.section(u'\t', 1);
+        const QStringList kept = logged(table);
+        own_ = true;
+        const QString resolved = schema.isEmpty() ? schemaOf(table) : schema;
+        if (kept.isEmpty() || created_.contains(t) || resolved.isEmpty() || isLocal(resolved) || !hasLogTriggers(resolved, table, kept))
+            continue;
+        const QString before = logPosition(resolved);
+        own_ = true;
+        const std::optional<quint64> d = digest(resolved, table, kept);
+        own_ = true;
+        // One pass is one snapshot: with the log's last entry the same before and after it, the
+        // pass saw the table as of that entry.
+        if (d && !before.isEmpty() && logPosition(resolved) == before)
+            known_.insert(resolved + u'\t' + table.toLower(), KnownDigest{kept, *d, before.section(u'.', 0, 0).toLongLong()});
+    }
+    own_ = own;
+}
+
 bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
 {
     watching_ = false;

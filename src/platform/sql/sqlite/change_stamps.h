@@ -118,6 +118,16 @@ public:
     // tag and database's schema version, while its triggers count every change; empty
     // otherwise. `schema` empty: the table as an unqualified name finds it.
     QString tableState(const QString &schema, const QString &table);
+    // How every counted table of the office's databases stands now (mark), and whether every
+    // table the watched work has read since stands as it stood then: true only where each of
+    // them is counted and its counter, tag and database's schema version are as marked.
+    void mark();
+    bool unchangedSinceMark();
+    // For work that reads before it takes the write lock, once it has read: the digest of each
+    // logged table it read, by a pass now, with the log's entry it stands at (where no logged
+    // write came during the pass), so that the state remembered after the work moves it on by
+    // the log's entries since instead of a pass under the lock.
+    void digestReadsNow();
 
 private:
     bool isLocal(const QString &schema) const { return local_.contains(schema); }
@@ -186,6 +196,9 @@ private:
         Standing at;
     };
     QHash<QString, ScannedDigest> scanned_;
+    // The marked stamps: "schema\ttable" (the counter's name) -> the table's stamp, and
+    // "schema\t" -> the database's schema version.
+    QHash<QString, QString> marked_;
 };
 
 } // namespace sql::sqlite

@@ -280,6 +280,10 @@ public:
     bool autoCommit() const override { return autoCommit_; }
     bool commit(ErrorInfo &error) override;
     bool rollback(ErrorInfo &error) override;
+    bool transactionOpen() const override
+    {
+        return db_ && (!sqlite3_get_autocommit(db_) || explicitDepth_ > 0 || rolledBackByError_);
+    }
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("sqlite"); }
     bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
@@ -312,6 +316,17 @@ public:
         return ok;
     }
     bool readsUnchanged(const QString &key) override { return stamps_ && stamps_->unchanged(key); }
+    void markTables() override
+    {
+        if (stamps_)
+            stamps_->mark();
+    }
+    std::optional<bool> readsUnchangedSinceMark() override { return stamps_ && stamps_->unchangedSinceMark(); }
+    void digestReadsBeforeLock() override
+    {
+        if (stamps_)
+            stamps_->digestReadsNow();
+    }
     void pauseWatching() override
     {
         if (stamps_)

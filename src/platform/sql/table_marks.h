@@ -1,0 +1,23 @@
+#pragma once
+
+// For work that reads before it takes the write lock: markTables() notes how every table of the
+// office's databases stands; readsUnchangedSinceMark(), later, says whether every table the
+// work watched (Connection::watchReads) has read stands as it did then: false where any of
+// them was written since, or where that cannot be told of one; nothing where the engine keeps
+// no counts (ODBC), so that the caller proves it by other means.
+
+#include "platform/sql/sql.h"
+
+#include <optional>
+
+namespace sql {
+
+void markTables(Connection &connection);
+std::optional<bool> readsUnchangedSinceMark(Connection &connection);
+// Once the work has read, before it takes the lock: what the state the work remembers after it
+// (Connection::rememberReads) takes from a pass over a table it read is worked out now, so
+// that under the lock only the changes since are added to it. Nothing where the engine keeps
+// no such state.
+void digestReadsBeforeLock(Connection &connection);
+
+} // namespace sql
