@@ -121,7 +121,7 @@ bool Uctovanie::citajDoklady()
             d.partner = partnerStlpca(q, 3, true, bezPartneraDokladu);
             d.riadok = bezKodu ? QStringLiteral("\x01") : ascii ? posledny.text(klucLatin) : kluc;
             d.centrum1105 = orezanyText(q, 5 + hs) == u"1105";
-            d.suma = std::max<qint64>(centy(q.value(4)), 0);
+            d.suma = std::max(centy(q.value(4)), Centy());
             const QString tmst = q.text(1);
             d.poradie = poradieZapisu(tmst);
             const int i = int(doklady_.size());

@@ -59,7 +59,7 @@ private:
     QStringList poradieFaktur_;                    // their ids in order
     std::vector<Faktura *> vPoradi_;                // the invoices in that order, once all are read
     std::vector<Rozpis> rozpisy_;
-    QHash<QString, qint64> rozpisyFaktur_;           // by invoice naming a list: all its postings summed, whatever their state, in ten-thousandths
+    QHash<QString, Desatisiciny> rozpisyFaktur_;     // by invoice naming a list: all its postings summed, whatever their state
     QHash<QString, QSet<QString>> riadkyFaktur_;     // by invoice naming a list: the budget lines of all its postings
     QHash<QString, QStringList> pary_;                // by posting: the numbers of the hand pairs naming it
     QHash<QString, std::vector<int>> dokladyParov_;   // by a hand pair's number: the documents it names

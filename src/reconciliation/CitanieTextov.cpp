@@ -9,23 +9,19 @@
 
 namespace kniha {
 
-// An amount in cents, rounded half away from zero on its decimal digits as the statements round.
-qint64 centy(const QVariant &v)
+Centy centy(const QVariant &v)
 {
-    return Suma::zHodnoty(v, Suma::Doklady).jednotky();
+    return Centy(Suma::zHodnoty(v, Suma::Doklady).jednotky());
 }
 
-// An amount in ten-thousandths, the finest the amounts are kept in, so that a sum of them is
-// rounded to the cent once, as the statements round a sum.
-qint64 desatinyTisicin(const QVariant &v)
+Desatisiciny desatinyTisicin(const QVariant &v)
 {
-    return Suma::zHodnoty(v, Suma::Databaza).jednotky();
+    return Desatisiciny(Suma::zHodnoty(v, Suma::Databaza).jednotky());
 }
 
-// Ten-thousandths rounded to the cent, half away from zero as the statements round.
-qint64 naCenty(qint64 desatinyTisicin)
+Centy naCenty(Desatisiciny d)
 {
-    return (desatinyTisicin >= 0 ? desatinyTisicin + 50 : desatinyTisicin - 50) / 100;
+    return Centy((d.v >= 0 ? d.v + 50 : d.v - 50) / 100);
 }
 
 // A text without the blanks (spaces) after it, or around it, as the statements' RTrim and

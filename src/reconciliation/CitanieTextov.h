@@ -21,13 +21,31 @@ class Select;
 
 namespace kniha {
 
+// An amount of the ledger in its scale, `Delitel` of it to the unit: the ledger's two scales
+// are told apart by type, and neither passes for the other or for a bare number unsaid.
+template <qint64 Delitel>
+struct Ciastka {
+    qint64 v = 0;
+    constexpr Ciastka() = default;
+    constexpr explicit Ciastka(qint64 hodnota) : v(hodnota) {}
+    friend constexpr auto operator<=>(const Ciastka &, const Ciastka &) = default;
+    friend constexpr Ciastka operator+(Ciastka a, Ciastka b) { return Ciastka(a.v + b.v); }
+    friend constexpr Ciastka operator-(Ciastka a, Ciastka b) { return Ciastka(a.v - b.v); }
+    constexpr Ciastka &operator+=(Ciastka b) { return v += b.v, *this; }
+    constexpr Ciastka &operator-=(Ciastka b) { return v -= b.v, *this; }
+};
+// Cents: what the sharing shares and the documents store.
+using Centy = Ciastka<100>;
+// Ten-thousandths, the finest the amounts are kept in, so that a sum of them is rounded to the
+// cent once, as the statements round a sum.
+using Desatisiciny = Ciastka<10000>;
+
 // An amount in cents, rounded half away from zero on its decimal digits as the statements round.
-qint64 centy(const QVariant &v);
-// An amount in ten-thousandths, the finest the amounts are kept in, so that a sum of them is
-// rounded to the cent once, as the statements round a sum.
-qint64 desatinyTisicin(const QVariant &v);
+Centy centy(const QVariant &v);
+// An amount in ten-thousandths.
+Desatisiciny desatinyTisicin(const QVariant &v);
 // Ten-thousandths rounded to the cent, half away from zero as the statements round.
-qint64 naCenty(qint64 desatinyTisicin);
+Centy naCenty(Desatisiciny d);
 
 // A text without the blanks (spaces) after it, or around it, as the statements' RTrim and
 // LTrim take them: a tab, a line break or a non-breaking space stays, and counts (the program's

@@ -50,8 +50,8 @@ std::optional<KnihaPlatieb> rozuctujPlatby(const KontextPenazi &kontext, const Q
         k.doklady.push_back({.agenda = d.agenda, .tmst = d.tmst, .cislo = d.cislo});
     kniha::Rozuctovanie r = kniha::rozuctuj(std::move(platby));
     for (std::size_t d = 0; d < k.doklady.size(); ++d) {
-        k.doklady[d].zaplatene = r.zaplatene[d];
-        k.doklady[d].fakturovane = r.fakturovane[d];
+        k.doklady[d].zaplatene = r.zaplatene[d].v;
+        k.doklady[d].fakturovane = r.fakturovane[d].v;
         k.doklady[d].skupina = r.skupiny[d];
     }
     k.skupinyCisel = std::move(r.skupinyCisel);

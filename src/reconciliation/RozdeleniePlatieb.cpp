@@ -52,8 +52,8 @@ public:
           poukazky_(platby_.poukazky), rok1105_(platby_.rok1105)
     {
         const std::size_t n = doklady_.size();
-        vysledok_.zaplatene.assign(n, 0);
-        vysledok_.fakturovane.assign(n, 0);
+        vysledok_.zaplatene.assign(n, Centy());
+        vysledok_.fakturovane.assign(n, Centy());
         miestoZapisu_.assign(n, 0);
         for (int i = 0; i < int(faktury_.size()); ++i)
             podlaId_.insert(faktury_[std::size_t(i)].id, i);
@@ -81,7 +81,7 @@ private:
     // `suma` shared among the candidates in their order, each up to what is left of its amount
     // after the earlier shares of the kind (of the totals: what the earlier totals gave each
     // document, the documents `berie` lets in taking theirs as paid).
-    void rozdel(std::vector<Kandidat> kandidati, qint64 suma, Podiel co, const std::function<bool(int)> &berie);
+    void rozdel(std::vector<Kandidat> kandidati, Centy suma, Podiel co, const std::function<bool(int)> &berie);
     // What is invoiced to the documents (Rozuctovanie::fakturovane).
     void fakturuj();
     void spoj(const std::vector<Kandidat> &v);
@@ -94,7 +94,7 @@ private:
     const std::vector<Doklad> &doklady_;
     std::vector<Faktura> &faktury_;
     const std::vector<Rozpis> &rozpisy_;
-    const QHash<QString, qint64> &rozpisyFaktur_;
+    const QHash<QString, Desatisiciny> &rozpisyFaktur_;
     const QHash<QString, QSet<QString>> &riadkyFaktur_;
     const QHash<QString, QStringList> &pary_;
     const QHash<QString, std::vector<int>> &dokladyParov_;
@@ -103,8 +103,8 @@ private:
     QHash<QString, int> podlaId_;    // the invoices' places by their ids
     Rozuctovanie vysledok_;
     std::vector<int> miestoZapisu_;  // each document's place in the order of entry among the documents
-    std::vector<qint64> zFaktur_;
-    std::vector<qint64> zRozpisov_;  // what the postings credited each document
+    std::vector<Centy> zFaktur_;
+    std::vector<Centy> zRozpisov_;  // what the postings credited each document
     std::vector<int> rodic_;
     QHash<QString, int> uzlyCisel_;  // a number's node among the groups' (after the documents'), by the number as compared
     QHash<QString, QString> cislaUzlov_; // each such number as first written
@@ -164,19 +164,19 @@ void Rozdelenie::spojCisla(const QStringList &cisla, const std::vector<Kandidat>
     }
 }
 
-void Rozdelenie::rozdel(std::vector<Kandidat> kandidati, qint64 suma, Podiel co, const std::function<bool(int)> &berie)
+void Rozdelenie::rozdel(std::vector<Kandidat> kandidati, Centy suma, Podiel co, const std::function<bool(int)> &berie)
 {
     std::sort(kandidati.begin(), kandidati.end(), [&](const Kandidat &a, const Kandidat &b) {
         return std::make_tuple(doklady_[a.doklad].agenda, a.miesto, miestoZapisu_[a.doklad], a.doklad)
                < std::make_tuple(doklady_[b.doklad].agenda, b.miesto, miestoZapisu_[b.doklad], b.doklad);
     });
     spoj(kandidati);
-    qint64 zostava = suma;
+    Centy zostava = suma;
     for (std::size_t i = 0; i < kandidati.size(); ++i) {
         const int d = kandidati[i].doklad;
-        qint64 &dostal = co == Podiel::Suma1105 ? zFaktur_[d] : co == Podiel::Fakturovane ? vysledok_.fakturovane[d] : vysledok_.zaplatene[d];
-        const qint64 nezaplatene = std::max<qint64>(0, doklady_[d].suma - dostal - (co == Podiel::Suma1105 ? zRozpisov_[d] : 0));
-        const qint64 podiel = i + 1 == kandidati.size() ? zostava : std::clamp<qint64>(zostava, 0, nezaplatene);
+        Centy &dostal = co == Podiel::Suma1105 ? zFaktur_[d] : co == Podiel::Fakturovane ? vysledok_.fakturovane[d] : vysledok_.zaplatene[d];
+        const Centy nezaplatene = std::max(Centy(), doklady_[d].suma - dostal - (co == Podiel::Suma1105 ? zRozpisov_[d] : Centy()));
+        const Centy podiel = i + 1 == kandidati.size() ? zostava : std::clamp(zostava, Centy(), nezaplatene);
         zostava -= podiel;
         dostal += podiel;
         if (co == Podiel::Suma1105 && berie(d))
@@ -191,7 +191,7 @@ void Rozdelenie::fakturuj()
     // such a sum reaches are those of the number and partner, the same for each of its
     // invoices), in the order of their first invoice.
     struct Suma {
-        qint64 suma = 0;
+        Desatisiciny suma;
         std::vector<Kandidat> doklady;
     };
     QHash<QString, int> podlaCisla;
@@ -211,7 +211,7 @@ void Rozdelenie::fakturuj()
             auto it = podlaCisla.constFind(kluc);
             if (it == podlaCisla.cend()) {
                 it = podlaCisla.insert(kluc, int(sumy.size()));
-                sumy.push_back({0, v});
+                sumy.push_back({Desatisiciny(), v});
             }
             sumy[*it].suma += f.spoluPresne;
         }
@@ -261,7 +261,7 @@ Rozuctovanie Rozdelenie::rozuctuj()
         for (int i = 0; i < n; ++i)
             miestoZapisu_[poradie[i]] = i;
     }
-    zFaktur_.assign(n, 0);
+    zFaktur_.assign(n, Centy());
     rodic_.resize(n);
     std::iota(rodic_.begin(), rodic_.end(), 0);
     // A document is of its number's group: the documents of a number share whatever names it.
@@ -293,7 +293,7 @@ Rozuctovanie Rozdelenie::rozuctuj()
     // By invoice: its counted postings a hand pair names or that pay a document by any route (its
     // invoice, a list, the cash desk); a document of centre 1105 takes none of them again as a
     // share of the invoice's total.
-    QHash<QString, qint64> uhradeneInak;
+    QHash<QString, Centy> uhradeneInak;
     const auto platiInak = [&](const Rozpis &r) {
         if (!r.faktura.isEmpty() && faktura(r.faktura))
             uhradeneInak[r.faktura] += r.suma;
@@ -364,7 +364,7 @@ Rozuctovanie Rozdelenie::rozuctuj()
     // leaving theirs untaken.
     for (const Faktura &f : faktury_) {
         const QString &id = f.id;
-        const qint64 suma = std::clamp<qint64>(f.spolu - uhradeneInak.value(id), std::min<qint64>(0, f.spolu), std::max<qint64>(0, f.spolu));
+        const Centy suma = std::clamp(f.spolu - uhradeneInak.value(id), std::min(Centy(), f.spolu), std::max(Centy(), f.spolu));
         std::vector<Kandidat> objed, zmluva;
         zFaktury(f, false, vsetky, objed);
         zFaktury(f, true, vsetky, zmluva);

@@ -28,7 +28,7 @@ struct Doklad {
     QString partner;     // as compared, or bezPartneraDokladu
     QString riadok;      // the budget key as the postings' six columns hold it
     bool centrum1105 = false;
-    qint64 suma = 0;     // its amount, nothing below zero
+    Centy suma;          // its amount, nothing below zero
     qint64 poradie = 0;  // the order of entry (poradieZapisu), then by its key
 };
 
@@ -43,8 +43,8 @@ struct Faktura {
     QString id; // as compared
     CislaStlpca objed, zmluva;
     QString partner;
-    qint64 spolu = 0;
-    qint64 spoluPresne = 0; // in ten-thousandths
+    Centy spolu;
+    Desatisiciny spoluPresne;
     bool uhradena = false, stavU = false;
     bool oboch = false; // it reaches documents through both columns (the sharing works it out)
     std::vector<Menovany> menovane; // the documents it names
@@ -56,7 +56,7 @@ struct Rozpis {
     int porro = 0;
     QString riadok;
     bool centrum1105 = false;
-    qint64 suma = 0;
+    Centy suma;
     QString faktura, pokladna; // the journal line's invoice (as compared), and the voucher number its cash-desk link names
     QString pokladnaKluc;      // that number as compared
 };
@@ -66,7 +66,7 @@ struct Platby {
     std::vector<Doklad> doklady;
     std::vector<Faktura> faktury;                  // the year's, in the order of their ids
     std::vector<Rozpis> rozpisy;                   // the counted postings
-    QHash<QString, qint64> rozpisyFaktur;          // by invoice naming a list: all its postings summed, whatever their state, in ten-thousandths
+    QHash<QString, Desatisiciny> rozpisyFaktur;    // by invoice naming a list: all its postings summed, whatever their state
     QHash<QString, QSet<QString>> riadkyFaktur;    // by invoice naming a list: the budget lines of all its postings
     QHash<QString, QStringList> pary;              // by posting (rozpisKluc): the numbers of the hand pairs naming it
     QHash<QString, std::vector<int>> dokladyParov; // by a hand pair's number: the documents it names
@@ -74,11 +74,11 @@ struct Platby {
     bool rok1105 = false;                          // the year has a posting of centre 1105, in any state
 };
 
-// What the sharing gives each document (by its place in Platby::doklady), in cents, and the
+// What the sharing gives each document (by its place in Platby::doklady), and the
 // groups of documents and numbers sharing a payment (as KnihaPlatieb holds them).
 struct Rozuctovanie {
-    std::vector<qint64> zaplatene;
-    std::vector<qint64> fakturovane;
+    std::vector<Centy> zaplatene;
+    std::vector<Centy> fakturovane;
     std::vector<int> skupiny;
     QHash<QString, int> skupinyCisel;
     QHash<QString, int> skupinyKlucov;

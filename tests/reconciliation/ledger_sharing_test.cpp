@@ -27,7 +27,7 @@ Doklad doklad(MiestoAgendy agenda, const char *cislo, qint64 suma, const QString
     d.agenda = agenda;
     d.cislo = QString::fromLatin1(cislo);
     d.tmst = QStringLiteral("K") + QString::number(poradie);
-    d.suma = suma;
+    d.suma = Centy(suma);
     d.riadok = riadok;
     d.poradie = poradie;
     d.centrum1105 = centrum1105;
@@ -43,8 +43,8 @@ Faktura faktura(const char *id, const char *objed, const char *zmluva, qint64 sp
     f.objed = cislaStlpca(QString::fromLatin1(objed), false);
     f.zmluva = cislaStlpca(QString::fromLatin1(zmluva), true);
     f.partner = QStringLiteral("P") + f.id;
-    f.spolu = spolu;
-    f.spoluPresne = spolu * 100;
+    f.spolu = Centy(spolu);
+    f.spoluPresne = Desatisiciny(spolu * 100);
     f.uhradena = f.stavU = true;
     f.menovane = std::move(menovane);
     return f;
@@ -58,7 +58,7 @@ Rozpis rozpis(const char *riadok, qint64 suma, const QString &linka, const char 
     r.hlavicka = QStringLiteral("H");
     r.porro = 1;
     r.riadok = linka;
-    r.suma = suma;
+    r.suma = Centy(suma);
     r.faktura = QString::fromLatin1(faktura);
     r.pokladna = QString::fromLatin1(pokladna);
     r.pokladnaKluc = r.pokladna.isEmpty() ? QString() : klucCisla(r.pokladna);
@@ -84,7 +84,7 @@ TEST(LedgerSharing, TheSharingWorksInMemory)
              p.doklady = {doklad(MiestoAgendy::Objednavky, "101", 100000, L1, 1), doklad(MiestoAgendy::Objednavky, "102", 80000, L1, 2)};
              p.faktury = {faktura("F1", "101,102", "", 160000, {{false, 0, 0}, {false, 1, 1}})};
              p.rozpisy = {rozpis("J1", 100000, L1, "F1"), rozpis("J2", 60000, L1, "F1")};
-             p.rozpisyFaktur.insert(QStringLiteral("F1"), 1600 * 10000);
+             p.rozpisyFaktur.insert(QStringLiteral("F1"), Desatisiciny(1600 * 10000));
              p.riadkyFaktur.insert(QStringLiteral("F1"), {L1});
              return p;
          },
@@ -97,7 +97,7 @@ TEST(LedgerSharing, TheSharingWorksInMemory)
              p.doklady = {doklad(MiestoAgendy::Objednavky, "101", 100000, L1, 2), doklad(MiestoAgendy::Objednavky, "102", 80000, L1, 1)};
              p.faktury = {faktura("F1", "101,102", "", 160000, {{false, 0, 0}, {false, 1, 1}})};
              p.rozpisy = {rozpis("J1", 100000, L1, "F1")};
-             p.rozpisyFaktur.insert(QStringLiteral("F1"), 1000 * 10000);
+             p.rozpisyFaktur.insert(QStringLiteral("F1"), Desatisiciny(1000 * 10000));
              p.riadkyFaktur.insert(QStringLiteral("F1"), {L1});
              return p;
          },
@@ -163,10 +163,16 @@ TEST(LedgerSharing, TheSharingWorksInMemory)
          {60000, 10000},
          {70000, 0}},
     };
+    const auto vCentoch = [](const std::vector<Centy> &v) {
+        std::vector<qint64> out;
+        for (const Centy c : v)
+            out.push_back(c.v);
+        return out;
+    };
     for (const Pripad &c : pripady) {
         const Rozuctovanie r = rozuctuj(c.platby());
-        EXPECT_EQ(r.zaplatene, c.zaplatene) << c.nazov;
-        EXPECT_EQ(r.fakturovane, c.fakturovane) << c.nazov;
+        EXPECT_EQ(vCentoch(r.zaplatene), c.zaplatene) << c.nazov;
+        EXPECT_EQ(vCentoch(r.fakturovane), c.fakturovane) << c.nazov;
     }
 }
 
