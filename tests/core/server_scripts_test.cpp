@@ -1127,6 +1127,11 @@ const Script scripts[] = {
      "delete from t2 where id in (select id - 3 from zmeny)\ncommit tran",
      all, "Conversion failed when converting the varchar value 'A' to data type int.", all,
      "Conversion failed when converting the varchar value 'A' to data type int."},
+    // A date among them makes the column a date: a text that is no date ends the batch.
+    {"a VALUES of a text and a date in one column",
+     "begin tran\ndelete from t1 where id = 1\ninsert into zmeny (id, kod) values (4, 'A'), (5, getdate())\n"
+     "delete from t2 where id in (select id - 3 from zmeny)\ncommit tran",
+     all, noDate, all, noDate},
     // A key's column takes no NULL (515); the batch goes on.
     {"NULL into a key",
      "delete from t1 where id = 1\ninsert into t1 values (null)\ndelete from t2 where id = 1",
@@ -1190,6 +1195,78 @@ TEST_F(ServerScriptsTest, ScriptsAsTheServerRunsThem)
             EXPECT_TRUE(G_SHELL->ROLLBACK());
         ASSERT_NE(G_READ_CONNECTION, nullptr);
         EXPECT_EQ(kept(*G_READ_CONNECTION).toStdString(), std::string(c.programRows)) << "the program";
+    }
+    EXPECT_TRUE(presenter_.boxes().empty());
+}
+
+// A view's and a computed column's types follow every change of what they read, batch by batch
+// as an administrator runs them: ALTER VIEW, ALTER COLUMN of a column a computed column reads,
+// and a table dropped and made again under a view. Each check compares a column with a text,
+// which converts to the column's type: as a text '50' < '6', as a number 50 > 6.
+TEST_F(ServerScriptsTest, TypesFollowEveryChangeOfWhatTheyRead)
+{
+    const QString setup = QStringLiteral("create table p (id int primary key, kod int, znak as isnull(kod, 0))\n"
+                                         "insert into p (id, kod) values (1, 5)\ninsert into p (id, kod) values (2, 50)");
+    const QStringList made = {tables, views.at(1), setup, QStringLiteral("create view vp as select id, isnull(kod, 0) as k from p"),
+                              rows};
+    struct Step {
+        const char *change; // a batch of its own, or none
+        const char *check;  // a select of ids, or none
+        const char *result; // what the tool prints
+    };
+    const Step steps[] = {
+        {"", "select kod as id from v_sum where spolu < '10' order by kod", "id\n1101"},
+        {"alter view v_sum as select kod, cast(sum(suma) as varchar(10)) as spolu from zmeny group by kod",
+         "select kod as id from v_sum where spolu < '10' order by kod", "id\n1102"},
+        {"alter view chyba as select 1 as x", "", "ERROR: Invalid object name 'chyba'."},
+        {"", "select id from p where znak < '6' order by id", "id\n1"},
+        {"alter table p alter column kod varchar(10)", "select id from p where znak < '6' order by id", "id\n1\n2"},
+        {"", "select id from vp where k < '6' order by id", "id\n1\n2"},
+        {"drop table p\ncreate table p (id int primary key, kod int)\ninsert into p values (1, 5)\ninsert into p values (2, 50)",
+         "select id from vp where k < '6' order by id", "id\n1"},
+    };
+
+    // The tool, all of it as one script of batches.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("o"));
+    const QString built = tsqlProcess(folder, made.join(QStringLiteral("\nGO\n")));
+    ASSERT_TRUE(built.isEmpty()) << built.toStdString();
+    QStringList script, expected;
+    for (const Step &step : steps) {
+        for (const char *batch : {step.change, step.check})
+            if (*batch)
+                script << QString::fromUtf8(batch);
+        expected << QString::fromUtf8(step.result);
+    }
+    EXPECT_EQ(tsqlProcess(folder, script.join(QStringLiteral("\nGO\n"))).toStdString(),
+              expected.join(u'\n').toStdString());
+
+    // The program: each batch through its statement path and the shell's COMMIT.
+    for (const QString &batch : made) {
+        ASSERT_TRUE(G_SHELL->STMTEXEC(batch, false)) << G_SHELL->poslednaChyba().text().toStdString();
+        ASSERT_TRUE(G_SHELL->COMMIT());
+    }
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.change);
+        QStringList out;
+        if (*step.change) {
+            if (G_SHELL->STMTEXEC(QString::fromUtf8(step.change), false)) {
+                EXPECT_TRUE(G_SHELL->COMMIT());
+            } else {
+                out << QStringLiteral("ERROR: ") + G_SHELL->poslednaChyba().message;
+                EXPECT_TRUE(G_SHELL->ROLLBACK());
+            }
+        }
+        if (*step.check) {
+            sql::Select s(*G_READ_CONNECTION, QString::fromUtf8(step.check));
+            ASSERT_TRUE(s.execute()) << s.errorInfo().message.toStdString();
+            out << s.fieldName(1);
+            for (int r = 1; r <= s.recCount(); ++r) {
+                s.goTo(r);
+                out << s.value(1).toString().trimmed();
+            }
+        }
+        EXPECT_EQ(out.join(u'\n').toStdString(), std::string(step.result));
     }
     EXPECT_TRUE(presenter_.boxes().empty());
 }

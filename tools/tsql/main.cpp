@@ -39,11 +39,23 @@
 
 namespace {
 
-// Whether a column's declared type is one of the server's exact types with decimals.
-bool hasScale(const sql::FieldInfo &field)
+// The scale of a column of one of the server's exact types with decimals (a table's column's, or
+// an expression's the engine types as the server does: SUM of a decimal(p,s) is decimal(38,s));
+// -1 for any other.
+int scaleOf(const sql::FieldInfo &field)
 {
+    if (field.declaredType.isEmpty() && !field.expressionType.isEmpty()) {
+        const QString type = field.expressionType.toLower();
+        if (type == u"money" || type == u"smallmoney")
+            return 4;
+        bool ok = false;
+        const int scale = type.section(u',', 1, 1).section(u')', 0, 0).trimmed().toInt(&ok);
+        return type.startsWith(QStringLiteral("decimal(")) && ok ? scale : -1;
+    }
     const QString base = field.declaredType.trimmed().section(u'(', 0, 0).section(u' ', 0, 0).toLower();
-    return base == u"numeric" || base == u"decimal" || base == u"dec" || base == u"money" || base == u"smallmoney";
+    const bool exact =
+        base == u"numeric" || base == u"decimal" || base == u"dec" || base == u"money" || base == u"smallmoney";
+    return exact ? field.decimals : -1;
 }
 
 // A value as the server shows it: a date alone, a datetime with its time; a number of a decimal
@@ -62,8 +74,7 @@ QString show(const sql::Select &select, int position)
     }
     const bool number =
         v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
-    if (number && hasScale(select.fieldInfo(position))) {
-        const int scale = select.fieldInfo(position).decimals;
+    if (const int scale = number ? scaleOf(select.fieldInfo(position)) : -1; scale >= 0) {
         QString s = QString::number(v.toDouble(), 'f', scale);
         if (s.startsWith(u'-') && s.count(u'0') + s.count(u'.') == s.size() - 1)
             s.remove(0, 1);

@@ -260,6 +260,9 @@ struct FieldInfo {
     int length = 0;
     int decimals = 0;
     QString declaredType; // as the table declares it, when known ("char(24)", "numeric(14,2)")
+    // An expression's type as the server gives it, where the engine tells it and the table
+    // declares none: a decimal's or money's ("decimal(38,2)", "money").
+    QString expressionType = {};
 };
 
 // The most the rows of one result may take in memory. A year's register of 100,000 orders

@@ -316,6 +316,14 @@ private:
             }
             break;
         }
+        case Kw::Alter:
+            // ALTER VIEW: its query to the end of the batch, as CREATE VIEW's.
+            if (at(i + 1) == Kw::View) {
+                s_.wholeBatch = true;
+                if (out_.starts.size() > 1)
+                    refuse(syntaxError(111, QStringLiteral("'ALTER VIEW' must be the first statement in a query batch.")));
+            }
+            break;
         default:
             break;
         }

@@ -137,14 +137,15 @@ TEST(TsqlTool, AScriptIsReadInTheEncodingItWasSavedIn)
 TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
 {
     const ScriptCase cases[] = {
-        // Result types: whole numbers divide and average as whole numbers, decimals as decimals.
+        // Result types: whole numbers divide and average as whole numbers, decimals as decimals
+        // (a quotient's scale max(6, s1 + p2 + 1), an int literal a decimal(10,0)).
         {"select 7 / 2 as r", "r\n3\n"},
         {"select -7 / 2 as r", "r\n-3\n"},
         {"select 7 % 3 as r", "r\n1\n"},
-        {"select 7.0 / 2 as r", "r\n3.5\n"},
-        {"select 150.00 / 100 as r", "r\n1.5\n"},
+        {"select 7.0 / 2 as r", "r\n3.500000000000\n"},
+        {"select 150.00 / 100 as r", "r\n1.5000000000000\n"},
         {"select i / 2 as r from v where i = 5", "r\n2\n"},
-        {"select n / 2 as r from v where i = 5", "r\n0.75\n"},
+        {"select n / 2 as r from v where i = 5", "r\n0.7500000000000\n"},
         {"select avg(i) as r from v", "r\n2\n"},
         // Aggregates with ALL and DISTINCT.
         {"select count(distinct i) as a, sum(distinct i) as b, avg(distinct i) as c, min(distinct i) as d, max(all i) as e from v",
@@ -572,5 +573,28 @@ TEST(TsqlTool, PrintsANumberWithItsColumnsScale)
     EXPECT_EQ(r.out.toStdString(), std::string("d\tm\tf\ti\n"
                                                "1234.50\t4.5000\t12345.6789012345\t7\n"
                                                "7.00\t0.0000\t0.1\t-3\n"));
+    EXPECT_EQ(r.status, 0);
+}
+
+// An expression's value is printed with the scale the server gives its type: SUM of a
+// decimal(p,s) is decimal(38,s), AVG's has at least 6 decimals, a product adds its operands'
+// scales, a quotient of a decimal(12,2) by an int has 13 (max(6, s1 + p2 + 1) with the int a
+// decimal(10,0)), CAST gives its type's, and money with a decimal is money, of 4.
+TEST(TsqlTool, PrintsAnExpressionWithTheScaleOfItsType)
+{
+    QTemporaryDir dir;
+    const ToolRun r = tsql({QStringLiteral("--dir"), dir.filePath(QStringLiteral("office"))},
+                           QStringLiteral("create table n (d numeric(12,2), m money, i int)\n"
+                                          "insert into n values (1.5, 2, 5)\n"
+                                          "insert into n values (2.25, 3, 50)\n"
+                                          "select sum(d) as s, avg(d) as a, sum(d) * 2 as s2, sum(m) as sm, avg(m) as am, "
+                                          "sum(i) as si from n\n"
+                                          "select d / 3 as q, d * d as p, cast(d as decimal(5,1)) as c, d + m as dm from n "
+                                          "order by d\n"));
+    EXPECT_EQ(r.out.toStdString(), std::string("s\ta\ts2\tsm\tam\tsi\n"
+                                               "3.75\t1.875000\t7.50\t5.0000\t2.5000\t55\n"
+                                               "q\tp\tc\tdm\n"
+                                               "0.5000000000000\t2.2500\t1.5\t3.5000\n"
+                                               "0.7500000000000\t5.0625\t2.3\t5.2500\n"));
     EXPECT_EQ(r.status, 0);
 }

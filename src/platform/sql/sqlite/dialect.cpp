@@ -650,7 +650,7 @@ bool Dialect::Impl::untypedComparison(QList<Translated> &out) const
 }
 
 // `dates`, when given, receives the columns of the statement's result that give dates.
-void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates) const
+void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates, QStringList *numbers) const
 {
     // A statement stopped half way is never run: its translation fails (translateAnew).
     selects(seq);
@@ -658,7 +658,7 @@ void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates) const
     quantifiedComparisons(seq, &refused);
     if (stopped())
         return;
-    types.typedStatement(seq, dates);
+    types.typedStatement(seq, dates, numbers);
     if (!refused.isEmpty())
         types.refuse(refused);
     if (stopped())
@@ -699,6 +699,19 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
     bool orAlter = false;
     if (seq.size() > 4 && is(seq.at(0), "create") && is(seq.at(1), "or") && is(seq.at(2), "alter") && is(seq.at(3), "view")) {
         seq.remove(1, 2);
+        orAlter = true;
+    }
+    // ALTER VIEW: the view there made anew, as CREATE OR ALTER VIEW makes it; a name that is no
+    // view is the server's 208.
+    if (seq.size() > 3 && is(seq.at(0), "alter") && is(seq.at(1), "view")) {
+        QString view;
+        const QString schema = catalog.schemaOf(seq.at(2), &view);
+        if (schema.isEmpty() || !catalog.createSql(schema, view).startsWith(QStringLiteral("CREATE VIEW"), Qt::CaseInsensitive)) {
+            const QString written = seq.at(2).written.isEmpty() ? lastPart(seq.at(2)) : seq.at(2).written;
+            out << errorPiece("42S02", 208, QStringLiteral("Invalid object name '%1'.").arg(written));
+            return true;
+        }
+        seq[0] = Node::word(QStringLiteral("CREATE"));
         orAlter = true;
     }
     if (std::optional<Translated> refused = valuesInFrom(seq); refused || (refused = tableHints(seq))) {
@@ -845,9 +858,10 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         return true;
     if (word(0, "create") && word(1, "table")) {
         parenthesizedComputedColumns(seq);
-        const auto computed = computedColumnTypes(seq);
+        QList<std::pair<QString, QString>> kept;
+        const auto computed = computedColumnTypes(seq, &kept);
         expressions(seq);
-        if (createTable(seq, out, false, computed))
+        if (createTable(seq, out, false, computed, kept))
             return true;
     }
     if (word(0, "create") && (word(1, "index") || word(2, "index") || word(3, "index"))) {
@@ -882,9 +896,10 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         }
     }
     if (word(0, "alter") && word(1, "table")) {
-        const auto added = addedComputedColumnTypes(seq);
+        QList<std::pair<QString, QString>> kept;
+        const auto added = addedComputedColumnTypes(seq, &kept);
         expressions(seq);
-        if (alterTable(seq, out, error, added))
+        if (alterTable(seq, out, error, added, kept))
             return !error.isError();
     }
     if (word(0, "delete") && seq.size() >= 2 && !word(1, "from"))
@@ -903,12 +918,14 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         }
     }
     QHash<QString, QString> dates;
-    expressions(seq, word(0, "select") ? &dates : nullptr);
+    QStringList numbers;
+    expressions(seq, word(0, "select") ? &dates : nullptr, word(0, "select") ? &numbers : nullptr);
     if (untypedComparison(out))
         return true;
     shallowDerivedTables(seq);
     Translated t = sqlPiece(emit(seq));
     t.dateColumns = dates;
+    t.numberTypes = numbers;
     t.identityTable = identityUse.identityTable;
     t.identityName = identityUse.identityName;
     t.identityValue = identityUse.identityValue;

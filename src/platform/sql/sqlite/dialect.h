@@ -50,6 +50,10 @@ struct Translated {
     // Sql: the result's columns that give dates though they are no table's column (SQLite
     // declares no type for them), by name in lower case: "datetime", "smalldatetime", "date".
     QHash<QString, QString> dateColumns;
+    // Sql: the server's type of each of the result's columns, by position, that is an expression
+    // of a decimal or of money whose type the statement tells ("decimal(38,2)", "money"); empty
+    // for any other column.
+    QStringList numberTypes;
     // Later: a statement of a batch translated when the batch reaches it, after the ones
     // before it ran (a table one of them made or dropped is then known).
     std::function<bool(QList<Translated> &, ErrorInfo &)> translateLater;

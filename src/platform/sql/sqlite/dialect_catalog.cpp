@@ -229,21 +229,55 @@ QString Catalog::createSql(const QString &schema, const QString &table) const
 namespace {
 
 constexpr char typesMark[] = "/* column types ";
+constexpr char expressionsMark[] = "/* computed columns ";
+
+// The names and their texts as a comment of the mark: JSON, where a name or a text holding "*/"
+// (which would end the comment) has its '/' escaped as well.
+QString namedTextsComment(const char *mark, const QList<std::pair<QString, QString>> &texts)
+{
+    QJsonObject o;
+    for (const auto &[name, text] : texts)
+        if (!name.isEmpty() && !text.isEmpty())
+            o.insert(name.toLower(), text);
+    if (o.isEmpty())
+        return QString();
+    QString json = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    json.replace(QStringLiteral("*/"), QStringLiteral("*\\/"));
+    return QLatin1String(mark) + json + QStringLiteral(" */");
+}
+
+// Every comment of the mark in a CREATE statement (the table's own, and one beside each computed
+// column ALTER TABLE added), read back.
+QHash<QString, QString> commentedNamedTexts(const char *mark, const QString &createSql)
+{
+    QHash<QString, QString> out;
+    for (qsizetype at = createSql.indexOf(QLatin1String(mark)); at >= 0; at = createSql.indexOf(QLatin1String(mark), at + 1)) {
+        const qsizetype from = at + qsizetype(std::strlen(mark));
+        const qsizetype to = createSql.indexOf(QStringLiteral(" */"), from);
+        if (to < 0)
+            return out;
+        const QJsonObject o = QJsonDocument::fromJson(createSql.mid(from, to - from).toUtf8()).object();
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            out.insert(it.key(), it.value().toString());
+    }
+    return out;
+}
 
 } // namespace
 
 QString columnTypesComment(const QList<std::pair<QString, QString>> &types)
 {
-    QJsonObject o;
-    for (const auto &[name, type] : types)
-        if (!name.isEmpty() && !type.isEmpty())
-            o.insert(name.toLower(), type);
-    if (o.isEmpty())
-        return QString();
-    // A name holding "*/" would end the comment: JSON writes its '/' escaped as well.
-    QString json = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    json.replace(QStringLiteral("*/"), QStringLiteral("*\\/"));
-    return QLatin1String(typesMark) + json + QStringLiteral(" */");
+    return namedTextsComment(typesMark, types);
+}
+
+QString computedExpressionsComment(const QList<std::pair<QString, QString>> &expressions)
+{
+    return namedTextsComment(expressionsMark, expressions);
+}
+
+QHash<QString, QString> commentedComputedExpressions(const QString &createSql)
+{
+    return commentedNamedTexts(expressionsMark, createSql);
 }
 
 namespace {
@@ -274,19 +308,7 @@ QString commentedViewQuery(const QString &createSql)
 
 QHash<QString, QString> commentedColumnTypes(const QString &createSql)
 {
-    QHash<QString, QString> out;
-    // The table's own, and one beside each computed column ALTER TABLE added.
-    for (qsizetype at = createSql.indexOf(QLatin1String(typesMark)); at >= 0;
-         at = createSql.indexOf(QLatin1String(typesMark), at + 1)) {
-        const qsizetype from = at + qsizetype(std::strlen(typesMark));
-        const qsizetype to = createSql.indexOf(QStringLiteral(" */"), from);
-        if (to < 0)
-            return out;
-        const QJsonObject o = QJsonDocument::fromJson(createSql.mid(from, to - from).toUtf8()).object();
-        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
-            out.insert(it.key(), it.value().toString());
-    }
-    return out;
+    return commentedNamedTexts(typesMark, createSql);
 }
 
 // The schema that holds a table: the one named, else main, then the attached ones.

@@ -235,7 +235,8 @@ void dialect::parenthesizedComputedColumns(Seq &seq)
 
 // A computed column takes its expression's type, as the table's other columns give it (before
 // the statement's expressions are rewritten).
-QList<std::pair<QString, QString>> Dialect::Impl::computedColumnTypes(const Seq &seq) const
+QList<std::pair<QString, QString>> Dialect::Impl::computedColumnTypes(const Seq &seq,
+                                                                     QList<std::pair<QString, QString>> *expressions) const
 {
     QList<std::pair<QString, QString>> out;
     if (seq.size() < 4 || seq.at(3).kind != K::Group)
@@ -250,12 +251,15 @@ QList<std::pair<QString, QString>> Dialect::Impl::computedColumnTypes(const Seq 
         if (const Node *expression = computedExpression(d)) {
             const QString type = types.passedType(expression->kids, 0, expression->kids.size(), columns);
             out.append({lastPart(d.at(0)), type.isEmpty() || type == u"null" ? QLatin1String(untypedExpressionColumn) : type});
+            if (expressions)
+                expressions->append({lastPart(d.at(0)), emit(expression->kids)});
         }
     return out;
 }
 
 bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersLater,
-                                QList<std::pair<QString, QString>> given)
+                                QList<std::pair<QString, QString>> given,
+                                const QList<std::pair<QString, QString>> &expressions)
 {
     // CREATE TABLE name ( definitions ) [ON [PRIMARY]] [TEXTIMAGE_ON ...]
     if (seq.size() < 4 || seq.at(3).kind != K::Group)
@@ -319,7 +323,9 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersL
         outDefs << columnDefinition(d, taken, identity);
         identityTaken = taken;
     }
-    const QString comment = columnTypesComment(given);
+    QString comment = columnTypesComment(given);
+    if (const QString kept = computedExpressionsComment(expressions); !kept.isEmpty())
+        comment += u' ' + kept;
     QString table;
     const QString schema = schemaOfName(name);
     table = lastPart(name);
@@ -332,7 +338,12 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersL
                               + quote(table) + u',' + QString::number(seed - 1) + u')',
                           &e))
             return false;
-        return triggersLater || forms.refreshTriggers(s, table, &e);
+        if (!triggersLater && !forms.refreshTriggers(s, table, &e))
+            return false;
+        // A view left reading a table of this name that was dropped reads this one now, typed
+        // by its columns.
+        retypeViewsReading(s, table);
+        return true;
     };
     out << t;
     return true;
@@ -414,7 +425,8 @@ bool Dialect::Impl::dropTable(Seq &seq, QList<Translated> &out)
     return true;
 }
 
-QList<std::pair<QString, QString>> Dialect::Impl::addedComputedColumnTypes(Seq &seq) const
+QList<std::pair<QString, QString>> Dialect::Impl::addedComputedColumnTypes(Seq &seq,
+                                                                          QList<std::pair<QString, QString>> *expressions) const
 {
     QList<std::pair<QString, QString>> out;
     if (seq.size() < 5 || !is(seq.at(3), "add"))
@@ -431,12 +443,14 @@ QList<std::pair<QString, QString>> Dialect::Impl::addedComputedColumnTypes(Seq &
             const auto columns = types.resultColumns(query);
             const QString type = columns.isEmpty() ? QString() : columns.first().second;
             out.append({lastPart(d.at(0)), type.isEmpty() || type == u"null" ? QLatin1String(untypedExpressionColumn) : type});
+            expressions->append({lastPart(d.at(0)), emit(expression->kids)});
         }
     return out;
 }
 
 bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &error,
-                               const QList<std::pair<QString, QString>> &added)
+                               const QList<std::pair<QString, QString>> &added,
+                               const QList<std::pair<QString, QString>> &addedExpressions)
 {
     // ALTER TABLE t ADD def[, def] | DROP COLUMN c | ALTER COLUMN c type
     if (seq.size() < 4)
@@ -463,10 +477,14 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
             // A computed column's type is kept beside its definition, where the table's others are
             // read from.
             QString comment;
-            if (computedExpression(d) && !d.isEmpty())
+            if (computedExpression(d) && !d.isEmpty()) {
                 for (const auto &[name, type] : added)
                     if (name.compare(lastPart(d.at(0)), Qt::CaseInsensitive) == 0)
                         comment = u' ' + columnTypesComment({{name, type}});
+                for (const auto &[name, expression] : addedExpressions)
+                    if (name.compare(lastPart(d.at(0)), Qt::CaseInsensitive) == 0)
+                        comment += u' ' + computedExpressionsComment({{name, expression}});
+            }
             // Values already in the table get the column's stored form through the triggers.
             out << sqlPiece(QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" ADD COLUMN ")
                             + columnDefinition(d, identity, true, false) + comment);
@@ -563,13 +581,39 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
         QStringList names;
         for (const Column &c : cols)
             names << quoteIdent(c.name);
-        // The types of its computed columns stay with it.
-        QList<std::pair<QString, QString>> computed;
+        // Its computed columns are typed again by their expressions, as the table's columns give
+        // them with the column's new type (one whose expression the table does not keep keeps
+        // its type).
+        const QHash<QString, QString> kept = commentedComputedExpressions(createSql);
+        Scope columns;
+        columns.types = &types;
+        const QHash<QString, QString> declared = catalog.columnTypes(schema, table);
+        for (auto it = declared.cbegin(); it != declared.cend(); ++it)
+            if (!kept.contains(it.key()))
+                columns.unqualified.insert(it.key(), it.value());
+        columns.unqualified.insert(column.toLower(), emit(def.mid(1, def.size() > 2 && def.at(2).kind == K::Group ? 2 : 1)));
+        QList<std::pair<QString, QString>> computed, expressions;
         const QHash<QString, QString> commented = commentedColumnTypes(createSql);
-        for (auto it = commented.cbegin(); it != commented.cend(); ++it)
-            computed.append({it.key(), it.value()});
+        for (auto it = commented.cbegin(); it != commented.cend(); ++it) {
+            QString type = it.value();
+            Tokens expression = tokenize(kept.value(it.key()));
+            Seq nodes;
+            qsizetype at = 0;
+            if (kept.contains(it.key()) && expression.ok && nest(expression.flat, at, nodes, false)) {
+                mergeNames(nodes);
+                types.newStatement();
+                type = types.passedType(nodes, 0, nodes.size(), columns);
+                if (type.isEmpty() || type == u"null")
+                    type = QLatin1String(untypedExpressionColumn);
+                expressions.append({it.key(), kept.value(it.key())});
+            }
+            computed.append({it.key(), type});
+        }
         std::sort(computed.begin(), computed.end());
-        const QString comment = columnTypesComment(computed);
+        std::sort(expressions.begin(), expressions.end());
+        QString comment = columnTypesComment(computed);
+        if (const QString text = computedExpressionsComment(expressions); !text.isEmpty())
+            comment += u' ' + text;
         out << sqlPiece(QStringLiteral("CREATE TABLE ") + held + QStringLiteral(" AS SELECT ") + names.join(u',')
                         + QStringLiteral(" FROM ") + qualified);
         if (identityTable)
@@ -923,6 +967,14 @@ bool Dialect::Impl::createView(Seq &seq, QList<Translated> &out, bool orAlter)
     QString sql = emit(seq);
     if (!comment.isEmpty() && sql.startsWith(prefix))
         sql = prefix + u' ' + comment + sql.mid(prefix.size());
+    // The views that read it (a view of this name dropped before, or the one replaced) are typed
+    // by what it gives now.
+    const auto retype = [this, name = seq.at(2)](ErrorInfo &) {
+        QString view;
+        if (const QString schema = catalog.schemaOf(name, &view); !schema.isEmpty())
+            retypeViewsReading(schema, view);
+        return true;
+    };
     if (!dropped.isEmpty()) {
         out << sqlPiece(dropped);
         // Never kept to be used again: the view before is read anew each time.
@@ -931,18 +983,13 @@ bool Dialect::Impl::createView(Seq &seq, QList<Translated> &out, bool orAlter)
             if (!before.isEmpty())
                 catalog.execQuiet(before);
         };
-        // The views that read it are typed by what it gives now.
-        QString view;
-        const QString schema = catalog.schemaOf(seq.at(2), &view);
-        made.after = [this, schema, view](ErrorInfo &) {
-            if (!schema.isEmpty())
-                retypeViewsReading(schema, view);
-            return true;
-        };
+        made.after = retype;
         out << made;
         return true;
     }
-    out << sqlPiece(sql);
+    Translated made = sqlPiece(sql);
+    made.after = retype;
+    out << made;
     return true;
 }
 

@@ -354,6 +354,11 @@ inline constexpr char everyOtherColumn[] = "*";
 // parentheses (as name AS (expression)).
 void parenthesizedComputedColumns(Seq &seq);
 QHash<QString, QString> commentedColumnTypes(const QString &createSql);
+// A table's computed columns' expressions as the statements that made them wrote them (name,
+// expression), kept in the table's text as a comment beside its columns' types, so that a
+// computed column is typed again when a column it reads changes its type.
+QString computedExpressionsComment(const QList<std::pair<QString, QString>> &expressions);
+QHash<QString, QString> commentedComputedExpressions(const QString &createSql);
 // A view's query as the statement that made it wrote it, kept in the view's text as a comment
 // beside its columns' types, so that the view is typed again when what it reads changes.
 QString viewQueryComment(const QString &query);
@@ -423,7 +428,9 @@ public:
     }
     // A new statement's typedExpressions, with the columns of its result that give dates in
     // `dates` where given (dateColumns).
-    void typedStatement(Seq &seq, QHash<QString, QString> *dates) const;
+    // `numbers` where given: the server's type of each column of the result, by position, that
+    // is an expression of a decimal or of money (numberColumnsOf).
+    void typedStatement(Seq &seq, QHash<QString, QString> *dates, QStringList *numbers = nullptr) const;
     void typedExpressions(Seq &seq, const Scope *parent) const;
     // The items of INSERT ... SELECT (the SELECT at `select`) put into columns of the declared
     // `types` (by the items' order): converted as the server converts them (valueForColumn).
@@ -496,6 +503,10 @@ private:
     void typedLevel(Seq &seq, const Scope &scope) const;
     Scope noTables() const;
     QHash<QString, QString> dateColumnsOf(const Seq &query, const Scope &scope) const;
+    // The type of each item of a select's list (one select, no UNION), by position, where it is a
+    // decimal or money the statement types ("decimal(38,2)", "money"); empty for any other. None
+    // from a * on: where its columns end is not told here.
+    QStringList numberColumnsOf(const Seq &query, const Scope &scope) const;
 
     const QHash<QString, QString> *tableColumns(const Node &n, QString *name) const;
     Scope scopeOf(const Seq &seq, const Scope *parent) const;
@@ -666,30 +677,37 @@ struct Dialect::Impl {
     bool stopped(ErrorInfo *error = nullptr) const;
     bool translateStatement(dialect::Seq seq, QList<Translated> &out, ErrorInfo &error);
     // `dates`, when given, receives the columns of the statement's result that give dates.
-    void expressions(dialect::Seq &seq, QHash<QString, QString> *dates = nullptr) const;
+    void expressions(dialect::Seq &seq, QHash<QString, QString> *dates = nullptr, QStringList *numbers = nullptr) const;
     // After expressions: where the statement compares a value the typing cannot type as the
     // server does, its refusal added to `out`; true then.
     bool untypedComparison(QList<Translated> &out) const;
 
     // `given`: the types of columns the engine declares none for (SELECT INTO's expressions).
+    // `expressions`: the server's text of its computed columns' expressions (computedColumnTypes).
     bool createTable(dialect::Seq &seq, QList<Translated> &out, bool triggersLater = false,
-                     QList<std::pair<QString, QString>> given = {});
+                     QList<std::pair<QString, QString>> given = {}, const QList<std::pair<QString, QString>> &expressions = {});
     // `orAlter`: CREATE OR ALTER VIEW (the statement without OR ALTER).
     bool createView(dialect::Seq &seq, QList<Translated> &out, bool orAlter = false);
     // The views of `schema` that read `object` (a table or a view just changed), and the views
     // that read those, made again from their queries: their columns of expressions take the
     // types the queries give them now. A view that cannot be made again is left as it was.
     void retypeViewsReading(const QString &schema, const QString &object);
-    QList<std::pair<QString, QString>> computedColumnTypes(const dialect::Seq &seq) const;
+    // CREATE TABLE's computed columns, each with its expression's type as the table's columns
+    // give it; `expressions`, where given, receives each one's expression as the statement
+    // writes it.
+    QList<std::pair<QString, QString>> computedColumnTypes(const dialect::Seq &seq,
+                                                           QList<std::pair<QString, QString>> *expressions = nullptr) const;
     QString schemaOfCreated(const QString &schema, const QString &table) const;
     bool createIndex(dialect::Seq &seq, QList<Translated> &out);
     bool dropTable(dialect::Seq &seq, QList<Translated> &out);
     bool alterTable(dialect::Seq &seq, QList<Translated> &out, ErrorInfo &error,
-                    const QList<std::pair<QString, QString>> &added = {});
+                    const QList<std::pair<QString, QString>> &added = {},
+                    const QList<std::pair<QString, QString>> &addedExpressions = {});
     // ALTER TABLE ... ADD's computed columns, their expressions put in parentheses: each with
     // its expression's type as the table's columns give it (before the statement's expressions
     // are rewritten).
-    QList<std::pair<QString, QString>> addedComputedColumnTypes(dialect::Seq &seq) const;
+    QList<std::pair<QString, QString>> addedComputedColumnTypes(dialect::Seq &seq,
+                                                                QList<std::pair<QString, QString>> *expressions) const;
     bool selectInto(dialect::Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error);
     bool selectIntoTable(const dialect::Node &target, const QString &select, const QStringList &converted, QList<Translated> &out,
                          ErrorInfo &error);

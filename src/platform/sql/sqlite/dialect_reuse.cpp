@@ -52,7 +52,8 @@ bool sameStep(const Translated &a, const Translated &b)
 {
     return a.kind == b.kind && a.sql == b.sql && a.name == b.name && a.statement == b.statement && a.rowsAffected == b.rowsAffected
         && a.xactAbort == b.xactAbort && a.implicitTransactions == b.implicitTransactions && a.useDatabase == b.useDatabase
-        && a.message == b.message && sameError(a.error, b.error) && a.dateColumns == b.dateColumns && bool(a.after) == bool(b.after)
+        && a.message == b.message && sameError(a.error, b.error) && a.dateColumns == b.dateColumns
+        && a.numberTypes == b.numberTypes && bool(a.after) == bool(b.after)
         && bool(a.failed) == bool(b.failed) && bool(a.translateLater) == bool(b.translateLater);
 }
 

@@ -52,6 +52,18 @@ qsizetype convertedTo(Seq &seq, qsizetype from, qsizetype to, const QString &typ
     return 2 - (to - from);
 }
 
+// The rows of the VALUES at seq[k]: where each one's parenthesis stands.
+QList<qsizetype> valuesRows(const Seq &seq, qsizetype k)
+{
+    QList<qsizetype> rows;
+    for (qsizetype j = k + 1; j < seq.size() && seq.at(j).kind == K::Group; j += 2) {
+        rows << j;
+        if (j + 1 >= seq.size() || !isOp(seq.at(j + 1), ","))
+            break;
+    }
+    return rows;
+}
+
 } // namespace
 
 // What depends on the declared types of the columns a statement compares and adds up:
@@ -86,7 +98,7 @@ qsizetype combinedQuery(const Seq &seq)
 
 } // namespace
 
-void StatementTypes::typedStatement(Seq &seq, QHash<QString, QString> *dates) const
+void StatementTypes::typedStatement(Seq &seq, QHash<QString, QString> *dates, QStringList *numbers) const
 {
     newStatement(seq);
     // The statement's own level is scoped once for its date columns and its types.
@@ -100,6 +112,11 @@ void StatementTypes::typedStatement(Seq &seq, QHash<QString, QString> *dates) co
         dates->clear();
         if (!seq.isEmpty() && is(seq.at(0), "select") && !combinesSelects(seq))
             *dates = dateColumnsOf(seq, scope());
+    }
+    if (numbers) {
+        numbers->clear();
+        if (!seq.isEmpty() && is(seq.at(0), "select") && !combinesSelects(seq))
+            *numbers = numberColumnsOf(seq, scope());
     }
     // The UNION, EXCEPT or INTERSECT an INSERT puts into its table, or a statement after its
     // common table expressions gives, is typed as the same query alone is: its columns by the
@@ -1050,12 +1067,7 @@ void textsAmongNumbers(Seq &seq, const Scope &scope)
     for (qsizetype k = 0; k + 1 < seq.size(); ++k) {
         if (!is(seq.at(k), "values"))
             continue;
-        QList<qsizetype> rows;
-        for (qsizetype j = k + 1; j < seq.size() && seq.at(j).kind == K::Group; j += 2) {
-            rows << j;
-            if (j + 1 >= seq.size() || !isOp(seq.at(j + 1), ","))
-                break;
-        }
+        const QList<qsizetype> rows = valuesRows(seq, k);
         if (rows.size() < 2)
             continue;
         QList<QList<std::pair<qsizetype, qsizetype>>> parts; // per row, its values' nodes
@@ -1135,6 +1147,23 @@ QString numberType(const Seq &value, const Scope &scope)
                                                                     : QString();
     return kind == u"money" || kind == u"smallmoney" ? kind : QString();
 }
+
+} // namespace
+
+QStringList StatementTypes::numberColumnsOf(const Seq &query, const Scope &scope) const
+{
+    QStringList out;
+    for (Seq item : selectListItems(query)) {
+        if (!item.isEmpty()
+            && (isOp(item.last(), "*") || (item.last().kind == K::Name && item.last().parts.last() == u"*")))
+            break;
+        itemName(item);
+        out << (item.isEmpty() ? QString() : numberType(item, scope));
+    }
+    return out;
+}
+
+namespace {
 
 // ROUND gives a number of its argument's type (a decimal's precision and scale, a smaller
 // whole number's as an int): a result the type cannot hold (ROUND(999.9, 0) of a
@@ -1505,6 +1534,32 @@ void StatementTypes::datesAmongValues(Seq &seq, const Scope &scope) const
         }
         return date;
     };
+    // The rows of a VALUES of several rows are one set, as the selects of a UNION ALL: where a
+    // column has a date in any row, that column's values of every row convert to the widest one.
+    for (qsizetype k = 0; k + 1 < seq.size(); ++k) {
+        if (!is(seq.at(k), "values"))
+            continue;
+        const QList<qsizetype> rows = valuesRows(seq, k);
+        QList<QList<std::pair<qsizetype, qsizetype>>> parts; // per row, its values' nodes
+        for (const qsizetype row : rows)
+            parts << argumentRanges(seq.at(row).kids, 0);
+        if (rows.size() < 2
+            || std::any_of(parts.cbegin(), parts.cend(), [&](const auto &list) { return list.size() != parts.first().size(); }))
+            continue;
+        // From the last column back, so that the nodes before stay where they are.
+        for (qsizetype column = parts.first().size() - 1; column >= 0; --column) {
+            QString date;
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                const auto [from, to] = parts.at(r).at(column);
+                if (const QString t = dateOfPart(seq.at(rows.at(r)).kids, from, to); dateRank(t) > dateRank(date))
+                    date = t;
+            }
+            if (date.isEmpty())
+                continue;
+            for (qsizetype r = 0; r < rows.size(); ++r)
+                convertParts(seq[rows.at(r)].kids, {parts.at(r).at(column)}, date);
+        }
+    }
     // From the last CASE or call back, so that an inner one is converted before the one around
     // it is typed, and the nodes before stay where they are.
     for (qsizetype k = seq.size() - 1; k >= 0; --k) {

@@ -384,7 +384,7 @@ private:
     bool exec(const QString &sql, ErrorInfo &error);
     void sizePageCaches(const QString &mainFile, const QString &folder, const QStringList &attached);
     bool runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error, const QString &text,
-                const QHash<QString, QString> &dateColumns);
+                const QHash<QString, QString> &dateColumns, const QStringList &numberTypes = {});
     void setError(ErrorInfo &error, int rc, const QString &statement) const;
 
     // Blocking check.
@@ -1179,7 +1179,8 @@ bool SqliteConnection::endTransaction(const QString &command, ErrorInfo &error)
 }
 
 bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error,
-                              const QString &text, const QHash<QString, QString> &dateColumns)
+                              const QString &text, const QHash<QString, QString> &dateColumns,
+                              const QStringList &numberTypes)
 {
     // The write connection keeps its work pending: a transaction starts before the first
     // statement that changes something. Reads outside it see what others committed.
@@ -1206,6 +1207,8 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
             if (decl.isEmpty())
                 decl = dateColumns.value(name.toLower());
             fields << fieldFromDeclaredType(name, decl);
+            if (decl.isEmpty() && i < numberTypes.size())
+                fields.last().expressionType = numberTypes.at(i);
         }
     }
     detail::RowStore rows;
@@ -1938,7 +1941,8 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
         const QSet<QString> written = writes_;
         // PRINT's value is a message, never the batch's result.
         detail::ResultSet printed;
-        const bool ok = runOne(stmt, piece.message ? printed : result, error, statement, piece.dateColumns);
+        const bool ok = runOne(stmt, piece.message ? printed : result, error, statement, piece.dateColumns,
+                               piece.numberTypes);
         if (ok && piece.message)
             result.messages << (printed.rows.isEmpty() ? QString() : printed.rows.at(0, 0).toString());
         sqlite3_finalize(stmt);
