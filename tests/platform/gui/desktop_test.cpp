@@ -22,7 +22,12 @@
 #include <QMdiSubWindow>
 #include <QMdiArea>
 #include <QPainter>
+#include "support/offscreen_desktop.h"
 #include "support/test_paths.h"
+
+#include <QProcess>
+#include <QScrollArea>
+#include <QTemporaryDir>
 
 namespace gt = gui::testing;
 
@@ -161,7 +166,8 @@ TEST(GuiDesktop, TheKeysComeBackWhenTheWindowSystemAlreadyFocusesTheClerksWindow
 }
 
 // A child window opens inside the shell's area: one placed partly outside is moved in, its
-// right side and close box first; one wider than the area stands at its left edge.
+// right side and close box first; one larger than the area is made as large as the area at
+// its left edge, and a form drawn larger than that keeps its size and scrolls.
 TEST(GuiDesktop, AChildWindowOpensInsideTheShellsArea)
 {
     gui::ShellWindow shell(QStringLiteral("Shell"));
@@ -174,12 +180,59 @@ TEST(GuiDesktop, AChildWindowOpensInsideTheShellsArea)
     aside->moveTo(area.width() - 10, area.height() - 10);
     aside->showWindow();
     EXPECT_TRUE(area.contains(aside->mdiFrame()->geometry()));
+    EXPECT_FALSE(aside->isFormScrolled());
 
     auto *wide = new gui::Window(&shell, QStringLiteral("SIROKE"), QSize(40, 20));
     wide->mdiFrame()->setMinimumSize(area.width() + 50, 50);
     wide->moveTo(30, 30);
     wide->showWindow();
     EXPECT_EQ(wide->mdiFrame()->geometry().topLeft(), QPoint(0, 30));
+    EXPECT_TRUE(area.contains(wide->mdiFrame()->geometry()));
+    EXPECT_FALSE(wide->isFormScrolled()) << "a form that has room scrolls for nothing";
+
+    const gui::DialogUnits &du = wide->dialogUnits();
+    auto *large = new gui::Window(&shell, QStringLiteral("VELKE"),
+                                  QSize(area.width() * 8 / du.baseX(), area.height() * 16 / du.baseY()));
+    const gui::ControlSpec last{100, "POSLEDNE", gui::Edit, "", {large->designSize().width() * 4 / du.baseX() - 65, 5, 60, 12}};
+    large->createControl(last);
+    large->showWindow();
+    EXPECT_TRUE(area.contains(large->mdiFrame()->geometry()));
+    ASSERT_TRUE(large->isFormScrolled());
+    EXPECT_GE(large->form()->width(), large->designSize().width());
+    gt::focus(*large->control(QStringLiteral("POSLEDNE")));
+    QCoreApplication::processEvents();
+    QWidget *field = large->control(QStringLiteral("POSLEDNE"))->widget();
+    auto *scroll = large->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size())))
+        << "the field the keys go to is out of sight";
+}
+
+// On a desktop of two screens side by side, of several sizes, every window opens wholly on
+// the screen of the clerk's window, wherever on it that window stands: a dialog, a window of
+// its own, a wait window placed over the clerk's window, a dialog larger than the screen
+// (scrolling its form) and the report preview (sized for that screen). Each desktop is the
+// offscreen platform's, in a program of its own.
+TEST(GuiDesktop, EveryWindowOpensWhollyOnTheScreenOfTheClerksWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const char *const desktops[] = {"1280x1024+1920x1080", "1920x1200+1366x768", "1440x900+1600x1000"};
+    for (const char *desktop : desktops) {
+        SCOPED_TRACE(desktop);
+        const QString screens = QString::fromLatin1(desktop);
+        QProcess station;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SCREENS"), screens);
+        station.setProcessEnvironment(env);
+        station.start(testpaths::binaryDir() + QStringLiteral("/tests/stations/screens-station"),
+                      testpaths::offscreenDesktop(dir.filePath(screens + QStringLiteral(".json")), screens.split(u'+')));
+        // A generous limit for a loaded machine, not a measurement.
+        ASSERT_TRUE(station.waitForFinished(180000));
+        const QString output = QString::fromUtf8(station.readAllStandardOutput());
+        EXPECT_EQ(station.exitCode(), 0) << output.toStdString() << station.readAllStandardError().toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("screen 2 "))) << output.toStdString();
+    }
 }
 
 namespace {
