@@ -64,7 +64,8 @@ int main(int argc, char **argv)
             ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
         }
         report::Report list;
-        ASSERT_TRUE(list.load(QString::fromUtf8(listDefinition), QStringLiteral("zoznam.rpt"))) << list.errorText().toStdString();
+        ASSERT_TRUE(list.load(QString::fromUtf8(listDefinition), QStringLiteral("zoznam.rpt")))
+            << list.errorText().toStdString();
         list.setConnection(&connection);
 
         gui::testing::TestPresenter presenter;
@@ -83,7 +84,8 @@ int main(int argc, char **argv)
                 {"bottom right", [&](QSize s) { return room.bottomRight() - QPoint(s.width() + 10, s.height() + 10); }},
             };
             for (const auto &place : places) {
-                const std::string trace = QStringLiteral("screen %1 %2 %3").arg(n + 1).arg(asked[n]).arg(QLatin1String(place.where)).toStdString();
+                const std::string trace =
+                    QStringLiteral("screen %1 %2 %3").arg(n + 1).arg(asked[n], QLatin1String(place.where)).toStdString();
                 SCOPED_TRACE(trace);
                 gui::Window clerks(nullptr, QStringLiteral("PRACA"), {200, 120}, {}, gui::Placement::TopLevel);
                 clerks.move(place.at(clerks.size()));
@@ -103,7 +105,8 @@ int main(int argc, char **argv)
                                                       << frame.width() << "x" << frame.height();
                     if (middle && fits) {
                         const QPoint off = frame.center() - clerksFrame.center();
-                        EXPECT_LE(off.manhattanLength(), 4) << kind << " off the middle by " << off.x() << "," << off.y();
+                        EXPECT_LE(off.manhattanLength(), 4)
+                            << kind << " off the middle by " << off.x() << "," << off.y();
                     }
                 };
 
@@ -150,7 +153,8 @@ int main(int argc, char **argv)
                             gui::Control *field = gui::testing::find(d, QString::fromLatin1(name));
                             gui::testing::focus(*field);
                             QCoreApplication::processEvents();
-                            const QRect shown(field->widget()->mapTo(scroll->viewport(), QPoint(0, 0)), field->widget()->size());
+                            QWidget *widget = field->widget();
+                            const QRect shown(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
                             EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << name << " scrolled out of sight";
                         }
                         d.endDialog(1);

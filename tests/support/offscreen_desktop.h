@@ -28,7 +28,8 @@ inline QStringList offscreenDesktop(const QString &path, const QStringList &size
     }
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write((QStringLiteral(R"({"screens": [)") + screens.join(QStringLiteral(", ")) + QStringLiteral("]}")).toUtf8());
+    const QString desktop = QStringLiteral(R"({"screens": [)") + screens.join(QStringLiteral(", ")) + QStringLiteral("]}");
+    file.write(desktop.toUtf8());
     return {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + path};
 }
 

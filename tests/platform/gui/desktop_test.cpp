@@ -193,7 +193,8 @@ TEST(GuiDesktop, AChildWindowOpensInsideTheShellsArea)
     const gui::DialogUnits &du = wide->dialogUnits();
     auto *large = new gui::Window(&shell, QStringLiteral("VELKE"),
                                   QSize(area.width() * 8 / du.baseX(), area.height() * 16 / du.baseY()));
-    const gui::ControlSpec last{100, "POSLEDNE", gui::Edit, "", {large->designSize().width() * 4 / du.baseX() - 65, 5, 60, 12}};
+    const int rightDu = large->designSize().width() * 4 / du.baseX();
+    const gui::ControlSpec last{100, "POSLEDNE", gui::Edit, "", {rightDu - 65, 5, 60, 12}};
     large->createControl(last);
     large->showWindow();
     EXPECT_TRUE(area.contains(large->mdiFrame()->geometry()));
@@ -204,8 +205,8 @@ TEST(GuiDesktop, AChildWindowOpensInsideTheShellsArea)
     QWidget *field = large->control(QStringLiteral("POSLEDNE"))->widget();
     auto *scroll = large->findChild<QScrollArea *>();
     ASSERT_NE(scroll, nullptr);
-    EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size())))
-        << "the field the keys go to is out of sight";
+    const QRect shown(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "the field the keys go to is out of sight";
 }
 
 // On a desktop of two screens side by side, of several sizes, every window opens wholly on
@@ -225,8 +226,9 @@ TEST(GuiDesktop, EveryWindowOpensWhollyOnTheScreenOfTheClerksWindow)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SCREENS"), screens);
         station.setProcessEnvironment(env);
+        const QString config = dir.filePath(screens + QStringLiteral(".json"));
         station.start(testpaths::binaryDir() + QStringLiteral("/tests/stations/screens-station"),
-                      testpaths::offscreenDesktop(dir.filePath(screens + QStringLiteral(".json")), screens.split(u'+')));
+                      testpaths::offscreenDesktop(config, screens.split(u'+')));
         // A generous limit for a loaded machine, not a measurement.
         ASSERT_TRUE(station.waitForFinished(180000));
         const QString output = QString::fromUtf8(station.readAllStandardOutput());
