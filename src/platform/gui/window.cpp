@@ -513,8 +513,8 @@ void Window::placeOnScreen(bool centre)
         const QRect room = area ? area->viewport()->rect() : QRect();
         if (room.isEmpty() || mdiFrame_->isMaximized())
             return;
-        // The frame's title bar and borders.
-        fitInto(room.size(), mdiFrame_->sizeHint() - sizeHint());
+        // A child window keeps the size its form is drawn for; one wider than the area
+        // stands at its left edge.
         const QRect r = movedInto(mdiFrame_->geometry(), room);
         if (r != mdiFrame_->geometry())
             mdiFrame_->move(r.topLeft());
@@ -539,7 +539,7 @@ void Window::placeOnScreen(bool centre)
     if (clerks && screen != this->screen())
         setScreen(screen);
     const QRect room = screen->availableGeometry();
-    fitInto(room.size().shrunkBy(frame), QSize());
+    fitInto(room.size().shrunkBy(frame));
     framed.setSize(size().grownBy(frame));
     if (!placed) {
         if (!clerks)
@@ -551,23 +551,18 @@ void Window::placeOnScreen(bool centre)
         move(r.topLeft());
 }
 
-// The window (its frame, for a child window, which adds `chrome` around it) is made no larger
-// than `room`. A form that would get less room than it is drawn for keeps that size in a
-// scroll area, so that no control is cut off or pushed over another.
-void Window::fitInto(QSize room, QSize chrome)
+// The window is made no larger than `room`. A form that would get less room than it is drawn
+// for keeps that size in a scroll area, so that no control is cut off or pushed over another.
+void Window::fitInto(QSize room)
 {
-    QWidget *outer = mdiFrame_ ? static_cast<QWidget *>(mdiFrame_.data()) : this;
-    const QSize now = outer->size();
+    const QSize now = size();
     if (now.width() <= room.width() && now.height() <= room.height())
         return;
-    const QSize inner = room - chrome;
     const QSize needs = sizeHint();
-    if (needs.width() > inner.width() || needs.height() > inner.height())
+    if (needs.width() > room.width() || needs.height() > room.height())
         scrollForm();
-    setMinimumSize(minimumSize().boundedTo(inner));
-    if (mdiFrame_)
-        mdiFrame_->setMinimumSize(mdiFrame_->minimumSize().boundedTo(room));
-    outer->resize(now.boundedTo(room));
+    setMinimumSize(minimumSize().boundedTo(room));
+    resize(now.boundedTo(room));
 }
 
 void Window::scrollForm()

@@ -115,10 +115,11 @@ public:
     // the presenters call it for a modal dialog they show.
     void takeKeyboard();
     // Brings a window that is about to open wholly into the room the clerk sees: a child
-    // window into the shell's area, a window of its own onto the screen of the clerk's window
-    // (placed over the middle of that window when the program has not placed it). One larger
-    // than the room is made as large as the room; its form keeps the size it is drawn for and
-    // scrolls (see isFormScrolled). A window already shown stays where it stands.
+    // window into the shell's area (one wider than the area at its left edge), a window of its
+    // own onto the screen of the clerk's window (placed over the middle of that window when
+    // the program has not placed it), where one larger than the screen is made as large as
+    // the screen, its form keeping the size it is drawn for and scrolling (see
+    // isFormScrolled). A window of its own already shown stays where it stands.
     void keepOnScreen();
     // Whether the form stands in a scroll area, the window having less room than it is drawn for.
     bool isFormScrolled() const { return scroll_ != nullptr; }
@@ -201,7 +202,7 @@ private:
     Control *controlOf(QWidget *w) const;
     void finishRadioGroups();
     void attachActions();
-    void fitInto(QSize room, QSize chrome);
+    void fitInto(QSize room);
     void scrollForm();
 
     QString name_;

@@ -166,8 +166,7 @@ TEST(GuiDesktop, TheKeysComeBackWhenTheWindowSystemAlreadyFocusesTheClerksWindow
 }
 
 // A child window opens inside the shell's area: one placed partly outside is moved in, its
-// right side and close box first; one larger than the area is made as large as the area at
-// its left edge, and a form drawn larger than that keeps its size and scrolls.
+// right side and close box first; one wider than the area stands at its left edge.
 TEST(GuiDesktop, AChildWindowOpensInsideTheShellsArea)
 {
     gui::ShellWindow shell(QStringLiteral("Shell"));
@@ -180,33 +179,12 @@ TEST(GuiDesktop, AChildWindowOpensInsideTheShellsArea)
     aside->moveTo(area.width() - 10, area.height() - 10);
     aside->showWindow();
     EXPECT_TRUE(area.contains(aside->mdiFrame()->geometry()));
-    EXPECT_FALSE(aside->isFormScrolled());
 
     auto *wide = new gui::Window(&shell, QStringLiteral("SIROKE"), QSize(40, 20));
     wide->mdiFrame()->setMinimumSize(area.width() + 50, 50);
     wide->moveTo(30, 30);
     wide->showWindow();
     EXPECT_EQ(wide->mdiFrame()->geometry().topLeft(), QPoint(0, 30));
-    EXPECT_TRUE(area.contains(wide->mdiFrame()->geometry()));
-    EXPECT_FALSE(wide->isFormScrolled()) << "a form that has room scrolls for nothing";
-
-    const gui::DialogUnits &du = wide->dialogUnits();
-    auto *large = new gui::Window(&shell, QStringLiteral("VELKE"),
-                                  QSize(area.width() * 8 / du.baseX(), area.height() * 16 / du.baseY()));
-    const int rightDu = large->designSize().width() * 4 / du.baseX();
-    const gui::ControlSpec last{100, "POSLEDNE", gui::Edit, "", {rightDu - 65, 5, 60, 12}};
-    large->createControl(last);
-    large->showWindow();
-    EXPECT_TRUE(area.contains(large->mdiFrame()->geometry()));
-    ASSERT_TRUE(large->isFormScrolled());
-    EXPECT_GE(large->form()->width(), large->designSize().width());
-    gt::focus(*large->control(QStringLiteral("POSLEDNE")));
-    QCoreApplication::processEvents();
-    QWidget *field = large->control(QStringLiteral("POSLEDNE"))->widget();
-    auto *scroll = large->findChild<QScrollArea *>();
-    ASSERT_NE(scroll, nullptr);
-    const QRect shown(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
-    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "the field the keys go to is out of sight";
 }
 
 // On a desktop of two screens side by side, of several sizes, every window opens wholly on
