@@ -213,7 +213,7 @@ void postavDoStredu(QWidget *okno, QWidget *nad)
     QRect plocha;
     if (nad && nad->isVisible())
         plocha = nad->frameGeometry();
-    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+    else if (const QScreen *screen = gui::clerksScreen(nullptr))
         plocha = screen->availableGeometry();
     if (plocha.isEmpty())
         return;

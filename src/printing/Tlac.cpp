@@ -641,7 +641,7 @@ static void ukazZostavu(report::Report &r)
 {
     report::PreviewOptions options;
     options.caption = QStringLiteral("Zostava");
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    if (const QScreen *screen = gui::clerksScreen(G_SHELL))
         options.facingPages = sirokaObrazovka(screen->size());
     // The report is read now: the wait and notice windows of its preparation do not stay
     // over it and the menu.

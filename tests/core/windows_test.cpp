@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -83,13 +84,15 @@ TEST_F(WindowsTest, NoticeAndWaitWindows)
 }
 
 // The wait window of a long work comes up in the middle of the window the clerk sees: the
-// program's window, or the dialog the clerk works in over it.
+// program's window, or the dialog the clerk works in over it, each wholly on the screen.
 TEST_F(WindowsTest, TheWaitWindowStandsInTheMiddleOfTheWindowTheClerkSees)
 {
-    shell_->setGeometry(300, 200, 900, 700);
+    const QRect room = shell_->screen()->availableGeometry();
+    shell_->setGeometry(room.left() + room.width() / 8, room.top() + room.height() / 8, room.width() * 3 / 4,
+                        room.height() * 3 / 4);
     shell_->show();
     gui::Window dialog(shell_.get(), QStringLiteral("DIALOG"), {200, 120}, {}, gui::Placement::TopLevel);
-    dialog.move(40, 420);
+    dialog.move(room.left() + 10, room.bottom() - dialog.height() - 10);
     const struct {
         const char *okno;
         QWidget *widget;

@@ -15,12 +15,15 @@
 #include <QDir>
 #include <QMap>
 #include <QProcess>
+#include <QMargins>
+#include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -187,18 +190,26 @@ protected:
     // frame under the window (0: the frame is as thin below as at the sides; -1: unknown).
     int stripBelow(const QString &window)
     {
+        const std::optional<QMargins> frame = frameExtents(window);
+        return frame ? frame->bottom() - frame->left() : -1;
+    }
+
+    // The window manager's frame around the window, when it tells it.
+    std::optional<QMargins> frameExtents(const QString &window)
+    {
         // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
         const QStringList extents =
             x11(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")})
                 .section(u'=', 1)
                 .split(u',');
         if (extents.size() != 4)
-            return -1;
-        return extents[3].trimmed().toInt() - extents[0].trimmed().toInt();
+            return std::nullopt;
+        return QMargins(extents[0].trimmed().toInt(), extents[2].trimmed().toInt(), extents[1].trimmed().toInt(),
+                        extents[3].trimmed().toInt());
     }
 
-    // The middle of the window on the screen; (-1, -1) when unknown.
-    std::pair<int, int> middle(const QString &window)
+    // The window on the screen, without the window manager's frame; empty when unknown.
+    QRect geometry(const QString &window)
     {
         // "X=…", "Y=…", "WIDTH=…", "HEIGHT=…", one a line
         QMap<QString, int> g;
@@ -206,9 +217,27 @@ protected:
              xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n'))
             g.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
         if (!g.contains(QStringLiteral("WIDTH")))
+            return {};
+        return QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")),
+                     g.value(QStringLiteral("HEIGHT")));
+    }
+
+    // The middle of the window on the screen; (-1, -1) when unknown.
+    std::pair<int, int> middle(const QString &window)
+    {
+        const QRect g = geometry(window);
+        if (g.isEmpty())
             return {-1, -1};
-        return {g.value(QStringLiteral("X")) + g.value(QStringLiteral("WIDTH")) / 2,
-                g.value(QStringLiteral("Y")) + g.value(QStringLiteral("HEIGHT")) / 2};
+        return {g.x() + g.width() / 2, g.y() + g.height() / 2};
+    }
+
+    // The window with the window manager's title bar and borders, as the clerk sees it on the
+    // screen; empty when unknown.
+    QRect framed(const QString &window)
+    {
+        const std::optional<QMargins> frame = frameExtents(window);
+        const QRect g = geometry(window);
+        return frame && !g.isEmpty() ? g.marginsAdded(*frame) : QRect();
     }
 
     // Presses the keys (xdotool's names) with no modifier held from before.
@@ -331,6 +360,10 @@ TEST_F(WindowManagerDesktop, KeysReachTheRegisterWhenThePreviewCloses)
         const QString preview = waitForWindow(QStringLiteral("^Zostava$"), 30000);
         ASSERT_FALSE(preview.isEmpty()) << "Alt+T did not bring up the preview; " << whereTheKeysGo().toStdString();
         EXPECT_EQ(waitForActive(preview), preview);
+        // Wholly on the screen, its title bar and close box too.
+        const QRect frame = framed(preview);
+        EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(frame))
+            << "the preview stands at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         keys(QString::fromLatin1(close));
         ASSERT_TRUE(waitForNoWindow(QStringLiteral("^Zostava$"), 30000)) << close << " did not close the preview";
         EXPECT_EQ(waitForActive(shell), shell) << whereTheKeysGo().toStdString();

@@ -82,11 +82,6 @@ int QtPresenter::runModal(DialogWindow &dialog)
 {
     dialog.beginRun();
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (QWidget *owner = dialog.parentWidget()) {
-        // Centred over the window that opened it.
-        const QRect area = owner->window()->frameGeometry();
-        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-    }
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

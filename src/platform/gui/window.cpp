@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
@@ -413,21 +414,6 @@ void Window::showWindow()
     takeKeyboard();
 }
 
-// A child window that stands partly outside the shell's area is moved in, its right side and
-// close box first; one wider than the area stands at its left edge.
-void Window::keepOnScreen()
-{
-    QMdiArea *area = mdiFrame_ ? mdiFrame_->mdiArea() : nullptr;
-    const QRect room = area ? area->viewport()->rect() : QRect();
-    if (room.isEmpty() || mdiFrame_->isMaximized())
-        return;
-    QRect r = mdiFrame_->geometry();
-    r.moveLeft(qMax(room.left(), qMin(r.left(), room.right() - r.width() + 1)));
-    r.moveTop(qMax(room.top(), qMin(r.top(), room.bottom() - r.height() + 1)));
-    if (r != mdiFrame_->geometry())
-        mdiFrame_->move(r.topLeft());
-}
-
 void Window::showMaximizedWindow()
 {
     if (mdiFrame_) {
@@ -472,6 +458,135 @@ QWidget *shownHome(QWidget *w)
 }
 
 } // namespace
+
+QWidget *clerksWindow(QWidget *owner, const QWidget *except)
+{
+    QWidget *home = shownHome(owner);
+    if (home && home != except)
+        return home;
+    QWidget *active = QApplication::activeWindow();
+    return active && active != except && active->isVisible() ? active : nullptr;
+}
+
+namespace {
+
+// The screen under the middle of a window, else the one the window system gives it.
+QScreen *screenUnder(const QWidget *w)
+{
+    if (QScreen *s = QGuiApplication::screenAt(w->frameGeometry().center()))
+        return s;
+    return w->screen();
+}
+
+// What the window manager draws around a window: its title bar and borders.
+QMargins frameMargins(const QWidget *w)
+{
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// `r` moved wholly into `room`; one larger than the room stands at its left and top edges,
+// where the title bar and close box are.
+QRect movedInto(QRect r, const QRect &room)
+{
+    r.moveLeft(qMax(room.left(), qMin(r.left(), room.right() - r.width() + 1)));
+    r.moveTop(qMax(room.top(), qMin(r.top(), room.bottom() - r.height() + 1)));
+    return r;
+}
+
+} // namespace
+
+QScreen *clerksScreen(QWidget *owner)
+{
+    if (QWidget *clerks = clerksWindow(owner))
+        if (QScreen *s = screenUnder(clerks))
+            return s;
+    return QGuiApplication::primaryScreen();
+}
+
+void Window::keepOnScreen() { placeOnScreen(false); }
+
+void Window::placeOnScreen(bool centre)
+{
+    if (mdiFrame_) {
+        QMdiArea *area = mdiFrame_->mdiArea();
+        const QRect room = area ? area->viewport()->rect() : QRect();
+        if (room.isEmpty() || mdiFrame_->isMaximized())
+            return;
+        // A child window keeps the size its form is drawn for; one wider than the area
+        // stands at its left edge.
+        const QRect r = movedInto(mdiFrame_->geometry(), room);
+        if (r != mdiFrame_->geometry())
+            mdiFrame_->move(r.topLeft());
+        return;
+    }
+    // A window already shown stands where the clerk or the program has put it.
+    if (!isWindow() || isVisible() || isMaximized() || isFullScreen())
+        return;
+    QWidget *clerks = clerksWindow(owner_, this);
+    // The window manager frames this window as it frames the clerk's (it has framed neither
+    // before it shows them).
+    const QMargins frame = frameMargins(clerks ? clerks : this);
+    const bool placed = testAttribute(Qt::WA_Moved) && !centre;
+    QRect framed(pos(), size().grownBy(frame));
+    // A window the program placed goes to the screen it was placed on (over the window the
+    // clerk works in); any other to the screen of the clerk's window.
+    QScreen *screen = placed ? QGuiApplication::screenAt(framed.center()) : nullptr;
+    if (!screen)
+        screen = clerks ? screenUnder(clerks) : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    if (clerks && screen != this->screen())
+        setScreen(screen);
+    const QRect room = screen->availableGeometry();
+    fitInto(room.size().shrunkBy(frame));
+    framed.setSize(size().grownBy(frame));
+    if (!placed) {
+        if (!clerks)
+            return; // the window system places it on its screen
+        framed.moveCenter(clerks->frameGeometry().center());
+    }
+    const QRect r = movedInto(framed, room);
+    if (!placed || r.topLeft() != framed.topLeft())
+        move(r.topLeft());
+}
+
+// The window is made no larger than `room`. A form that would get less room than it is drawn
+// for keeps that size in a scroll area, so that no control is cut off or pushed over another.
+void Window::fitInto(QSize room)
+{
+    const QSize now = size();
+    if (now.width() <= room.width() && now.height() <= room.height())
+        return;
+    const QSize needs = sizeHint();
+    if (needs.width() > room.width() || needs.height() > room.height())
+        scrollForm();
+    setMinimumSize(minimumSize().boundedTo(room));
+    resize(now.boundedTo(room));
+}
+
+void Window::scrollForm()
+{
+    if (scroll_)
+        return;
+    const bool current = stack_->currentWidget() == form_;
+    const int index = stack_->indexOf(form_);
+    stack_->removeWidget(form_);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(name_ + QStringLiteral("_scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidgetResizable(true);
+    // The form keeps the size it is drawn for and still grows with the window.
+    form_->setMinimumSize(form_->minimumSize().expandedTo(designSize_));
+    scroll_->setWidget(form_);
+    form_->show();
+    stack_->insertWidget(index, scroll_);
+    if (current)
+        stack_->setCurrentWidget(scroll_);
+}
+
+QWidget *Window::formPage() const { return scroll_ ? static_cast<QWidget *>(scroll_) : form_; }
 
 void returnKeyboard(QWidget *preferred, QWidget *owner)
 {
@@ -747,6 +862,15 @@ void Window::controlEvent(Control *c, const QString &handlerName, const QString 
 
 void Window::onFocusChanged(QWidget *old, QWidget *now)
 {
+    // A form that scrolls shows the whole control the keys go to, once it is laid out.
+    if (scroll_ && now && form_->isAncestorOf(now))
+        QTimer::singleShot(0, scroll_, [this, control = QPointer<QWidget>(now)] {
+            if (!control || !form_->isAncestorOf(control))
+                return;
+            const QRect r(control->mapTo(form_, QPoint(0, 0)), control->size());
+            constexpr int margin = 8;
+            scroll_->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + margin, r.height() / 2 + margin);
+        });
     Control *oc = controlOf(old);
     Control *nc = controlOf(now);
     if (oc == nc)
@@ -1091,7 +1215,7 @@ Browse *DataWindow::browser()
     return browse_;
 }
 
-void DataWindow::viewAsForm() { stack()->setCurrentWidget(form()); }
+void DataWindow::viewAsForm() { stack()->setCurrentWidget(formPage()); }
 
 void DataWindow::viewAsBrowse() { stack()->setCurrentWidget(browser()); }
 
@@ -1114,6 +1238,8 @@ void DialogWindow::beginRun()
     result_ = 0;
     ended_ = false;
     running_ = true;
+    // Over the middle of the window the clerk opened it from, wholly on that window's screen.
+    placeOnScreen(true);
 }
 
 void DialogWindow::endDialog(int result)

@@ -12,6 +12,8 @@
 #include <memory>
 #include <span>
 
+class QScreen;
+class QScrollArea;
 class QStackedLayout;
 
 namespace sql {
@@ -99,10 +101,11 @@ public:
     Options anchor() const { return anchor_; }
     void setBackground(const Color &color);
 
-    // Showing and closing. An MDI child appears in the shell, inside its area (keepOnScreen);
-    // a top-level window is shown modeless. Either takes the keyboard at once: it becomes the
-    // active window and its focus control (the first one that takes focus, unless the window chose one) gets the
-    // keys. close() ends it (for a dialog see DialogWindow::endDialog).
+    // Showing and closing. An MDI child appears in the shell, inside its area; a top-level
+    // window is shown modeless, wholly on the screen of the clerk's window (keepOnScreen).
+    // Either takes the keyboard at once: it becomes the active window and its focus control
+    // (the first one that takes focus, unless the window chose one) gets the keys. close()
+    // ends it (for a dialog see DialogWindow::endDialog).
     virtual void showWindow();
     // Shows a top-level window (a notice or wait window) active and with the focus; when it
     // is hidden again, the window that was active before its first showing gets the keyboard
@@ -111,8 +114,15 @@ public:
     // Makes the window active and gives the keys to its focus control (see showWindow);
     // the presenters call it for a modal dialog they show.
     void takeKeyboard();
-    // Moves a child window into the shell's area (see showWindow).
+    // Brings a window that is about to open wholly into the room the clerk sees: a child
+    // window into the shell's area (one wider than the area at its left edge), a window of its
+    // own onto the screen of the clerk's window (placed over the middle of that window when
+    // the program has not placed it), where one larger than the screen is made as large as
+    // the screen, its form keeping the size it is drawn for and scrolling (see
+    // isFormScrolled). A window of its own already shown stays where it stands.
     void keepOnScreen();
+    // Whether the form stands in a scroll area, the window having less room than it is drawn for.
+    bool isFormScrolled() const { return scroll_ != nullptr; }
     void showMaximizedWindow();
     void closeWindow();
     // Whether the window may close, asked as its close asks (queryClose): true, and its
@@ -175,6 +185,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QStackedLayout *stack() const { return stack_; }
+    // The page of the stack that shows the form: the form, or the scroll area it stands in.
+    QWidget *formPage() const;
+    // Brings the window wholly onto the screen as keepOnScreen does; centre: over the middle
+    // of the clerk's window even where the program has placed it.
+    void placeOnScreen(bool centre);
     virtual bool queryClose() { return true; }
     // An event raised by the control: its name, id and value, and this window.
     Event eventOf(Control *control);
@@ -187,6 +202,8 @@ private:
     Control *controlOf(QWidget *w) const;
     void finishRadioGroups();
     void attachActions();
+    void fitInto(QSize room);
+    void scrollForm();
 
     QString name_;
     QPointer<QWidget> owner_;
@@ -196,6 +213,7 @@ private:
     DialogUnits du_;
     QSize designSize_;
     QWidget *form_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
     QStackedLayout *stack_ = nullptr;
     QHash<QString, Control *> byName_;
     QHash<int, Control *> byId_;
@@ -235,6 +253,12 @@ int titleBarWidth(const QString &caption);
 // unless another shown window already is, and its keys go to the control that had them, or
 // in the shell to the active child window's.
 void returnKeyboard(QWidget *preferred, QWidget *owner = nullptr);
+
+// The window the clerk works in when a window of `owner` opens: `owner`'s window, or the one
+// that owns that, the first of them shown; without any, the active window (never `except`).
+QWidget *clerksWindow(QWidget *owner, const QWidget *except = nullptr);
+// The screen that window stands on (the one under its middle), else the primary screen.
+QScreen *clerksScreen(QWidget *owner);
 
 // A data server a data window can be attached to: the values of its current row by
 // field name (the browse's select object, see browse.h).

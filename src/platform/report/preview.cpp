@@ -94,8 +94,8 @@ PreviewWindow::PreviewWindow(QWidget *owner, Report &report, const PreviewOption
     preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
     preview_->fitToWidth();
 
-    // Most of the screen: a report is read, not glanced at.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    // Most of the screen the clerk works on: a report is read, not glanced at.
+    if (QScreen *screen = gui::clerksScreen(owner)) {
         const QRect area = screen->availableGeometry();
         resize(qMax(width(), area.width() * 3 / 4), qMax(height(), area.height() * 9 / 10));
     }

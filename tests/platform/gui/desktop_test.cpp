@@ -22,7 +22,12 @@
 #include <QMdiSubWindow>
 #include <QMdiArea>
 #include <QPainter>
+#include "support/offscreen_desktop.h"
 #include "support/test_paths.h"
+
+#include <QProcess>
+#include <QScrollArea>
+#include <QTemporaryDir>
 
 namespace gt = gui::testing;
 
@@ -180,6 +185,34 @@ TEST(GuiDesktop, AChildWindowOpensInsideTheShellsArea)
     wide->moveTo(30, 30);
     wide->showWindow();
     EXPECT_EQ(wide->mdiFrame()->geometry().topLeft(), QPoint(0, 30));
+}
+
+// On a desktop of two screens side by side, of several sizes, every window opens wholly on
+// the screen of the clerk's window, wherever on it that window stands: a dialog, a window of
+// its own, a wait window placed over the clerk's window, a dialog larger than the screen
+// (scrolling its form) and the report preview (sized for that screen). Each desktop is the
+// offscreen platform's, in a program of its own.
+TEST(GuiDesktop, EveryWindowOpensWhollyOnTheScreenOfTheClerksWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const char *const desktops[] = {"1280x1024+1920x1080", "1920x1200+1366x768", "1440x900+1600x1000"};
+    for (const char *desktop : desktops) {
+        SCOPED_TRACE(desktop);
+        const QString screens = QString::fromLatin1(desktop);
+        QProcess station;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SCREENS"), screens);
+        station.setProcessEnvironment(env);
+        const QString config = dir.filePath(screens + QStringLiteral(".json"));
+        station.start(testpaths::binaryDir() + QStringLiteral("/tests/stations/screens-station"),
+                      testpaths::offscreenDesktop(config, screens.split(u'+')));
+        // A generous limit for a loaded machine, not a measurement.
+        ASSERT_TRUE(station.waitForFinished(180000));
+        const QString output = QString::fromUtf8(station.readAllStandardOutput());
+        EXPECT_EQ(station.exitCode(), 0) << output.toStdString() << station.readAllStandardError().toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("screen 2 "))) << output.toStdString();
+    }
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+#include "support/offscreen_desktop.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -326,20 +327,13 @@ TEST_F(ReportOutput, ThePreviewSettlesOnEveryScreen)
     std::vector<std::unique_ptr<QProcess>> running;
     for (const char *screen : screens) {
         const QString size = QString::fromLatin1(screen);
-        const QString config = dir.filePath(QStringLiteral("obrazovka_%1.json").arg(size));
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"screens": [{"name": "obrazovka", "x": 0, "y": 0, "width": %1, "height": %2,
-                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                       .arg(size.section(u'x', 0, 0), size.section(u'x', 1, 1))
-                       .toUtf8());
-        file.close();
+        const QStringList arguments =
+            testpaths::offscreenDesktop(dir.filePath(QStringLiteral("obrazovka_%1.json").arg(size)), {size});
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PREVIEW_SCREEN"), size);
         process->setProcessEnvironment(env);
-        process->start(testpaths::binaryDir() + QStringLiteral("/tests/stations/preview-station"),
-                       {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config});
+        process->start(testpaths::binaryDir() + QStringLiteral("/tests/stations/preview-station"), arguments);
         running.push_back(std::move(process));
     }
     for (size_t i = 0; i < running.size(); ++i) {
