@@ -9,6 +9,7 @@
 // limit) is still the driver's and this layer's own work.
 
 #include "platform/sql/engine.h"
+#include "platform/sql/odbc/statement_thread.h"
 #include "platform/sql/sqlite/dialect.h"
 #include "platform/sql/sqlite/types.h"
 #include "platform/sql/time_limit.h"
@@ -30,12 +31,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace sql::odbc {
@@ -92,75 +90,6 @@ qint64 steadyMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-
-// A thread of one connection that runs its statements while the thread that asked for them
-// waits by steps (OdbcConnection::run): the driver's call blocks, so the asking thread stays
-// free to show the wait and to cancel it. One job at a time; made at the first, ended with
-// the connection.
-class StatementThread {
-public:
-    StatementThread() = default;
-    ~StatementThread()
-    {
-        if (!thread_.joinable())
-            return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    StatementThread(const StatementThread &) = delete;
-    StatementThread &operator=(const StatementThread &) = delete;
-
-    void start(std::function<void()> job)
-    {
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { loop(); });
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job_ = std::move(job);
-            done_ = false;
-        }
-        wake_.notify_all();
-    }
-    // Whether the job has ended, waiting at most `ms` for it (a negative `ms`: until it has).
-    bool waitDone(int ms)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (ms < 0) {
-            finished_.wait(lock, [this] { return done_; });
-            return true;
-        }
-        return finished_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; });
-    }
-
-private:
-    void loop()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return quit_ || job_; });
-            if (quit_)
-                return;
-            std::function<void()> job = std::move(job_);
-            job_ = nullptr;
-            lock.unlock();
-            job();
-            lock.lock();
-            done_ = true;
-            finished_.notify_all();
-        }
-    }
-
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_, finished_;
-    std::function<void()> job_;
-    bool done_ = true;
-    bool quit_ = false;
-};
 
 FieldInfo describe(const QString &name, SQLSMALLINT type, SQLULEN size, SQLSMALLINT decimals)
 {

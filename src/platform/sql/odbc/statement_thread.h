@@ -1,0 +1,45 @@
+#pragma once
+
+// The thread of one ODBC connection that runs its statements while the thread that asked for
+// them waits by steps (OdbcConnection::run): the driver's call blocks, so the asking thread
+// stays free to show the wait and to cancel it.
+//
+// Who calls what, from which thread:
+//   - the connection's owner (the thread that opened the connection and asks for its
+//     statements) alone calls start() and waitDone(), and destroys the object;
+//   - the job runs on the statement thread; it may touch nothing of the connection that the
+//     owner changes while waitDone() has not said it ended.
+// One job at a time: start() is called again only once waitDone() said the last one ended.
+// The thread is made at the first job and ended (joined) with the object, which waits for a
+// job still running.
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace sql::odbc {
+
+class StatementThread {
+public:
+    StatementThread() = default;
+    ~StatementThread();
+    StatementThread(const StatementThread &) = delete;
+    StatementThread &operator=(const StatementThread &) = delete;
+
+    void start(std::function<void()> job);
+    // Whether the job has ended, waiting at most `ms` for it (a negative `ms`: until it has).
+    bool waitDone(int ms);
+
+private:
+    void loop();
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::function<void()> job_;
+    bool done_ = true;
+    bool quit_ = false;
+};
+
+} // namespace sql::odbc
