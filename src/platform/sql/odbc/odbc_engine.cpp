@@ -138,6 +138,7 @@ public:
 
     bool open(const ConnectionSettings &settings, ErrorInfo &error) override;
     void close() override;
+    bool mayClose(ErrorInfo &error) const override { return !refusedWhileRunning(error, u"closed"); }
     bool isOpen() const override { return dbc_ != SQL_NULL_HDBC; }
     bool setAutoCommit(bool on, ErrorInfo &error) override;
     bool autoCommit() const override { return autoCommit_; }
@@ -149,6 +150,7 @@ public:
     void setLockWaitHandler(const std::function<bool(int)> *handler) override { lockWait_ = handler; }
 
 private:
+    bool refusedWhileRunning(ErrorInfo &error, QStringView what) const;
     bool endTran(SQLSMALLINT kind, ErrorInfo &error);
     bool run(const QString &text, const QString &statement, detail::ResultSet &result, ErrorInfo &error);
     bool runStatement(SQLHSTMT stmt, const QString &textToRun, const QString &statement, detail::ResultSet &result,
@@ -362,8 +364,25 @@ bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
     return true;
 }
 
+// While a statement runs on the connection's thread, the asking thread may still take events
+// (the wait hook's window): ending the transaction the statement writes in, switching
+// autocommit under it or closing the handles it runs on is refused, and nothing of it done.
+bool OdbcConnection::refusedWhileRunning(ErrorInfo &error, QStringView what) const
+{
+    if (!statementRuns_)
+        return false;
+    error.clear();
+    error.sqlState = QStringLiteral("HY010");
+    error.message = QStringLiteral("A statement of the connection is still running: the connection cannot be ")
+        + what + QStringLiteral(" before it ends");
+    return true;
+}
+
 void OdbcConnection::close()
 {
+    ErrorInfo refused;
+    if (refusedWhileRunning(refused, u"closed"))
+        return;
     dialect_.reset();
     bridged_ = nullptr;
     if (!tempKey_.isEmpty()) {
@@ -385,6 +404,8 @@ void OdbcConnection::close()
 
 bool OdbcConnection::setAutoCommit(bool on, ErrorInfo &error)
 {
+    if (refusedWhileRunning(error, u"switched to another autocommit"))
+        return false;
     const SQLRETURN rc = SQLSetConnectAttrW(
         dbc_, SQL_ATTR_AUTOCOMMIT,
         reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
@@ -398,6 +419,8 @@ bool OdbcConnection::setAutoCommit(bool on, ErrorInfo &error)
 
 bool OdbcConnection::endTran(SQLSMALLINT kind, ErrorInfo &error)
 {
+    if (refusedWhileRunning(error, kind == SQL_COMMIT ? u"committed" : u"rolled back"))
+        return false;
     savepoints_.clear();
     if (autoCommit_)
         return true;

@@ -10,6 +10,11 @@
 //   - the job runs on the statement thread; it may touch nothing of the connection that the
 //     owner changes while waitDone() has not said it ended.
 // One job at a time: start() is called again only once waitDone() said the last one ended.
+// While a job runs, the owner waits in steps and asks the connection's wait hook, whose window
+// takes events: whatever they ask of the connection meanwhile (another statement, a commit
+// or rollback, an autocommit switch, closing it) is refused in words and nothing of it done
+// (OdbcConnection::refusedWhileRunning), so that the job's statement, handles and
+// transaction stay as it found them.
 // The thread is made at the first job and ended (joined) with the object, which waits for a
 // job still running.
 
