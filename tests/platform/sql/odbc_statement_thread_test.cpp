@@ -3,9 +3,11 @@
 // switching autocommit and closing the connection are refused in words and leave everything
 // as it was; once the statement has ended, each works. On the SQLite ODBC driver alone (which,
 // as a server's driver, cannot tell a lock wait from a statement at work) and with the
-// program's T-SQL rewriting in front of it.
+// program's T-SQL rewriting in front of it. A statement its driver does not end after a stop
+// is waited for only so long: the connection is then given up and says so.
 
 #include "platform/sql/sql.h"
+#include "platform/sql/time_limit.h"
 #include "support/test_paths.h"
 
 #include <QTemporaryDir>
@@ -18,7 +20,7 @@
 
 namespace {
 
-class DriverConnection : public ::testing::TestWithParam<const char *> {
+class DriverDatabase : public ::testing::Test {
 protected:
     // The database, and another workstation's connection to it (another program's).
     void SetUp() override
@@ -49,12 +51,12 @@ protected:
         return n;
     }
 
-    sql::ConnectionSettings driver() const
+    sql::ConnectionSettings driver(QLatin1String name) const
     {
         sql::ConnectionSettings s;
         s.engine = QStringLiteral("odbc");
         s.dataSource = QStringLiteral("DRIVER=SQLite3;Database=") + file + QStringLiteral(";Timeout=60000");
-        if (QLatin1String(GetParam()) == u"odbc-tsql")
+        if (name == u"odbc-tsql")
             s.dataSource += QStringLiteral(";LoadExt=") + testpaths::binaryDir()
                 + QStringLiteral("/tools/sqlite_odbc_ext/objednavky_sqlite_ext.so");
         return s;
@@ -71,13 +73,15 @@ protected:
     sqlite3 *other = nullptr;
 };
 
+class DriverConnection : public DriverDatabase, public ::testing::WithParamInterface<const char *> {};
+
 TEST_P(DriverConnection, AConnectionRefusesToEndWhileAStatementRuns)
 {
     // Another workstation holds the database's write lock; the statement waits for it.
     ASSERT_TRUE(exec("BEGIN IMMEDIATE"));
     ASSERT_TRUE(exec("INSERT INTO z VALUES (1)"));
 
-    sql::Connection c(driver());
+    sql::Connection c(driver(QLatin1String(GetParam())));
     ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
     ASSERT_TRUE(c.setAutoCommit(false)) << c.lastError().text().toStdString();
 
@@ -124,6 +128,54 @@ TEST_P(DriverConnection, AConnectionRefusesToEndWhileAStatementRuns)
     }
     EXPECT_TRUE(c.autoCommit());
     EXPECT_FALSE(c.isConnected());
+}
+
+// The SQLite ODBC driver waits for a lock again in a loop of its own, as long as its Timeout=
+// says, where the statement has no time limit; a stop does not end that loop.
+TEST_F(DriverDatabase, AStatementTheDriverDoesNotEndAfterItsStopGivesTheConnectionUp)
+{
+    ASSERT_TRUE(exec("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(exec("INSERT INTO z VALUES (1)"));
+
+    sql::ConnectionSettings settings = driver(QLatin1String("odbc-tsql"));
+    settings.statementTimeoutSeconds = 0;
+    settings.dataSource.replace(QStringLiteral("Timeout=60000"), QStringLiteral("Timeout=3600000"));
+    sql::Connection c(settings);
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    ASSERT_TRUE(c.setAutoCommit(false));
+    int asked = 0;
+    c.setLockWaitHandler([&](int) {
+        ++asked;
+        return false;
+    });
+    sql::Statement waiting(c, QStringLiteral("INSERT INTO z VALUES (2)"));
+    EXPECT_FALSE(waiting.execute());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(sql::waitWasStopped(waiting.errorInfo())) << waiting.errorInfo().text().toStdString();
+    EXPECT_TRUE(waiting.errorInfo().message.contains(QStringLiteral("spojenie s ňou bolo preto ukončené")))
+        << waiting.errorInfo().text().toStdString();
+    EXPECT_TRUE(waiting.errorInfo().message.contains(QStringLiteral("budú vrátené späť")))
+        << waiting.errorInfo().text().toStdString();
+    // The connection stands closed: nothing more is asked of the statement's handles.
+    EXPECT_FALSE(c.isConnected());
+    EXPECT_FALSE(c.commit());
+    EXPECT_EQ(c.lastError().sqlState, QStringLiteral("08003"));
+
+    // The other workstation lets go; the statement, once it has its turn, is rolled back with
+    // its connection, and the other workstation writes again.
+    ASSERT_TRUE(exec("ROLLBACK"));
+    sqlite3_busy_timeout(other, 600000);
+    ASSERT_TRUE(exec("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(exec("INSERT INTO z VALUES (3)"));
+    ASSERT_TRUE(exec("COMMIT"));
+    EXPECT_EQ(storedRows(), 1);
+    // A connection made anew works.
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    c.setLockWaitHandler({});
+    sql::Statement again(c, QStringLiteral("INSERT INTO z VALUES (4)"));
+    EXPECT_TRUE(again.execute()) << again.errorInfo().text().toStdString();
+    EXPECT_TRUE(c.commit()) << c.lastError().text().toStdString();
+    EXPECT_EQ(storedRows(), 2);
 }
 
 std::string driverName(const ::testing::TestParamInfo<const char *> &info)

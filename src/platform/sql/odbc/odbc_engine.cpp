@@ -112,7 +112,9 @@ FieldInfo describe(const QString &name, SQLSMALLINT type, SQLULEN size, SQLSMALL
     }
 }
 
-class OdbcConnection final : public detail::EngineConnection, private DriverLink {
+class OdbcConnection final : public detail::EngineConnection,
+                             public std::enable_shared_from_this<OdbcConnection>,
+                             private DriverLink {
 public:
     ~OdbcConnection() override { close(); }
 
@@ -135,7 +137,15 @@ private:
     bool run(const QString &text, const QString &statement, detail::ResultSet &result, ErrorInfo &error);
     bool runStatement(SQLHSTMT stmt, const QString &textToRun, const QString &statement, detail::ResultSet &result,
                       ErrorInfo &error);
-    bool waitedFor(SQLHSTMT stmt);
+    enum class Waited { Answered, Stopped, GivenUp };
+    Waited waitedFor(SQLHSTMT stmt);
+    void giveUp(SQLHSTMT stmt);
+
+public:
+    // The connection was given up (giveUp()): it stands closed, its statement still running.
+    bool givenUp() const { return givenUp_; }
+
+private:
     void endTransaction(bool commit) override { SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK); }
     bool fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::ResultSet &result, ErrorInfo &error,
                   const QString &statement, const QString &textRun);
@@ -162,6 +172,7 @@ private:
     // A statement runs there now: another one the hook's window might start meanwhile on
     // this connection is refused, never run beside it.
     bool statementRuns_ = false;
+    bool givenUp_ = false;
 };
 
 bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
@@ -673,13 +684,40 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
     } else {
         if (!statementThread_)
             statementThread_ = std::make_unique<StatementThread>();
-        statementThread_->start([&] { ok = runStatement(stmt, textToRun, statement, result, error); });
+        // What the job works on is its own, so that a job given up may end after this call.
+        struct Job {
+            QString text, statement;
+            detail::ResultSet result;
+            ErrorInfo error;
+            bool ok = false;
+        };
+        auto job = std::make_shared<Job>(Job{textToRun, statement, std::move(result), error, false});
+        statementThread_->start([this, stmt, job] {
+            job->ok = runStatement(stmt, job->text, job->statement, job->result, job->error);
+        });
         statementRuns_ = true;
-        const bool waited = waitedFor(stmt);
+        const Waited waited = waitedFor(stmt);
         statementRuns_ = false;
+        if (waited == Waited::GivenUp) {
+            giveUp(stmt);
+            error.clear();
+            error.statement = statement;
+            error.sqlState = QStringLiteral("HYT00");
+            error.nativeError = lockWaitStopped;
+            error.endsBatch = true;
+            error.message = QStringLiteral("Čakanie na údaje, ktoré mení iná pracovná stanica, bolo zastavené, ale "
+                                           "databáza príkaz neukončila ani do %1 s: spojenie s ňou bolo preto ukončené. ")
+                                .arg(cancelBoundMs / 1000)
+                + (autoCommit_ ? QStringLiteral("Či sa príkaz ešte uloží, nie je isté.")
+                               : QStringLiteral("Neuložené zmeny budú vrátené späť, len čo príkaz skončí."));
+            return false;
+        }
+        result = std::move(job->result);
+        error = job->error;
+        ok = job->ok;
         // A statement that answered before the cancel reached it, on a connection that
         // commits each statement, was stored: its own result stands.
-        if (!waited && !(ok && autoCommit_)) {
+        if (waited == Waited::Stopped && !(ok && autoCommit_)) {
             // Stopped: the statement ends as at its time limit, its transaction rolled back,
             // whatever the driver said of its end.
             if (!autoCommit_)
@@ -705,9 +743,10 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
 // steps, whether the wait goes on, with how long the statement has waited. A front in front
 // of the driver tells when its database waits for another connection's lock, and only that
 // wait is asked about, from its start; a server's driver cannot tell a lock wait from a statement at
-// work, so there every statement that has not answered is a wait, from its start. False when
-// the hook stopped it: the statement was cancelled and has ended.
-bool OdbcConnection::waitedFor(SQLHSTMT stmt)
+// work, so there every statement that has not answered is a wait, from its start. Answered
+// unless the hook stopped it: then Stopped once the statement has ended, GivenUp when it had
+// not ended cancelBoundMs after its cancel.
+OdbcConnection::Waited OdbcConnection::waitedFor(SQLHSTMT stmt)
 {
     static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int steps = int(sizeof(delays) / sizeof(delays[0]));
@@ -727,10 +766,22 @@ bool OdbcConnection::waitedFor(SQLHSTMT stmt)
             front_->cancel();
         else
             SQLCancel(stmt);
-        statementThread_->waitDone(-1);
-        return false;
+        return statementThread_->waitDone(cancelBoundMs) ? Waited::Stopped : Waited::GivenUp;
     }
-    return true;
+    return Waited::Answered;
+}
+
+// A statement that its driver did not end after its cancel: the connection is given up. Its
+// handles stay with its thread (the statement may still answer) until the statement has
+// ended; then they are freed and the connection closed, its transaction rolled back, off the
+// owner's thread. The owner holds another connection, closed, from here on (OdbcEngine).
+void OdbcConnection::giveUp(SQLHSTMT stmt)
+{
+    givenUp_ = true;
+    std::thread([self = shared_from_this(), stmt] {
+        self->statementThread_->waitDone(-1);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }).detach();
 }
 
 bool OdbcConnection::runStatement(SQLHSTMT stmt, const QString &textToRun, const QString &statement,
@@ -791,6 +842,40 @@ bool OdbcConnection::runStatement(SQLHSTMT stmt, const QString &textToRun, const
     return ok;
 }
 
+// The ODBC connection as sql::Connection holds it: the connection itself, or, once it was given
+// up (OdbcConnection::giveUp), which keeps it until its statement has ended, a closed one.
+class OdbcEngine final : public detail::EngineConnection {
+public:
+    bool open(const ConnectionSettings &settings, ErrorInfo &error) override { return c_->open(settings, error); }
+    void close() override { c_->close(); }
+    bool mayClose(ErrorInfo &error) const override { return c_->mayClose(error); }
+    bool isOpen() const override { return c_->isOpen(); }
+    bool setAutoCommit(bool on, ErrorInfo &error) override { return c_->setAutoCommit(on, error); }
+    bool autoCommit() const override { return c_->autoCommit(); }
+    bool commit(ErrorInfo &error) override { return c_->commit(error); }
+    bool rollback(ErrorInfo &error) override { return c_->rollback(error); }
+    bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override
+    {
+        const bool ok = c_->execute(statement, result, error);
+        if (c_->givenUp()) {
+            c_ = std::make_shared<OdbcConnection>();
+            c_->setLockWaitHandler(lockWait_);
+        }
+        return ok;
+    }
+    QString name() const override { return c_->name(); }
+    QString serverName() const override { return c_->serverName(); }
+    void setLockWaitHandler(const std::function<bool(int)> *handler) override
+    {
+        lockWait_ = handler;
+        c_->setLockWaitHandler(handler);
+    }
+
+private:
+    std::shared_ptr<OdbcConnection> c_ = std::make_shared<OdbcConnection>();
+    const std::function<bool(int)> *lockWait_ = nullptr;
+};
+
 } // namespace
 
 void setDriverFrontMaker(const DriverFrontMaker *maker)
@@ -804,7 +889,7 @@ namespace sql::detail {
 
 std::unique_ptr<EngineConnection> makeOdbcEngine()
 {
-    return std::make_unique<odbc::OdbcConnection>();
+    return std::make_unique<odbc::OdbcEngine>();
 }
 
 } // namespace sql::detail

@@ -17,6 +17,16 @@
 // transaction stay as it found them.
 // The thread is made at the first job and ended (joined) with the object, which waits for a
 // job still running.
+//
+// A cancel (the wait hook said stop): the owner asks the driver to end the statement (a front
+// in front of the driver ends it at its next step) and waits for the job at most
+// cancelBoundMs. A statement that ended meanwhile ends as stopped, its transaction rolled back
+// (or, on a connection that commits each statement and answered first, with its own result).
+// One that has not: the owner gives the connection up (OdbcConnection::giveUp), reports that
+// in words and holds a closed connection from then on; the handles the job runs on stay with
+// it until it ends, and are then freed and the transaction rolled back, off the owner's
+// thread. Nothing the job does after the bound is reported as done. So the owner waits for a
+// statement as long as the wait hook lets it, and after a stop at most cancelBoundMs more.
 
 #include <condition_variable>
 #include <functional>
@@ -24,6 +34,9 @@
 #include <thread>
 
 namespace sql::odbc {
+
+// How long the owner waits for a statement after its cancel.
+inline constexpr int cancelBoundMs = 10000;
 
 class StatementThread {
 public:
