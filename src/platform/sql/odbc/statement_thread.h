@@ -2,13 +2,16 @@
 
 // The thread of one ODBC connection that runs its statements while the thread that asked for
 // them waits by steps (OdbcConnection::run): the driver's call blocks, so the asking thread
-// stays free to show the wait and to cancel it.
+// stays free to show the wait and to cancel it. A connection without a wait hook runs its
+// statements on the asking thread itself, bounded by their time limit, and none of this applies.
 //
 // Who calls what, from which thread:
 //   - the connection's owner (the thread that opened the connection and asks for its
-//     statements) alone calls start() and waitDone(), and destroys the object;
+//     statements) alone calls start() and waitDone(), and destroys the object; for a
+//     connection given up (below), the thread that waits for its last job does;
 //   - the job runs on the statement thread; it may touch nothing of the connection that the
-//     owner changes while waitDone() has not said it ended.
+//     owner changes while waitDone() has not said it ended, and what it gives back (rows,
+//     error) is its own until then, so that a job may outlive the call that started it.
 // One job at a time: start() is called again only once waitDone() said the last one ended.
 // While a job runs, the owner waits in steps and asks the connection's wait hook, whose window
 // takes events: whatever they ask of the connection meanwhile (another statement, a commit
