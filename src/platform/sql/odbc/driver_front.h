@@ -9,8 +9,6 @@
 
 #include "platform/sql/engine.h"
 
-#include <QStringView>
-
 #include <memory>
 
 namespace sql::odbc {

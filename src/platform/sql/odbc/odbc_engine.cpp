@@ -16,7 +16,6 @@
 #include <sqlucode.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
