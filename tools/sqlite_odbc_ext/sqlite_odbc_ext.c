@@ -1,5 +1,6 @@
-/* Loaded by the SQLite ODBC driver (LoadExt=) into a program that links the ODBC layer:
-   passes the driver's database to the layer, which puts the T-SQL rewriting in front. */
+/* Loaded by the SQLite ODBC driver (LoadExt=) into a test program that links the tests' front
+   of the ODBC layer (tests/support/sqlite_odbc_bridge.cpp): passes the driver's database to
+   it, which puts the T-SQL rewriting in front. */
 
 #define _GNU_SOURCE
 #include <dlfcn.h>

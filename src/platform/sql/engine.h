@@ -35,6 +35,10 @@ public:
     virtual ~EngineConnection() = default;
     virtual bool open(const ConnectionSettings &settings, ErrorInfo &error) = 0;
     virtual void close() = 0;
+    // Whether the connection may be closed now: false, with the error, where closing it would
+    // pull it from under a statement of its own still running (see odbc/statement_thread.h);
+    // close() then leaves it as it is.
+    virtual bool mayClose(ErrorInfo &) const { return true; }
     virtual bool isOpen() const = 0;
     virtual bool setAutoCommit(bool on, ErrorInfo &error) = 0;
     virtual bool autoCommit() const = 0;

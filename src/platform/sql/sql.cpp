@@ -145,7 +145,8 @@ bool Connection::connect()
 
 bool Connection::connect(const ConnectionSettings &settings)
 {
-    disconnect();
+    if (!disconnect())
+        return false;
     settings_ = settings;
     error_.clear();
     const detail::EngineKind *kind = detail::engineKind(settings_);
@@ -163,12 +164,18 @@ bool Connection::connect(const ConnectionSettings &settings)
     return true;
 }
 
-void Connection::disconnect()
+bool Connection::disconnect()
 {
-    if (engine_) {
-        engine_->close();
-        engine_.reset();
+    if (!engine_)
+        return true;
+    ErrorInfo error;
+    if (!engine_->mayClose(error)) {
+        error_ = error;
+        return false;
     }
+    engine_->close();
+    engine_.reset();
+    return true;
 }
 
 bool Connection::isConnected() const

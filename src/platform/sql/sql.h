@@ -121,7 +121,10 @@ public:
 
     bool connect(); // with the settings given at construction or to the last connect
     bool connect(const ConnectionSettings &settings);
-    void disconnect(); // rolls back what was not committed
+    // Rolls back what was not committed. False, with lastError() and the connection left open as
+    // it was, while a statement of the connection still runs (the lock wait hook's window may
+    // ask meanwhile).
+    bool disconnect();
     bool isConnected() const;
 
     // Autocommit on: every statement commits by itself (the read connection).

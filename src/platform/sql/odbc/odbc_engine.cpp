@@ -1,49 +1,32 @@
 // The ODBC engine: the driver manager (unixODBC here, the system's on Windows) with the
 // wide-character calls. Statements pass unchanged; column descriptions come from the driver.
-//
-// One exception serves the tests of this layer: the SQLite ODBC driver speaks no T-SQL.
-// When a connection string makes that driver load the program's small extension
-// (LoadExt=.../objednavky_sqlite_ext.so), the extension hands the driver's database over,
-// and the embedded engine's rewriting, functions and collations stand in front of the
-// driver; everything else (binding, fetching, descriptions, transactions, errors, the time
-// limit) is still the driver's and this layer's own work.
+// A front registered for the process may stand in front of a driver (driver_front.h).
 
 #include "platform/sql/engine.h"
-#include "platform/sql/sqlite/dialect.h"
-#include "platform/sql/sqlite/types.h"
+#include "platform/sql/odbc/driver_front.h"
+#include "platform/sql/odbc/statement_thread.h"
 #include "platform/sql/time_limit.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace sql::odbc {
 
 namespace {
 
-// The database the SQLite ODBC driver handed over while it connected (on this thread).
-thread_local sqlite3 *handedOver = nullptr;
+// The front registered for the process (none in the program).
+const DriverFrontMaker *frontMaker = nullptr;
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "SQLWCHAR must be UTF-16");
 
@@ -87,81 +70,6 @@ void diagnose(SQLSMALLINT type, SQLHANDLE handle, ErrorInfo &error, const QStrin
     }
 }
 
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// A thread of one connection that runs its statements while the thread that asked for them
-// waits by steps (OdbcConnection::run): the driver's call blocks, so the asking thread stays
-// free to show the wait and to cancel it. One job at a time; made at the first, ended with
-// the connection.
-class StatementThread {
-public:
-    StatementThread() = default;
-    ~StatementThread()
-    {
-        if (!thread_.joinable())
-            return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    StatementThread(const StatementThread &) = delete;
-    StatementThread &operator=(const StatementThread &) = delete;
-
-    void start(std::function<void()> job)
-    {
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { loop(); });
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job_ = std::move(job);
-            done_ = false;
-        }
-        wake_.notify_all();
-    }
-    // Whether the job has ended, waiting at most `ms` for it (a negative `ms`: until it has).
-    bool waitDone(int ms)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (ms < 0) {
-            finished_.wait(lock, [this] { return done_; });
-            return true;
-        }
-        return finished_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; });
-    }
-
-private:
-    void loop()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return quit_ || job_; });
-            if (quit_)
-                return;
-            std::function<void()> job = std::move(job_);
-            job_ = nullptr;
-            lock.unlock();
-            job();
-            lock.lock();
-            done_ = true;
-            finished_.notify_all();
-        }
-    }
-
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_, finished_;
-    std::function<void()> job_;
-    bool done_ = true;
-    bool quit_ = false;
-};
-
 FieldInfo describe(const QString &name, SQLSMALLINT type, SQLULEN size, SQLSMALLINT decimals)
 {
     const auto field = [&](QChar letter, int length, int places = 0) {
@@ -203,12 +111,15 @@ FieldInfo describe(const QString &name, SQLSMALLINT type, SQLULEN size, SQLSMALL
     }
 }
 
-class OdbcConnection final : public detail::EngineConnection {
+class OdbcConnection final : public detail::EngineConnection,
+                             public std::enable_shared_from_this<OdbcConnection>,
+                             private DriverLink {
 public:
     ~OdbcConnection() override { close(); }
 
     bool open(const ConnectionSettings &settings, ErrorInfo &error) override;
     void close() override;
+    bool mayClose(ErrorInfo &error) const override { return !refusedWhileRunning(error, u"closed"); }
     bool isOpen() const override { return dbc_ != SQL_NULL_HDBC; }
     bool setAutoCommit(bool on, ErrorInfo &error) override;
     bool autoCommit() const override { return autoCommit_; }
@@ -221,13 +132,21 @@ public:
     void setLockWaitHandler(const std::function<bool(int)> *handler) override { lockWait_ = handler; }
 
 private:
+    bool refusedWhileRunning(ErrorInfo &error, QStringView what) const;
     bool endTran(SQLSMALLINT kind, ErrorInfo &error);
     bool run(const QString &text, const QString &statement, detail::ResultSet &result, ErrorInfo &error);
     bool runStatement(SQLHSTMT stmt, const QString &textToRun, const QString &statement, detail::ResultSet &result,
                       ErrorInfo &error);
-    bool waitedFor(SQLHSTMT stmt);
-    static int busy(void *self, int count);
-    bool bridge(const ConnectionSettings &settings, const QString &connectString, ErrorInfo &error);
+    enum class Waited { Answered, Stopped, GivenUp };
+    Waited waitedFor(SQLHSTMT stmt);
+    void giveUp(SQLHSTMT stmt);
+
+public:
+    // The connection was given up (giveUp()): it stands closed, its statement still running.
+    bool givenUp() const { return givenUp_; }
+
+private:
+    void endTransaction(bool commit) override { SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK); }
     bool fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::ResultSet &result, ErrorInfo &error,
                   const QString &statement, const QString &textRun);
     bool readText(SQLHSTMT stmt, SQLUSMALLINT column, QString &text, bool &isNull, const detail::RowStore &rows,
@@ -246,15 +165,8 @@ private:
     bool getDataAnyColumn_ = false;
     bool getDataInBlock_ = false;
     int timeoutSeconds_ = 0;
-    // While a statement runs on the driver of the tests: when its time limit runs out.
-    QDeadlineTimer deadline_{QDeadlineTimer::Forever};
-    // The SQLite ODBC driver's database with the T-SQL rewriting in front (tests only).
-    sqlite3 *bridged_ = nullptr;
-    std::unique_ptr<sqlite::Dialect> dialect_;
-    QString tempKey_;
-    // The savepoints of the transaction (SAVE TRAN names, the latest last) on the driver of the
-    // tests, which speaks SQLite's SAVEPOINT: SQLite's savepoint tsql_save_<index>.
-    QStringList savepoints_;
+    // The front in front of the driver, where one stands (driver_front.h).
+    std::unique_ptr<DriverFront> front_;
     // The connection's wait hook (Connection::setLockWaitHandler), while set: a statement then
     // runs on statementThread_ while the asking thread waits by steps and asks the hook.
     const std::function<bool(int)> *lockWait_ = nullptr;
@@ -262,88 +174,8 @@ private:
     // A statement runs there now: another one the hook's window might start meanwhile on
     // this connection is refused, never run beside it.
     bool statementRuns_ = false;
-    // The hook stopped the running statement: it ends at the next step of its wait or work.
-    std::atomic<bool> cancelled_{false};
-    // On the driver of the tests: when the running statement's database began to wait for
-    // another connection's lock and when it last waited (steadyMs; -1: not in this statement).
-    std::atomic<qint64> lockWaitSince_{-1};
-    std::atomic<qint64> lastLockWait_{-1};
-
-    // The text the driver of the tests runs for a step: the server's SAVE TRAN name as a
-    // savepoint of the transaction, and a ROLLBACK TRAN naming one as a return to it that keeps
-    // the transaction, as on the server; every other step as translated.
-    QString bridgedText(const sqlite::Translated &piece) const
-    {
-        if (piece.kind != sqlite::Translated::Transaction)
-            return piece.sql;
-        if (piece.sql == u"SAVE")
-            return QStringLiteral("SAVEPOINT tsql_save_") + QString::number(savepoints_.size());
-        if (piece.sql == u"ROLLBACK" && !piece.name.isEmpty() && savepoints_.contains(piece.name))
-            return QStringLiteral("ROLLBACK TO tsql_save_") + QString::number(savepoints_.lastIndexOf(piece.name));
-        return piece.sql;
-    }
-    void savepointDone(const sqlite::Translated &piece)
-    {
-        if (piece.kind != sqlite::Translated::Transaction)
-            return;
-        if (piece.sql == u"SAVE")
-            savepoints_ << piece.name;
-        else if (piece.sql == u"ROLLBACK" && !piece.name.isEmpty() && savepoints_.contains(piece.name))
-            savepoints_.resize(savepoints_.lastIndexOf(piece.name) + 1);
-        else if (piece.sql != u"BEGIN")
-            savepoints_.clear();
-    }
+    bool givenUp_ = false;
 };
-
-bool OdbcConnection::bridge(const ConnectionSettings &settings, const QString &connectString, ErrorInfo &error)
-{
-    static const QRegularExpression databaseRe(QStringLiteral("(?:^|;)\\s*Database\\s*=\\s*([^;]*)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    const QString file = QFileInfo(databaseRe.match(connectString).captured(1).trimmed()).absoluteFilePath();
-    const QString folder = settings.folder.isEmpty() ? QFileInfo(file).absolutePath() : settings.folder;
-    sqlite::DialectContext context;
-    context.mainName = settings.mainName.isEmpty() ? QFileInfo(file).completeBaseName() : settings.mainName;
-    context.serverName = serverName_;
-    dialect_ = std::make_unique<sqlite::Dialect>(bridged_, context);
-    dialect_->install();
-    // The driver's lock wait ends at the statement's time limit, as a server's would, and
-    // so does a statement that runs longer (the driver ignores the query timeout); either
-    // ends at once when the wait hook stopped it (the driver's own cancel reaches neither).
-    sqlite3_busy_handler(bridged_, &OdbcConnection::busy, this);
-    sqlite3_progress_handler(
-        bridged_, 1000,
-        [](void *self) {
-            auto *c = static_cast<OdbcConnection *>(self);
-            return c->cancelled_.load() || c->deadline_.hasExpired() ? 1 : 0;
-        },
-        this);
-    auto exec = [&](const QString &sql) {
-        char *message = nullptr;
-        const int rc = sqlite3_exec(bridged_, sql.toUtf8().constData(), nullptr, nullptr, &message);
-        if (rc != SQLITE_OK) {
-            error.clear();
-            error.sqlState = QStringLiteral("HY000");
-            error.message = QString::fromUtf8(message);
-        }
-        sqlite3_free(message);
-        return rc == SQLITE_OK;
-    };
-    for (const QString &name : settings.attach) {
-        const QString n = name.trimmed();
-        if (n.isEmpty())
-            continue;
-        if (!exec(QStringLiteral("ATTACH DATABASE ") + quote(QDir(folder).filePath(n + QStringLiteral(".db")))
-                  + QStringLiteral(" AS \"") + n + u'"'))
-            return false;
-        dialect_->addDatabase(n);
-    }
-    tempKey_ = settings.instance + u'|' + file;
-    if (!exec(QStringLiteral("ATTACH DATABASE ") + quote(sqlite::acquireTempStore(tempKey_)) + QStringLiteral(" AS ")
-              + QLatin1String(sqlite::Dialect::tempSchema)))
-        return false;
-    dialect_->finishSetup();
-    return true;
-}
 
 bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
 {
@@ -370,20 +202,8 @@ bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
         connectString += QStringLiteral("UID=") + settings.user + QStringLiteral(";PWD={")
             + QString(settings.password).replace(u'}', QStringLiteral("}}")) + QStringLiteral("};");
     }
-    // The SQLite ODBC driver, after a lock wait of the database's own, waits again in a loop
-    // of its own as long as its Timeout= says; neither the query timeout nor SQLCancel ends
-    // that loop. When it loads the program's extension, bridge() bounds the database's lock
-    // wait at the statement's time limit and the driver's loop is cut to a moment.
-    static const QRegularExpression extensionRe(QStringLiteral("(?:^|;)\\s*LoadExt\\s*=[^;]*objednavky_sqlite_ext"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    if (settings.statementTimeoutSeconds > 0 && extensionRe.match(connectString).hasMatch()) {
-        static const QRegularExpression timeoutRe(QStringLiteral("(^|;)\\s*Timeout\\s*=[^;]*"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-        connectString.replace(timeoutRe, QStringLiteral("\\1Timeout=1"));
-        if (!timeoutRe.match(connectString).hasMatch())
-            connectString += (connectString.endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=1");
-    }
-    handedOver = nullptr;
+    if (frontMaker)
+        frontMaker->prepare(settings, connectString);
     SQLRETURN rc;
     bool ascii = true;
     for (const QChar c : std::as_const(connectString))
@@ -427,23 +247,33 @@ bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
     getDataInBlock_ = (extensions & SQL_GD_BLOCK) != 0 && setPos == SQL_TRUE;
     autoCommit_ = true;
     timeoutSeconds_ = qMax(0, settings.statementTimeoutSeconds);
-    bridged_ = handedOver;
-    handedOver = nullptr;
-    if (bridged_ && !bridge(settings, connectString, error)) {
+    if (frontMaker && !frontMaker->make(settings, connectString, serverName_, front_, error)) {
         close();
         return false;
     }
     return true;
 }
 
+// While a statement runs on the connection's thread, the asking thread may still take events
+// (the wait hook's window): ending the transaction the statement writes in, switching
+// autocommit under it or closing the handles it runs on is refused, and nothing of it done.
+bool OdbcConnection::refusedWhileRunning(ErrorInfo &error, QStringView what) const
+{
+    if (!statementRuns_)
+        return false;
+    error.clear();
+    error.sqlState = QStringLiteral("HY010");
+    error.message = QStringLiteral("A statement of the connection is still running: the connection cannot be ")
+        + what + QStringLiteral(" before it ends");
+    return true;
+}
+
 void OdbcConnection::close()
 {
-    dialect_.reset();
-    bridged_ = nullptr;
-    if (!tempKey_.isEmpty()) {
-        sqlite::releaseTempStore(tempKey_);
-        tempKey_.clear();
-    }
+    ErrorInfo refused;
+    if (refusedWhileRunning(refused, u"closed"))
+        return;
+    front_.reset();
     if (dbc_ != SQL_NULL_HDBC) {
         if (!autoCommit_)
             SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
@@ -459,6 +289,8 @@ void OdbcConnection::close()
 
 bool OdbcConnection::setAutoCommit(bool on, ErrorInfo &error)
 {
+    if (refusedWhileRunning(error, u"switched to another autocommit"))
+        return false;
     const SQLRETURN rc = SQLSetConnectAttrW(
         dbc_, SQL_ATTR_AUTOCOMMIT,
         reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
@@ -472,7 +304,10 @@ bool OdbcConnection::setAutoCommit(bool on, ErrorInfo &error)
 
 bool OdbcConnection::endTran(SQLSMALLINT kind, ErrorInfo &error)
 {
-    savepoints_.clear();
+    if (refusedWhileRunning(error, kind == SQL_COMMIT ? u"committed" : u"rolled back"))
+        return false;
+    if (front_)
+        front_->transactionEnded();
     if (autoCommit_)
         return true;
     if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, kind))) {
@@ -483,41 +318,18 @@ bool OdbcConnection::endTran(SQLSMALLINT kind, ErrorInfo &error)
     return true;
 }
 
-// The SQLite ODBC driver describes a numeric(p,s) column as a double of precision p and
-// drops its scale, which SQL Server's driver reports (SQL_NUMERIC, p, s). With the rewriting
-// in front, the scale comes from the column's declared type in the driver's database, so
-// that the layer describes the column as it would on the server.
+// A driver that drops the scale of a numeric(p,s) column and describes it as a double: the
+// front in front of it, where one stands, gives the scale the statement declares.
 void OdbcConnection::declaredScales(const QString &textRun, QList<FieldInfo> &fields,
                                     const QList<SQLSMALLINT> &types) const
 {
-    if (!bridged_)
+    if (!front_)
         return;
-    bool approximate = false;
-    for (SQLSMALLINT t : types)
-        approximate = approximate || t == SQL_DOUBLE || t == SQL_FLOAT || t == SQL_REAL;
-    if (!approximate)
-        return;
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = textRun.toUtf8();
-    if (sqlite3_prepare_v2(bridged_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st) {
-        sqlite3_finalize(st);
-        return;
-    }
-    const int n = qMin(sqlite3_column_count(st), int(fields.size()));
-    for (int i = 0; i < n; ++i) {
-        const SQLSMALLINT t = types.at(i);
-        if (t != SQL_DOUBLE && t != SQL_FLOAT && t != SQL_REAL)
-            continue;
-        const char *declared = sqlite3_column_decltype(st, i);
-        if (!declared)
-            continue;
-        const FieldInfo d = sqlite::fieldFromDeclaredType(fields.at(i).name, QString::fromUtf8(declared));
-        if (d.type == u'N') {
-            fields[i].length = d.length;
-            fields[i].decimals = d.decimals;
-        }
-    }
-    sqlite3_finalize(st);
+    QList<int> approximate;
+    for (int i = 0; i < types.size(); ++i)
+        if (types.at(i) == SQL_DOUBLE || types.at(i) == SQL_FLOAT || types.at(i) == SQL_REAL)
+            approximate << i;
+    front_->declaredScales(textRun, fields, approximate);
 }
 
 // How the layer asks for a column's values.
@@ -849,81 +661,9 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
 bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error)
 {
     sentSinceEnd_ = true;
-    if (!dialect_)
-        return run(statement, statement, result, error);
-    QList<sqlite::Translated> pieces;
-    if (!dialect_->translate(statement, pieces, error, true)) {
-        error.statement = statement;
-        return false;
-    }
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (!sqlite::expandLater(pieces, i, error)) {
-            error.statement = statement;
-            return false;
-        }
-        if (i >= pieces.size())
-            break;
-        const sqlite::Translated &piece = pieces.at(i);
-        if (piece.kind == sqlite::Translated::Done) {
-            if (piece.rowsAffected >= 0)
-                result.rowsAffected = piece.rowsAffected;
-            continue;
-        }
-        if (piece.kind == sqlite::Translated::Error) {
-            error = piece.error;
-            error.statement = statement;
-            return false;
-        }
-        if (!run(bridgedText(piece), statement, result, error)) {
-            if (error.sqlState != u"HYT00") {
-                // The driver's text is SQLite's; SQL Server's state and message, as the
-                // embedded engine gives them.
-                error.message = QString::fromUtf8(sqlite3_errmsg(bridged_));
-                sqlite::translateError(error, sqlite3_extended_errcode(bridged_));
-                dialect_->restoreNames(error);
-                // A lock that did not come free: the transaction goes back, as after the
-                // time limit, so that no half of a document stays pending.
-                if (error.sqlState == u"HYT00" && !autoCommit_)
-                    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-            }
-            if (piece.failed)
-                piece.failed();
-            return false;
-        }
-        if (piece.after && !piece.after(error)) {
-            error.statement = statement;
-            return false;
-        }
-        savepointDone(piece);
-        // The driver begins its transaction at the first statement, a read too, and keeps
-        // that read's snapshot: a later write of the transaction, once another workstation
-        // has written, fails at once instead of waiting for the lock as on the server, where
-        // a read holds no lock past its statement. A transaction that has only read ends here.
-        if (!autoCommit_ && sqlite3_txn_state(bridged_, nullptr) == SQLITE_TXN_READ)
-            SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
-    }
-    return true;
-}
-
-// The database of the driver of the tests waits for another connection's lock in steps: as
-// long as the statement's time limit allows (without one, as long as the engine's own busy
-// timeout), and not once the wait hook has stopped the statement. Each step is noted, so that
-// the asking thread can tell a lock wait from a statement at work.
-int OdbcConnection::busy(void *self, int count)
-{
-    auto *c = static_cast<OdbcConnection *>(self);
-    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    constexpr int steps = int(sizeof(delays) / sizeof(delays[0]));
-    const qint64 now = steadyMs();
-    if (count == 0 || c->lockWaitSince_.load() < 0)
-        c->lockWaitSince_ = now;
-    c->lastLockWait_ = now;
-    const qint64 bound = c->timeoutSeconds_ > 0 ? qint64(c->timeoutSeconds_) * 1000 : ConnectionSettings().busyTimeoutMs;
-    if (c->cancelled_.load() || now - c->lockWaitSince_.load() >= bound)
-        return 0;
-    sqlite3_sleep(delays[qMin(count, steps - 1)]);
-    c->lastLockWait_ = steadyMs();
-    return c->cancelled_.load() ? 0 : 1;
+    if (front_)
+        return front_->execute(statement, result, error, *this);
+    return run(statement, statement, result, error);
 }
 
 bool OdbcConnection::run(const QString &textToRun, const QString &statement, detail::ResultSet &result, ErrorInfo &error)
@@ -940,27 +680,54 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
         diagnose(SQL_HANDLE_DBC, dbc_, error, statement);
         return false;
     }
-    cancelled_ = false;
-    lockWaitSince_ = -1;
-    lastLockWait_ = -1;
+    if (front_)
+        front_->statementBegins(timeoutSeconds_);
     bool ok = false;
     if (!lockWait_) {
         ok = runStatement(stmt, textToRun, statement, result, error);
     } else {
         if (!statementThread_)
             statementThread_ = std::make_unique<StatementThread>();
-        statementThread_->start([&] { ok = runStatement(stmt, textToRun, statement, result, error); });
+        // What the job works on is its own, so that a job given up may end after this call.
+        struct Job {
+            QString text, statement;
+            detail::ResultSet result;
+            ErrorInfo error;
+            bool ok = false;
+        };
+        auto job = std::make_shared<Job>(Job{textToRun, statement, std::move(result), error, false});
+        statementThread_->start([this, stmt, job] {
+            job->ok = runStatement(stmt, job->text, job->statement, job->result, job->error);
+        });
         statementRuns_ = true;
-        const bool waited = waitedFor(stmt);
+        const Waited waited = waitedFor(stmt);
         statementRuns_ = false;
+        if (waited == Waited::GivenUp) {
+            giveUp(stmt);
+            error.clear();
+            error.statement = statement;
+            error.sqlState = QStringLiteral("HYT00");
+            error.nativeError = lockWaitStopped;
+            error.endsBatch = true;
+            error.message = QStringLiteral("Čakanie na údaje, ktoré mení iná pracovná stanica, bolo zastavené, ale "
+                                           "databáza príkaz neukončila ani do %1 s: spojenie s ňou bolo preto ukončené. ")
+                                .arg(cancelBoundMs / 1000)
+                + (autoCommit_ ? QStringLiteral("Či sa príkaz ešte uloží, nie je isté.")
+                               : QStringLiteral("Neuložené zmeny budú vrátené späť, len čo príkaz skončí."));
+            return false;
+        }
+        result = std::move(job->result);
+        error = job->error;
+        ok = job->ok;
         // A statement that answered before the cancel reached it, on a connection that
         // commits each statement, was stored: its own result stands.
-        if (!waited && !(ok && autoCommit_)) {
+        if (waited == Waited::Stopped && !(ok && autoCommit_)) {
             // Stopped: the statement ends as at its time limit, its transaction rolled back,
             // whatever the driver said of its end.
             if (!autoCommit_)
                 SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-            savepoints_.clear();
+            if (front_)
+                front_->transactionEnded();
             ok = false;
             error.clear();
             error.statement = statement;
@@ -970,20 +737,20 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
             error.endsBatch = true;
         }
     }
-    cancelled_ = false;
-    lockWaitSince_ = -1;
-    lastLockWait_ = -1;
+    if (front_)
+        front_->statementEnds();
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     return ok;
 }
 
 // While the statement runs on the connection's thread: the wait hook is asked, in growing
-// steps, whether the wait goes on, with how long the statement has waited. The driver of the
-// tests tells when its database waits for another connection's lock, and only that wait is
-// asked about, from its start; a server's driver cannot tell a lock wait from a statement at
-// work, so there every statement that has not answered is a wait, from its start. False when
-// the hook stopped it: the statement was cancelled and has ended.
-bool OdbcConnection::waitedFor(SQLHSTMT stmt)
+// steps, whether the wait goes on, with how long the statement has waited. A front in front
+// of the driver tells when its database waits for another connection's lock, and only that
+// wait is asked about, from its start; a server's driver cannot tell a lock wait from a statement at
+// work, so there every statement that has not answered is a wait, from its start. Answered
+// unless the hook stopped it: then Stopped once the statement has ended, GivenUp when it had
+// not ended cancelBoundMs after its cancel.
+OdbcConnection::Waited OdbcConnection::waitedFor(SQLHSTMT stmt)
 {
     static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int steps = int(sizeof(delays) / sizeof(delays[0]));
@@ -991,29 +758,34 @@ bool OdbcConnection::waitedFor(SQLHSTMT stmt)
     clock.start();
     for (int count = 0; !statementThread_->waitDone(delays[qMin(count, steps - 1)]); ++count) {
         int waited = int(clock.elapsed());
-        if (bridged_) {
-            // A wait whose last step lies further back than the longest step has ended.
-            const qint64 now = steadyMs();
-            const qint64 since = lockWaitSince_.load();
-            const qint64 last = lastLockWait_.load();
-            if (since < 0 || last < 0 || now - last > 250)
+        if (front_) {
+            waited = front_->lockWaitMs();
+            if (waited < 0)
                 continue;
-            waited = int(now - since);
         }
         if ((*lockWait_)(waited))
             continue;
-        cancelled_ = true;
-        // The server's driver ends the statement on its cancel; the database of the driver of
-        // the tests ends it at its next step (busy(), the progress handler). That driver's
-        // own SQLCancel is not called: besides interrupting its database it closes the
-        // statement on the calling thread, under no lock of the driver's, while the
-        // connection's thread is still inside SQLExecDirect on that statement.
-        if (!bridged_)
+        // The server's driver ends the statement on its cancel; a front, at its next step.
+        if (front_)
+            front_->cancel();
+        else
             SQLCancel(stmt);
-        statementThread_->waitDone(-1);
-        return false;
+        return statementThread_->waitDone(cancelBoundMs) ? Waited::Stopped : Waited::GivenUp;
     }
-    return true;
+    return Waited::Answered;
+}
+
+// A statement that its driver did not end after its cancel: the connection is given up. Its
+// handles stay with its thread (the statement may still answer) until the statement has
+// ended; then they are freed and the connection closed, its transaction rolled back, off the
+// owner's thread. The owner holds another connection, closed, from here on (OdbcEngine).
+void OdbcConnection::giveUp(SQLHSTMT stmt)
+{
+    givenUp_ = true;
+    std::thread([self = shared_from_this(), stmt] {
+        self->statementThread_->waitDone(-1);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }).detach();
 }
 
 bool OdbcConnection::runStatement(SQLHSTMT stmt, const QString &textToRun, const QString &statement,
@@ -1024,10 +796,6 @@ bool OdbcConnection::runStatement(SQLHSTMT stmt, const QString &textToRun, const
     auto text = wide(textToRun);
     QElapsedTimer clock;
     clock.start();
-    // The driver of the tests runs the statement with the rewriting in front; the database
-    // ends it at the limit as the server would (see bridge()).
-    if (bridged_ && timeoutSeconds_ > 0)
-        deadline_ = QDeadlineTimer(qint64(timeoutSeconds_) * 1000);
     // A failure at the time limit, while the statement runs or while its rows are fetched.
     auto limit = [&] {
         // Some drivers end a lock wait at the time limit with their own lock error: a
@@ -1075,31 +843,57 @@ bool OdbcConnection::runStatement(SQLHSTMT stmt, const QString &textToRun, const
             limit();
         }
     }
-    deadline_ = QDeadlineTimer(QDeadlineTimer::Forever);
     return ok;
 }
 
+// The ODBC connection as sql::Connection holds it: the connection itself, or, once it was given
+// up (OdbcConnection::giveUp), which keeps it until its statement has ended, a closed one.
+class OdbcEngine final : public detail::EngineConnection {
+public:
+    bool open(const ConnectionSettings &settings, ErrorInfo &error) override { return c_->open(settings, error); }
+    void close() override { c_->close(); }
+    bool mayClose(ErrorInfo &error) const override { return c_->mayClose(error); }
+    bool isOpen() const override { return c_->isOpen(); }
+    bool setAutoCommit(bool on, ErrorInfo &error) override { return c_->setAutoCommit(on, error); }
+    bool autoCommit() const override { return c_->autoCommit(); }
+    bool commit(ErrorInfo &error) override { return c_->commit(error); }
+    bool rollback(ErrorInfo &error) override { return c_->rollback(error); }
+    bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override
+    {
+        const bool ok = c_->execute(statement, result, error);
+        if (c_->givenUp()) {
+            c_ = std::make_shared<OdbcConnection>();
+            c_->setLockWaitHandler(lockWait_);
+        }
+        return ok;
+    }
+    QString name() const override { return c_->name(); }
+    QString serverName() const override { return c_->serverName(); }
+    void setLockWaitHandler(const std::function<bool(int)> *handler) override
+    {
+        lockWait_ = handler;
+        c_->setLockWaitHandler(handler);
+    }
+
+private:
+    std::shared_ptr<OdbcConnection> c_ = std::make_shared<OdbcConnection>();
+    const std::function<bool(int)> *lockWait_ = nullptr;
+};
+
 } // namespace
 
-} // namespace sql::odbc
-
-// Called by the loadable extension while the SQLite ODBC driver connects.
-#if defined(__GNUC__)
-#define OBJEDNAVKY_EXPORT __attribute__((visibility("default")))
-#else
-#define OBJEDNAVKY_EXPORT
-#endif
-extern "C" OBJEDNAVKY_EXPORT int objednavky_sqlite_driver_attach(sqlite3 *db)
+void setDriverFrontMaker(const DriverFrontMaker *maker)
 {
-    sql::odbc::handedOver = db;
-    return SQLITE_OK;
+    frontMaker = maker;
 }
+
+} // namespace sql::odbc
 
 namespace sql::detail {
 
 std::unique_ptr<EngineConnection> makeOdbcEngine()
 {
-    return std::make_unique<odbc::OdbcConnection>();
+    return std::make_unique<odbc::OdbcEngine>();
 }
 
 } // namespace sql::detail
