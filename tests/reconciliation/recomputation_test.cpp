@@ -2689,7 +2689,8 @@ TEST_F(RecomputationTest, AKeyWrappedInAFunctionFailsTheGuard)
 TEST_F(RecomputationTest, NoSpellingOfAKeyPassesTheGuard)
 {
     ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
-    const QString dc = transRoku(kontextPenazi(QStringLiteral("objednavky")), "trans_dc");
+    const KontextPenazi k = kontextPenazi(QStringLiteral("objednavky"));
+    const QString dc = transRoku(k, "trans_dc"), ro = transRoku(k, "trans_ro");
     const QStringList spellings{
         // A posting's journal line.
         QStringLiteral("ro.[IDPOLro]=dc.[IDdc]"),
@@ -2700,7 +2701,7 @@ TEST_F(RecomputationTest, NoSpellingOfAKeyPassesTheGuard)
         QStringLiteral("ro.[IDPOLro] COLLATE Latin1_General_BIN2=dc.[IDdc]"),
         QStringLiteral("ro.IDPOLro is not distinct from dc.IDdc"),
         QStringLiteral("ro.IDPOLro not in (select IDdc from ") + dc + QStringLiteral(" where suma<0)"),
-        QStringLiteral("dc.IDdc not in (select IDPOLro from ") + dc + QStringLiteral(")"),
+        QStringLiteral("dc.IDdc not in (select IDPOLro from ") + ro + QStringLiteral(")"),
         QStringLiteral("exists (select ro.IDPOLro intersect select dc.IDdc)"),
         QStringLiteral("not exists (select ro.[IDPOLro] except select (dc.[IDdc]))"),
         QStringLiteral("(select count(*) from (select ro.IDPOLro union select dc.IDdc) u)=1"),
