@@ -278,6 +278,22 @@ const Spoj parRozpisu{{{"id"}, {"porro", true}, {"idpolro"}}, {{"IDHLro"}, {"por
 
 namespace {
 
+// The list of the keys holds each column of the budget key once, in its order, after the
+// links, and each entry is one kind of key.
+constexpr bool kazdyKlucRaz()
+{
+    const std::size_t spoje = std::size(kluceUctovnictva) - std::size(klucRozpisu);
+    for (std::size_t i = 0; i < std::size(kluceUctovnictva); ++i) {
+        const KlucUctovnictva &k = kluceUctovnictva[i];
+        if ((k.spoj == nullptr) == (k.stlpecKluca == nullptr))
+            return false;
+        if (i >= spoje && k.stlpecKluca != &klucRozpisu[i - spoje])
+            return false;
+    }
+    return true;
+}
+static_assert(kazdyKlucRaz(), "kluceUctovnictva lists the links, then every column of the budget key once, in klucRozpisu's order");
+
 // The columns of one side of a link, in their order.
 std::span<const StlpecSpoja> strana(const StlpecSpoja (&stlpce)[3])
 {

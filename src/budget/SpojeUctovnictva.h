@@ -34,12 +34,9 @@ QString rokPredpisu(const KontextPenazi &kontext);
 QString podmienkaRokuPredpisu(const KontextPenazi &kontext);
 QString transRoku(const KontextPenazi &kontext, const char *name);
 
-// The accounting system's tables the links join.
+// The accounting system's tables the links join (their list, with the list of the keys, after
+// the links below).
 enum class TabulkaUctovnictva { Faktury, RiadkyDennika, Rozpisy, RucnePary };
-// Every one of them, in the order above: what goes over the tables (the row log) goes over
-// this list, and the build fails where it leaves one out (SpojeUctovnictva.cpp).
-inline constexpr TabulkaUctovnictva tabulkyUctovnictva[] = {TabulkaUctovnictva::Faktury, TabulkaUctovnictva::RiadkyDennika,
-                                                            TabulkaUctovnictva::Rozpisy, TabulkaUctovnictva::RucnePary};
 // The table as the statements name it (the invoices with their database, the journal tables
 // of the working year).
 QString tabulkaUctovnictva(TabulkaUctovnictva tabulka);
@@ -131,6 +128,31 @@ extern const Spoj rozpisRiadku;
 // id filled the one of them whose id it is as well.
 extern const Spoj parRozpisov;
 extern const Spoj parRozpisu;
+
+// ---------------------------------------------------------------------------------------
+// The lists of the tables and of the keys
+
+// Every accounting table, in the order of the enum: what goes over the tables (the row log)
+// goes over this list, and the build fails where it leaves one out (SpojeUctovnictva.cpp).
+inline constexpr TabulkaUctovnictva tabulkyUctovnictva[] = {TabulkaUctovnictva::Faktury, TabulkaUctovnictva::RiadkyDennika,
+                                                            TabulkaUctovnictva::Rozpisy, TabulkaUctovnictva::RucnePary};
+
+// A key by which the program's rows meet the accounting system's: a link (the columns of the
+// row that names and of the row named), or a column of the budget key (a posting's column, the
+// drawing's sum of it and the line's codes it stands for).
+struct KlucUctovnictva {
+    const Spoj *spoj = nullptr;
+    const StlpecKluca *stlpecKluca = nullptr;
+};
+// Every key, each once: the links, then the budget key's columns in their order. What goes
+// over the keys (the checks that every statement joining by a key takes its join from here)
+// goes over this list; a link or a key column left out of it is looked at by nobody, so a new
+// `Spoj` goes in here (the build fails where a key column is left out: SpojeUctovnictva.cpp).
+inline constexpr KlucUctovnictva kluceUctovnictva[] = {
+    {&riadokFaktury},         {&rozpisRiadku},          {&parRozpisov},           {&parRozpisu},
+    {nullptr, &klucRozpisu[0]}, {nullptr, &klucRozpisu[1]}, {nullptr, &klucRozpisu[2]},
+    {nullptr, &klucRozpisu[3]}, {nullptr, &klucRozpisu[4]}, {nullptr, &klucRozpisu[5]},
+};
 
 // ---------------------------------------------------------------------------------------
 // The conditions on the keys as values. A join is the two sides of one link, each of a table

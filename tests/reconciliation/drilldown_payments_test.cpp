@@ -16,6 +16,7 @@
 #include "reconciliation/W_Faktury.h"
 #include "reconciliation/Uhrady.h"
 #include "reconciliation_fixture.h"
+#include "statement_spelling.h"
 
 #include <gmock/gmock.h>
 
@@ -155,20 +156,28 @@ TEST_F(DrillDownPaymentsTest, ItemsOfOrder3ShowItsInvoicePostingsAndTheInvoiceWi
 // empty list both refuse with the same box.
 namespace {
 
-// What a statement to the accounting system's rows keeps once every link and rule the join
-// module makes is taken out of it (as the module writes them: "z in (select na from",
-// "na in (select z from", a row's values of a link's columns, the counted postings, the hand
-// pairs' kinds, the cash-desk link and lines) with the columns a select lists, its order and
-// the length of a variable symbol (no link): a link column left is one the statement spelled
-// itself.
+// What a statement to the accounting system's rows keeps once every link of the join module's
+// list and every rule it makes is taken out of it as sent (as the module writes them: "z in
+// (select na from", "na in (select z from", a row's values of a link's columns, the counted
+// postings, the hand pairs' kinds, the cash-desk link and lines), and then, read in one
+// spelling (jednotnyZapis), the columns a select lists (not those a set operation compares),
+// its order and the length of a variable symbol (no link): a link column left is one the
+// statement spelled itself.
 QStringList vlastneSpoje(const QString &statement)
 {
     QString s = statement;
+    // The links of the join module's list of its keys.
+    QList<const Spoj *> spoje;
+    for (const KlucUctovnictva &k : kluceUctovnictva)
+        if (k.spoj)
+            spoje << k.spoj;
     const auto bez = [&s](const QString &vzor) {
         s.replace(QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption), QStringLiteral(" # "));
     };
     const QString hodnota = QStringLiteral(R"(('(?:[^']|'')*'|-?\d+(?:\.\d+)?|NULL))");
-    for (const Spoj *spoj : {&parRozpisu, &parRozpisov, &riadokFaktury, &rozpisRiadku}) {
+    // The links of several columns first: a link of one of their columns is taken out with them.
+    std::stable_sort(spoje.begin(), spoje.end(), [](const Spoj *a, const Spoj *b) { return stlpceZ(*a).size() > stlpceZ(*b).size(); });
+    for (const Spoj *spoj : std::as_const(spoje)) {
         const QString z = QRegularExpression::escape(stlpecZ(*spoj)), na = QRegularExpression::escape(stlpecNa(*spoj));
         bez(z + QStringLiteral(R"(\s+in\s+\(\s*select\s+)") + na + QStringLiteral(R"(\s+from\b)"));
         bez(QStringLiteral(R"([\w.]+\s+in\s+\(\s*select\s+)") + z + QStringLiteral(R"(\s+from\b)"));
@@ -182,11 +191,13 @@ QStringList vlastneSpoje(const QString &statement)
     for (const QString &pravidlo : {zapocitanyRozpis(), druhParu(DruhParu::NaRozpis), druhParu(DruhParu::NaRozpisy), cisloPokladne(),
                                     riadokPokladne()})
         bez(QRegularExpression::escape(pravidlo));
-    bez(QStringLiteral(R"(\bselect\s+[^()]*?\s+from\b)"));
+    // What is left, in one spelling.
+    s = jednotnyZapis(s);
+    bez(QStringLiteral(R"(\bselect\s+[^()=]*?\s+from\b)"));
     bez(QStringLiteral(R"(\border\s+by\s+[\w\s,]*)"));
     bez(QStringLiteral(R"(len\(\s*(ltrim\()?varsymdc\)?\s*\)\s*(>|<=)\s*\d)"));
     QStringList stlpce{QStringLiteral("STAVro"), QStringLiteral("varsymdc"), QStringLiteral("idhldc"), QStringLiteral("okruh")};
-    for (const Spoj *spoj : {&parRozpisu, &parRozpisov, &riadokFaktury, &rozpisRiadku})
+    for (const Spoj *spoj : std::as_const(spoje))
         stlpce << stlpceZ(*spoj) << stlpceNa(*spoj);
     QStringList ostali;
     for (const QString &c : stlpce)
@@ -241,6 +252,28 @@ TEST_F(DrillDownPaymentsTest, TheDrillDownsStatementsTakeEveryLinkFromTheJoinMod
                             [](const QString &s) { return s.contains(cisloPokladne()) && s.contains(riadokPokladne()); }));
     EXPECT_TRUE(std::any_of(statements.cbegin(), statements.cend(),
                             [](const QString &s) { return s.contains(QStringLiteral("trans_dc_fk"), Qt::CaseInsensitive); }));
+}
+
+// The drill-down's guard reads a statement as the server does: a link column in a set
+// operation's compared row, behind a negated "in", in brackets or in parentheses of its own is
+// one the statement spelled itself; the module's fragment passes.
+TEST_F(DrillDownPaymentsTest, NoSpellingOfAKeyPassesTheGuard)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const QString ro = transRoku("trans_ro"), dc = transRoku("trans_dc");
+    const QString rozpisy = QStringLiteral("select sumaro, STAVro from ") + ro + QStringLiteral(" ro where ");
+    EXPECT_EQ(vlastneSpoje(rozpisy + nazyva(rozpisRiadku, dc)).join(u',').toStdString(), "");
+    const QStringList spellings{
+        QStringLiteral("exists (select ro.IDPOLro intersect select d.IDdc from ") + dc + QStringLiteral(" d)"),
+        QStringLiteral("exists (select ro.[IDPOLro] except select (d.[IDdc]) from ") + dc + QStringLiteral(" d)"),
+        QStringLiteral("(select count(*) from (select ro.IDPOLro union select 'D1') u)=1"),
+        QStringLiteral("ro.[IDPOLro] not in (select [IDdc] from ") + dc + QStringLiteral(")"),
+        QStringLiteral("((ro.IDPOLro)) collate SQL_Slovak_CP1250_CI_AS in (select d.IDdc from ") + dc + QStringLiteral(" d)"),
+    };
+    for (const QString &spelling : spellings) {
+        SCOPED_TRACE(spelling.toStdString());
+        EXPECT_NE(vlastneSpoje(rozpisy + spelling).join(u',').toStdString(), "");
+    }
 }
 
 TEST_F(DrillDownPaymentsTest, PairingAndItemsTakeTheRegistersDocumentEachInItsOwnForm)

@@ -17,6 +17,7 @@
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoZaznam.h"
 #include "reconciliation_fixture.h"
+#include "statement_spelling.h"
 #include "support/committed_sums.h"
 #include "support/payment_ledger.h"
 #include "support/test_paths.h"
@@ -2580,13 +2581,19 @@ StrazSpojov strazSpojov(const QStringList &statements)
 
     // The links: the module's texts of each join key, as patterns.
     QStringList spoje;
-    QStringList stlpce; // the key columns: of the links (a name of their own) and of the budget key
-    for (const Spoj *spoj : {&riadokFaktury, &rozpisRiadku, &parRozpisov, &parRozpisu}) {
+    QStringList stlpce; // the key columns of the links (those of a name of their own)
+    QStringList stlpceKluca; // the budget key's posting columns and the drawing's sums of them
+    for (const KlucUctovnictva &kluc : kluceUctovnictva) {
+        if (kluc.stlpecKluca) {
+            stlpceKluca << QLatin1String(kluc.stlpecKluca->rozpis) << QLatin1String(kluc.stlpecKluca->sucet);
+            continue;
+        }
+        const Spoj *spoj = kluc.spoj;
         const QStringList hodnoty{QStringLiteral("QQV"), QStringLiteral("QQV"), QStringLiteral("QQV")};
         const QString ako = QStringLiteral(" in (select ");
         spoje << vzorZModulu(spojene(*spoj, QStringLiteral("QQA"), QStringLiteral("QQB")))
               << vzorZModulu(stlpecZ(*spoj, QStringLiteral("QQA")) + ako + stlpecNa(*spoj) + QStringLiteral(" from "))
-              << tabulkaPred + QStringLiteral("\\w+") + vzorZModulu(ako + stlpecZ(*spoj) + QStringLiteral(" from "))
+              << tabulkaPred + QStringLiteral("\\b(?!not\\b)\\w+") + vzorZModulu(ako + stlpecZ(*spoj) + QStringLiteral(" from "))
               << vzorZModulu(nazvanyHodnotami(*spoj, hodnoty.mid(0, stlpceNa(*spoj).size())))
               << vzorZModulu(nazyvaHodnotami(*spoj, hodnoty.mid(0, stlpceZ(*spoj).size()))) << vzorZModulu(nazyvaNieco(*spoj));
         for (const QString &c : stlpceZ(*spoj) + stlpceNa(*spoj))
@@ -2609,14 +2616,14 @@ StrazSpojov strazSpojov(const QStringList &statements)
           << predZdrojom(riadokRozpisov(z, QStringLiteral("QQA"))) << vzorZModulu(klucRozpisuSpolu(QStringLiteral("QQB")))
           << vzorZModulu(klucRozpisuSpolu(QStringLiteral("QQB"), true))
           << vzorZModulu(kodyRiadkuSpolu(QStringLiteral("QQA")));
-    QStringList stlpceKluca;
-    for (const StlpecKluca &k : klucRozpisu)
-        stlpceKluca << QLatin1String(k.rozpis) << QLatin1String(k.sucet);
     // A key column in a comparison or a join: beside "=", "<>", "<", ">", "+", "like" or
     // "between", before "in (", or wrapped in a function ("rtrim(k)", "ltrim(rtrim(k))",
     // "upper(k)", "str(k)"; an "exists" joins through one of these): a key written by hand
-    // once the module's texts are taken out. A budget key column compared with a value is a
-    // filter (a centre, say), no key; wrapped in a function it is one.
+    // once the module's texts are taken out and what is left is read in one spelling
+    // (jednotnyZapis): a key in brackets or parentheses of its own, before a collation or a
+    // "not in", or among a set operation's compared columns stands beside its operator there.
+    // A budget key column compared with a value is a filter (a centre, say), no key; wrapped
+    // in a function it is one.
     const auto pouzitia = [](const QStringList &mena, bool sHodnotou) {
         const QString m = tabulkaPred + QStringLiteral(R"x(\b(?:)x") + mena.join(u'|') + QStringLiteral(R"x()\b)x");
         const QString porovnanie = QStringLiteral(R"x((?:<>|!=|<=|>=|<|>|=|\+|\bnot\s+like\b|\blike\b|\bbetween\b))x");
@@ -2641,8 +2648,12 @@ StrazSpojov strazSpojov(const QStringList &statements)
             out.chyby << QStringLiteral("the guard's pattern of the module: ") + vzor;
 
     for (const QString &s : statements) {
+        // The module's texts are found as the module writes them, in the statement as sent; any
+        // other spelling in the statement read in one spelling (jednotnyZapis), as the server
+        // reads it.
+        const QString jednotne = jednotnyZapis(s);
         for (const Pravidlo &p : pravidla) {
-            const int vsetky = kolkoVzoru(s, p.vzor);
+            const int vsetky = kolkoVzoru(jednotne, p.vzor);
             int zModulu = 0;
             for (const QString &t : p.zModulu)
                 zModulu += kolko(s, t);
@@ -2657,6 +2668,7 @@ StrazSpojov strazSpojov(const QStringList &statements)
                 zvysok.replace(t, QStringLiteral(" @ "), Qt::CaseInsensitive);
         for (const QString &vzor : std::as_const(spoje))
             zvysok.replace(QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption), QStringLiteral(" @ "));
+        zvysok = jednotnyZapis(zvysok);
         for (const QRegularExpression &r : {klucSpoja, klucRozpoctu}) {
             const QRegularExpressionMatch m = r.match(zvysok);
             if (m.hasMatch())
@@ -2742,22 +2754,21 @@ TEST_F(RecomputationTest, AJoinWrittenByHandFailsTheGuard)
     }
 }
 
-// A key wrapped in a function gives the same rows on text keys, so no money figure shows it:
-// the guard fails it in a statement of each path (the run writing the documents' sums, the
-// ledger reading the counted postings, the write finding the documents an invoice names, the
-// budget check summing a line's drawing), for the links, the hand pairs' columns and the
-// budget key alike; each path's statement with the module's join passes.
-TEST_F(RecomputationTest, AKeyWrappedInAFunctionFailsTheGuard)
+namespace {
+
+// A statement of each money path over the postings (ro), journal lines (dc), invoices (fa),
+// hand pairs (fk) and the budget work table (t) of the orders' context, the join condition in
+// place of "%1": the run writing the documents' sums, the ledger reading the counted postings,
+// the write finding the documents an invoice names, the budget check summing a line's drawing.
+std::vector<std::pair<const char *, QString>> cestyPenazi()
 {
-    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     const KontextPenazi k = kontextPenazi(QStringLiteral("objednavky"));
     const QString dc = transRoku(k, "trans_dc");
     const QString tabulky = transRoku(k, "trans_ro") + QStringLiteral(" ro, ") + dc + QStringLiteral(" dc, ") + PREDPISY(k)
         + QStringLiteral(" fa, ") + tabulkaUctovnictva(k, TabulkaUctovnictva::RucnePary) + QStringLiteral(" fk, ") + G_BUDGET_HELPER_TABLE
         + QStringLiteral(" t");
     const QString objednavky = tabulkaAgendy(k, QStringLiteral("objednavky"));
-    // Each path's statement, the condition in place of "%1".
-    const std::pair<const char *, QString> cesty[] = {
+    return {
         {"the run", QStringLiteral("update ") + objednavky + QStringLiteral(" set uhrfakt=(select isnull(sum(ro.sumaro),0) from ") + tabulky
                         + QStringLiteral(" where %1) where cislo='3'")},
         {"the ledger", QStringLiteral("select ro.sumaro from ") + tabulky + QStringLiteral(" where ") + zapocitanyRozpis(QStringLiteral("ro"))
@@ -2767,6 +2778,18 @@ TEST_F(RecomputationTest, AKeyWrappedInAFunctionFailsTheGuard)
         {"the budget check", QStringLiteral("select sum(s.suma_ro) from (") + suctyCerpania(k) + QStringLiteral(") s, ") + tabulky
                                  + QStringLiteral(" where ") + rovnakyKlucSuctu(QStringLiteral("t"), QStringLiteral("s")) + QStringLiteral(" and %1")},
     };
+}
+
+} // namespace
+
+// A key wrapped in a function gives the same rows on text keys, so no money figure shows it:
+// the guard fails it in a statement of each path, for the links, the hand pairs' columns and
+// the budget key alike; each path's statement with the module's join passes.
+TEST_F(RecomputationTest, AKeyWrappedInAFunctionFailsTheGuard)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
+    const QString dc = transRoku(kontextPenazi(QStringLiteral("objednavky")), "trans_dc");
+    const auto cesty = cestyPenazi();
     const QStringList zabalene{
         QStringLiteral("rtrim(ro.IDPOLro)=rtrim(dc.IDdc)"),
         QStringLiteral("ltrim(rtrim(ro.IDPOLro))=ltrim(rtrim(dc.IDdc))"),
@@ -2791,6 +2814,48 @@ TEST_F(RecomputationTest, AKeyWrappedInAFunctionFailsTheGuard)
         EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
         for (const QString &podmienka : zabalene) {
             const QString statement = vzor.arg(podmienka);
+            SCOPED_TRACE(statement.toStdString());
+            EXPECT_FALSE(strazSpojov({statement}).chyby.isEmpty());
+        }
+    }
+}
+
+// The server reads one join in many spellings: names in brackets or quotes, operands in
+// parentheses of their own, a collation beside the comparison, a negated "in", a set operation
+// comparing two rows. Each such spelling of a link or of the budget key, in a statement of each
+// path, fails the guard as the plain "=" does.
+TEST_F(RecomputationTest, NoSpellingOfAKeyPassesTheGuard)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
+    const KontextPenazi k = kontextPenazi(QStringLiteral("objednavky"));
+    const QString dc = transRoku(k, "trans_dc"), ro = transRoku(k, "trans_ro");
+    const QStringList spellings{
+        // A posting's journal line.
+        QStringLiteral("ro.[IDPOLro]=dc.[IDdc]"),
+        QStringLiteral("[RO].[IDPOLRO] = [DC].[iddc]"),
+        QStringLiteral("ro.\"IDPOLro\"=dc.\"IDdc\""),
+        QStringLiteral("((ro.IDPOLro)=(dc.IDdc))"),
+        QStringLiteral("ro.IDPOLro collate SQL_Slovak_CP1250_CI_AS = dc.IDdc"),
+        QStringLiteral("ro.[IDPOLro] COLLATE Latin1_General_BIN2=dc.[IDdc]"),
+        QStringLiteral("ro.IDPOLro is not distinct from dc.IDdc"),
+        QStringLiteral("ro.IDPOLro not in (select IDdc from ") + dc + QStringLiteral(" where suma<0)"),
+        QStringLiteral("dc.IDdc not in (select IDPOLro from ") + ro + QStringLiteral(")"),
+        QStringLiteral("exists (select ro.IDPOLro intersect select dc.IDdc)"),
+        QStringLiteral("not exists (select ro.[IDPOLro] except select (dc.[IDdc]))"),
+        QStringLiteral("(select count(*) from (select ro.IDPOLro union select dc.IDdc) u)=1"),
+        // An invoice's journal lines and a hand pair's postings.
+        QStringLiteral("fa.[idvl]=dc.[IDPAR]"),
+        QStringLiteral("fk.[id]+str(fk.[porro])=ro.[IDHLro]+str(ro.[porro])"),
+        // The budget key.
+        QStringLiteral("((ro.EKro)=(t.pol))"),
+        QStringLiteral("ro.[HSro]=t.[hs]"),
+        QStringLiteral("ro.HSro collate SQL_Slovak_CP1250_CI_AS=t.hs"),
+        QStringLiteral("exists (select ro.EKro, ro.HSro intersect select t.pol, t.hs)"),
+    };
+    for (const auto &[cesta, vzor] : cestyPenazi()) {
+        SCOPED_TRACE(cesta);
+        for (const QString &spelling : spellings) {
+            const QString statement = vzor.arg(spelling);
             SCOPED_TRACE(statement.toStdString());
             EXPECT_FALSE(strazSpojov({statement}).chyby.isEmpty());
         }
