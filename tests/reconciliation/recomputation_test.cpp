@@ -163,6 +163,21 @@ protected:
                 pad(s(d, "hs"), 4), pad(s(d, "ucet"), 6), pad(s(d, "zdroj"), 4), pad(s(d, "kodeu"), 7), stav);
     }
 
+    // Orders 3 and 5 of one partner and its paid invoice naming both, its postings 600 on order
+    // 3's line and 400 on order 5's: a save that renumbers order 3 gives order 5 what order 3
+    // took. The two orders as they stand.
+    std::pair<Row, Row> dveObjednavkyJednejFaktury()
+    {
+        const QString partner = QStringLiteral("9");
+        exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set rodcis=") + sql::quote(partner)
+             + QStringLiteral(" where cislo in (3,5)"));
+        const Row o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
+        invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), partner, 1000, 1000, QStringLiteral("3,5"), QString());
+        postingOn(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 600, o3, QStringLiteral("U"));
+        postingOn(QStringLiteral("XD4b"), QStringLiteral("X4"), QString(), 400, o5, QStringLiteral("U"));
+        return {o3, o5};
+    }
+
     static inline const QStringList AGENDAS{QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
                                             QStringLiteral("platobne")};
 
@@ -1007,12 +1022,7 @@ TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsSeen)
 {
     ASSERT_NO_FATAL_FAILURE(startUnderControl());
     const QString o = QStringLiteral("objednavky") + suffix();
-    const QString partner = QStringLiteral("9");
-    exec(QStringLiteral("update ") + o + QStringLiteral(" set rodcis=") + sql::quote(partner) + QStringLiteral(" where cislo in (3,5)"));
-    const Row o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
-    invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), partner, 1000, 1000, QStringLiteral("3,5"), QString());
-    postingOn(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 600, o3, QStringLiteral("U"));
-    postingOn(QStringLiteral("XD4b"), QStringLiteral("X4"), QString(), 400, o5, QStringLiteral("U"));
+    const auto [o3, o5] = dveObjednavkyJednejFaktury();
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
 
     // The save, at the run's first taking of the lock once its work table is filled.
@@ -1054,12 +1064,7 @@ TEST_F(RecomputationTest, AStartHoldsNoOneForTheLedger)
 {
     ASSERT_NO_FATAL_FAILURE(startUnderControl());
     const QString o = QStringLiteral("objednavky") + suffix();
-    const QString partner = QStringLiteral("9");
-    exec(QStringLiteral("update ") + o + QStringLiteral(" set rodcis=") + sql::quote(partner) + QStringLiteral(" where cislo in (3,5)"));
-    const Row o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
-    invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), partner, 1000, 1000, QStringLiteral("3,5"), QString());
-    postingOn(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 600, o3, QStringLiteral("U"));
-    postingOn(QStringLiteral("XD4b"), QStringLiteral("X4"), QString(), 400, o5, QStringLiteral("U"));
+    const auto [o3, o5] = dveObjednavkyJednejFaktury();
 
     const QString pauza = folder() + QStringLiteral("/pauza");
     ASSERT_TRUE(QDir().mkpath(pauza));
