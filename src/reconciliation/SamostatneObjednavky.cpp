@@ -26,10 +26,14 @@ std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, con
     QSet<qint64> menovane;
     for (const QStringList &cisla : std::as_const(*zoznamy))
         for (const QString &c : cisla) {
-            bool cele = false;
-            const qint64 n = citanie::orezane(c).toLongLong(&cele);
-            if (cele)
-                menovane.insert(n);
+            // As written and as the collation weighs it (a full-width digit is the digit).
+            const QString orezane = citanie::orezane(c);
+            for (const QString &t : {orezane, sql::collationKey(orezane)}) {
+                bool cele = false;
+                const qint64 n = t.toLongLong(&cele);
+                if (cele)
+                    menovane.insert(n);
+            }
         }
     QList<qint64> zoradene(menovane.cbegin(), menovane.cend());
     std::sort(zoradene.begin(), zoradene.end());
@@ -91,6 +95,11 @@ std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, con
     ine << QStringLiteral("d.cislo in (select ") + akoCele(parovaciStlpec()) + QStringLiteral(" from ") + fk + u')';
     for (const QString &t : {rozne, platobne})
         ine << QStringLiteral("d.cislo in (select ") + akoCele(QStringLiteral("cislo")) + QStringLiteral(" from ") + t + u')';
+    // An invoice naming the number as the collation reads it (a full-width digit, a character
+    // it passes over) that the postings' whole number above does not find: the ledger pays the
+    // order from it, the statement would not. Any such invoice, paid or not, of any year.
+    ine << QStringLiteral("exists (select 1 from ") + PREDPISY(kontext) + QStringLiteral(" f3 where f3.objed=convert(varchar(20), d.cislo) and isnull(")
+               + akoCele(QStringLiteral("f3.objed")) + QStringLiteral(",0)<>d.cislo)");
     // Each order of the line once (its number is its own): the postings of its number pay it
     // where their invoices write its number and its partner as it does.
     const QString poObjednavkach =

@@ -111,6 +111,9 @@ TEST_F(LineFigure, AnOrderAloneOnTheLineCountsAsTheAccountingRowsHaveItAtTheWrit
         double rozpocet;
         bool zamietnuty;
         const char *kDispozicii;
+        // How the invoice writes the number: the ledger reads it as the database does, without
+        // the blanks around it, a full-width digit as the digit, a tab as a character of its own.
+        const char *objed = "9302";
     } pripady[] = {
         // Paid 800.00 at the run (stored: commits nothing); reversed since: nothing drawn, 9302
         // commits its 500.00, 9301 its 1,000.00: 1,500.00.
@@ -123,13 +126,20 @@ TEST_F(LineFigure, AnOrderAloneOnTheLineCountsAsTheAccountingRowsHaveItAtTheWrit
         // Another firm's invoice naming 9302 pays it nothing: drawn 800.00, 9302 commits
         // 500.00, 9301 1,000.00: 2,300.00.
         {"another firm's invoice naming the order", true, true, false, 2300.00, false, "0.00"},
+        // Booked since the run by an invoice writing 9302 in full-width digits: it names 9302,
+        // so as above 1,800.00 is just enough.
+        {"a payment booked since, the number in full-width digits", false, true, true, 1800.00, false, "0.00", "９３０２"},
+        // One number is compared trimmed on the right only, as an order's is: after a blank, or
+        // with a tab after it, it names no document and pays nobody, as another firm's above.
+        {"the number in full-width digits after a blank", false, true, true, 2300.00, false, "0.00", " ９３０２"},
+        {"the number with a tab after it", true, true, true, 2300.00, false, "0.00", "9302\t"},
     };
     const QString rozpisy = acc(QStringLiteral("trans_ro") + year());
     for (const auto &c : pripady) {
         SCOPED_TRACE(c.nazov);
         ulozDokladNa(QStringLiteral("objednavky"), K1, QStringLiteral("9301"), 500, QStringLiteral("0100"));
         ulozDokladNa(QStringLiteral("objednavky"), K2, QStringLiteral("9302"), 500, QStringLiteral("0100"));
-        inyProcesMusi(faktura(QStringLiteral("XP2"), QStringLiteral("9302"), 800, QString(), c.jehoPartner ? DODAVATEL_ICO : QStringLiteral("31999999"))
+        inyProcesMusi(faktura(QStringLiteral("XP2"), QString::fromUtf8(c.objed), 800, QString(), c.jehoPartner ? DODAVATEL_ICO : QStringLiteral("31999999"))
                       + riadok(QStringLiteral("DP2"), QStringLiteral("XP2"), 800, QStringLiteral("0100"), c.priBehu ? QStringLiteral("U") : QStringLiteral("S")));
         rozpocty(c.rozpocet, 1000);
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
