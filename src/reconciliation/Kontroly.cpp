@@ -11,7 +11,6 @@
 #include "core/UTILITY.h"
 #include "core/ZamokPenazi.h"
 #include "platform/sql/sql.h"
-#include "platform/sql/table_marks.h"
 #include "reconciliation/BehPrepoctu.h"
 #include "reconciliation/CitaniaUctovnictva.h"
 #include "reconciliation/CitaniaZapisu.h"
@@ -326,8 +325,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     const bool poCitani = citanieBezZamku();
     std::optional<qint64> stavPred;
     if (poCitani) {
-        sql::markTables(spojenie);
-        if (!(stavPred = stavPenazi(&spojenie)))
+        if (!(stavPred = citajPredZamkom(spojenie)))
             return false;
     } else if (!zamkniPeniaze(&spojenie)) {
         return false;
@@ -347,29 +345,12 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     if (!skopirujDoklady(b, t, s, doklady, tail, a.zmluvy))
         return false;
     if (poCitani) {
-        // Nothing but the run's own work tables is written yet: their transaction ends, so
-        // that the lock's reads what the others committed since. Under the lock, what the run
-        // read stands where no other writer of money took the lock since the run read its
-        // value (every one takes it before it writes), and, where the engine counts changes,
-        // no table the run read was written since it began. Else the run is made again under
-        // the lock, from the rows as they are. What the state kept for the next run takes from
-        // a pass over a table the run read is worked out before the lock as well.
-        if (!spojenie.commit()) {
-            const sql::ErrorInfo chyba = spojenie.lastError();
-            spojenie.rollback();
-            SHOWERROR(chyba);
+        // Under the lock, what the run read must still stand; else it is made again under the
+        // lock, from the rows as they are.
+        const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, pracovnaTabulka);
+        if (po == PoZamknuti::Zlyhalo)
             return false;
-        }
-        sql::digestReadsBeforeLock(spojenie);
-        qint64 stavPo = -1;
-        if (!zamkniPeniaze(&spojenie, &stavPo)) {
-            // The work table outlived its transaction: it goes with nothing else written, so
-            // that the next run makes it anew.
-            sql::Statement(spojenie, QStringLiteral("drop table ") + pracovnaTabulka).execute();
-            spojenie.commit();
-            return false;
-        }
-        if (stavPo != dalsiStavPenazi(*stavPred) || sql::readsUnchangedSinceMark(spojenie) == false) {
+        if (po == PoZamknuti::Znova) {
             if (!vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka))
                 return false;
             KontextPenazi znova = vstupy;
