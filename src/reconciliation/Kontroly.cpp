@@ -11,6 +11,7 @@
 #include "core/UTILITY.h"
 #include "core/ZamokPenazi.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/table_marks.h"
 #include "reconciliation/BehPrepoctu.h"
 #include "reconciliation/CitaniaUctovnictva.h"
 #include "reconciliation/CitaniaZapisu.h"
@@ -300,6 +301,21 @@ bool zapisZmenene(const Beh &b, const QString &t, const StlpceBehu &s)
            && vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
+// Under the lock, in a whole run of the orders that read before it: the condition on the
+// orders that the rows written since the run began reach (" and (...)"; empty: none), looked
+// up with the context's reads, or nothing where they cannot all be told (the whole run is
+// then made again).
+std::optional<QString> dokladyZapisanychMedzitym(const KontextPenazi &k, const Agenda &a)
+{
+    if (&a != &agendaNaMieste(MiestoAgendy::Objednavky))
+        return std::nullopt;
+    const int najviac = int(std::min<qsizetype>(najviacObjednavok(k), 50000));
+    QList<sql::ChangedRow> riadky;
+    if (najviac <= 0 || sql::changesSinceMark(*k.spojenie, riadky, najviac) == sql::Connection::Changes::Unknown)
+        return std::nullopt;
+    return riadky.isEmpty() ? std::optional<QString>(QString()) : dokladyZmien(riadky, k);
+}
+
 // The sums, the correction and the remaining sums of one agenda, uncommitted: every
 // document of the tail within the user's budget lines is worked out on the run's work table
 // from the rows as they are, and the agenda's table written where a document's sums or
@@ -351,9 +367,23 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
         if (po == PoZamknuti::Zlyhalo)
             return false;
         if (po == PoZamknuti::Znova) {
+            // The orders' run: where the engine names every row written since the run began
+            // and each is of a table the run of some orders follows, the work table's sums
+            // stand for every order those rows do not reach, and the orders they reach are
+            // worked out again from the rows as they are. Else the whole run again.
+            // The lookup and the run of the orders reached share their reads, made under the lock.
+            CitaniaZapisu znovaCitania;
+            KontextPenazi znova = vstupy;
+            znova.citania = &znovaCitania;
+            if (const std::optional<QString> zasiahnute = dokladyZapisanychMedzitym(znova, a)) {
+                b.ciel = pracovnaTabulka;
+                ukazKrokySum(b);
+                if (!pripocitajKorekciu(b) || !zapisZmenene(b, t, s))
+                    return false;
+                return zasiahnute->isEmpty() || prepocet(znova, a, tail + *zasiahnute);
+            }
             if (!vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka))
                 return false;
-            KontextPenazi znova = vstupy;
             znova.citania = nullptr;
             return prepocet(znova, a, tail);
         }

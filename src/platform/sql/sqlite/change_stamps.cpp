@@ -827,6 +827,7 @@ QString ChangeStamps::tableState(const QString &schema, const QString &table)
 void ChangeStamps::mark()
 {
     marked_.clear();
+    markedLog_.clear();
     const bool own = own_;
     own_ = true;
     QStringList schemas;
@@ -839,6 +840,8 @@ void ChangeStamps::mark()
             continue;
         const QString v = QStringLiteral("v") + QString::number(version.integer(0));
         marked_.insert(s + u'\t', v);
+        markedLog_.insert(s, logPosition(s));
+        own_ = true;
         for (Query c(db_, QStringLiteral("SELECT name, changes, tag FROM %1.%2").arg(ident(s), QLatin1String(counts))); c.next();)
             marked_.insert(s + u'\t' + c.text(0), QStringLiteral("c%1.%2.").arg(c.integer(1)).arg(c.integer(2)) + v);
     }
@@ -847,12 +850,20 @@ void ChangeStamps::mark()
 
 bool ChangeStamps::unchangedSinceMark()
 {
+    // No row of them written: none of them changed.
+    QList<ChangedRow> rows;
+    return changesSinceMark(rows, 0) == Connection::Changes::Nothing;
+}
+
+Connection::Changes ChangeStamps::changesSinceMark(QList<ChangedRow> &rows, int limit)
+{
+    rows.clear();
     if (marked_.isEmpty())
-        return false;
+        return Connection::Changes::Unknown;
     const bool own = own_;
     own_ = true;
-    bool same = true;
-    for (auto it = read_.cbegin(); same && it != read_.cend(); ++it) {
+    const auto done = qScopeGuard([this, own] { own_ = own; });
+    for (auto it = read_.cbegin(); it != read_.cend(); ++it) {
         if (created_.contains(it.key()))
             continue;
         const QString schema = it.key().section(u'\t', 0, 0), table = it.key().section(u'\t', 1);
@@ -860,15 +871,51 @@ bool ChangeStamps::unchangedSinceMark()
         if (!resolved.isEmpty() && isLocal(resolved))
             continue;
         const QString st = stamp(resolved, table, {});
-        // A view's tables are among those read, each looked at itself.
         if (st == u"view")
             continue;
+        if (resolved.isEmpty() || st.isEmpty())
+            return Connection::Changes::Unknown;
         // A database's own tables stand as its schema version says.
-        const QString was = marked_.value(resolved + u'\t' + (table.startsWith(u"sqlite_") ? QString() : table.toLower()));
-        same = !resolved.isEmpty() && !st.isEmpty() && st == was && (table.startsWith(u"sqlite_") || hasTriggers(resolved, table));
+        if (table.startsWith(u"sqlite_")) {
+            if (st != marked_.value(resolved + u'\t'))
+                return Connection::Changes::Unknown;
+            continue;
+        }
+        const QString was = marked_.value(resolved + u'\t' + table.toLower());
+        if (!hasTriggers(resolved, table))
+            return Connection::Changes::Unknown;
+        if (st == was)
+            continue;
+        // Changed: its rows are known only from a log in place since the mark (the database's
+        // schema as marked) that holds every change since.
+        const QStringList columns = logged(table);
+        qint64 before = 0, now = 0;
+        QString beforeVersion, nowVersion;
+        if (columns.isEmpty() || !countOf(was, before, beforeVersion) || !countOf(st, now, nowVersion) || beforeVersion != nowVersion
+            || now <= before || now - before > limit - rows.size() || !hasLogTriggers(resolved, table, columns))
+            return Connection::Changes::Unknown;
+        own_ = true;
+        const QString at = markedLog_.value(resolved);
+        bool numbered = false;
+        const qint64 from = at.section(u'.', 0, 0).toLongLong(&numbered);
+        if (!numbered)
+            return Connection::Changes::Unknown;
+        if (const auto tag = entryTag(resolved, from); !tag || QString::number(*tag) != at.section(u'.', 1))
+            return Connection::Changes::Unknown;
+        qint64 found = 0;
+        Query q(db_, QStringLiteral("SELECT old_row, new_row FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(ident(resolved), QLatin1String(rowLog)),
+                {table.toLower(), QString::number(from)});
+        while (q.next()) {
+            const auto old = jsonRow(q.text(0), columns.size()), row = jsonRow(q.text(1), columns.size());
+            if (!old || !row || (old->isEmpty() && row->isEmpty()))
+                return Connection::Changes::Unknown;
+            rows.append(ChangedRow{table.toLower(), *old, *row});
+            ++found;
+        }
+        if (!q.ok() || found != now - before)
+            return Connection::Changes::Unknown;
     }
-    own_ = own;
-    return same;
+    return rows.isEmpty() ? Connection::Changes::Nothing : Connection::Changes::Rows;
 }
 
 void ChangeStamps::digestReadsNow()

@@ -123,6 +123,12 @@ public:
     // them is counted and its counter, tag and database's schema version are as marked.
     void mark();
     bool unchangedSinceMark();
+    // Inside the write transaction: the rows written since the mark in the tables the watched
+    // work has read (their logs' entries since the log's last entry at the mark), where each
+    // such table that changed is logged with its log in place all along (its database's schema
+    // as marked) and its log's entries number exactly as many as its counter moved; at most
+    // `limit` rows. Unknown otherwise.
+    Connection::Changes changesSinceMark(QList<ChangedRow> &rows, int limit);
     // For work that reads before it takes the write lock, once it has read: the digest of each
     // logged table it read, by a pass now, with the log's entry it stands at (where no logged
     // write came during the pass), so that the state remembered after the work moves it on by
@@ -199,6 +205,9 @@ private:
     // The marked stamps: "schema\ttable" (the counter's name) -> the table's stamp, and
     // "schema\t" -> the database's schema version.
     QHash<QString, QString> marked_;
+    // Where each database's row log stood at the mark: schema -> "id.tag" of its last entry
+    // (empty without a log).
+    QHash<QString, QString> markedLog_;
 };
 
 } // namespace sql::sqlite
