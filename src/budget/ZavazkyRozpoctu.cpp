@@ -67,9 +67,16 @@ bool zapisZavazky(const DruhDokladu &druh)
     const QString stlpec = QLatin1String(druh.stlpec);
     const QString riadky = riadkyZavazkov(druh);
     const QStringList kluc = vsetkyKody();
-    const auto zlyhal = [] {
+    // The work table, once committed before the lock, goes with a failure after it: the next
+    // run makes it anew.
+    bool pracovna = false;
+    const auto zlyhal = [&pracovna] {
         skryInfo();
         ROLLBACK();
+        if (pracovna && G_WRITE_CONNECTION) {
+            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("drop table ") + zavazkyTabulka).execute();
+            G_WRITE_CONNECTION->commit();
+        }
         return false;
     };
     QStringList zhoda;
@@ -91,10 +98,14 @@ bool zapisZavazky(const DruhDokladu &druh)
         const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, zavazkyTabulka);
         if (po == PoZamknuti::Zlyhalo)
             return zlyhal();
-        if (po == PoZamknuti::Plati)
+        pracovna = true;
+        if (po == PoZamknuti::Plati) {
             zdroj = zavazkyTabulka;
-        else if (!STMT(QStringLiteral("drop table ") + zavazkyTabulka))
-            return zlyhal();
+        } else {
+            if (!STMT(QStringLiteral("drop table ") + zavazkyTabulka))
+                return zlyhal();
+            pracovna = false;
+        }
     }
     if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=0")
               + (riadky.isEmpty() ? QString() : QStringLiteral(" where ") + riadky))

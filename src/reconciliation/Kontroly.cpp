@@ -360,38 +360,45 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     }
     if (!skopirujDoklady(b, t, s, doklady, tail, a.zmluvy))
         return false;
-    if (poCitani) {
-        // Under the lock, what the run read must still stand; else it is made again under the
-        // lock, from the rows as they are.
-        const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, pracovnaTabulka);
-        if (po == PoZamknuti::Zlyhalo)
-            return false;
-        if (po == PoZamknuti::Znova) {
-            // The orders' run: where the engine names every row written since the run began
-            // and each is of a table the run of some orders follows, the work table's sums
-            // stand for every order those rows do not reach, and the orders they reach are
-            // worked out again from the rows as they are. Else the whole run again.
-            // The lookup and the run of the orders reached share their reads, made under the lock.
-            CitaniaZapisu znovaCitania;
-            KontextPenazi znova = vstupy;
-            znova.citania = &znovaCitania;
-            if (const std::optional<QString> zasiahnute = dokladyZapisanychMedzitym(znova, a)) {
-                b.ciel = pracovnaTabulka;
-                ukazKrokySum(b);
-                if (!pripocitajKorekciu(b) || !zapisZmenene(b, t, s))
-                    return false;
-                return zasiahnute->isEmpty() || prepocet(znova, a, tail + *zasiahnute);
-            }
-            if (!vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka))
-                return false;
-            znova.citania = nullptr;
-            return prepocet(znova, a, tail);
-        }
-    }
     // The run on the work table, which holds the tail's documents only.
-    b.ciel = pracovnaTabulka;
-    ukazKrokySum(b);
-    return pripocitajKorekciu(b) && zapisZmenene(b, t, s);
+    const auto naPracovnej = [&] {
+        b.ciel = pracovnaTabulka;
+        ukazKrokySum(b);
+        return pripocitajKorekciu(b) && zapisZmenene(b, t, s);
+    };
+    if (!poCitani)
+        return naPracovnej();
+    // Under the lock, what the run read must still stand; else it is made again under the
+    // lock, from the rows as they are.
+    const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, pracovnaTabulka);
+    if (po == PoZamknuti::Zlyhalo)
+        return false;
+    const bool ok = [&] {
+        if (po == PoZamknuti::Plati)
+            return naPracovnej();
+        // The orders' run: where the engine names every row written since the run began and
+        // each is of a table the run of some orders follows, the work table's sums stand for
+        // every order those rows do not reach, and the orders they reach are worked out again
+        // from the rows as they are. Else the whole run again. The lookup and the run of the
+        // orders reached share their reads, made under the lock.
+        CitaniaZapisu znovaCitania;
+        KontextPenazi znova = vstupy;
+        znova.citania = &znovaCitania;
+        if (const std::optional<QString> zasiahnute = dokladyZapisanychMedzitym(znova, a))
+            return naPracovnej() && (zasiahnute->isEmpty() || prepocet(znova, a, tail + *zasiahnute));
+        if (!vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka))
+            return false;
+        znova.citania = nullptr;
+        return prepocet(znova, a, tail);
+    }();
+    if (!ok) {
+        // The work table outlived the transaction it was filled in: it goes with nothing else
+        // stored, so that the next run makes it anew.
+        spojenie.rollback();
+        sql::Statement(spojenie, QStringLiteral("drop table ") + pracovnaTabulka).execute();
+        spojenie.commit();
+    }
+    return ok;
 }
 
 bool nastavZvysok(const Agenda &a, const QString &tail)

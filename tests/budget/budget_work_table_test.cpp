@@ -601,6 +601,42 @@ TEST_F(BudgetWorkTableTest, ASaveBetweenTheCommittedSumsReadAndTheirLockIsSeen)
     EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 }
 
+// A whole run of the committed sums that fails under the lock, after its work table was
+// filled and committed, reports it and leaves no work table behind: the next run is made.
+TEST_F(BudgetWorkTableTest, ACommittedSumsRunThatFailsUnderTheLockLeavesNoWorkTableBehind)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola"))) << boxes(presenter);
+    // Under the lock, the work table's sums taken away before the lines are written from them.
+    bool pokazene = false;
+    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION || kind != sql::TraceKind::Statement || pokazene)
+            return;
+        if (text.startsWith(QStringLiteral("update ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" set objednavky=0"), Qt::CaseInsensitive)) {
+            pokazene = true;
+            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("alter table #zavazky drop column suma_zv")).execute();
+        }
+    });
+    const bool ok = [] {
+        CelyPrepocet cely;
+        return AKTUALIZUJOZPR(QStringLiteral("objednavky"));
+    }();
+    sql::setStatementTrace({});
+    ASSERT_TRUE(pokazene);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(presenter.captionsAndTexts().empty());
+    presenter.clear();
+    const bool znova = [] {
+        CelyPrepocet cely;
+        return AKTUALIZUJOZPR(QStringLiteral("objednavky"));
+    }();
+    EXPECT_TRUE(znova) << boxes(presenter);
+    Model m;
+    m.zavazky = true;
+    porovnaj(pracovna(G_BUDGET_HELPER_TABLE), model(m));
+}
+
 TEST_F(BudgetWorkTableTest, CommittedSumsRunTheRemainingSumCommandsOfTheOtherKinds)
 {
     gui::testing::TestPresenter presenter;

@@ -1107,6 +1107,42 @@ TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsWorkedOutForTheOrde
     }
 }
 
+// A whole run that read before its lock and fails under it (its work table's correction taken
+// away once the lock is held) reports it, stores nothing and leaves no work table behind: the
+// next run is made, its sums those of a whole run.
+TEST_F(RecomputationTest, ARunThatFailsUnderItsLockLeavesNoWorkTableBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    presenter_->clear();
+    bool zamknute = false, pokazene = false;
+    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION || kind != sql::TraceKind::Statement || pokazene)
+            return;
+        if (text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive))
+            zamknute = true;
+        else if (zamknute && text.startsWith(QLatin1String("update #prepocet"), Qt::CaseInsensitive)) {
+            pokazene = true;
+            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("alter table #prepocet drop column korekcia")).execute();
+        }
+    });
+    const bool ok = [] {
+        CelyPrepocet cely;
+        return NASTAVZVYSOKOBJEDNAVKY(QString());
+    }();
+    sql::setStatementTrace({});
+    ASSERT_TRUE(pokazene);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(boxes().empty());
+    presenter_->clear();
+    const bool znova = [] {
+        CelyPrepocet cely;
+        return NASTAVZVYSOKOBJEDNAVKY(QString());
+    }();
+    EXPECT_TRUE(znova) << boxes();
+    ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
+}
+
 // A workstation's start (a process of its own) reads the year's ledger for its first whole run
 // of the orders without the office's lock of money: another workstation's save, a process of
 // its own taking that lock as every write of money does, is made and committed while the
