@@ -632,6 +632,25 @@ QString ChangeStamps::recorded(const QString &key)
     return q.next() ? q.text(0) : QString();
 }
 
+bool ChangeStamps::logSince(const QString &schema, const QString &table, qint64 from, const QStringList &columns, QList<ChangedRow> &rows,
+                            quint64 *digest, qint64 *last)
+{
+    Query q(db_, QStringLiteral("SELECT old_row, new_row, id FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(ident(schema), QLatin1String(rowLog)),
+            {table.toLower(), QString::number(from)});
+    while (q.next()) {
+        // An entry the log cannot read back hides which rows it names.
+        const auto before = jsonRow(q.text(0), columns.size()), after = jsonRow(q.text(1), columns.size());
+        if (!before || !after || (before->isEmpty() && after->isEmpty()))
+            return false;
+        rows.append(ChangedRow{table.toLower(), *before, *after});
+        if (digest)
+            moveDigest(*digest, q.bytes(0), q.bytes(1));
+        if (last)
+            *last = q.integer(2);
+    }
+    return q.ok();
+}
+
 Connection::Changes ChangeStamps::changesSince(const QString &key, QList<ChangedRow> &rows, int limit)
 {
     rows.clear();
@@ -666,7 +685,6 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
         if (columns.isEmpty() || f.size() < 5 || !countOf(f.at(3), was, wasVersion) || !countOf(now, is, isVersion)
             || wasVersion != isVersion || is <= was || is - was > limit - rows.size() || !hasLogTriggers(schema, table, columns))
             return Connection::Changes::Unknown;
-        const QString s = ident(schema);
         const qint64 from = f.at(4).section(u'.', 0, 0).toLongLong();
         if (const auto tag = entryTag(schema, from); !tag || QString::number(*tag) != f.at(4).section(u'.', 1))
             return Connection::Changes::Unknown;
@@ -676,18 +694,7 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
         if (digested)
             expectedDigest = f.at(6).mid(1).toULongLong(&digested);
         qint64 last = from;
-        Query q(db_, QStringLiteral("SELECT old_row, new_row, id FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(s, QLatin1String(rowLog)),
-                {table.toLower(), QString::number(from)});
-        while (q.next()) {
-            // An entry the log cannot read back hides which rows it names: the whole work.
-            const auto before = jsonRow(q.text(0), columns.size()), after = jsonRow(q.text(1), columns.size());
-            if (!before || !after || (before->isEmpty() && after->isEmpty()))
-                return Connection::Changes::Unknown;
-            found.append(ChangedRow{table.toLower(), *before, *after});
-            moveDigest(expectedDigest, q.bytes(0), q.bytes(1));
-            last = q.integer(2);
-        }
-        if (!q.ok() || found.size() != is - was)
+        if (!logSince(schema, table, from, columns, found, &expectedDigest, &last) || found.size() != is - was)
             return Connection::Changes::Unknown;
         // A row deleted without its triggers (a conflict clause REPLACE of another program)
         // is in neither the counter nor the log: the table then holds fewer rows than the
@@ -902,17 +909,8 @@ Connection::Changes ChangeStamps::changesSinceMark(QList<ChangedRow> &rows, int 
             return Connection::Changes::Unknown;
         if (const auto tag = entryTag(resolved, from); !tag || QString::number(*tag) != at.section(u'.', 1))
             return Connection::Changes::Unknown;
-        qint64 found = 0;
-        Query q(db_, QStringLiteral("SELECT old_row, new_row FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(ident(resolved), QLatin1String(rowLog)),
-                {table.toLower(), QString::number(from)});
-        while (q.next()) {
-            const auto old = jsonRow(q.text(0), columns.size()), row = jsonRow(q.text(1), columns.size());
-            if (!old || !row || (old->isEmpty() && row->isEmpty()))
-                return Connection::Changes::Unknown;
-            rows.append(ChangedRow{table.toLower(), *old, *row});
-            ++found;
-        }
-        if (!q.ok() || found != now - before)
+        const qsizetype earlier = rows.size();
+        if (!logSince(resolved, table, from, columns, rows) || rows.size() - earlier != now - before)
             return Connection::Changes::Unknown;
     }
     return rows.isEmpty() ? Connection::Changes::Nothing : Connection::Changes::Rows;

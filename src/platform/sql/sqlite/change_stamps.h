@@ -165,6 +165,11 @@ private:
     std::optional<Standing> standing(const QString &schema);
     // The tag of the log entry of that id; nothing when it is not there.
     std::optional<qint64> entryTag(const QString &schema, qint64 id);
+    // The log's entries of the table after the entry `from`, appended to `rows` (its logged
+    // columns before and after), the digest moved on by each and `last` the id of the last
+    // where given; false where one cannot be read back.
+    bool logSince(const QString &schema, const QString &table, qint64 from, const QStringList &columns, QList<ChangedRow> &rows,
+                  quint64 *digest = nullptr, qint64 *last = nullptr);
     // A logged table's digest known as of a log entry, moved on by the table's entries since.
     std::optional<quint64> digestSince(const QString &schema, const QString &table, quint64 known, qint64 at);
     QString recorded(const QString &key);
