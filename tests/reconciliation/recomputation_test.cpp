@@ -1054,6 +1054,95 @@ TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsSeen)
     zapisAPrepocet(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=korekcia+1 where cislo='5';\n"), PoslednyBeh::Ciastocny);
 }
 
+// Rows written by another process between a whole run's read of the ledger and its lock are
+// worked out again under the lock for the orders they reach, not for the whole year: the run's
+// second copy into its work table (under the lock) is narrowed to those orders, and the stored
+// sums equal a whole run's after the write. Each write is of a table the row log follows: the
+// renumbering save (under the lock of money) and a payment booked by the accounting system.
+TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsWorkedOutForTheOrdersItReaches)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const auto [o3, o5] = dveObjednavkyJednejFaktury();
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    struct Zapis {
+        const char *co;
+        QString prikazy;
+    };
+    const Zapis zapisy[] = {
+        {"order 3 renumbered under the lock of money",
+         QStringLiteral("update ZamokPenazi set stav=stav+1;\nupdate ") + o + QStringLiteral(" set cislo='33' where cislo='3';\n")},
+        {"a payment of the invoice naming orders 3 and 5 booked", platba(QStringLiteral("XD4c"), QStringLiteral("X4"), 150, o5)},
+    };
+    for (const Zapis &z : zapisy) {
+        SCOPED_TRACE(z.co);
+        // The write, at the run's first taking of the lock once its work table is filled; the
+        // copies into the work table before it and after it.
+        QStringList pred, po;
+        bool ulozene = false;
+        QString vystup;
+        sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+            if (kind != sql::TraceKind::Statement)
+                return;
+            if (text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
+                (ulozene ? po : pred) << text;
+            else if (!ulozene && !pred.isEmpty() && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
+                ulozene = true;
+                vystup = inyProces(z.prikazy);
+            }
+        });
+        const bool ok = [&] {
+            CelyPrepocet cely;
+            return NASTAVZVYSOKOBJEDNAVKY(QString());
+        }();
+        sql::setStatementTrace({});
+        ASSERT_TRUE(ok) << boxes();
+        ASSERT_TRUE(ulozene);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        ASSERT_EQ(pred.size(), 1);
+        ASSERT_EQ(po.size(), 1);
+        EXPECT_TRUE(po.front().startsWith(pred.front().left(pred.front().indexOf(QLatin1String(" where ")))));
+        EXPECT_GT(po.front().size(), pred.front().size()) << "the copy under the lock is not narrowed to the orders reached";
+        ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
+    }
+}
+
+// A whole run that read before its lock and fails under it (its work table's correction taken
+// away once the lock is held) reports it, stores nothing and leaves no work table behind: the
+// next run is made, its sums those of a whole run.
+TEST_F(RecomputationTest, ARunThatFailsUnderItsLockLeavesNoWorkTableBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    presenter_->clear();
+    bool zamknute = false, pokazene = false;
+    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION || kind != sql::TraceKind::Statement || pokazene)
+            return;
+        if (text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive))
+            zamknute = true;
+        else if (zamknute && text.startsWith(QLatin1String("update #prepocet"), Qt::CaseInsensitive)) {
+            pokazene = true;
+            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("alter table #prepocet drop column korekcia")).execute();
+        }
+    });
+    const bool ok = [] {
+        CelyPrepocet cely;
+        return NASTAVZVYSOKOBJEDNAVKY(QString());
+    }();
+    sql::setStatementTrace({});
+    ASSERT_TRUE(pokazene);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(boxes().empty());
+    presenter_->clear();
+    const bool znova = [] {
+        CelyPrepocet cely;
+        return NASTAVZVYSOKOBJEDNAVKY(QString());
+    }();
+    EXPECT_TRUE(znova) << boxes();
+    ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
+}
+
 // A workstation's start (a process of its own) reads the year's ledger for its first whole run
 // of the orders without the office's lock of money: another workstation's save, a process of
 // its own taking that lock as every write of money does, is made and committed while the

@@ -66,6 +66,7 @@ public:
     virtual QString tableState(const QString &) { return QString(); }
     virtual void markTables() {}
     virtual std::optional<bool> readsUnchangedSinceMark() { return std::nullopt; }
+    virtual Connection::Changes changesSinceMark(QList<ChangedRow> &, int) { return Connection::Changes::Unknown; }
     virtual void digestReadsBeforeLock() {}
     virtual void pauseWatching() {}
     virtual void resumeWatching() {}

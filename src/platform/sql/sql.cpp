@@ -310,6 +310,14 @@ void digestReadsBeforeLock(Connection &connection)
         connection.engine()->digestReadsBeforeLock();
 }
 
+Connection::Changes changesSinceMark(Connection &connection, QList<ChangedRow> &rows, int limit)
+{
+    rows.clear();
+    if (!connection.isConnected())
+        return Connection::Changes::Unknown;
+    return connection.engine()->changesSinceMark(rows, limit);
+}
+
 std::optional<bool> readsUnchangedSinceMark(Connection &connection)
 {
     if (!connection.isConnected())

@@ -322,6 +322,13 @@ public:
             stamps_->mark();
     }
     std::optional<bool> readsUnchangedSinceMark() override { return stamps_ && stamps_->unchangedSinceMark(); }
+    Connection::Changes changesSinceMark(QList<ChangedRow> &rows, int limit) override
+    {
+        // Only inside the write transaction: no other workstation writes while the rows are read.
+        if (!stamps_ || sqlite3_get_autocommit(db_))
+            return Connection::Changes::Unknown;
+        return stamps_->changesSinceMark(rows, limit);
+    }
     void digestReadsBeforeLock() override
     {
         if (stamps_)
