@@ -77,6 +77,7 @@ bool Uctovanie::citajDoklady()
             continue;
         doklady_.reserve(doklady_.size() + std::size_t(q.recCount()));
         podlaKluca_[std::size_t(a)].reserve(q.recCount());
+        podlaCisla_.reserve(podlaCisla_.size() + q.recCount());
         for (q.first(); !q.eof(); q.next()) {
             // The line's codes, each padded to its width, joined as the postings' columns join
             // them; a code that is NULL matches no posting. Codes of ASCII are joined from the
