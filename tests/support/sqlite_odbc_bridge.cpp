@@ -142,7 +142,8 @@ bool SqliteDriverFront::open(const sql::ConnectionSettings &settings, const QStr
     // Every statement prepared on the driver's database, the driver's own too, tells the
     // translation when it may change a schema, as the embedded engine's connection does: the
     // translation then keeps what the catalogs said between statements, and a text sent again
-    // is translated once while they say the same.
+    // is translated once while they say the same. The driver prepares on the connection's
+    // thread while the owner waits for the statement, so the translation is never at work then.
     sqlite3_set_authorizer(
         db_,
         [](void *self, int action, const char *a1, const char *, const char *db, const char *) {
