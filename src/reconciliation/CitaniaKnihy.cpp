@@ -75,7 +75,10 @@ bool Uctovanie::citajDoklady()
             return false;
         if (q.recCount() == 0)
             continue;
-        doklady_.reserve(doklady_.size() + std::size_t(q.recCount()));
+        // Grown by half at least, so that the year's many orders read first are moved once at
+        // most, not again for each agenda after them.
+        if (const std::size_t treba = doklady_.size() + std::size_t(q.recCount()); doklady_.capacity() < treba)
+            doklady_.reserve(std::max(treba, doklady_.capacity() + doklady_.capacity() / 2));
         podlaKluca_[std::size_t(a)].reserve(q.recCount());
         podlaCisla_.reserve(podlaCisla_.size() + q.recCount());
         for (q.first(); !q.eof(); q.next()) {

@@ -216,6 +216,8 @@ void Rozdelenie::fakturuj()
     };
     QHash<QString, int> podlaCisla;
     std::vector<Suma> sumy;
+    podlaCisla.reserve(qsizetype(faktury_.size()));
+    sumy.reserve(faktury_.size());
     for (const Faktura &f : faktury_) {
         if (f.oboch)
             continue;
@@ -314,6 +316,7 @@ Rozuctovanie Rozdelenie::rozuctuj()
     // invoice, a list, the cash desk); a document of centre 1105 takes none of them again as a
     // share of the invoice's total.
     QHash<QString, Centy> uhradeneInak;
+    uhradeneInak.reserve(qsizetype(faktury_.size()));
     const auto platiInak = [&](const Rozpis &r) {
         if (!r.faktura.isEmpty() && faktura(r.faktura))
             uhradeneInak[r.faktura] += r.suma;
