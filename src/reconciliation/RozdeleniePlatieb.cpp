@@ -152,10 +152,9 @@ int Rozdelenie::uzolCisla(const QString &cislo)
     return uzolCisla(orezaneMedzery(cislo), klucCisla(cislo));
 }
 
-int Rozdelenie::uzolCisla(const QString &cislo, const QString &kluc)
+int Rozdelenie::uzolCisla(const QString &cislo, const QString &dany)
 {
-    if (kluc.isEmpty() && !cislo.isEmpty())
-        return uzolCisla(cislo, klucCisla(cislo));
+    const QString kluc = dany.isEmpty() && !cislo.isEmpty() ? klucCisla(cislo) : dany;
     if (const auto it = uzlyCisel_.constFind(kluc); it != uzlyCisel_.cend())
         return *it;
     const int u = int(rodic_.size());
