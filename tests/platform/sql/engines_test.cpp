@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include <sqlite3.h>
 #include "support/test_paths.h"
@@ -570,6 +571,79 @@ TEST_P(BothEngines, RollbackToASavepointKeepsTheTransaction)
     EXPECT_EQ(s.value(1).toInt(), 2);
     EXPECT_EQ(s.value(2).toInt(), 1);
     EXPECT_EQ(s.value(3).toInt(), 1);
+}
+
+// A text sent again after the table it names changed, here (in a transaction rolled back too)
+// or on another connection: it runs on the table as it is then, never as the translation of
+// an earlier sending of the same text found it. An INSERT of values by position names the
+// columns where the table has an identity column, which takes none.
+TEST_P(BothEngines, ATextSentAgainFollowsTheTableAsItIsNow)
+{
+    if (QLatin1String(GetParam().name) == u"odbc")
+        GTEST_SKIP() << "the SQLite ODBC driver without the program's rewriting speaks no T-SQL";
+    sql::Connection c(settings());
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    sql::Connection other(settings());
+    ASSERT_TRUE(other.connect()) << other.lastError().text().toStdString();
+    const QString insert = QStringLiteral("insert into k values ('5')");
+    const QString plain = QStringLiteral("create table k (c varchar(5))");
+    const QString withIdentity = QStringLiteral("create table k (id int identity, c varchar(5))");
+    const auto inserts = [&] {
+        sql::Statement st(c, insert);
+        EXPECT_TRUE(st.execute()) << st.errorInfo().text().toStdString();
+    };
+    const auto plainRolledBack = [&] {
+        ASSERT_TRUE(c.setAutoCommit(false));
+        run(c, QStringLiteral("drop table k"));
+        run(c, plain);
+        inserts();
+        ASSERT_TRUE(c.rollback());
+        ASSERT_TRUE(c.setAutoCommit(true));
+    };
+    const auto madeHere = [&] {
+        run(c, QStringLiteral("drop table k"));
+        run(c, withIdentity);
+    };
+    const auto madeByTheOther = [&] {
+        run(other, QStringLiteral("drop table k"));
+        run(other, withIdentity);
+    };
+    struct Case {
+        const char *how;
+        std::function<void()> change; // from the plain table to one with an identity column
+    };
+    const Case cases[] = {
+        {"this connection makes the table again", madeHere},
+        {"another connection makes it again", madeByTheOther},
+        {"another connection makes it again after a change here was rolled back",
+         [&] {
+             plainRolledBack();
+             madeByTheOther();
+         }},
+        {"this connection makes it again after a change was rolled back",
+         [&] {
+             plainRolledBack();
+             madeHere();
+         }},
+        {"this connection makes it again, then a change back is rolled back",
+         [&] {
+             madeHere();
+             plainRolledBack();
+         }},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.how);
+        run(c, QStringLiteral("drop table if exists k"));
+        run(c, plain);
+        inserts();
+        t.change();
+        inserts();
+        inserts();
+        sql::Select s(c, QStringLiteral("select count(*), count(id) from k where c = '5'"));
+        ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+        EXPECT_EQ(s.value(1).toInt(), 2);
+        EXPECT_EQ(s.value(2).toInt(), 2);
+    }
 }
 
 TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)
