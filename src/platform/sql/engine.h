@@ -46,6 +46,9 @@ public:
     virtual bool rollback(ErrorInfo &error) = 0;
     // See Connection::transactionOpen; an engine that cannot tell says open.
     virtual bool transactionOpen() const { return true; }
+    // See Connection::holdsWriteLock; an engine that cannot tell says it does while a
+    // transaction may be open.
+    virtual bool holdsWriteLock() const { return !autoCommit() && transactionOpen(); }
     // Runs a statement text (one or more statements); false with error on the first failure.
     virtual bool execute(const QString &statement, ResultSet &result, ErrorInfo &error) = 0;
     // Whether the batch compiles as the server compiles it before running any of it: false,
