@@ -672,10 +672,16 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
     sentSinceEnd_ = true;
     if (!autoCommit_ && !changeSentSinceEnd_) {
         // A select that makes no table holds no lock past itself under the server's read
-        // committed; anything else may.
+        // committed, nor does a statement that makes, fills or drops a temporary table alone
+        // (its locks are the connection's own); anything else may.
         static const QRegularExpression plainSelect(QStringLiteral("^\\s*select\\b(?![\\s\\S]*\\binto\\b)"),
                                                     QRegularExpression::CaseInsensitiveOption);
-        changeSentSinceEnd_ = !plainSelect.match(statement).hasMatch();
+        static const QRegularExpression workTable(
+            QStringLiteral("^\\s*(?:(?:insert\\s+into|update|delete\\s+from|delete|create\\s+table|drop\\s+table|truncate\\s+table)"
+                           "\\s+#|select\\b(?:(?!\\binto\\b)[\\s\\S])*\\binto\\s+#)"
+                           "(?![\\s\\S]*\\b(?:insert|update|delete|create|drop|alter|truncate|merge|exec|execute)\\b)"),
+            QRegularExpression::CaseInsensitiveOption);
+        changeSentSinceEnd_ = !plainSelect.match(statement).hasMatch() && !workTable.match(statement).hasMatch();
     }
     if (front_)
         return front_->execute(statement, result, error, *this);
@@ -874,7 +880,6 @@ public:
     bool autoCommit() const override { return c_->autoCommit(); }
     bool commit(ErrorInfo &error) override { return c_->commit(error); }
     bool rollback(ErrorInfo &error) override { return c_->rollback(error); }
-    bool transactionOpen() const override { return c_->transactionOpen(); }
     bool holdsWriteLock() const override { return c_->holdsWriteLock(); }
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override
     {
