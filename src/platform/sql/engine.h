@@ -33,6 +33,9 @@ bool resultTooLarge(const RowStore &rows, const ResultSet &result, ErrorInfo &er
 class EngineConnection {
 public:
     virtual ~EngineConnection() = default;
+    // The program's mark on the open transaction (sql::markTransaction), cleared when the
+    // connection ends the transaction.
+    bool marked = false;
     virtual bool open(const ConnectionSettings &settings, ErrorInfo &error) = 0;
     virtual void close() = 0;
     // Whether the connection may be closed now: false, with the error, where closing it would

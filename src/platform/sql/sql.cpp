@@ -201,6 +201,8 @@ bool Connection::setAutoCommit(bool on)
     error_.clear();
     if (on && !engine_->autoCommit() && refuseAbandoned())
         return false;
+    if (on)
+        engine_->marked = false;
     return engine_->setAutoCommit(on, error_);
 }
 
@@ -216,6 +218,7 @@ bool Connection::commit()
     error_.clear();
     if (g_trace)
         g_trace(*this, TraceKind::Commit, {});
+    engine_->marked = false;
     if (refuseAbandoned())
         return false;
     return engine_->commit(error_);
@@ -227,6 +230,7 @@ bool Connection::rollback()
         return notConnected(error_);
     error_.clear();
     abandoned_.clear();
+    engine_->marked = false;
     if (g_trace)
         g_trace(*this, TraceKind::Rollback, {});
     return engine_->rollback(error_);
@@ -248,6 +252,7 @@ bool Connection::abandonTransaction(const QString &why)
         return notConnected(error_);
     error_.clear();
     abandoned_ = why.isEmpty() ? QStringLiteral("The transaction was rolled back before its commit.") : why;
+    engine_->marked = false;
     if (g_trace)
         g_trace(*this, TraceKind::Rollback, {});
     return engine_->rollback(error_);
@@ -335,6 +340,17 @@ Connection::Changes Connection::changesSince(const QString &key, QList<ChangedRo
 QString Connection::tableState(const QString &table)
 {
     return isConnected() ? engine_->tableState(table) : QString();
+}
+
+void markTransaction(Connection &connection)
+{
+    if (connection.isConnected())
+        connection.engine()->marked = true;
+}
+
+bool transactionMarked(Connection &connection)
+{
+    return connection.isConnected() && connection.engine()->marked && connection.engine()->transactionOpen();
 }
 
 void markTables(Connection &connection)
