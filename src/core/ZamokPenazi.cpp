@@ -5,6 +5,7 @@
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/table_marks.h"
 
 bool zamkniPeniaze()
 {
@@ -27,6 +28,9 @@ bool zamkniPeniaze(sql::Connection *spojenie, qint64 *stav)
     if (!vykonajNaSpojeni(spojenie, zamok, true, nullptr, &riadky))
         return false;
     if (riadky > 0) {
+        // The transaction holds every other workstation's write of money from now on: no box
+        // waits for the clerk while it does (ukonciZapisPredOknom).
+        sql::markTransaction(*spojenie);
         if (!stav)
             return true;
         const std::optional<qint64> teraz = stavPenazi(spojenie);

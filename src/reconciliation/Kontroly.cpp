@@ -364,7 +364,9 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
         qint64 stavPo = -1;
         if (!zamkniPeniaze(&spojenie, &stavPo)) {
             // The work table outlived its transaction: it goes with nothing else written, so
-            // that the next run makes it anew.
+            // that the next run makes it anew (the lock's failed transaction, which a box of the
+            // failure may have ended already, rolled back first).
+            spojenie.rollback();
             sql::Statement(spojenie, QStringLiteral("drop table ") + pracovnaTabulka).execute();
             spojenie.commit();
             return false;
