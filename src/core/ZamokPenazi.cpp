@@ -28,6 +28,9 @@ bool zamkniPeniaze(sql::Connection *spojenie, qint64 *stav)
     if (!vykonajNaSpojeni(spojenie, zamok, true, nullptr, &riadky))
         return false;
     if (riadky > 0) {
+        // The transaction holds every other workstation's write of money from now on: no box
+        // waits for the clerk while it does (ukonciZapisPredOknom).
+        sql::markTransaction(*spojenie);
         if (!stav)
             return true;
         const std::optional<qint64> teraz = stavPenazi(spojenie);
@@ -87,7 +90,9 @@ PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QStr
     qint64 stavPo = -1;
     if (!zamkniPeniaze(&spojenie, &stavPo)) {
         // The work table outlived its transaction: it goes with nothing else written, so that
-        // the next run makes it anew.
+        // the next run makes it anew (the lock's failed transaction, which a box of the failure
+        // may have ended already, rolled back first).
+        spojenie.rollback();
         sql::Statement(spojenie, QStringLiteral("drop table ") + pracovnaTabulka).execute();
         spojenie.commit();
         return PoZamknuti::Zlyhalo;

@@ -666,6 +666,22 @@ protected:
         return text;
     }
 
+    // The run's work table dropped on the write connection (from a statement trace, inside
+    // the run, which is told first that it was: the drop goes through the trace too).
+    static void zhodPracovnuTabulku(bool &zhodene)
+    {
+        zhodene = true;
+        sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("drop table #prepocet")).execute();
+    }
+    // A whole run of the orders, the statement trace taken off after it.
+    static bool celyBehObjednavok()
+    {
+        CelyPrepocet cely;
+        const bool ok = NASTAVZVYSOKOBJEDNAVKY(QString());
+        sql::setStatementTrace({});
+        return ok;
+    }
+
     double stored(const QString &table, const QString &column, const QString &where)
     {
         return value(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ") + where).toDouble();
@@ -1211,16 +1227,10 @@ TEST_F(RecomputationTest, ARunInsideACallersTransactionThatFailsLeavesNothingSto
             poradie << QStringLiteral("lock");
         else if (text.contains(QRegularExpression(QStringLiteral("\\bpredpisy\\b"), QRegularExpression::CaseInsensitiveOption)))
             poradie << QStringLiteral("ledger");
-        if (!zhodene && text.startsWith(QLatin1String("update #prepocet"), Qt::CaseInsensitive)) {
-            zhodene = true;
-            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("drop table #prepocet")).execute();
-        }
+        if (!zhodene && text.startsWith(QLatin1String("update #prepocet"), Qt::CaseInsensitive))
+            zhodPracovnuTabulku(zhodene);
     });
-    const bool ok = [&] {
-        CelyPrepocet cely;
-        return NASTAVZVYSOKOBJEDNAVKY(QString());
-    }();
-    sql::setStatementTrace({});
+    const bool ok = celyBehObjednavok();
     G_SHELL->ROLLBACK();
     ASSERT_TRUE(zhodene);
     EXPECT_FALSE(ok);
@@ -1229,6 +1239,50 @@ TEST_F(RecomputationTest, ARunInsideACallersTransactionThatFailsLeavesNothingSto
     poradie.removeDuplicates();
     EXPECT_EQ(poradie.value(0).toStdString(), "lock") << poradie.join(u' ').toStdString();
     EXPECT_FALSE(poradie.contains(QStringLiteral("commit"))) << poradie.join(u' ').toStdString();
+}
+
+// A refresh whose run meets a failing statement once it holds the office's lock of money shows
+// the failure in a box, which waits for the clerk: another workstation (a process of its own)
+// takes the lock and commits while the box stands, and nothing of the run is stored.
+TEST_F(RecomputationTest, ARefreshsBoxUnderTheLockHoldsNoOtherWorkstation)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=-1 where cislo=3"));
+    // The other workstation writes at the run's first box, before the clerk answers it.
+    struct Presenter : gui::testing::TestPresenter {
+        std::function<QString()> ine;
+        QStringList povedane;
+
+    protected:
+        gui::Answer showBox(const gui::MessageBox &box) override
+        {
+            if (povedane.isEmpty())
+                povedane << ine();
+            return TestPresenter::showBox(box);
+        }
+    } presenter;
+    presenter.ine = [this] { return inyProces(QStringLiteral("update ZamokPenazi set stav=stav+1;\n")); };
+    bool zamknute = false, zhodene = false;
+    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION || (kind != sql::TraceKind::Statement && kind != sql::TraceKind::Select))
+            return;
+        if (text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
+            zamknute = true;
+        } else if (zamknute && !zhodene) {
+            // The run's work table taken from under it once it holds the lock.
+            zhodPracovnuTabulku(zhodene);
+        }
+    });
+    const bool ok = celyBehObjednavok();
+    ASSERT_TRUE(zhodene);
+    EXPECT_FALSE(ok);
+    const std::vector<QString> boxy = presenter.captionsAndTexts();
+    ASSERT_EQ(presenter.povedane.size(), 1) << QStringList(boxy.begin(), boxy.end()).join(u'\n').toStdString();
+    EXPECT_FALSE(presenter.povedane.first().contains(QLatin1String("ERROR"))) << presenter.povedane.first().toStdString();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), -1);
+    EXPECT_FALSE(G_WRITE_CONNECTION->holdsWriteLock());
+    EXPECT_FALSE(G_WRITE_CONNECTION->transactionAbandoned());
 }
 
 TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)

@@ -26,4 +26,10 @@ Connection::Changes changesSinceMark(Connection &connection, QList<ChangedRow> &
 // no such state.
 void digestReadsBeforeLock(Connection &connection);
 
+// A mark the program puts on the open transaction (what it took in it), gone once the
+// transaction ends: by the connection's commit, rollback or abandonTransaction, or by the
+// engine where it tells so (a time limit's or an error's rollback).
+void markTransaction(Connection &connection);
+bool transactionMarked(Connection &connection);
+
 } // namespace sql

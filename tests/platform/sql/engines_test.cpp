@@ -544,6 +544,57 @@ TEST_P(BothEngines, ReadAndWriteConnectionsCommitAndRollback)
     EXPECT_EQ(countRows(read, QStringLiteral("v")), 2);
 }
 
+// A transaction holds another writer once it has changed something, not for its reads. One
+// ended before its thread waits on something else (abandonTransaction) lets the other writer
+// on at once; the work it belonged to is not stored: the next commit fails, saying why, and
+// takes what came after with it, and only a rollback or that failed commit ends it.
+TEST_P(BothEngines, AnAbandonedTransactionHoldsNoWriterAndItsCommitStoresNothing)
+{
+    sql::Connection write(settings());
+    sql::ConnectionSettings elsewhere = settings();
+    elsewhere.instance = QStringLiteral("another workstation");
+    elsewhere.busyTimeoutMs = 3000;
+    sql::Connection other(elsewhere);
+    ASSERT_TRUE(write.connect());
+    ASSERT_TRUE(other.connect());
+    run(write, QStringLiteral("CREATE TABLE v (i int)"));
+    ASSERT_TRUE(write.setAutoCommit(false));
+    EXPECT_FALSE(write.holdsWriteLock());
+    EXPECT_EQ(countRows(write, QStringLiteral("v")), 0);
+    EXPECT_FALSE(write.holdsWriteLock()) << "a read holds no writer";
+
+    const QString why = QStringLiteral("ended before the box");
+    for (const bool endedByCommit : {true, false}) {
+        SCOPED_TRACE(endedByCommit ? "commit" : "rollback");
+        run(write, QStringLiteral("INSERT INTO v VALUES (1)"));
+        EXPECT_TRUE(write.holdsWriteLock());
+        ASSERT_TRUE(write.abandonTransaction(why)) << write.lastError().text().toStdString();
+        EXPECT_FALSE(write.holdsWriteLock());
+        EXPECT_TRUE(write.transactionAbandoned());
+        run(other, QStringLiteral("INSERT INTO v VALUES (2)"));
+        // What the work does after it is not stored by itself either.
+        run(write, QStringLiteral("INSERT INTO v VALUES (3)"));
+        if (endedByCommit) {
+            EXPECT_FALSE(write.commit());
+            EXPECT_TRUE(sql::wasAbandoned(write.lastError())) << write.lastError().text().toStdString();
+            EXPECT_EQ(write.lastError().message, why);
+        } else {
+            EXPECT_TRUE(write.rollback()) << write.lastError().text().toStdString();
+        }
+        EXPECT_FALSE(write.transactionAbandoned());
+        EXPECT_FALSE(write.holdsWriteLock());
+        sql::Select s(other, QStringLiteral("SELECT count(*), sum(i) FROM v"));
+        ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+        EXPECT_EQ(s.value(1).toInt(), 1) << "the other writer's row alone";
+        EXPECT_EQ(s.value(2).toInt(), 2);
+        run(other, QStringLiteral("DELETE FROM v"));
+    }
+    // The next work stands on its own.
+    run(write, QStringLiteral("INSERT INTO v VALUES (4)"));
+    EXPECT_TRUE(write.commit()) << write.lastError().text().toStdString();
+    EXPECT_EQ(countRows(other, QStringLiteral("v")), 1);
+}
+
 // A savepoint of the server's transaction (SAVE TRAN name) and a ROLLBACK TRAN naming it undo
 // what came after it and keep the transaction: what came before it is committed with the rest.
 TEST_P(BothEngines, RollbackToASavepointKeepsTheTransaction)

@@ -284,6 +284,16 @@ public:
     {
         return db_ && (!sqlite3_get_autocommit(db_) || explicitDepth_ > 0 || rolledBackByError_);
     }
+    bool holdsWriteLock() const override
+    {
+        if (!db_ || sqlite3_get_autocommit(db_))
+            return false;
+        const QString work = QString::fromLatin1(Dialect::tempSchema).toLower();
+        for (auto it = files_.cbegin(); it != files_.cend(); ++it)
+            if (it.key() != work && sqlite3_txn_state(db_, it.key().toUtf8().constData()) == SQLITE_TXN_WRITE)
+                return true;
+        return false;
+    }
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("sqlite"); }
     bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
