@@ -27,6 +27,7 @@
 #include <optional>
 #include <utility>
 #include "support/test_paths.h"
+#include "support/write_at_lock.h"
 
 using namespace budgettest;
 
@@ -570,26 +571,16 @@ TEST_F(BudgetWorkTableTest, ASaveBetweenTheCommittedSumsReadAndTheirLockIsSeen)
     for (const Ulozenie &u : ulozenia) {
         SCOPED_TRACE(u.co);
         // The save, at the run's taking of the lock once its work table is filled.
-        bool precitane = false, ulozene = false;
-        QString vystup;
-        sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-            if (kind != sql::TraceKind::Statement || ulozene)
-                return;
-            if (text.contains(QLatin1String("into #zavazky"), Qt::CaseInsensitive))
-                precitane = true;
-            else if (precitane && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
-                ulozene = true;
-                vystup = inyProces(u.prikazy);
-            }
-        });
-        const bool ok = [] {
-            CelyPrepocet cely;
-            return AKTUALIZUJOZPR(QStringLiteral("objednavky"));
-        }();
-        sql::setStatementTrace({});
-        ASSERT_TRUE(ok) << boxes(presenter);
-        ASSERT_TRUE(ulozene);
-        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        {
+            ZapisPriZamku zapis(QStringLiteral("#zavazky"), [&] { return inyProces(u.prikazy); });
+            const bool ok = [] {
+                CelyPrepocet cely;
+                return AKTUALIZUJOZPR(QStringLiteral("objednavky"));
+            }();
+            ASSERT_TRUE(ok) << boxes(presenter);
+            ASSERT_TRUE(zapis.ulozene);
+            ASSERT_FALSE(zapis.vystup.contains(QLatin1String("ERROR"))) << zapis.vystup.toStdString();
+        }
         porovnaj(pracovna(t), model(m));
     }
     // The state the run kept holds the orders as they are after the saves: the next run, after

@@ -21,6 +21,7 @@
 #include "support/committed_sums.h"
 #include "support/payment_ledger.h"
 #include "support/test_paths.h"
+#include "support/write_at_lock.h"
 #include "yeargen.h"
 
 #include <gmock/gmock.h>
@@ -1042,27 +1043,18 @@ TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsSeen)
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
 
     // The save, at the run's first taking of the lock once its work table is filled.
-    bool precitane = false, ulozene = false;
-    QString vystup;
-    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-        if (kind != sql::TraceKind::Statement || ulozene)
-            return;
-        if (text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
-            precitane = true;
-        else if (precitane && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
-            ulozene = true;
-            vystup = inyProces(QStringLiteral("update ZamokPenazi set stav=stav+1;\nupdate ") + o
-                               + QStringLiteral(" set cislo='33' where cislo='3';\n"));
-        }
-    });
-    const bool ok = [&] {
-        CelyPrepocet cely;
-        return NASTAVZVYSOKOBJEDNAVKY(QString());
-    }();
-    sql::setStatementTrace({});
-    ASSERT_TRUE(ok) << boxes();
-    ASSERT_TRUE(ulozene);
-    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    {
+        ZapisPriZamku zapis(QStringLiteral("#prepocet"), [&] {
+            return inyProces(QStringLiteral("update ZamokPenazi set stav=stav+1;\nupdate ") + o + QStringLiteral(" set cislo='33' where cislo='3';\n"));
+        });
+        const bool ok = [&] {
+            CelyPrepocet cely;
+            return NASTAVZVYSOKOBJEDNAVKY(QString());
+        }();
+        ASSERT_TRUE(ok) << boxes();
+        ASSERT_TRUE(zapis.ulozene);
+        ASSERT_FALSE(zapis.vystup.contains(QLatin1String("ERROR"))) << zapis.vystup.toStdString();
+    }
     ASSERT_EQ(doc(QStringLiteral("tmst=") + sql::quote(s(o3, "tmst"))).value(QStringLiteral("cislo")).toString().trimmed(), QStringLiteral("33"));
     ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
     // The state the run kept holds the orders as they are after the save as well: the next
@@ -1094,27 +1086,15 @@ TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsWorkedOutForTheOrde
         SCOPED_TRACE(z.co);
         // The write, at the run's first taking of the lock once its work table is filled; the
         // copies into the work table before it and after it.
-        QStringList pred, po;
-        bool ulozene = false;
-        QString vystup;
-        sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-            if (kind != sql::TraceKind::Statement)
-                return;
-            if (text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
-                (ulozene ? po : pred) << text;
-            else if (!ulozene && !pred.isEmpty() && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
-                ulozene = true;
-                vystup = inyProces(z.prikazy);
-            }
-        });
+        ZapisPriZamku zapis(QStringLiteral("#prepocet"), [&] { return inyProces(z.prikazy); });
+        const QStringList &pred = zapis.pred, &po = zapis.po;
         const bool ok = [&] {
             CelyPrepocet cely;
             return NASTAVZVYSOKOBJEDNAVKY(QString());
         }();
-        sql::setStatementTrace({});
         ASSERT_TRUE(ok) << boxes();
-        ASSERT_TRUE(ulozene);
-        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        ASSERT_TRUE(zapis.ulozene);
+        ASSERT_FALSE(zapis.vystup.contains(QLatin1String("ERROR"))) << zapis.vystup.toStdString();
         ASSERT_EQ(pred.size(), 1);
         ASSERT_EQ(po.size(), 1);
         EXPECT_TRUE(po.front().startsWith(pred.front().left(pred.front().indexOf(QLatin1String(" where ")))));
