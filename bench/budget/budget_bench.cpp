@@ -24,7 +24,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -195,21 +198,40 @@ void anotherStationsWait(benchmark::State &state, const std::function<bool()> &w
     }
     // The holds: from the write connection's taking of the lock to its commit or rollback; the
     // orders' run's (the lock taken once its work table is filled from the year's ledger) apart.
+    // OBJEDNAVKY_BENCH_HOLDS: each hold of 20 ms or more to standard error, with what was sent
+    // under it (each statement's time from its start to the next one's).
     std::vector<double> holds;
     double holdSum = 0, ledgerHold = 0;
     QElapsedTimer held;
     bool workTable = false, ledgers = false;
+    const bool showHolds = qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_HOLDS");
+    std::vector<std::pair<qint64, QString>> underHold;
     sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
         if (&c != G_WRITE_CONNECTION)
             return;
+        if (showHolds && held.isValid())
+            underHold.emplace_back(held.nsecsElapsed(), kind == sql::TraceKind::Commit     ? QStringLiteral("commit")
+                                                        : kind == sql::TraceKind::Rollback ? QStringLiteral("rollback")
+                                                                                           : text.simplified().left(140));
         if (kind == sql::TraceKind::Statement && text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
             workTable = true;
         if (kind == sql::TraceKind::Statement && !held.isValid() && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
             held.start();
+            underHold.clear();
+            if (showHolds)
+                underHold.emplace_back(0, text.simplified().left(140));
             ledgers = workTable;
         } else if (kind == sql::TraceKind::Commit || kind == sql::TraceKind::Rollback) {
             if (held.isValid()) {
                 holds.push_back(double(held.nsecsElapsed()) / 1e6);
+                if (showHolds && holds.back() >= 20) {
+                    std::fprintf(stderr, "hold %.1f ms\n", holds.back());
+                    for (std::size_t i = 0; i < underHold.size(); ++i)
+                        std::fprintf(stderr, "  %8.1f ms  %s\n",
+                                     double((i + 1 < underHold.size() ? underHold[i + 1].first : held.nsecsElapsed()) - underHold[i].first) / 1e6,
+                                     qPrintable(underHold[i].second));
+                }
+                underHold.clear();
                 holdSum += holds.back();
                 if (ledgers)
                     ledgerHold += holds.back();

@@ -157,7 +157,13 @@ QVariant W_CERPROZP::OVERVROZPOCTE(const Suma &amount, const QString &tmst)
         return true;
     VerdiktRozpoctu verdikt;
     if (G_WRITE_CONNECTION) {
+        // Asked outside a write, the check's own work (the line's sums worked out under the
+        // office's lock of money) ends with it: nothing of it is the clerk's to store, and a
+        // transaction left open would hold every other workstation's write.
+        const bool vZapise = G_WRITE_CONNECTION->holdsWriteLock();
         verdikt = overRozpocet(RiadokRozpoctu::vybrany(), {G_AGENDA_TABLE, tmst, amount}, *G_WRITE_CONNECTION, kontext);
+        if (!vZapise && G_WRITE_CONNECTION->holdsWriteLock())
+            G_WRITE_CONNECTION->rollback();
     } else {
         // Not logged in to the office: nothing can be counted, and nothing is enough budget.
         OZT(QStringLiteral("Chyba pri overovaní v rozpočte"), QString());

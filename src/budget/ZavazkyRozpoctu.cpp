@@ -6,6 +6,7 @@
 #include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "core/ZamokPenazi.h"
 #include "platform/sql/sql.h"
 
 #include <optional>
@@ -45,6 +46,9 @@ QString podmienkaZavazkov(const DruhDokladu &druh)
     return podmienka;
 }
 
+// The committed sums of a kind worked out before the lock, applied under it.
+const QString zavazkyTabulka = QStringLiteral("#zavazky");
+
 // The committed sum of one kind of document. Every line gets the sum of its documents, and
 // a line without any gets 0, so a line whose last document went away does not keep the
 // sum it had. Orders on the non-budget line never count and leave that line alone.
@@ -52,6 +56,10 @@ QString podmienkaZavazkov(const DruhDokladu &druh)
 // sum for each line, each over every document, grows with the lines times the documents);
 // a key of the documents is the key of the line by the nine codes, each compared as the
 // columns compare.
+// A whole run the wrapper left the lock to sums the documents into a work table first and
+// takes the lock then: another workstation's save goes on while the documents are read, and
+// under the lock only the lines are written, from the work table where nothing the sums were
+// read from changed meanwhile, else from the documents as they are.
 bool zapisZavazky(const DruhDokladu &druh)
 {
     const QString table = tabulkaAgendy(QLatin1String(druh.agenda));
@@ -59,23 +67,53 @@ bool zapisZavazky(const DruhDokladu &druh)
     const QString stlpec = QLatin1String(druh.stlpec);
     const QString riadky = riadkyZavazkov(druh);
     const QStringList kluc = vsetkyKody();
+    // The work table, once committed before the lock, goes with a failure after it: the next
+    // run makes it anew.
+    bool pracovna = false;
+    const auto zlyhal = [&pracovna] {
+        skryInfo();
+        ROLLBACK();
+        if (pracovna && G_WRITE_CONNECTION) {
+            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("drop table ") + zavazkyTabulka).execute();
+            G_WRITE_CONNECTION->commit();
+        }
+        return false;
+    };
     QStringList zhoda;
     for (const char *c : kodyRiadku)
         zhoda << QStringLiteral("zv.") + QLatin1String(c) + QStringLiteral("_zv=") + TS(c);
     QString sucty = QStringLiteral("select ");
     for (const QString &k : std::as_const(kluc))
         sucty += k + QStringLiteral(" as ") + k + QStringLiteral("_zv, ");
-    sucty += QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") as suma_zv from ") + table + podmienka + QStringLiteral(" group by ")
-        + kluc.join(u',');
+    sucty += QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") as suma_zv");
+    const QString zDokladov = QStringLiteral(" from ") + table + podmienka + QStringLiteral(" group by ") + kluc.join(u',');
+    QString zdroj = u'(' + sucty + zDokladov + u')';
+    if (citanieBezZamku()) {
+        if (!G_WRITE_CONNECTION)
+            return zlyhal();
+        sql::Connection &spojenie = *G_WRITE_CONNECTION;
+        const std::optional<qint64> stavPred = citajPredZamkom(spojenie);
+        if (!stavPred || !STMT(sucty + QStringLiteral(" into ") + zavazkyTabulka + zDokladov))
+            return zlyhal();
+        const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, zavazkyTabulka);
+        if (po == PoZamknuti::Zlyhalo)
+            return zlyhal();
+        pracovna = true;
+        if (po == PoZamknuti::Plati) {
+            zdroj = zavazkyTabulka;
+        } else {
+            if (!STMT(QStringLiteral("drop table ") + zavazkyTabulka))
+                return zlyhal();
+            pracovna = false;
+        }
+    }
     if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=0")
               + (riadky.isEmpty() ? QString() : QStringLiteral(" where ") + riadky))
-        || !STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=isnull(zv.suma_zv,0) from (")
-                 + sucty + QStringLiteral(") zv where ") + zhoda.join(QStringLiteral(" and "))
-                 + (riadky.isEmpty() ? QString() : QStringLiteral(" and ") + riadky))) {
-        skryInfo();
-        ROLLBACK();
-        return false;
-    }
+        || !STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=isnull(zv.suma_zv,0) from ")
+                 + zdroj + QStringLiteral(" zv where ") + zhoda.join(QStringLiteral(" and "))
+                 + (riadky.isEmpty() ? QString() : QStringLiteral(" and ") + riadky))
+        || (zdroj == zavazkyTabulka && !STMT(QStringLiteral("drop table ") + zavazkyTabulka)))
+        return zlyhal();
     return true;
 }
 
@@ -188,8 +226,9 @@ bool AKTUALIZUJOZPR(const QString &agenda)
             niektore.najviacRiadkov = 2 * najviacRiadkovZavazkov;
             niektore.beh = [&druh](const QList<sql::ChangedRow> &zapisane) { return zapisZavazkyRiadkov(druh, zapisane); };
         }
+        // A whole run reads the documents before it takes the lock.
         if (!prepocitajPriZmene(QStringLiteral("AKTUALIZUJOZPR"), {QLatin1String(druh.agenda), T()},
-                                [&] { return zapisZavazky(druh); }, niektore.beh ? &niektore : nullptr))
+                                [&] { return zapisZavazky(druh); }, niektore.beh ? &niektore : nullptr, true))
             return false;
     }
     return zvyskyAktualne;

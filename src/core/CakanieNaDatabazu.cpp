@@ -3,8 +3,10 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
+#include "platform/gui/presenter.h"
 #include "platform/gui/window.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/table_marks.h"
 #include "platform/sql/time_limit.h"
 
 #include <QApplication>
@@ -119,10 +121,43 @@ CakanieNaDatabazu *CakanieNaDatabazu::vonkajsie()
     return w;
 }
 
+namespace {
+int g_zapisPocasOkna = 0;
+}
+
+ZapisPocasOkna::ZapisPocasOkna()
+{
+    ++g_zapisPocasOkna;
+}
+
+ZapisPocasOkna::~ZapisPocasOkna()
+{
+    --g_zapisPocasOkna;
+}
+
+bool ukonciZapisPredOknom()
+{
+    if (g_zapisPocasOkna > 0)
+        return false;
+    bool ukoncene = false;
+    for (sql::Connection *spojenie : {G_WRITE_CONNECTION, G_READ_CONNECTION})
+        if (spojenie && sql::transactionMarked(*spojenie) && spojenie->holdsWriteLock()) {
+            spojenie->abandonTransaction(QStringLiteral(
+                "Zápis sa neuložil: program čakal na odpoveď v okne so správou a zápis medzitým zrušil, aby "
+                "nezdržiaval zápisy ostatných pracovných staníc. Nič z neho nebolo uložené, zopakujte ho, prosím."));
+            ukoncene = true;
+        }
+    return ukoncene;
+}
+
 void CakanieNaDatabazu::sleduj(sql::Connection *spojenie)
 {
     if (!spojenie)
         return;
+    // A box the program shows in the middle of a write (a failed statement's, a question)
+    // would otherwise hold every other workstation's write until the clerk answers it, or
+    // until their time limit.
+    gui::setBeforeWaitingOnUser([] { ukonciZapisPredOknom(); });
     spojenie->setLockWaitHandler([](int cakal) {
         // Only the clerk's thread of a program with windows shows a wait.
         if (!qobject_cast<QApplication *>(QCoreApplication::instance())

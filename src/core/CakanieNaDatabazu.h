@@ -48,6 +48,8 @@ public:
     // Every wait of the connection for another workstation's lock, made on the clerk's
     // thread, shows the wait window and can be stopped (the connection keeps it across
     // reconnections). Without a window system, or on another thread, a wait only waits.
+    // From then on, too, no box, dialog or picker waits for the clerk while a transaction of
+    // the program's connections holds the office's lock of money (see ukonciZapisPredOknom).
     static void sleduj(sql::Connection *spojenie);
 
     // The clerk stopped a wait of this work (or of the outer work it belongs to), or one of
@@ -81,4 +83,23 @@ private:
     // The innermost work when the wait ended: what the box names when this one has no name.
     QString coSaZastavilo_;
     Druh druhZastaveneho_ = Praca;
+};
+
+// Before the program waits for the clerk (a box, a dialog, a picker): a transaction of the
+// write or the read connection that holds the office's lock of money (core/ZamokPenazi.h) is
+// rolled back there, so that no other workstation's write of money waits while the clerk
+// reads; the work it belonged to is not stored, and its commit says so. True when one was.
+// A write that took no lock of money keeps its transaction across a box (its caller may go
+// on and commit it).
+bool ukonciZapisPredOknom();
+
+// While one lives, boxes leave the write as it is: the SQL trace's question before each
+// statement, by which the administrator steps through a write on purpose.
+class ZapisPocasOkna
+{
+public:
+    ZapisPocasOkna();
+    ~ZapisPocasOkna();
+    ZapisPocasOkna(const ZapisPocasOkna &) = delete;
+    ZapisPocasOkna &operator=(const ZapisPocasOkna &) = delete;
 };

@@ -18,6 +18,8 @@ void MONITOR(const QString &caption, const QVariant &value)
 {
     if (!G_SQL_MONITOR)
         return;
+    // The trace steps through a write on purpose: its question keeps the write.
+    const ZapisPocasOkna zapis;
     if (!OZNAMOTAZKA(caption, oztText(value)))
         G_SQL_MONITOR = false;
 }

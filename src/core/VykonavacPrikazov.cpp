@@ -3,6 +3,7 @@
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/time_limit.h"
 
 VykonavacNaSpojeni::VykonavacNaSpojeni(sql::Connection *spojenie)
     : spojenie_(spojenie), chyba_(std::make_unique<sql::ErrorInfo>())
@@ -54,6 +55,11 @@ bool potvrdNaSpojeni(sql::Connection *spojenie)
     // What the commit did not store is rolled back: left pending, it would hold the other
     // workstations' writes and be stored, or lost, with somebody's next commit.
     spojenie->rollback();
+    // A write ended before a box it showed says so in its own words.
+    if (sql::wasAbandoned(error)) {
+        OZT(QStringLiteral("Chyba pri zápise"), error.message);
+        return false;
+    }
     OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmeny sa do databázy neuložili."));
     SHOWERROR(error);
     return false;

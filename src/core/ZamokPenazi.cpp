@@ -5,6 +5,7 @@
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/table_marks.h"
 
 bool zamkniPeniaze()
 {
@@ -27,6 +28,9 @@ bool zamkniPeniaze(sql::Connection *spojenie, qint64 *stav)
     if (!vykonajNaSpojeni(spojenie, zamok, true, nullptr, &riadky))
         return false;
     if (riadky > 0) {
+        // The transaction holds every other workstation's write of money from now on: no box
+        // waits for the clerk while it does (ukonciZapisPredOknom).
+        sql::markTransaction(*spojenie);
         if (!stav)
             return true;
         const std::optional<qint64> teraz = stavPenazi(spojenie);
@@ -60,4 +64,39 @@ std::optional<qint64> stavPenazi(sql::Connection *spojenie)
 qint64 dalsiStavPenazi(qint64 stav)
 {
     return stav >= 2147483646 || stav < 0 ? 0 : stav + 1;
+}
+
+std::optional<qint64> citajPredZamkom(sql::Connection &spojenie)
+{
+    sql::markTables(spojenie);
+    return stavPenazi(&spojenie);
+}
+
+PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QString &pracovnaTabulka)
+{
+    // Nothing but the run's own work tables is written yet: their transaction ends, so that the
+    // lock's reads what the others committed since. Under the lock, what the run read stands
+    // where no other writer of money took the lock since the run read its value (every one
+    // takes it before it writes), and, where the engine counts changes, no table the run read
+    // was written since it began. What the state kept for the next run takes from a pass over
+    // a table the run read is worked out before the lock as well.
+    if (!spojenie.commit()) {
+        const sql::ErrorInfo chyba = spojenie.lastError();
+        spojenie.rollback();
+        SHOWERROR(chyba);
+        return PoZamknuti::Zlyhalo;
+    }
+    sql::digestReadsBeforeLock(spojenie);
+    qint64 stavPo = -1;
+    if (!zamkniPeniaze(&spojenie, &stavPo)) {
+        // The work table outlived its transaction: it goes with nothing else written, so that
+        // the next run makes it anew (the lock's failed transaction, which a box of the failure
+        // may have ended already, rolled back first).
+        spojenie.rollback();
+        sql::Statement(spojenie, QStringLiteral("drop table ") + pracovnaTabulka).execute();
+        spojenie.commit();
+        return PoZamknuti::Zlyhalo;
+    }
+    return stavPo == dalsiStavPenazi(stavPred) && sql::readsUnchangedSinceMark(spojenie) != false ? PoZamknuti::Plati
+                                                                                                   : PoZamknuti::Znova;
 }

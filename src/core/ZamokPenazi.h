@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -39,6 +40,20 @@ bool zamkniPeniaze();
 // took the lock in between, whatever it wrote. Nothing when it cannot be read (shown).
 std::optional<qint64> stavPenazi(sql::Connection *spojenie);
 qint64 dalsiStavPenazi(qint64 stav);
+
+// A run that reads before it takes the lock (core/PrepocetPriZmene.h, citanieBezZamku) and
+// writes nothing but its own work tables meanwhile. Its start (before its first read): where
+// the tables stand (the embedded engine's counts) and the lock's value as committed; nothing
+// after a failure shown.
+std::optional<qint64> citajPredZamkom(sql::Connection &spojenie);
+// Once it has read: its transaction (its work tables only) ends, the state it remembers is
+// worked out from what it read, and the lock is taken. `Plati`: what it read stands (no other
+// writer of money took the lock in between, and no table it read was written since where the
+// engine counts changes); `Znova`: it is made again under the lock, its work tables dropped by
+// the caller first; `Zlyhalo`: a failure shown, the work table `pracovnaTabulka` dropped and
+// nothing else written.
+enum class PoZamknuti { Plati, Znova, Zlyhalo };
+PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QString &pracovnaTabulka);
 
 // The lock's table, as the schema and the upgrade of an older office make it.
 inline constexpr char tabulkaZamkuPenazi[] = "ZamokPenazi";

@@ -75,8 +75,12 @@ bool Uctovanie::citajDoklady()
             return false;
         if (q.recCount() == 0)
             continue;
-        doklady_.reserve(doklady_.size() + std::size_t(q.recCount()));
+        // Grown by half at least, so that the year's many orders read first are moved once at
+        // most, not again for each agenda after them.
+        if (const std::size_t treba = doklady_.size() + std::size_t(q.recCount()); doklady_.capacity() < treba)
+            doklady_.reserve(std::max(treba, doklady_.capacity() + doklady_.capacity() / 2));
         podlaKluca_[std::size_t(a)].reserve(q.recCount());
+        podlaCisla_.reserve(podlaCisla_.size() + q.recCount());
         for (q.first(); !q.eof(); q.next()) {
             // The line's codes, each padded to its width, joined as the postings' columns join
             // them; a code that is NULL matches no posting. Codes of ASCII are joined from the

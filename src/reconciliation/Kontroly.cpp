@@ -301,6 +301,21 @@ bool zapisZmenene(const Beh &b, const QString &t, const StlpceBehu &s)
            && vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
+// Under the lock, in a whole run of the orders that read before it: the condition on the
+// orders that the rows written since the run began reach (" and (...)"; empty: none), looked
+// up with the context's reads, or nothing where they cannot all be told (the whole run is
+// then made again).
+std::optional<QString> dokladyZapisanychMedzitym(const KontextPenazi &k, const Agenda &a)
+{
+    if (&a != &agendaNaMieste(MiestoAgendy::Objednavky))
+        return std::nullopt;
+    const int najviac = int(std::min<qsizetype>(najviacObjednavok(k), 50000));
+    QList<sql::ChangedRow> riadky;
+    if (najviac <= 0 || sql::changesSinceMark(*k.spojenie, riadky, najviac) == sql::Connection::Changes::Unknown)
+        return std::nullopt;
+    return riadky.isEmpty() ? std::optional<QString>(QString()) : dokladyZmien(riadky, k);
+}
+
 // The sums, the correction and the remaining sums of one agenda, uncommitted: every
 // document of the tail within the user's budget lines is worked out on the run's work table
 // from the rows as they are, and the agenda's table written where a document's sums or
@@ -326,8 +341,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     const bool poCitani = citanieBezZamku();
     std::optional<qint64> stavPred;
     if (poCitani) {
-        sql::markTables(spojenie);
-        if (!(stavPred = stavPenazi(&spojenie)))
+        if (!(stavPred = citajPredZamkom(spojenie)))
             return false;
     } else if (!zamkniPeniaze(&spojenie)) {
         return false;
@@ -346,41 +360,45 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     }
     if (!skopirujDoklady(b, t, s, doklady, tail, a.zmluvy))
         return false;
-    if (poCitani) {
-        // Nothing but the run's own work tables is written yet: their transaction ends, so
-        // that the lock's reads what the others committed since. Under the lock, what the run
-        // read stands where no other writer of money took the lock since the run read its
-        // value (every one takes it before it writes), and, where the engine counts changes,
-        // no table the run read was written since it began. Else the run is made again under
-        // the lock, from the rows as they are. What the state kept for the next run takes from
-        // a pass over a table the run read is worked out before the lock as well.
-        if (!spojenie.commit()) {
-            const sql::ErrorInfo chyba = spojenie.lastError();
-            spojenie.rollback();
-            SHOWERROR(chyba);
-            return false;
-        }
-        sql::digestReadsBeforeLock(spojenie);
-        qint64 stavPo = -1;
-        if (!zamkniPeniaze(&spojenie, &stavPo)) {
-            // The work table outlived its transaction: it goes with nothing else written, so
-            // that the next run makes it anew.
-            sql::Statement(spojenie, QStringLiteral("drop table ") + pracovnaTabulka).execute();
-            spojenie.commit();
-            return false;
-        }
-        if (stavPo != dalsiStavPenazi(*stavPred) || sql::readsUnchangedSinceMark(spojenie) == false) {
-            if (!vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka))
-                return false;
-            KontextPenazi znova = vstupy;
-            znova.citania = nullptr;
-            return prepocet(znova, a, tail);
-        }
-    }
     // The run on the work table, which holds the tail's documents only.
-    b.ciel = pracovnaTabulka;
-    ukazKrokySum(b);
-    return pripocitajKorekciu(b) && zapisZmenene(b, t, s);
+    const auto naPracovnej = [&] {
+        b.ciel = pracovnaTabulka;
+        ukazKrokySum(b);
+        return pripocitajKorekciu(b) && zapisZmenene(b, t, s);
+    };
+    if (!poCitani)
+        return naPracovnej();
+    // Under the lock, what the run read must still stand; else it is made again under the
+    // lock, from the rows as they are.
+    const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, pracovnaTabulka);
+    if (po == PoZamknuti::Zlyhalo)
+        return false;
+    const bool ok = [&] {
+        if (po == PoZamknuti::Plati)
+            return naPracovnej();
+        // The orders' run: where the engine names every row written since the run began and
+        // each is of a table the run of some orders follows, the work table's sums stand for
+        // every order those rows do not reach, and the orders they reach are worked out again
+        // from the rows as they are. Else the whole run again. The lookup and the run of the
+        // orders reached share their reads, made under the lock.
+        CitaniaZapisu znovaCitania;
+        KontextPenazi znova = vstupy;
+        znova.citania = &znovaCitania;
+        if (const std::optional<QString> zasiahnute = dokladyZapisanychMedzitym(znova, a))
+            return naPracovnej() && (zasiahnute->isEmpty() || prepocet(znova, a, tail + *zasiahnute));
+        if (!vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka))
+            return false;
+        znova.citania = nullptr;
+        return prepocet(znova, a, tail);
+    }();
+    if (!ok) {
+        // The work table outlived the transaction it was filled in: it goes with nothing else
+        // stored, so that the next run makes it anew.
+        spojenie.rollback();
+        sql::Statement(spojenie, QStringLiteral("drop table ") + pracovnaTabulka).execute();
+        spojenie.commit();
+    }
+    return ok;
 }
 
 bool nastavZvysok(const Agenda &a, const QString &tail)

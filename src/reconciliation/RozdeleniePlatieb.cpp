@@ -55,6 +55,11 @@ public:
         vysledok_.zaplatene.assign(n, Centy());
         vysledok_.fakturovane.assign(n, Centy());
         miestoZapisu_.assign(n, 0);
+        // Made at their size once: the year's documents and invoices are many thousands, and a
+        // hash grown a step at a time rehashes each of them again at every step.
+        podlaId_.reserve(qsizetype(faktury_.size()));
+        uzlyCisel_.reserve(qsizetype(n));
+        cislaUzlov_.reserve(qsizetype(n));
         for (int i = 0; i < int(faktury_.size()); ++i)
             podlaId_.insert(faktury_[std::size_t(i)].id, i);
         for (Faktura &f : faktury_)
@@ -89,6 +94,10 @@ private:
     void spojCisla(const QStringList &cisla, const std::vector<Kandidat> &v = {});
     int koren(int d);
     int uzolCisla(const QString &cislo);
+    // The same, for a number without blanks around it and its klucCisla as the reads give them
+    // (worked out where it is not given).
+    int uzolCisla(const QString &cislo, const QString &kluc);
+    void spojUzly(const std::vector<int> &uzly);
 
     Platby platby_;
     const std::vector<Doklad> &doklady_;
@@ -140,13 +149,18 @@ void Rozdelenie::spoj(const std::vector<Kandidat> &v)
 
 int Rozdelenie::uzolCisla(const QString &cislo)
 {
-    const QString c = klucCisla(cislo);
-    if (const auto it = uzlyCisel_.constFind(c); it != uzlyCisel_.cend())
+    return uzolCisla(orezaneMedzery(cislo), klucCisla(cislo));
+}
+
+int Rozdelenie::uzolCisla(const QString &cislo, const QString &dany)
+{
+    const QString kluc = dany.isEmpty() && !cislo.isEmpty() ? klucCisla(cislo) : dany;
+    if (const auto it = uzlyCisel_.constFind(kluc); it != uzlyCisel_.cend())
         return *it;
     const int u = int(rodic_.size());
     rodic_.push_back(u);
-    uzlyCisel_.insert(c, u);
-    cislaUzlov_.insert(c, orezaneMedzery(cislo));
+    uzlyCisel_.insert(kluc, u);
+    cislaUzlov_.insert(kluc, cislo);
     return u;
 }
 
@@ -157,6 +171,11 @@ void Rozdelenie::spojCisla(const QStringList &cisla, const std::vector<Kandidat>
         uzly.push_back(uzolCisla(c));
     for (const Kandidat &k : v)
         uzly.push_back(k.doklad);
+    spojUzly(uzly);
+}
+
+void Rozdelenie::spojUzly(const std::vector<int> &uzly)
+{
     for (std::size_t i = 1; i < uzly.size(); ++i) {
         const int a = koren(uzly[0]), b = koren(uzly[i]);
         if (a != b)
@@ -196,6 +215,8 @@ void Rozdelenie::fakturuj()
     };
     QHash<QString, int> podlaCisla;
     std::vector<Suma> sumy;
+    podlaCisla.reserve(qsizetype(faktury_.size()));
+    sumy.reserve(faktury_.size());
     for (const Faktura &f : faktury_) {
         if (f.oboch)
             continue;
@@ -267,7 +288,7 @@ Rozuctovanie Rozdelenie::rozuctuj()
     // A document is of its number's group: the documents of a number share whatever names it.
     for (int d = 0; d < n; ++d)
         if (!doklady_[d].cislo.isEmpty()) {
-            const int a = koren(uzolCisla(doklady_[d].cislo)), b = koren(d);
+            const int a = koren(uzolCisla(doklady_[d].cislo, doklady_[d].cisloKluc)), b = koren(d);
             if (a != b)
                 rodic_[b] = a;
         }
@@ -294,6 +315,7 @@ Rozuctovanie Rozdelenie::rozuctuj()
     // invoice, a list, the cash desk); a document of centre 1105 takes none of them again as a
     // share of the invoice's total.
     QHash<QString, Centy> uhradeneInak;
+    uhradeneInak.reserve(qsizetype(faktury_.size()));
     const auto platiInak = [&](const Rozpis &r) {
         if (!r.faktura.isEmpty() && faktura(r.faktura))
             uhradeneInak[r.faktura] += r.suma;
@@ -362,6 +384,7 @@ Rozuctovanie Rozdelenie::rozuctuj()
     // The invoices' totals, each less its counted postings that pay otherwise (uhradeneInak):
     // shared among the documents of a number (or of both columns), those outside centre 1105
     // leaving theirs untaken.
+    std::vector<int> uzly;
     for (const Faktura &f : faktury_) {
         const QString &id = f.id;
         const Centy suma = std::clamp(f.spolu - uhradeneInak.value(id), std::min(Centy(), f.spolu), std::max(Centy(), f.spolu));
@@ -370,7 +393,11 @@ Rozuctovanie Rozdelenie::rozuctuj()
         zFaktury(f, true, vsetky, zmluva);
         // The numbers an invoice names share it, its total shared or not, whichever documents
         // bear them now.
-        spojCisla(f.objed.cisla + f.zmluva.cisla);
+        uzly.clear();
+        for (const CislaStlpca *c : {&f.objed, &f.zmluva})
+            for (qsizetype m = 0; m < c->cisla.size(); ++m)
+                uzly.push_back(uzolCisla(c->cisla.at(m), c->kluce.at(m)));
+        spojUzly(uzly);
         if (f.oboch) {
             objed.insert(objed.end(), zmluva.begin(), zmluva.end());
             for (Kandidat &c : objed)
@@ -387,6 +414,8 @@ Rozuctovanie Rozdelenie::rozuctuj()
     fakturuj();
 
     vysledok_.skupiny.resize(std::size_t(n));
+    vysledok_.skupinyKlucov.reserve(uzlyCisel_.size());
+    vysledok_.skupinyCisel.reserve(uzlyCisel_.size());
     for (int d = 0; d < n; ++d)
         vysledok_.skupiny[d] = koren(d);
     for (auto it = uzlyCisel_.cbegin(); it != uzlyCisel_.cend(); ++it) {

@@ -27,6 +27,7 @@
 #include <optional>
 #include <utility>
 #include "support/test_paths.h"
+#include "support/write_at_lock.h"
 
 using namespace budgettest;
 
@@ -535,6 +536,96 @@ TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsCountWhatAnotherProcessCha
         porovnaj(pracovna(t), model(m));
     }
     EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
+}
+
+// A whole run of the orders' committed sums reads the orders into its work table before it
+// takes the office's lock of money. Another workstation's save committed between that read and
+// the lock is seen: the lines hold the sums of the orders as they are after it, whether the save
+// took the lock of money (as every write of money does) or wrote the orders alone.
+TEST_F(BudgetWorkTableTest, ASaveBetweenTheCommittedSumsReadAndTheirLockIsSeen)
+{
+    yeargen::Options options;
+    options.orders = 60;
+    options.year = year().toInt();
+    QString error;
+    ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    const QString t = G_BUDGET_HELPER_TABLE, o = QStringLiteral("objednavky") + suffix();
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola"))) << boxes(presenter);
+    Model m;
+    m.zavazky = true;
+    struct Ulozenie {
+        const char *co;
+        QString prikazy;
+    };
+    const QString zamok = QStringLiteral("update ZamokPenazi set stav=stav+1;\n");
+    const Ulozenie ulozenia[] = {
+        {"a save under the lock of money raising an order",
+         zamok + QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=zvysp_dan+12.34 where cislo=1;\n")},
+        {"a save under the lock of money moving an order to another line",
+         zamok + QStringLiteral("update ") + o + QStringLiteral(" set pol='632001', hs='0100', od='01', sk='1', tr='1', pt=' ' where cislo=2;\n")},
+        {"an order written without the lock of money",
+         QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=zvysp_dan+7 where cislo=3;\n")},
+    };
+    for (const Ulozenie &u : ulozenia) {
+        SCOPED_TRACE(u.co);
+        // The save, at the run's taking of the lock once its work table is filled.
+        {
+            ZapisPriZamku zapis(QStringLiteral("#zavazky"), [&] { return inyProces(u.prikazy); });
+            const bool ok = [] {
+                CelyPrepocet cely;
+                return AKTUALIZUJOZPR(QStringLiteral("objednavky"));
+            }();
+            ASSERT_TRUE(ok) << boxes(presenter);
+            ASSERT_TRUE(zapis.ulozene);
+            ASSERT_FALSE(zapis.vystup.contains(QLatin1String("ERROR"))) << zapis.vystup.toStdString();
+        }
+        porovnaj(pracovna(t), model(m));
+    }
+    // The state the run kept holds the orders as they are after the saves: the next run, after
+    // another order's change, is made for the lines that change reaches.
+    ASSERT_FALSE(inyProces(QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=zvysp_dan+1 where cislo=4;\n")).contains(QLatin1String("ERROR")));
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky"))) << boxes(presenter);
+    EXPECT_EQ(int(poslednyBeh()), int(PoslednyBeh::Ciastocny));
+    porovnaj(pracovna(t), model(m));
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
+}
+
+// A whole run of the committed sums that fails under the lock, after its work table was
+// filled and committed, reports it and leaves no work table behind: the next run is made.
+TEST_F(BudgetWorkTableTest, ACommittedSumsRunThatFailsUnderTheLockLeavesNoWorkTableBehind)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola"))) << boxes(presenter);
+    // Under the lock, the work table's sums taken away before the lines are written from them.
+    bool pokazene = false;
+    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION || kind != sql::TraceKind::Statement || pokazene)
+            return;
+        if (text.startsWith(QStringLiteral("update ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" set objednavky=0"), Qt::CaseInsensitive)) {
+            pokazene = true;
+            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("alter table #zavazky drop column suma_zv")).execute();
+        }
+    });
+    const bool ok = [] {
+        CelyPrepocet cely;
+        return AKTUALIZUJOZPR(QStringLiteral("objednavky"));
+    }();
+    sql::setStatementTrace({});
+    ASSERT_TRUE(pokazene);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(presenter.captionsAndTexts().empty());
+    presenter.clear();
+    const bool znova = [] {
+        CelyPrepocet cely;
+        return AKTUALIZUJOZPR(QStringLiteral("objednavky"));
+    }();
+    EXPECT_TRUE(znova) << boxes(presenter);
+    Model m;
+    m.zavazky = true;
+    porovnaj(pracovna(G_BUDGET_HELPER_TABLE), model(m));
 }
 
 TEST_F(BudgetWorkTableTest, CommittedSumsRunTheRemainingSumCommandsOfTheOtherKinds)

@@ -6,6 +6,7 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "core/ZamokPenazi.h"
 #include "platform/gui/testing.h"
 #include "platform/os/desktop.h"
 #include "platform/sql/sql.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -250,6 +253,77 @@ TEST_F(SqlHelpersTest, TransactionGuardRollsBackUnlessCommitted)
         t.COMMIT();
     }
     EXPECT_EQ(count(QStringLiteral("skuska")), 1);
+}
+
+// A box shown in the middle of a write of money (a failed statement's, a warning) waits for
+// the clerk, who may be away: the write's transaction, which holds the office's lock of money,
+// ends before it, so that another workstation's write goes on at once, and the write is not
+// stored, its commit saying so. A write that took no lock of money (its caller may go on and
+// commit it) and a change of work tables alone keep their work across the box.
+TEST_F(SqlHelpersTest, ABoxInTheMiddleOfAWriteOfMoneyHoldsNoOtherWorkstation)
+{
+    sql::ConnectionSettings other = connectionSettings();
+    other.instance = QStringLiteral("another workstation");
+    other.busyTimeoutMs = 3000;
+    other.statementTimeoutSeconds = 30;
+    sql::Connection elsewhere(other);
+    ASSERT_TRUE(elsewhere.connect()) << elsewhere.lastError().text().toStdString();
+    ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("create table ##pracovna (kod char(5))")));
+    ASSERT_TRUE(G_SHELL->COMMIT());
+    const struct {
+        const char *write;  // the write's statement, on the write connection
+        bool peniaze;       // taken under the office's lock of money
+        bool failingStep;   // then a statement that fails (its boxes), else a warning's box
+        bool stored;        // whether the write's commit stores it
+    } cases[] = {
+        {"insert into skuska values ('C3', 1, 'x')", true, false, false},
+        {"update skuska set suma = 11 where kod = 'A1'", true, true, false},
+        {"insert into ##pracovna values ('P1')", false, false, true},
+        {"insert into skuska values ('E5', 5, 'bez zámku')", false, false, true},
+    };
+    int cislo = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.write);
+        presenter_.clear();
+        const int predtym = count(QStringLiteral("skuska"));
+        if (c.peniaze) {
+            ASSERT_TRUE(zamkniPeniaze()) << boxes(presenter_);
+        }
+        ASSERT_TRUE(G_SHELL->STMTEXEC(QString::fromLatin1(c.write)));
+        if (c.failingStep)
+            EXPECT_FALSE(G_SHELL->STMTEXEC(QStringLiteral("update neexistuje set a=1")));
+        else
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Skontrolujte sumu."));
+        const bool ine = c.peniaze || std::string_view(c.write).find("##") != std::string_view::npos;
+        if (ine) {
+            // The clerk has not answered yet: another workstation writes meanwhile.
+            sql::Statement zapis(elsewhere,
+                                 QStringLiteral("insert into skuska values ('W%1', 2, 'iná stanica')").arg(++cislo));
+            EXPECT_TRUE(zapis.execute()) << zapis.errorInfo().text().toStdString();
+        }
+        const bool ulozene = G_SHELL->COMMIT();
+        EXPECT_EQ(ulozene, c.stored) << boxes(presenter_);
+        const std::vector<QString> texty = presenter_.captionsAndTexts();
+        const bool povedane = std::any_of(texty.begin(), texty.end(), [](const QString &t) {
+            return t.startsWith(QStringLiteral("Chyba pri zápise: Zápis sa neuložil: program čakal na odpoveď"));
+        });
+        EXPECT_EQ(povedane, !c.stored) << boxes(presenter_);
+        const bool vlastny = c.stored && std::string_view(c.write).find("skuska") != std::string_view::npos;
+        EXPECT_EQ(count(QStringLiteral("skuska")), predtym + (ine ? 1 : 0) + (vlastny ? 1 : 0));
+        EXPECT_EQ(value(QStringLiteral("select suma from skuska where kod='A1'")).toDouble(), 10.5);
+        EXPECT_EQ(count(QStringLiteral("skuska"), QStringLiteral("kod='C3'")), 0);
+    }
+    sql::Select pracovna(*G_READ_CONNECTION, QStringLiteral("select count(*) from ##pracovna"));
+    ASSERT_TRUE(pracovna.execute()) << pracovna.errorInfo().text().toStdString();
+    EXPECT_EQ(pracovna.value(1).toInt(), 1);
+
+    // The next write of money stands on its own: stored by its commit.
+    presenter_.clear();
+    ASSERT_TRUE(zamkniPeniaze());
+    ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("insert into skuska values ('D4', 4, 'ďalší')")));
+    EXPECT_TRUE(G_SHELL->COMMIT()) << boxes(presenter_);
+    EXPECT_EQ(count(QStringLiteral("skuska"), QStringLiteral("kod='D4'")), 1);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
 }
 
 TEST_F(SqlHelpersTest, TimestampKeysAreTwentyFourCharactersAndNeverRepeat)

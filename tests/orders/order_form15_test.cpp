@@ -426,7 +426,7 @@ TEST_F(Order15Test, EscapeAsksInFrontAndTheNameIsLookedUpAfter)
         bool vPredu = false;      // the box was the active window while it asked
         QStringList dialogy;      // the dialogs run, "nad otázkou" after one run while the box stood
         bool otazkaStoji = false;
-        gui::Answer messageBox(const gui::MessageBox &box) override
+        gui::Answer showBox(const gui::MessageBox &box) override
         {
             otazky.push_back(box.caption + QStringLiteral(": ") + box.text);
             const qsizetype pocetDialogov = dialogy.size();
@@ -447,16 +447,16 @@ TEST_F(Order15Test, EscapeAsksInFrontAndTheNameIsLookedUpAfter)
             });
             odpoved.start();
             otazkaStoji = true;
-            const gui::Answer a = gui::QtPresenter::messageBox(box);
+            const gui::Answer a = gui::QtPresenter::showBox(box);
             otazkaStoji = false;
             return a;
         }
-        int runModal(gui::DialogWindow &d) override
+        int showModal(gui::DialogWindow &d) override
         {
             dialogy << d.name() + (otazkaStoji ? QStringLiteral(" nad otázkou") : QString());
             return 0;
         }
-        QStringList pick(gui::FilePick, const gui::FileDialog &) override { return {}; }
+        QStringList showPicker(gui::FilePick, const gui::FileDialog &) override { return {}; }
     } predok;
     W_OBJEDNAVKY15 *f = openNew();
     ASSERT_NE(f, nullptr);

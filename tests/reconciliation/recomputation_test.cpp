@@ -21,6 +21,7 @@
 #include "support/committed_sums.h"
 #include "support/payment_ledger.h"
 #include "support/test_paths.h"
+#include "support/write_at_lock.h"
 #include "yeargen.h"
 
 #include <gmock/gmock.h>
@@ -666,6 +667,22 @@ protected:
         return text;
     }
 
+    // The run's work table dropped on the write connection (from a statement trace, inside
+    // the run, which is told first that it was: the drop goes through the trace too).
+    static void zhodPracovnuTabulku(bool &zhodene)
+    {
+        zhodene = true;
+        sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("drop table #prepocet")).execute();
+    }
+    // A whole run of the orders, the statement trace taken off after it.
+    static bool celyBehObjednavok()
+    {
+        CelyPrepocet cely;
+        const bool ok = NASTAVZVYSOKOBJEDNAVKY(QString());
+        sql::setStatementTrace({});
+        return ok;
+    }
+
     double stored(const QString &table, const QString &column, const QString &where)
     {
         return value(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ") + where).toDouble();
@@ -1026,32 +1043,100 @@ TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsSeen)
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
 
     // The save, at the run's first taking of the lock once its work table is filled.
-    bool precitane = false, ulozene = false;
-    QString vystup;
-    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-        if (kind != sql::TraceKind::Statement || ulozene)
-            return;
-        if (text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
-            precitane = true;
-        else if (precitane && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
-            ulozene = true;
-            vystup = inyProces(QStringLiteral("update ZamokPenazi set stav=stav+1;\nupdate ") + o
-                               + QStringLiteral(" set cislo='33' where cislo='3';\n"));
-        }
-    });
-    const bool ok = [&] {
-        CelyPrepocet cely;
-        return NASTAVZVYSOKOBJEDNAVKY(QString());
-    }();
-    sql::setStatementTrace({});
-    ASSERT_TRUE(ok) << boxes();
-    ASSERT_TRUE(ulozene);
-    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    {
+        ZapisPriZamku zapis(QStringLiteral("#prepocet"), [&] {
+            return inyProces(QStringLiteral("update ZamokPenazi set stav=stav+1;\nupdate ") + o + QStringLiteral(" set cislo='33' where cislo='3';\n"));
+        });
+        const bool ok = [&] {
+            CelyPrepocet cely;
+            return NASTAVZVYSOKOBJEDNAVKY(QString());
+        }();
+        ASSERT_TRUE(ok) << boxes();
+        ASSERT_TRUE(zapis.ulozene);
+        ASSERT_FALSE(zapis.vystup.contains(QLatin1String("ERROR"))) << zapis.vystup.toStdString();
+    }
     ASSERT_EQ(doc(QStringLiteral("tmst=") + sql::quote(s(o3, "tmst"))).value(QStringLiteral("cislo")).toString().trimmed(), QStringLiteral("33"));
     ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
     // The state the run kept holds the orders as they are after the save as well: the next
     // run, after another order's correction, is made for the orders the change reaches.
     zapisAPrepocet(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=korekcia+1 where cislo='5';\n"), PoslednyBeh::Ciastocny);
+}
+
+// Rows written by another process between a whole run's read of the ledger and its lock are
+// worked out again under the lock for the orders they reach, not for the whole year: the run's
+// second copy into its work table (under the lock) is narrowed to those orders, and the stored
+// sums equal a whole run's after the write. Each write is of a table the row log follows: the
+// renumbering save (under the lock of money) and a payment booked by the accounting system.
+TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsWorkedOutForTheOrdersItReaches)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const auto [o3, o5] = dveObjednavkyJednejFaktury();
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    struct Zapis {
+        const char *co;
+        QString prikazy;
+    };
+    const Zapis zapisy[] = {
+        {"order 3 renumbered under the lock of money",
+         QStringLiteral("update ZamokPenazi set stav=stav+1;\nupdate ") + o + QStringLiteral(" set cislo='33' where cislo='3';\n")},
+        {"a payment of the invoice naming orders 3 and 5 booked", platba(QStringLiteral("XD4c"), QStringLiteral("X4"), 150, o5)},
+    };
+    for (const Zapis &z : zapisy) {
+        SCOPED_TRACE(z.co);
+        // The write, at the run's first taking of the lock once its work table is filled; the
+        // copies into the work table before it and after it.
+        ZapisPriZamku zapis(QStringLiteral("#prepocet"), [&] { return inyProces(z.prikazy); });
+        const QStringList &pred = zapis.pred, &po = zapis.po;
+        const bool ok = [&] {
+            CelyPrepocet cely;
+            return NASTAVZVYSOKOBJEDNAVKY(QString());
+        }();
+        ASSERT_TRUE(ok) << boxes();
+        ASSERT_TRUE(zapis.ulozene);
+        ASSERT_FALSE(zapis.vystup.contains(QLatin1String("ERROR"))) << zapis.vystup.toStdString();
+        ASSERT_EQ(pred.size(), 1);
+        ASSERT_EQ(po.size(), 1);
+        EXPECT_TRUE(po.front().startsWith(pred.front().left(pred.front().indexOf(QLatin1String(" where ")))));
+        EXPECT_GT(po.front().size(), pred.front().size()) << "the copy under the lock is not narrowed to the orders reached";
+        ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
+    }
+}
+
+// A whole run that read before its lock and fails under it (its work table's correction taken
+// away once the lock is held) reports it, stores nothing and leaves no work table behind: the
+// next run is made, its sums those of a whole run.
+TEST_F(RecomputationTest, ARunThatFailsUnderItsLockLeavesNoWorkTableBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    presenter_->clear();
+    bool zamknute = false, pokazene = false;
+    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION || kind != sql::TraceKind::Statement || pokazene)
+            return;
+        if (text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive))
+            zamknute = true;
+        else if (zamknute && text.startsWith(QLatin1String("update #prepocet"), Qt::CaseInsensitive)) {
+            pokazene = true;
+            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("alter table #prepocet drop column korekcia")).execute();
+        }
+    });
+    const bool ok = [] {
+        CelyPrepocet cely;
+        return NASTAVZVYSOKOBJEDNAVKY(QString());
+    }();
+    sql::setStatementTrace({});
+    ASSERT_TRUE(pokazene);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(boxes().empty());
+    presenter_->clear();
+    const bool znova = [] {
+        CelyPrepocet cely;
+        return NASTAVZVYSOKOBJEDNAVKY(QString());
+    }();
+    EXPECT_TRUE(znova) << boxes();
+    ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
 }
 
 // A workstation's start (a process of its own) reads the year's ledger for its first whole run
@@ -1122,16 +1207,10 @@ TEST_F(RecomputationTest, ARunInsideACallersTransactionThatFailsLeavesNothingSto
             poradie << QStringLiteral("lock");
         else if (text.contains(QRegularExpression(QStringLiteral("\\bpredpisy\\b"), QRegularExpression::CaseInsensitiveOption)))
             poradie << QStringLiteral("ledger");
-        if (!zhodene && text.startsWith(QLatin1String("update #prepocet"), Qt::CaseInsensitive)) {
-            zhodene = true;
-            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("drop table #prepocet")).execute();
-        }
+        if (!zhodene && text.startsWith(QLatin1String("update #prepocet"), Qt::CaseInsensitive))
+            zhodPracovnuTabulku(zhodene);
     });
-    const bool ok = [&] {
-        CelyPrepocet cely;
-        return NASTAVZVYSOKOBJEDNAVKY(QString());
-    }();
-    sql::setStatementTrace({});
+    const bool ok = celyBehObjednavok();
     G_SHELL->ROLLBACK();
     ASSERT_TRUE(zhodene);
     EXPECT_FALSE(ok);
@@ -1140,6 +1219,50 @@ TEST_F(RecomputationTest, ARunInsideACallersTransactionThatFailsLeavesNothingSto
     poradie.removeDuplicates();
     EXPECT_EQ(poradie.value(0).toStdString(), "lock") << poradie.join(u' ').toStdString();
     EXPECT_FALSE(poradie.contains(QStringLiteral("commit"))) << poradie.join(u' ').toStdString();
+}
+
+// A refresh whose run meets a failing statement once it holds the office's lock of money shows
+// the failure in a box, which waits for the clerk: another workstation (a process of its own)
+// takes the lock and commits while the box stands, and nothing of the run is stored.
+TEST_F(RecomputationTest, ARefreshsBoxUnderTheLockHoldsNoOtherWorkstation)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=-1 where cislo=3"));
+    // The other workstation writes at the run's first box, before the clerk answers it.
+    struct Presenter : gui::testing::TestPresenter {
+        std::function<QString()> ine;
+        QStringList povedane;
+
+    protected:
+        gui::Answer showBox(const gui::MessageBox &box) override
+        {
+            if (povedane.isEmpty())
+                povedane << ine();
+            return TestPresenter::showBox(box);
+        }
+    } presenter;
+    presenter.ine = [this] { return inyProces(QStringLiteral("update ZamokPenazi set stav=stav+1;\n")); };
+    bool zamknute = false, zhodene = false;
+    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION || (kind != sql::TraceKind::Statement && kind != sql::TraceKind::Select))
+            return;
+        if (text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
+            zamknute = true;
+        } else if (zamknute && !zhodene) {
+            // The run's work table taken from under it once it holds the lock.
+            zhodPracovnuTabulku(zhodene);
+        }
+    });
+    const bool ok = celyBehObjednavok();
+    ASSERT_TRUE(zhodene);
+    EXPECT_FALSE(ok);
+    const std::vector<QString> boxy = presenter.captionsAndTexts();
+    ASSERT_EQ(presenter.povedane.size(), 1) << QStringList(boxy.begin(), boxy.end()).join(u'\n').toStdString();
+    EXPECT_FALSE(presenter.povedane.first().contains(QLatin1String("ERROR"))) << presenter.povedane.first().toStdString();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), -1);
+    EXPECT_FALSE(G_WRITE_CONNECTION->holdsWriteLock());
+    EXPECT_FALSE(G_WRITE_CONNECTION->transactionAbandoned());
 }
 
 TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)

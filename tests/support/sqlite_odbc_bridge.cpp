@@ -37,6 +37,7 @@ public:
     SqliteDriverFront(sqlite3 *db, int timeoutSeconds) : db_(db), timeoutSeconds_(timeoutSeconds) {}
     ~SqliteDriverFront() override
     {
+        sqlite3_set_authorizer(db_, nullptr, nullptr);
         dialect_.reset();
         if (!tempKey_.isEmpty())
             sql::sqlite::releaseTempStore(tempKey_);
@@ -138,6 +139,19 @@ bool SqliteDriverFront::open(const sql::ConnectionSettings &settings, const QStr
     context.serverName = serverName;
     dialect_ = std::make_unique<sql::sqlite::Dialect>(db_, context);
     dialect_->install();
+    // Every statement prepared on the driver's database, the driver's own too, tells the
+    // translation when it may change a schema, as the embedded engine's connection does: the
+    // translation then keeps what the catalogs said between statements, and a text sent again
+    // is translated once while they say the same. The driver prepares on the connection's
+    // thread while the owner waits for the statement, so the translation is never at work then.
+    sqlite3_set_authorizer(
+        db_,
+        [](void *self, int action, const char *a1, const char *, const char *db, const char *) {
+            static_cast<SqliteDriverFront *>(self)->dialect_->authorized(action, a1, db);
+            return SQLITE_OK;
+        },
+        this);
+    dialect_->keepCatalogs();
     // The driver's lock wait ends at the statement's time limit, as a server's would, and
     // so does a statement that runs longer (the driver ignores the query timeout); either
     // ends at once when the wait hook stopped it (the driver's own cancel reaches neither).

@@ -27,6 +27,9 @@
 // <line> "pozn:<text>" types the text into the note instead of choosing a line. "prevezmi"
 // is a change that, refused because another workstation changed the document meanwhile,
 // takes the stored document into the form (the question's default) and saves once more.
+// With OBJEDNAVKY_STANICA_CAKA set, once that save begins every box and dialog waits as its
+// clerk would, away from the desk: "WAITS <caption or dialog>" goes out and it is answered
+// only once a line comes on standard input.
 
 #include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
@@ -134,6 +137,36 @@ DokladoveOkno *vyplnNovy(SHELLOKNO &shell, const QString &agenda, int station, i
     return f;
 }
 
+// The boxes and dialogs of the workstation; see OBJEDNAVKY_STANICA_CAKA above.
+class PresenterStanice : public gui::testing::TestPresenter
+{
+public:
+    bool caka = false;
+
+protected:
+    gui::Answer showBox(const gui::MessageBox &box) override
+    {
+        pockaj(box.caption);
+        return TestPresenter::showBox(box);
+    }
+    int showModal(gui::DialogWindow &dialog) override
+    {
+        pockaj(dialog.name());
+        return TestPresenter::showModal(dialog);
+    }
+
+private:
+    void pockaj(const QString &co) const
+    {
+        if (!caka)
+            return;
+        line(QStringLiteral("WAITS ") + co);
+        char answer[16];
+        if (!std::fgets(answer, sizeof answer, stdin))
+            return;
+    }
+};
+
 QString boxy(const gui::testing::TestPresenter &presenter)
 {
     const std::vector<QString> boxes = presenter.captionsAndTexts();
@@ -146,7 +179,7 @@ QString boxy(const gui::testing::TestPresenter &presenter)
 // a line on standard input, so that several workstations save at once. The budget check
 // runs; its dialog writes "CHECK <kind> <available>". The outcome is one line: SAVED as in
 // the loop of saves, or "FAILED <kind> VETO|- <boxes shown>".
-int jedenZapis(SHELLOKNO &shell, gui::Window &okno, gui::Browse &browse, gui::testing::TestPresenter &presenter,
+int jedenZapis(SHELLOKNO &shell, gui::Window &okno, gui::Browse &browse, PresenterStanice &presenter,
                int station, const QString &rezim, const QString &agenda, const QString &kluc, const QString &suma,
                const QString &riadok)
 {
@@ -202,6 +235,7 @@ int jedenZapis(SHELLOKNO &shell, gui::Window &okno, gui::Browse &browse, gui::te
     char answer[16];
     if (!std::fgets(answer, sizeof answer, stdin))
         return 5;
+    presenter.caka = qEnvironmentVariableIsSet("OBJEDNAVKY_STANICA_CAKA");
     form->runCommand(26624);
     if (rezim == u"prevezmi" && !form->jeZatvoreny()) {
         line(QStringLiteral("REFUSED ") + agenda + u' ' + boxy(presenter));
@@ -248,7 +282,7 @@ int main(int argc, char **argv)
     G_TABLE_SUFFIX = args.at(3);
     G_HANDLERS = {QStringLiteral("Mária Kováčová")};
     G_RECIPIENTS = {QStringLiteral("Ing. Jozef Baláž, starosta")};
-    gui::testing::TestPresenter presenter;
+    PresenterStanice presenter;
     if (!pripoj()) {
         line(QStringLiteral("NOCONNECT"));
         return 3;

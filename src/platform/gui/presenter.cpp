@@ -63,7 +63,7 @@ std::unique_ptr<QMessageBox> QtPresenter::buildMessageBox(const MessageBox &box)
     return mb;
 }
 
-Answer QtPresenter::messageBox(const MessageBox &box)
+Answer QtPresenter::showBox(const MessageBox &box)
 {
     const std::unique_ptr<QMessageBox> mb = buildMessageBox(box);
     const QPointer<QWidget> before = QApplication::activeWindow();
@@ -78,7 +78,7 @@ Answer QtPresenter::messageBox(const MessageBox &box)
     }
 }
 
-int QtPresenter::runModal(DialogWindow &dialog)
+int QtPresenter::showModal(DialogWindow &dialog)
 {
     dialog.beginRun();
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -94,7 +94,7 @@ int QtPresenter::runModal(DialogWindow &dialog)
     return dialog.result();
 }
 
-QStringList QtPresenter::pick(FilePick what, const FileDialog &d)
+QStringList QtPresenter::showPicker(FilePick what, const FileDialog &d)
 {
     QString chosen;
     switch (what) {
@@ -118,6 +118,43 @@ QStringList QtPresenter::pick(FilePick what, const FileDialog &d)
 }
 
 static Presenter *g_presenter = nullptr;
+
+static std::function<void()> &beforeWaiting()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void setBeforeWaitingOnUser(std::function<void()> hook) { beforeWaiting() = std::move(hook); }
+
+// The hook before the user is waited on; a box the hook itself shows does not call it again.
+static void beforeWaitingOnUser()
+{
+    static bool running = false;
+    if (running || !beforeWaiting())
+        return;
+    running = true;
+    beforeWaiting()();
+    running = false;
+}
+
+Answer Presenter::messageBox(const MessageBox &box)
+{
+    beforeWaitingOnUser();
+    return showBox(box);
+}
+
+int Presenter::runModal(DialogWindow &dialog)
+{
+    beforeWaitingOnUser();
+    return showModal(dialog);
+}
+
+QStringList Presenter::pick(FilePick what, const FileDialog &dialog)
+{
+    beforeWaitingOnUser();
+    return showPicker(what, dialog);
+}
 
 Presenter &presenter()
 {

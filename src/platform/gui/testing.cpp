@@ -46,7 +46,7 @@ void TestPresenter::clear()
     unanswered_ = 0;
 }
 
-Answer TestPresenter::messageBox(const MessageBox &box)
+Answer TestPresenter::showBox(const MessageBox &box)
 {
     shown_.push_back(box);
     if (answers_.empty()) {
@@ -58,7 +58,7 @@ Answer TestPresenter::messageBox(const MessageBox &box)
     return a;
 }
 
-int TestPresenter::runModal(DialogWindow &dialog)
+int TestPresenter::showModal(DialogWindow &dialog)
 {
     ++dialogsRun_;
     dialog.beginRun();
@@ -77,7 +77,7 @@ int TestPresenter::runModal(DialogWindow &dialog)
     return dialog.result();
 }
 
-QStringList TestPresenter::pick(FilePick what, const FileDialog &)
+QStringList TestPresenter::showPicker(FilePick what, const FileDialog &)
 {
     if (files_.empty())
         return {};

@@ -36,11 +36,12 @@ public:
     std::vector<QString> captionsAndTexts() const; // "caption: text" of each box
     void clear();
 
-    Answer messageBox(const MessageBox &box) override;
-    int runModal(DialogWindow &dialog) override;
+protected:
+    Answer showBox(const MessageBox &box) override;
+    int showModal(DialogWindow &dialog) override;
     // The next queued file answer, whatever the picker; for OpenMany, several files in it
     // are separated by new lines.
-    QStringList pick(FilePick what, const FileDialog &dialog) override;
+    QStringList showPicker(FilePick what, const FileDialog &dialog) override;
 
 private:
     Presenter *previous_ = nullptr;

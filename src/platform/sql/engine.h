@@ -33,6 +33,9 @@ bool resultTooLarge(const RowStore &rows, const ResultSet &result, ErrorInfo &er
 class EngineConnection {
 public:
     virtual ~EngineConnection() = default;
+    // The program's mark on the open transaction (sql::markTransaction), cleared when the
+    // connection ends the transaction.
+    bool marked = false;
     virtual bool open(const ConnectionSettings &settings, ErrorInfo &error) = 0;
     virtual void close() = 0;
     // Whether the connection may be closed now: false, with the error, where closing it would
@@ -46,6 +49,9 @@ public:
     virtual bool rollback(ErrorInfo &error) = 0;
     // See Connection::transactionOpen; an engine that cannot tell says open.
     virtual bool transactionOpen() const { return true; }
+    // See Connection::holdsWriteLock; an engine that cannot tell says it does while a
+    // transaction may be open.
+    virtual bool holdsWriteLock() const { return !autoCommit() && transactionOpen(); }
     // Runs a statement text (one or more statements); false with error on the first failure.
     virtual bool execute(const QString &statement, ResultSet &result, ErrorInfo &error) = 0;
     // Whether the batch compiles as the server compiles it before running any of it: false,
@@ -66,6 +72,7 @@ public:
     virtual QString tableState(const QString &) { return QString(); }
     virtual void markTables() {}
     virtual std::optional<bool> readsUnchangedSinceMark() { return std::nullopt; }
+    virtual Connection::Changes changesSinceMark(QList<ChangedRow> &, int) { return Connection::Changes::Unknown; }
     virtual void digestReadsBeforeLock() {}
     virtual void pauseWatching() {}
     virtual void resumeWatching() {}

@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <utility>
 
 namespace sql {
 
@@ -156,6 +157,7 @@ bool Connection::connect(const ConnectionSettings &settings)
         return false;
     }
     engine_ = kind->makeConnection();
+    abandoned_.clear();
     if (!engine_->open(settings_, error_)) {
         engine_.reset();
         return false;
@@ -175,6 +177,7 @@ bool Connection::disconnect()
     }
     engine_->close();
     engine_.reset();
+    abandoned_.clear();
     return true;
 }
 
@@ -196,6 +199,10 @@ bool Connection::setAutoCommit(bool on)
     if (!isConnected())
         return notConnected(error_);
     error_.clear();
+    if (on && !engine_->autoCommit() && refuseAbandoned())
+        return false;
+    if (on)
+        engine_->marked = false;
     return engine_->setAutoCommit(on, error_);
 }
 
@@ -211,6 +218,9 @@ bool Connection::commit()
     error_.clear();
     if (g_trace)
         g_trace(*this, TraceKind::Commit, {});
+    engine_->marked = false;
+    if (refuseAbandoned())
+        return false;
     return engine_->commit(error_);
 }
 
@@ -219,6 +229,8 @@ bool Connection::rollback()
     if (!isConnected())
         return notConnected(error_);
     error_.clear();
+    abandoned_.clear();
+    engine_->marked = false;
     if (g_trace)
         g_trace(*this, TraceKind::Rollback, {});
     return engine_->rollback(error_);
@@ -227,6 +239,38 @@ bool Connection::rollback()
 bool Connection::transactionOpen() const
 {
     return isConnected() && engine_->transactionOpen();
+}
+
+bool Connection::holdsWriteLock() const
+{
+    return isConnected() && engine_->holdsWriteLock();
+}
+
+bool Connection::abandonTransaction(const QString &why)
+{
+    if (!isConnected())
+        return notConnected(error_);
+    error_.clear();
+    abandoned_ = why.isEmpty() ? QStringLiteral("The transaction was rolled back before its commit.") : why;
+    engine_->marked = false;
+    if (g_trace)
+        g_trace(*this, TraceKind::Rollback, {});
+    return engine_->rollback(error_);
+}
+
+// A commit (or autocommit switched on) after the transaction was abandoned stores nothing of
+// what came after either: it is half of the work.
+bool Connection::refuseAbandoned()
+{
+    if (abandoned_.isEmpty())
+        return false;
+    ErrorInfo ignored;
+    engine_->rollback(ignored);
+    error_.clear();
+    error_.sqlState = QStringLiteral("25000");
+    error_.nativeError = abandonedBeforeCommit;
+    error_.message = std::exchange(abandoned_, QString());
+    return true;
 }
 
 bool Connection::compile(const QString &batch)
@@ -298,6 +342,17 @@ QString Connection::tableState(const QString &table)
     return isConnected() ? engine_->tableState(table) : QString();
 }
 
+void markTransaction(Connection &connection)
+{
+    if (connection.isConnected())
+        connection.engine()->marked = true;
+}
+
+bool transactionMarked(Connection &connection)
+{
+    return connection.isConnected() && connection.engine()->marked && connection.engine()->transactionOpen();
+}
+
 void markTables(Connection &connection)
 {
     if (connection.isConnected())
@@ -308,6 +363,14 @@ void digestReadsBeforeLock(Connection &connection)
 {
     if (connection.isConnected())
         connection.engine()->digestReadsBeforeLock();
+}
+
+Connection::Changes changesSinceMark(Connection &connection, QList<ChangedRow> &rows, int limit)
+{
+    rows.clear();
+    if (!connection.isConnected())
+        return Connection::Changes::Unknown;
+    return connection.engine()->changesSinceMark(rows, limit);
 }
 
 std::optional<bool> readsUnchangedSinceMark(Connection &connection)

@@ -139,6 +139,19 @@ public:
     // rollback, since a server's implicit transaction begins with a read too. Work that would
     // commit in its middle asks first, so as never to commit a caller's work with its own.
     bool transactionOpen() const;
+    // Whether the open transaction holds what another workstation's write waits for: on the
+    // embedded engine the write lock of an office database (a change of the instance's `##`
+    // work tables alone holds none); through ODBC, a statement other than a plain select
+    // sent since the last commit or rollback.
+    bool holdsWriteLock() const;
+    // Ends the open transaction at once, rolled back, because the thread that uses the
+    // connection is about to wait on something that is not the database (the clerk's answer
+    // to a box): no other workstation's write waits for that meanwhile. The work it belonged
+    // to can no longer be stored: the next commit fails (SQLSTATE 25000, native 3902, `why`
+    // as its message), rolling back whatever came after, until the next rollback, which the
+    // work's own error path makes. False where the rollback failed.
+    bool abandonTransaction(const QString &why);
+    bool transactionAbandoned() const { return !abandoned_.isEmpty(); }
 
     // Whether a batch compiles as the server compiles it before running any of it (a syntax
     // error, a column or function that is not there, what the engine refuses to run): false,
@@ -210,7 +223,11 @@ public:
     detail::EngineConnection *engine() const; // for Select and Statement
 
 private:
+    bool refuseAbandoned();
+
     LockWaitHandler lockWait_;
+    // Why the transaction was abandoned (abandonTransaction), until the next rollback.
+    QString abandoned_;
     ConnectionSettings settings_;
     std::unique_ptr<detail::EngineConnection> engine_;
     mutable ErrorInfo error_;

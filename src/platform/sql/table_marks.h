@@ -14,10 +14,22 @@ namespace sql {
 
 void markTables(Connection &connection);
 std::optional<bool> readsUnchangedSinceMark(Connection &connection);
+// Inside the write transaction that holds the lock: the rows written since the mark in the
+// tables the work watched and read, where every such table is logged (Connection::watchReads
+// with its logs) and its log holds each of its changes since, at most `limit` of them; Nothing
+// where none of them was written; Unknown otherwise (the engine keeps no log, a table read is
+// not logged, its log was not in place all along, or the rows are too many).
+Connection::Changes changesSinceMark(Connection &connection, QList<ChangedRow> &rows, int limit);
 // Once the work has read, before it takes the lock: what the state the work remembers after it
 // (Connection::rememberReads) takes from a pass over a table it read is worked out now, so
 // that under the lock only the changes since are added to it. Nothing where the engine keeps
 // no such state.
 void digestReadsBeforeLock(Connection &connection);
+
+// A mark the program puts on the open transaction (what it took in it), gone once the
+// transaction ends: by the connection's commit, rollback or abandonTransaction, or by the
+// engine where it tells so (a time limit's or an error's rollback).
+void markTransaction(Connection &connection);
+bool transactionMarked(Connection &connection);
 
 } // namespace sql

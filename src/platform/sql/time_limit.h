@@ -24,6 +24,15 @@ inline constexpr int lockWaitStopped = 3980;
 // victim (its number, under SQLSTATE 40001).
 inline constexpr int waitsForItsOwnWorkstation = 1205;
 
+// The commit of a transaction that was ended before its thread waited on the clerk
+// (Connection::abandonTransaction): nothing of it was stored.
+inline constexpr int abandonedBeforeCommit = 3902;
+
+inline bool wasAbandoned(const ErrorInfo &error)
+{
+    return error.sqlState == u"25000" && error.nativeError == abandonedBeforeCommit;
+}
+
 inline bool endedWaitingForLock(const ErrorInfo &error)
 {
     return error.sqlState == u"HYT00" && error.nativeError == lockWaitEnded;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include <sqlite3.h>
 #include "support/test_paths.h"
@@ -543,6 +544,57 @@ TEST_P(BothEngines, ReadAndWriteConnectionsCommitAndRollback)
     EXPECT_EQ(countRows(read, QStringLiteral("v")), 2);
 }
 
+// A transaction holds another writer once it has changed something, not for its reads. One
+// ended before its thread waits on something else (abandonTransaction) lets the other writer
+// on at once; the work it belonged to is not stored: the next commit fails, saying why, and
+// takes what came after with it, and only a rollback or that failed commit ends it.
+TEST_P(BothEngines, AnAbandonedTransactionHoldsNoWriterAndItsCommitStoresNothing)
+{
+    sql::Connection write(settings());
+    sql::ConnectionSettings elsewhere = settings();
+    elsewhere.instance = QStringLiteral("another workstation");
+    elsewhere.busyTimeoutMs = 3000;
+    sql::Connection other(elsewhere);
+    ASSERT_TRUE(write.connect());
+    ASSERT_TRUE(other.connect());
+    run(write, QStringLiteral("CREATE TABLE v (i int)"));
+    ASSERT_TRUE(write.setAutoCommit(false));
+    EXPECT_FALSE(write.holdsWriteLock());
+    EXPECT_EQ(countRows(write, QStringLiteral("v")), 0);
+    EXPECT_FALSE(write.holdsWriteLock()) << "a read holds no writer";
+
+    const QString why = QStringLiteral("ended before the box");
+    for (const bool endedByCommit : {true, false}) {
+        SCOPED_TRACE(endedByCommit ? "commit" : "rollback");
+        run(write, QStringLiteral("INSERT INTO v VALUES (1)"));
+        EXPECT_TRUE(write.holdsWriteLock());
+        ASSERT_TRUE(write.abandonTransaction(why)) << write.lastError().text().toStdString();
+        EXPECT_FALSE(write.holdsWriteLock());
+        EXPECT_TRUE(write.transactionAbandoned());
+        run(other, QStringLiteral("INSERT INTO v VALUES (2)"));
+        // What the work does after it is not stored by itself either.
+        run(write, QStringLiteral("INSERT INTO v VALUES (3)"));
+        if (endedByCommit) {
+            EXPECT_FALSE(write.commit());
+            EXPECT_TRUE(sql::wasAbandoned(write.lastError())) << write.lastError().text().toStdString();
+            EXPECT_EQ(write.lastError().message, why);
+        } else {
+            EXPECT_TRUE(write.rollback()) << write.lastError().text().toStdString();
+        }
+        EXPECT_FALSE(write.transactionAbandoned());
+        EXPECT_FALSE(write.holdsWriteLock());
+        sql::Select s(other, QStringLiteral("SELECT count(*), sum(i) FROM v"));
+        ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+        EXPECT_EQ(s.value(1).toInt(), 1) << "the other writer's row alone";
+        EXPECT_EQ(s.value(2).toInt(), 2);
+        run(other, QStringLiteral("DELETE FROM v"));
+    }
+    // The next work stands on its own.
+    run(write, QStringLiteral("INSERT INTO v VALUES (4)"));
+    EXPECT_TRUE(write.commit()) << write.lastError().text().toStdString();
+    EXPECT_EQ(countRows(other, QStringLiteral("v")), 1);
+}
+
 // A savepoint of the server's transaction (SAVE TRAN name) and a ROLLBACK TRAN naming it undo
 // what came after it and keep the transaction: what came before it is committed with the rest.
 TEST_P(BothEngines, RollbackToASavepointKeepsTheTransaction)
@@ -570,6 +622,79 @@ TEST_P(BothEngines, RollbackToASavepointKeepsTheTransaction)
     EXPECT_EQ(s.value(1).toInt(), 2);
     EXPECT_EQ(s.value(2).toInt(), 1);
     EXPECT_EQ(s.value(3).toInt(), 1);
+}
+
+// A text sent again after the table it names changed, here (in a transaction rolled back too)
+// or on another connection: it runs on the table as it is then, never as the translation of
+// an earlier sending of the same text found it. An INSERT of values by position names the
+// columns where the table has an identity column, which takes none.
+TEST_P(BothEngines, ATextSentAgainFollowsTheTableAsItIsNow)
+{
+    if (QLatin1String(GetParam().name) == u"odbc")
+        GTEST_SKIP() << "the SQLite ODBC driver without the program's rewriting speaks no T-SQL";
+    sql::Connection c(settings());
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    sql::Connection other(settings());
+    ASSERT_TRUE(other.connect()) << other.lastError().text().toStdString();
+    const QString insert = QStringLiteral("insert into k values ('5')");
+    const QString plain = QStringLiteral("create table k (c varchar(5))");
+    const QString withIdentity = QStringLiteral("create table k (id int identity, c varchar(5))");
+    const auto inserts = [&] {
+        sql::Statement st(c, insert);
+        EXPECT_TRUE(st.execute()) << st.errorInfo().text().toStdString();
+    };
+    const auto plainRolledBack = [&] {
+        ASSERT_TRUE(c.setAutoCommit(false));
+        run(c, QStringLiteral("drop table k"));
+        run(c, plain);
+        inserts();
+        ASSERT_TRUE(c.rollback());
+        ASSERT_TRUE(c.setAutoCommit(true));
+    };
+    const auto madeHere = [&] {
+        run(c, QStringLiteral("drop table k"));
+        run(c, withIdentity);
+    };
+    const auto madeByTheOther = [&] {
+        run(other, QStringLiteral("drop table k"));
+        run(other, withIdentity);
+    };
+    struct Case {
+        const char *how;
+        std::function<void()> change; // from the plain table to one with an identity column
+    };
+    const Case cases[] = {
+        {"this connection makes the table again", madeHere},
+        {"another connection makes it again", madeByTheOther},
+        {"another connection makes it again after a change here was rolled back",
+         [&] {
+             plainRolledBack();
+             madeByTheOther();
+         }},
+        {"this connection makes it again after a change was rolled back",
+         [&] {
+             plainRolledBack();
+             madeHere();
+         }},
+        {"this connection makes it again, then a change back is rolled back",
+         [&] {
+             madeHere();
+             plainRolledBack();
+         }},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.how);
+        run(c, QStringLiteral("drop table if exists k"));
+        run(c, plain);
+        inserts();
+        t.change();
+        inserts();
+        inserts();
+        sql::Select s(c, QStringLiteral("select count(*), count(id) from k where c = '5'"));
+        ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+        EXPECT_EQ(s.value(1).toInt(), 2);
+        EXPECT_EQ(s.value(2).toInt(), 2);
+    }
 }
 
 TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)

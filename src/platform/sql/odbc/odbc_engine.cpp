@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <sql.h>
@@ -126,6 +127,7 @@ public:
     bool commit(ErrorInfo &error) override { return endTran(SQL_COMMIT, error); }
     bool rollback(ErrorInfo &error) override { return endTran(SQL_ROLLBACK, error); }
     bool transactionOpen() const override { return !autoCommit_ && sentSinceEnd_; }
+    bool holdsWriteLock() const override { return !autoCommit_ && changeSentSinceEnd_; }
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("odbc"); }
     QString serverName() const override { return serverName_; }
@@ -158,6 +160,9 @@ private:
     bool autoCommit_ = true;
     // A statement was sent since the last commit or rollback (see Connection::transactionOpen).
     bool sentSinceEnd_ = false;
+    // A statement other than a plain select was sent since then: the server may hold the
+    // locks of what it changed until the transaction ends (see Connection::holdsWriteLock).
+    bool changeSentSinceEnd_ = false;
     QString serverName_;
     // What the driver allows of SQLGetData (SQL_GETDATA_EXTENSIONS): on a bound column, on
     // a column before a bound one, on a row of a block (positioned there by SQLSetPos).
@@ -298,6 +303,9 @@ bool OdbcConnection::setAutoCommit(bool on, ErrorInfo &error)
         diagnose(SQL_HANDLE_DBC, dbc_, error, QString());
         return false;
     }
+    // Switching autocommit on commits what was pending, as the driver does.
+    if (on)
+        changeSentSinceEnd_ = false;
     autoCommit_ = on;
     return true;
 }
@@ -315,6 +323,7 @@ bool OdbcConnection::endTran(SQLSMALLINT kind, ErrorInfo &error)
         return false;
     }
     sentSinceEnd_ = false;
+    changeSentSinceEnd_ = false;
     return true;
 }
 
@@ -661,6 +670,19 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
 bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error)
 {
     sentSinceEnd_ = true;
+    if (!autoCommit_ && !changeSentSinceEnd_) {
+        // A select that makes no table holds no lock past itself under the server's read
+        // committed, nor does a statement that makes, fills or drops a temporary table alone
+        // (its locks are the connection's own); anything else may.
+        static const QRegularExpression plainSelect(QStringLiteral("^\\s*select\\b(?![\\s\\S]*\\binto\\b)"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression workTable(
+            QStringLiteral("^\\s*(?:(?:insert\\s+into|update|delete\\s+from|delete|create\\s+table|drop\\s+table|truncate\\s+table)"
+                           "\\s+#|select\\b(?:(?!\\binto\\b)[\\s\\S])*\\binto\\s+#)"
+                           "(?![\\s\\S]*\\b(?:insert|update|delete|create|drop|alter|truncate|merge|exec|execute)\\b)"),
+            QRegularExpression::CaseInsensitiveOption);
+        changeSentSinceEnd_ = !plainSelect.match(statement).hasMatch() && !workTable.match(statement).hasMatch();
+    }
     if (front_)
         return front_->execute(statement, result, error, *this);
     return run(statement, statement, result, error);
@@ -858,6 +880,7 @@ public:
     bool autoCommit() const override { return c_->autoCommit(); }
     bool commit(ErrorInfo &error) override { return c_->commit(error); }
     bool rollback(ErrorInfo &error) override { return c_->rollback(error); }
+    bool holdsWriteLock() const override { return c_->holdsWriteLock(); }
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override
     {
         const bool ok = c_->execute(statement, result, error);

@@ -632,6 +632,25 @@ QString ChangeStamps::recorded(const QString &key)
     return q.next() ? q.text(0) : QString();
 }
 
+bool ChangeStamps::logSince(const QString &schema, const QString &table, qint64 from, const QStringList &columns, QList<ChangedRow> &rows,
+                            quint64 *digest, qint64 *last)
+{
+    Query q(db_, QStringLiteral("SELECT old_row, new_row, id FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(ident(schema), QLatin1String(rowLog)),
+            {table.toLower(), QString::number(from)});
+    while (q.next()) {
+        // An entry the log cannot read back hides which rows it names.
+        const auto before = jsonRow(q.text(0), columns.size()), after = jsonRow(q.text(1), columns.size());
+        if (!before || !after || (before->isEmpty() && after->isEmpty()))
+            return false;
+        rows.append(ChangedRow{table.toLower(), *before, *after});
+        if (digest)
+            moveDigest(*digest, q.bytes(0), q.bytes(1));
+        if (last)
+            *last = q.integer(2);
+    }
+    return q.ok();
+}
+
 Connection::Changes ChangeStamps::changesSince(const QString &key, QList<ChangedRow> &rows, int limit)
 {
     rows.clear();
@@ -666,7 +685,6 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
         if (columns.isEmpty() || f.size() < 5 || !countOf(f.at(3), was, wasVersion) || !countOf(now, is, isVersion)
             || wasVersion != isVersion || is <= was || is - was > limit - rows.size() || !hasLogTriggers(schema, table, columns))
             return Connection::Changes::Unknown;
-        const QString s = ident(schema);
         const qint64 from = f.at(4).section(u'.', 0, 0).toLongLong();
         if (const auto tag = entryTag(schema, from); !tag || QString::number(*tag) != f.at(4).section(u'.', 1))
             return Connection::Changes::Unknown;
@@ -676,18 +694,7 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
         if (digested)
             expectedDigest = f.at(6).mid(1).toULongLong(&digested);
         qint64 last = from;
-        Query q(db_, QStringLiteral("SELECT old_row, new_row, id FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(s, QLatin1String(rowLog)),
-                {table.toLower(), QString::number(from)});
-        while (q.next()) {
-            // An entry the log cannot read back hides which rows it names: the whole work.
-            const auto before = jsonRow(q.text(0), columns.size()), after = jsonRow(q.text(1), columns.size());
-            if (!before || !after || (before->isEmpty() && after->isEmpty()))
-                return Connection::Changes::Unknown;
-            found.append(ChangedRow{table.toLower(), *before, *after});
-            moveDigest(expectedDigest, q.bytes(0), q.bytes(1));
-            last = q.integer(2);
-        }
-        if (!q.ok() || found.size() != is - was)
+        if (!logSince(schema, table, from, columns, found, &expectedDigest, &last) || found.size() != is - was)
             return Connection::Changes::Unknown;
         // A row deleted without its triggers (a conflict clause REPLACE of another program)
         // is in neither the counter nor the log: the table then holds fewer rows than the
@@ -827,6 +834,7 @@ QString ChangeStamps::tableState(const QString &schema, const QString &table)
 void ChangeStamps::mark()
 {
     marked_.clear();
+    markedLog_.clear();
     const bool own = own_;
     own_ = true;
     QStringList schemas;
@@ -839,6 +847,8 @@ void ChangeStamps::mark()
             continue;
         const QString v = QStringLiteral("v") + QString::number(version.integer(0));
         marked_.insert(s + u'\t', v);
+        markedLog_.insert(s, logPosition(s));
+        own_ = true;
         for (Query c(db_, QStringLiteral("SELECT name, changes, tag FROM %1.%2").arg(ident(s), QLatin1String(counts))); c.next();)
             marked_.insert(s + u'\t' + c.text(0), QStringLiteral("c%1.%2.").arg(c.integer(1)).arg(c.integer(2)) + v);
     }
@@ -847,12 +857,20 @@ void ChangeStamps::mark()
 
 bool ChangeStamps::unchangedSinceMark()
 {
+    // No row of them written: none of them changed.
+    QList<ChangedRow> rows;
+    return changesSinceMark(rows, 0) == Connection::Changes::Nothing;
+}
+
+Connection::Changes ChangeStamps::changesSinceMark(QList<ChangedRow> &rows, int limit)
+{
+    rows.clear();
     if (marked_.isEmpty())
-        return false;
+        return Connection::Changes::Unknown;
     const bool own = own_;
     own_ = true;
-    bool same = true;
-    for (auto it = read_.cbegin(); same && it != read_.cend(); ++it) {
+    const auto done = qScopeGuard([this, own] { own_ = own; });
+    for (auto it = read_.cbegin(); it != read_.cend(); ++it) {
         if (created_.contains(it.key()))
             continue;
         const QString schema = it.key().section(u'\t', 0, 0), table = it.key().section(u'\t', 1);
@@ -860,15 +878,42 @@ bool ChangeStamps::unchangedSinceMark()
         if (!resolved.isEmpty() && isLocal(resolved))
             continue;
         const QString st = stamp(resolved, table, {});
-        // A view's tables are among those read, each looked at itself.
         if (st == u"view")
             continue;
+        if (resolved.isEmpty() || st.isEmpty())
+            return Connection::Changes::Unknown;
         // A database's own tables stand as its schema version says.
-        const QString was = marked_.value(resolved + u'\t' + (table.startsWith(u"sqlite_") ? QString() : table.toLower()));
-        same = !resolved.isEmpty() && !st.isEmpty() && st == was && (table.startsWith(u"sqlite_") || hasTriggers(resolved, table));
+        if (table.startsWith(u"sqlite_")) {
+            if (st != marked_.value(resolved + u'\t'))
+                return Connection::Changes::Unknown;
+            continue;
+        }
+        const QString was = marked_.value(resolved + u'\t' + table.toLower());
+        if (!hasTriggers(resolved, table))
+            return Connection::Changes::Unknown;
+        if (st == was)
+            continue;
+        // Changed: its rows are known only from a log in place since the mark (the database's
+        // schema as marked) that holds every change since.
+        const QStringList columns = logged(table);
+        qint64 before = 0, now = 0;
+        QString beforeVersion, nowVersion;
+        if (columns.isEmpty() || !countOf(was, before, beforeVersion) || !countOf(st, now, nowVersion) || beforeVersion != nowVersion
+            || now <= before || now - before > limit - rows.size() || !hasLogTriggers(resolved, table, columns))
+            return Connection::Changes::Unknown;
+        own_ = true;
+        const QString at = markedLog_.value(resolved);
+        bool numbered = false;
+        const qint64 from = at.section(u'.', 0, 0).toLongLong(&numbered);
+        if (!numbered)
+            return Connection::Changes::Unknown;
+        if (const auto tag = entryTag(resolved, from); !tag || QString::number(*tag) != at.section(u'.', 1))
+            return Connection::Changes::Unknown;
+        const qsizetype earlier = rows.size();
+        if (!logSince(resolved, table, from, columns, rows) || rows.size() - earlier != now - before)
+            return Connection::Changes::Unknown;
     }
-    own_ = own;
-    return same;
+    return rows.isEmpty() ? Connection::Changes::Nothing : Connection::Changes::Rows;
 }
 
 void ChangeStamps::digestReadsNow()

@@ -123,6 +123,12 @@ public:
     // them is counted and its counter, tag and database's schema version are as marked.
     void mark();
     bool unchangedSinceMark();
+    // Inside the write transaction: the rows written since the mark in the tables the watched
+    // work has read (their logs' entries since the log's last entry at the mark), where each
+    // such table that changed is logged with its log in place all along (its database's schema
+    // as marked) and its log's entries number exactly as many as its counter moved; at most
+    // `limit` rows. Unknown otherwise.
+    Connection::Changes changesSinceMark(QList<ChangedRow> &rows, int limit);
     // For work that reads before it takes the write lock, once it has read: the digest of each
     // logged table it read, by a pass now, with the log's entry it stands at (where no logged
     // write came during the pass), so that the state remembered after the work moves it on by
@@ -159,6 +165,11 @@ private:
     std::optional<Standing> standing(const QString &schema);
     // The tag of the log entry of that id; nothing when it is not there.
     std::optional<qint64> entryTag(const QString &schema, qint64 id);
+    // The log's entries of the table after the entry `from`, appended to `rows` (its logged
+    // columns before and after), the digest moved on by each and `last` the id of the last
+    // where given; false where one cannot be read back.
+    bool logSince(const QString &schema, const QString &table, qint64 from, const QStringList &columns, QList<ChangedRow> &rows,
+                  quint64 *digest = nullptr, qint64 *last = nullptr);
     // A logged table's digest known as of a log entry, moved on by the table's entries since.
     std::optional<quint64> digestSince(const QString &schema, const QString &table, quint64 known, qint64 at);
     QString recorded(const QString &key);
@@ -199,6 +210,9 @@ private:
     // The marked stamps: "schema\ttable" (the counter's name) -> the table's stamp, and
     // "schema\t" -> the database's schema version.
     QHash<QString, QString> marked_;
+    // Where each database's row log stood at the mark: schema -> "id.tag" of its last entry
+    // (empty without a log).
+    QHash<QString, QString> markedLog_;
 };
 
 } // namespace sql::sqlite

@@ -1000,6 +1000,50 @@ void Dialect::schemaMayChange(const QString &database)
     d->catalog.schemaMayChange(database);
 }
 
+namespace {
+
+// Whether a statement with the action may change a database's schema.
+bool mayChangeSchema(int action)
+{
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Dialect::authorized(int action, const char *a1, const char *db)
+{
+    if (!mayChangeSchema(action))
+        return;
+    // The database comes first for ALTER TABLE and DETACH, last for the others.
+    const char *database = action == SQLITE_ALTER_TABLE || action == SQLITE_DETACH ? a1 : db;
+    schemaMayChange(database ? QString::fromUtf8(database) : QString());
+}
+
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)
 {
     // The step is replaced where it stands: a batch of many thousand statements is not moved

@@ -120,6 +120,9 @@ public:
     // prepared on the connection: what the translation kept of its catalog is read again at
     // its next use.
     void schemaMayChange(const QString &database);
+    // From the connection's authorizer, for each action of a statement being prepared (its
+    // arguments as SQLite gives them): schemaMayChange where the action may change a schema.
+    void authorized(int action, const char *a1, const char *db);
     // Translation asks `stop` between its statements and its passes over a statement, and
     // fails once it says so (the statement's time limit has passed): a long batch is never
     // translated beyond its limit.

@@ -284,6 +284,16 @@ public:
     {
         return db_ && (!sqlite3_get_autocommit(db_) || explicitDepth_ > 0 || rolledBackByError_);
     }
+    bool holdsWriteLock() const override
+    {
+        if (!db_ || sqlite3_get_autocommit(db_))
+            return false;
+        const QString work = QString::fromLatin1(Dialect::tempSchema).toLower();
+        for (auto it = files_.cbegin(); it != files_.cend(); ++it)
+            if (it.key() != work && sqlite3_txn_state(db_, it.key().toUtf8().constData()) == SQLITE_TXN_WRITE)
+                return true;
+        return false;
+    }
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("sqlite"); }
     bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
@@ -322,6 +332,13 @@ public:
             stamps_->mark();
     }
     std::optional<bool> readsUnchangedSinceMark() override { return stamps_ && stamps_->unchangedSinceMark(); }
+    Connection::Changes changesSinceMark(QList<ChangedRow> &rows, int limit) override
+    {
+        // Only inside the write transaction: no other workstation writes while the rows are read.
+        if (!stamps_ || sqlite3_get_autocommit(db_))
+            return Connection::Changes::Unknown;
+        return stamps_->changesSinceMark(rows, limit);
+    }
     void digestReadsBeforeLock() override
     {
         if (stamps_)
@@ -486,47 +503,13 @@ private:
 
 };
 
-// Whether a statement with the action may change a database's schema.
-bool mayChangeSchema(int action)
-{
-    switch (action) {
-    case SQLITE_CREATE_INDEX:
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_TEMP_INDEX:
-    case SQLITE_CREATE_TEMP_TABLE:
-    case SQLITE_CREATE_TEMP_TRIGGER:
-    case SQLITE_CREATE_TEMP_VIEW:
-    case SQLITE_CREATE_TRIGGER:
-    case SQLITE_CREATE_VIEW:
-    case SQLITE_CREATE_VTABLE:
-    case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TEMP_INDEX:
-    case SQLITE_DROP_TEMP_TABLE:
-    case SQLITE_DROP_TEMP_TRIGGER:
-    case SQLITE_DROP_TEMP_VIEW:
-    case SQLITE_DROP_TRIGGER:
-    case SQLITE_DROP_VIEW:
-    case SQLITE_DROP_VTABLE:
-    case SQLITE_ALTER_TABLE:
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int SqliteConnection::authorize(void *self, int action, const char *a1, const char *a2, const char *db, const char *trigger)
 {
     auto *c = static_cast<SqliteConnection *>(self);
     // What the translation kept of the catalogs is read again after any statement that may
     // change a schema, one only compiled too.
-    if (c->dialect_ && mayChangeSchema(action)) {
-        // The database comes first for ALTER TABLE and DETACH, last for the others.
-        const char *database = action == SQLITE_ALTER_TABLE || action == SQLITE_DETACH ? a1 : db;
-        c->dialect_->schemaMayChange(database ? QString::fromUtf8(database) : QString());
-    }
+    if (c->dialect_)
+        c->dialect_->authorized(action, a1, db);
     // A statement only compiled runs nothing: what it would read, write or be refused is told
     // when it runs.
     if (c->compiling_)
