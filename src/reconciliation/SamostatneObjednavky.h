@@ -7,14 +7,16 @@
 //
 // An order is counted from its rows where no other document can take a share of what pays it:
 // its number is named by no list, no invoice naming a contract or a number after blanks, no
-// hand pair, no invoice writing it otherwise than in plain digits that the collation still reads as
-// it (full-width digits), and no other order, miscellaneous document or voucher bears it; and every counted posting of
-// the line that its invoices pay (invoices of the year naming its number alone, paid) is of its
-// partner, named by no hand pair, reaches no voucher through the cash desk, and is of an
-// invoice whose id is stored once; its invoices write its number and partner one way. Such an order is alone among the candidates of each of
-// those postings, so by the ledger's rule it takes each whole: it has paid their sum, and
-// commits its amount less that and its correction, never less than nothing. Every other order
-// commits what is stored, which the caller works out through the ledger first.
+// hand pair, and no other order, miscellaneous document or voucher bears it; and every counted
+// posting of the line that its invoices pay (invoices of the year naming its number alone,
+// paid) is of its partner, named by no hand pair, reaches no voucher through the cash desk, and
+// is of an invoice whose id is stored once. Every number is read as the ledger reads it (the
+// order's as its text, the others without the blanks around them, an invoice's one number with
+// those before it, compared as the collation compares), so the statement and the ledger find
+// the same documents by it. Such an order is alone among the candidates of each of those
+// postings, so by the ledger's rule it takes each whole: it has paid their sum, and commits its
+// amount less that and its correction, never less than nothing. Every other order commits what
+// is stored, which the caller works out through the ledger first.
 
 #include "budget/KontextPenazi.h"
 
