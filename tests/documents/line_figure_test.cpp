@@ -133,6 +133,8 @@ TEST_F(LineFigure, AnOrderAloneOnTheLineCountsAsTheAccountingRowsHaveItAtTheWrit
         // with a tab after it, it names no document and pays nobody, as another firm's above.
         {"the number in full-width digits after a blank", false, true, true, 2300.00, false, "0.00", " ９３０２"},
         {"the number with a tab after it", true, true, true, 2300.00, false, "0.00", "9302\t"},
+        // A zero before it makes another number, which no order bears.
+        {"the number with a zero before it", true, true, true, 2300.00, false, "0.00", "09302"},
     };
     const QString rozpisy = acc(QStringLiteral("trans_ro") + year());
     for (const auto &c : pripady) {
