@@ -497,6 +497,9 @@ struct EngineConnection {
         if (sqlite3_open_v2(files.value(QStringLiteral("main")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return false;
         sqlite3_busy_timeout(db, 60000);
+        // The plans the program's connections make: without SQLite's join filter.
+        if (sqlite3_libversion_number() >= 3038000 && sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, 0x00080000 | 0x00100000) != SQLITE_OK)
+            return false;
         sql::sqlite::DialectContext context;
         context.mainName = QFileInfo(files.value(QStringLiteral("main"))).completeBaseName();
         context.serverName = QStringLiteral("LOCAL");

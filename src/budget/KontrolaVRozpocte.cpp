@@ -61,24 +61,27 @@ namespace {
 
 // The documents of the lines as terms of a condition, each in brackets: a line's by its codes,
 // in centre 1105 every document of the centre on the line's sub-code, whose paid sums are its
-// drawing.
-QStringList dokladyRiadkov(const QList<RiadokRozpoctu> &riadky)
+// drawing. `lenCentrum1105`: the lines of centre 1105 alone (the orders of the others counted
+// from the rows by the check, zavazkyObjednavokRiadku).
+QStringList dokladyRiadkov(const QList<RiadokRozpoctu> &riadky, bool lenCentrum1105 = false)
 {
     QStringList out;
     for (const RiadokRozpoctu &r : riadky)
-        out << (r.centrum1105() ? QString(QStringLiteral("(hs='1105' and ucet=") + sql::quote(r.ucet) + u')') : QString(u'(' + r.podmienka() + u')'));
+        if (!lenCentrum1105 || r.centrum1105())
+            out << (r.centrum1105() ? QString(QStringLiteral("(hs='1105' and ucet=") + sql::quote(r.ucet) + u')') : QString(u'(' + r.podmienka() + u')'));
     return out;
 }
 
 } // namespace
 
 bool prepocitajRiadky(const QList<RiadokRozpoctu> &riadky, const QMap<QString, QStringList> &dalsie, sql::Connection &spojenie,
-                      const KontextPenazi &kontext)
+                      const KontextPenazi &kontext, bool objednavkyZRiadkov)
 {
     if (!prepocetJe(kontext))
         return false;
     const PrepocetDokladov &prepocet = *kontext.prepocty.dokladov;
     const QStringList naRiadkoch = dokladyRiadkov(riadky);
+    const QStringList objednavkyNaRiadkoch = dokladyRiadkov(riadky, objednavkyZRiadkov);
     // Each kind's documents of the lines and the further ones as one condition, counted in one
     // statement: a kind without a document there has nothing to work out.
     struct Beh {
@@ -89,7 +92,7 @@ bool prepocitajRiadky(const QList<RiadokRozpoctu> &riadky, const QMap<QString, Q
     QStringList pocty;
     for (const DRUH &druh : druhy) {
         const QString stem = QLatin1String(druh.stem);
-        QStringList casti = naRiadkoch;
+        QStringList casti = druh.caption ? naRiadkoch : objednavkyNaRiadkoch;
         for (const QString &p : dalsie.value(stem))
             casti << QStringLiteral("(1=1") + p + u')';
         if (casti.isEmpty())
@@ -131,16 +134,75 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, c
     return prepocitajRiadky({riadok}, {}, spojenie, kontext);
 }
 
-QString cislaDokladovRiadkov(const KontextPenazi &kontext, const QList<RiadokRozpoctu> &riadky)
+QString cislaDokladovRiadkov(const KontextPenazi &kontext, const QList<RiadokRozpoctu> &riadky, bool objednavkyZRiadkov)
 {
-    if (riadky.isEmpty())
-        return QString();
-    const QString naRiadkoch = QStringLiteral(" and (") + dokladyRiadkov(riadky).join(QStringLiteral(" or ")) + u')';
     QStringList vybery;
-    for (const DRUH &druh : druhy)
-        vybery << QStringLiteral("select LTrim(RTrim(cislo)) as c from ") + tabulkaAgendy(kontext, QLatin1String(druh.stem))
-                      + QStringLiteral(" where 1=1") + naRiadkoch;
+    for (const DRUH &druh : druhy) {
+        const QStringList naRiadkoch = dokladyRiadkov(riadky, objednavkyZRiadkov && !druh.caption);
+        if (!naRiadkoch.isEmpty())
+            vybery << QStringLiteral("select LTrim(RTrim(cislo)) as c from ") + tabulkaAgendy(kontext, QLatin1String(druh.stem))
+                          + QStringLiteral(" where 1=1 and (") + naRiadkoch.join(QStringLiteral(" or ")) + u')';
+    }
     return vybery.join(QStringLiteral(" union all "));
+}
+
+namespace {
+
+// The statement of what the orders of the line commit, counted from the rows (empty: every
+// order as stored; centre 1105's lines always); nothing after a reported failure.
+std::optional<QString> objednavkyZRiadku(const RiadokRozpoctu &riadok, const KontextPenazi &kontext)
+{
+    if (riadok.centrum1105())
+        return QString();
+    if (!prepocetJe(kontext))
+        return std::nullopt;
+    return kontext.prepocty.dokladov->zavazkyObjednavokRiadku(kontext, riadok);
+}
+
+} // namespace
+
+std::optional<bool> objednavkyRiadkov(const QList<RiadokRozpoctu> &riadky, const QString &vlastny, sql::Connection &spojenie,
+                                      const KontextPenazi &kontext, std::vector<ObjednavkyRiadku> *out, QSet<QString> *cisla)
+{
+    for (const RiadokRozpoctu &r : riadky) {
+        const std::optional<QString> zavazky = objednavkyZRiadku(r, kontext);
+        if (!zavazky)
+            return std::nullopt;
+        if (r.centrum1105())
+            continue;
+        if (zavazky->isEmpty())
+            return false;
+        // One pass: a row of each order taken as stored, one (its key NULL) with what the others
+        // commit.
+        const QString ulozeny = QStringLiteral("zlozite_s=1 or tmst_s=") + sql::quote(vlastny);
+        QString zRiadkov = QStringLiteral("zlozite_s=0 and tmst_s<>") + sql::quote(vlastny);
+        if (kontext.provizorium)
+            zRiadkov += QStringLiteral(" and mesiac_s=") + QString::number(kontext.mesiac.toInt());
+        const QString kluc = QStringLiteral("case when ") + ulozeny + QStringLiteral(" then tmst_s end");
+        const QString statement = QStringLiteral("select ") + kluc + QStringLiteral(" as k, max(case when ") + ulozeny
+                                  + QStringLiteral(" then cislo_s end) as c, sum(case when ") + zRiadkov + QStringLiteral(" then zavazok_s else 0 end) as z from (")
+                                  + *zavazky + QStringLiteral(") s group by ") + kluc;
+        sql::Select select(spojenie, statement);
+        select.execute();
+        if (!SHOWSELERROR(select, false, false)) {
+            OZT(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
+            return std::nullopt;
+        }
+        ObjednavkyRiadku o{r, Suma(), {}};
+        if (select.recCount() > 0)
+            for (select.first(); !select.eof(); select.next()) {
+                if (select.isNull(1)) {
+                    o.zRiadkov = Suma::zHodnoty(select.value(3), Suma::Doklady);
+                    continue;
+                }
+                o.ulozene << sql::quote(select.value(1).toString());
+                if (const QString c = select.value(2).toString().trimmed(); !c.isEmpty())
+                    cisla->insert(c);
+            }
+        select.close();
+        out->push_back(std::move(o));
+    }
+    return true;
 }
 
 QString stlpecMesiaca(const QString &agenda)
@@ -182,7 +244,7 @@ QString RiadokRozpoctu::text() const
 bool RiadokRozpoctu::centrum1105() const { return hs.trimmed() == QLatin1String("1105"); }
 
 VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie,
-                             const KontextPenazi &kontext, bool prepocitat)
+                             const KontextPenazi &kontext, bool prepocitat, const ObjednavkyRiadku *objednavky)
 {
     VerdiktRozpoctu v;
     // Centre 1105 only warns about an overdraft. That holds for this check alone: the
@@ -260,15 +322,22 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     Suma zavazky;
     for (const DRUH &druh : druhy) {
         const bool vlastny = agenda == QLatin1String(druh.stem);
+        // The orders of a line read for the write: those counted from the accounting rows as
+        // read, the others as stored (none: no statement).
+        const bool zRiadkov = objednavky && !druh.caption;
         QString statement = QLatin1String(druh.sucet) + QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") from ")
-            + tabulkaAgendy(kontext, QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
+            + tabulkaAgendy(kontext, QLatin1String(druh.stem)) + QStringLiteral(" where") + (zRiadkov ? QString(QStringLiteral(" tmst in (") + objednavky->ulozene.join(u',') + u')') : naRiadku);
         if (kontext.provizorium && druh.monthColumn)
             statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
         if (!doklad.tmst.isEmpty() && vlastny)
             statement += QStringLiteral(" and tmst <> ") + sql::quote(doklad.tmst);
         Suma sum;
-        if (!SUMA(spojenie, statement, &sum))
+        if (zRiadkov && objednavky->ulozene.isEmpty())
+            sum = Suma();
+        else if (!SUMA(spojenie, statement, &sum))
             return zlyhanie(popisChyby(druh, doklad.agenda), statement);
+        if (zRiadkov)
+            sum += objednavky->zRiadkov;
         zavazky += sum;
         v.*druh.field = vlastny ? sum + n : sum;
     }

@@ -30,7 +30,9 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -106,6 +108,8 @@ struct VerdiktRozpoctu {
     bool inaPolozka = false;
 };
 
+struct ObjednavkyRiadku;
+
 // The check of the document on the line, read on the connection. A failed query never counts
 // as enough budget: after its boxes (the select's own, then one naming the query with the
 // statement) the verdict refuses the write. Amounts are counted and compared exactly at two
@@ -115,9 +119,10 @@ struct VerdiktRozpoctu {
 // context, centre 1105); a line the accounting system no longer holds refuses only a write that raises what
 // it commits, and warns otherwise. `prepocitat`: false where the caller has worked out the
 // line's documents (prepocitajRiadok) in the same transaction after its write, so that they
-// are not worked out twice.
+// are not worked out twice. `objednavky`: the line's orders as read for the write
+// (objednavkyRiadkov), those taken as stored worked out by the caller before.
 VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie,
-                             const KontextPenazi &kontext, bool prepocitat = true);
+                             const KontextPenazi &kontext, bool prepocitat = true, const ObjednavkyRiadku *objednavky = nullptr);
 
 // The paid and remaining sums of every kind's documents on the line worked out again through
 // the context's recomputation of documents, on the connection inside the caller's transaction;
@@ -126,14 +131,36 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, c
 
 // The same for several lines and, where given, further documents of each kind (`dalsie`: by the
 // kind's stem, conditions of terms beginning " and "), in one run of each kind that has a
-// document among them, after one statement that counts them.
+// document among them, after one statement that counts them. `objednavkyZRiadkov`: the orders
+// of the lines outside centre 1105 are left to the check's statement (overRozpocet with the
+// same), but those `dalsie` names.
 bool prepocitajRiadky(const QList<RiadokRozpoctu> &riadky, const QMap<QString, QStringList> &dalsie, sql::Connection &spojenie,
-                      const KontextPenazi &kontext);
+                      const KontextPenazi &kontext, bool objednavkyZRiadkov = false);
+
+// The orders of a budget line outside centre 1105 as the check counts them (overRozpocet), read
+// in one statement of the line's orders and postings (PrepocetDokladov::zavazkyObjednavokRiadku):
+// what those counted from the accounting rows commit, and the keys (quoted) of those taken as
+// stored, which may share a payment with another document (and the written document, which
+// the write works out itself), to be worked out through the ledger before the check.
+struct ObjednavkyRiadku {
+    RiadokRozpoctu riadok;
+    Suma zRiadkov;
+    QStringList ulozene;
+};
+
+// The orders of each line outside centre 1105 so read (`vlastny`: the written document's key,
+// taken as stored; in the provisional budget the working month's orders counted), into `out`,
+// the numbers of those taken as stored into `cisla` (trimmed). True; false where the
+// recomputation counts every order as stored (no statement: the lines are then worked out
+// whole); nothing after a reported failure.
+std::optional<bool> objednavkyRiadkov(const QList<RiadokRozpoctu> &riadky, const QString &vlastny, sql::Connection &spojenie,
+                                      const KontextPenazi &kontext, std::vector<ObjednavkyRiadku> *out, QSet<QString> *cisla);
 
 // A statement selecting the numbers of every kind's documents on the lines (one column c, each
 // number trimmed of blanks), for the ledger of payments a write's runs share (CitaniaZapisu::
-// zdrojSemien); empty for no line.
-QString cislaDokladovRiadkov(const KontextPenazi &kontext, const QList<RiadokRozpoctu> &riadky);
+// zdrojSemien); empty for no line. `objednavkyZRiadkov`: without the orders of the lines
+// outside centre 1105 (as prepocitajRiadky with the same).
+QString cislaDokladovRiadkov(const KontextPenazi &kontext, const QList<RiadokRozpoctu> &riadky, bool objednavkyZRiadkov = false);
 
 // The column of the agenda's documents that the provisional budget compares with the working
 // month ("MesiacPlnenia", ...); empty for a kind the check counts in every month.

@@ -9,9 +9,11 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 struct KontextPenazi;
+struct RiadokRozpoctu;
 
 class PrepocetDokladov
 {
@@ -21,6 +23,14 @@ public:
     // the caller's transaction on the context's connection and left uncommitted. False after a
     // reported failure.
     virtual bool prepocitajDoklady(const KontextPenazi &kontext, const QString &agenda, const QString &podmienka) const = 0;
+    // What the orders of a budget line outside centre 1105 commit there, as the accounting rows
+    // have them now, in one statement: one row for each order of the line, with its key
+    // (tmst_s), number (cislo_s), month (mesiac_s), what it commits (zavazok_s) and whether that
+    // is its stored figure (zlozite_s 1: an order that may share a payment with another
+    // document, which the caller works out through prepocitajDoklady before it reads the
+    // statement). Empty where every order of the line counts as stored, worked out through
+    // prepocitajDoklady; nothing after a reported failure.
+    virtual std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &, const RiadokRozpoctu &) const { return QString(); }
 
 protected:
     ~PrepocetDokladov() = default;

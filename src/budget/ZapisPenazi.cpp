@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -187,14 +188,23 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     pridaj(svoje, (*po)->riadok);
     if (pred.doklad)
         pridaj(svoje, pred.doklad->riadok);
+    // The orders of its lines outside centre 1105 are counted by the check from the accounting
+    // rows in one statement of each line, but those that may share a payment with another
+    // document, which are worked out below with the lines' other documents.
+    std::vector<ObjednavkyRiadku> objednavky;
+    QSet<QString> cislaZlozitych;
+    const std::optional<bool> zRiadkov = objednavkyRiadkov(svoje, kluc, *k.spojenie, k, &objednavky, &cislaZlozitych);
+    if (!zRiadkov)
+        return false;
     // One ledger of payments serves the runs below: of the document's numbers as it stood and as
-    // it is (so of every document sharing a payment with it) and of every document of its lines.
+    // it is (so of every document sharing a payment with it) and of every document of its lines
+    // that is worked out.
     if (k.citania) {
-        k.citania->semena.clear();
+        k.citania->semena = cislaZlozitych;
         for (const QString &c : {(*po)->cislo, pred.doklad ? pred.doklad->cislo : QString()})
             if (!citanie::prazdne(c))
                 k.citania->semena.insert(citanie::orezane(c));
-        k.citania->zdrojSemien = cislaDokladovRiadkov(k, svoje);
+        k.citania->zdrojSemien = cislaDokladovRiadkov(k, svoje, *zRiadkov);
     }
     // The documents sharing a payment with it now: those of its number as it was, and where the
     // number is another (or the document new), those of the new one.
@@ -210,7 +220,10 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     dalsie[agenda] << vlastny;
     for (const auto &[druh, podmienka] : std::as_const(spolocne))
         dalsie[druh] << podmienka;
-    if (!prepocitajRiadky(svoje, dalsie, *k.spojenie, k))
+    for (const ObjednavkyRiadku &o : objednavky)
+        if (!o.ulozene.isEmpty())
+            dalsie[QStringLiteral("objednavky")] << QStringLiteral(" and tmst in (") + o.ulozene.join(u',') + u')';
+    if (!prepocitajRiadky(svoje, dalsie, *k.spojenie, k, *zRiadkov))
         return false;
     // A deleted document adds nothing after the write; its line stays among those worked out.
     if (!z.vymaz) {
@@ -249,17 +262,34 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     for (const VazenyRiadok &w : riadky)
         if (std::none_of(svoje.cbegin(), svoje.cend(), [&w](const RiadokRozpoctu &x) { return tenIstyRiadok(x, w.riadok); }))
             ineRiadky.append(w.riadok);
-    // The other lines it moved, each worked out whole as it is now (the check counts its
-    // documents as the rows say): one run of each agenda, one ledger of their documents.
+    // The other lines it moved, each as it is now (the check counts its documents as the rows
+    // say): their orders as on its own lines, the rest worked out in one run of each agenda, one
+    // ledger of their documents.
     if (!ineRiadky.isEmpty()) {
+        const std::size_t odIne = objednavky.size();
+        QSet<QString> cislaIne;
+        const std::optional<bool> ineZRiadkov = objednavkyRiadkov(ineRiadky, QString(), *k.spojenie, k, &objednavky, &cislaIne);
+        if (!ineZRiadkov)
+            return false;
         if (k.citania) {
             k.citania->kniha.reset();
-            k.citania->semena.clear();
-            k.citania->zdrojSemien = cislaDokladovRiadkov(k, ineRiadky);
+            k.citania->semena = cislaIne;
+            k.citania->zdrojSemien = cislaDokladovRiadkov(k, ineRiadky, *ineZRiadkov);
         }
-        if (!prepocitajRiadky(ineRiadky, {}, *k.spojenie, k))
+        QMap<QString, QStringList> dalsieIne;
+        for (std::size_t i = odIne; i < objednavky.size(); ++i)
+            if (!objednavky[i].ulozene.isEmpty())
+                dalsieIne[QStringLiteral("objednavky")] << QStringLiteral(" and tmst in (") + objednavky[i].ulozene.join(u',') + u')';
+        if (!prepocitajRiadky(ineRiadky, dalsieIne, *k.spojenie, k, *ineZRiadkov))
             return false;
     }
+    // The orders of a line as read for the write, where they were read so.
+    const auto objednavkyNa = [&objednavky](const RiadokRozpoctu &r) -> const ObjednavkyRiadku * {
+        for (const ObjednavkyRiadku &o : objednavky)
+            if (tenIstyRiadok(o.riadok, r))
+                return &o;
+        return nullptr;
+    };
 
     // The other lines are read without the user's restriction: the write changes them whoever
     // makes it.
@@ -283,10 +313,10 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             if (z.inaKontrola)
                 zakazVlastny = z.inaKontrola(r, doklad, &vlastnyVerdikt);
             else
-                vlastnyVerdikt = overRozpocet(r, doklad, *k.spojenie, k, false);
+                vlastnyVerdikt = overRozpocet(r, doklad, *k.spojenie, k, false, objednavkyNa(r));
             continue;
         }
-        const VerdiktRozpoctu ina = overRozpocet(r, {agenda, QString(), Suma(), zvysuje}, *k.spojenie, bezObmedzenia, false);
+        const VerdiktRozpoctu ina = overRozpocet(r, {agenda, QString(), Suma(), zvysuje}, *k.spojenie, bezObmedzenia, false, objednavkyNa(r));
         VerdiktRozpoctu::InaPolozka p;
         p.riadok = r.text();
         p.zvysuje = zvysuje;

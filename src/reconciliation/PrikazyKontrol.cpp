@@ -3,12 +3,18 @@
 #include "core/Shell.h"
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/PolozkyOkno.h"
+#include "reconciliation/SamostatneObjednavky.h"
 #include "reconciliation/Uhrady.h"
 #include "reconciliation/W_Faktury.h"
 
 bool PrikazyKontrol::prepocitajDoklady(const KontextPenazi &kontext, const QString &agenda, const QString &podmienka) const
 {
     return prepocitajAgenduBezObmedzenia(kontext, agenda, podmienka);
+}
+
+std::optional<QString> PrikazyKontrol::zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok) const
+{
+    return ::zavazkyObjednavokRiadku(kontext, riadok);
 }
 
 bool PrikazyKontrol::prepocitajSpolocne(const KontextPenazi &kontext, const QString &agenda, const QString &cislo,

@@ -20,6 +20,26 @@ const QString cislaTabulka = QStringLiteral("#kniha_cisla"), fakturyTabulka = QS
 
 } // namespace
 
+bool precitajZoznamy(const KontextPenazi &kontext, std::optional<QHash<QString, QStringList>> &zoznamy)
+{
+    if (zoznamy)
+        return true;
+    const QString id = stlpecNa(riadokFaktury);
+    QHash<QString, QStringList> precitane;
+    // The pairing columns are tested first: they exclude nearly every invoice, so the year
+    // is read of the few they leave (the pass over the year is the write's longest read).
+    sql::Select q(*kontext.spojenie, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY(kontext)
+                                          + QStringLiteral(" where (objed like '%,%' or objed like ' %' or zmluva<>'') and ")
+                                          + podmienkaRokuPredpisu(kontext));
+    if (!::citaj(q))
+        return false;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            precitane.insert(q.value(1).toString(), cislaStlpca(q.value(2).toString(), false).cisla + cislaStlpca(q.value(3).toString(), true).cisla);
+    zoznamy = std::move(precitane);
+    return true;
+}
+
 Uzaver::~Uzaver()
 {
     for (const QString &t : std::as_const(tabulky_))
@@ -54,20 +74,8 @@ bool Uzaver::uzavri(const QSet<QString> &semena)
     // instead of a pass over the year's invoices for each round.
     std::optional<QHash<QString, QStringList>> vlastne;
     std::optional<QHash<QString, QStringList>> &precitane = zoznamy_ ? *zoznamy_ : vlastne;
-    if (!precitane) {
-        QHash<QString, QStringList> zoznamy;
-        // The pairing columns are tested first: they exclude nearly every invoice, so the year
-        // is read of the few they leave (the pass over the year is the write's longest read).
-        sql::Select q(*kontext_.spojenie, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY(kontext_)
-                                               + QStringLiteral(" where (objed like '%,%' or objed like ' %' or zmluva<>'') and ")
-                                               + podmienkaRokuPredpisu(kontext_));
-        if (!::citaj(q))
-            return false;
-        if (q.recCount() > 0)
-            for (q.first(); !q.eof(); q.next())
-                zoznamy.insert(q.value(1).toString(), cislaStlpca(q.value(2).toString(), false).cisla + cislaStlpca(q.value(3).toString(), true).cisla);
-        precitane = std::move(zoznamy);
-    }
+    if (!precitajZoznamy(kontext_, precitane))
+        return false;
     const QHash<QString, QStringList> &zoznamy = *precitane;
     // Those invoices are followed here, not in the database: by each number they name, the
     // invoices (their ids as read), and by each invoice, its numbers. An invoice's id and a

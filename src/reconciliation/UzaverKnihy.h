@@ -28,6 +28,12 @@ struct ZdrojCisel {
 
 namespace kniha {
 
+// The year's invoices naming lists, contracts or numbers after blanks (the numbers the index of
+// objed does not find), each id with the numbers it names, into `zoznamy` where it holds none
+// yet: a write reads them once, since it changes no invoice. False after a failed read
+// (reported).
+bool precitajZoznamy(const KontextPenazi &kontext, std::optional<QHash<QString, QStringList>> &zoznamy);
+
 class Uzaver
 {
 public:

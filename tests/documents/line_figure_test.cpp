@@ -95,4 +95,73 @@ TEST_F(LineFigure, ASharedPostingMovedByAWriteCountsBesideTheLinesOtherDocuments
     }
 }
 
+// An order alone on its line (its invoice names it alone, of its partner, no hand pair, list or
+// cash-desk line reaching it) counts at a write of another order of the line as the accounting
+// rows have it then, not as the last run stored it: a payment reversed since the run brings its
+// remainder back onto the line, one booked since takes it off. Order 9302 of 500.00 beside the
+// written order 9301, raised to 1,000.00; the line of "0100".
+TEST_F(LineFigure, AnOrderAloneOnTheLineCountsAsTheAccountingRowsHaveItAtTheWrite)
+{
+    const struct {
+        const char *nazov;
+        // The posting of 9302's invoice: counted at the run, and at the write.
+        bool priBehu, priZapise;
+        // The invoice's partner: 9302's, or another firm's (it pays nobody then).
+        bool jehoPartner;
+        double rozpocet;
+        bool zamietnuty;
+        const char *kDispozicii;
+        // How the invoice writes the number: the ledger reads it as the database does, without
+        // the blanks around it, a full-width digit as the digit, a tab as a character of its own.
+        const char *objed = "9302";
+    } pripady[] = {
+        // Paid 800.00 at the run (stored: commits nothing); reversed since: nothing drawn, 9302
+        // commits its 500.00, 9301 its 1,000.00: 1,500.00.
+        {"a payment reversed since the run, the budget just enough", true, false, true, 1500.00, false, "0.00"},
+        {"a payment reversed since the run, a cent short", true, false, true, 1499.99, true, "-0.01"},
+        // Unpaid at the run (stored: commits 500.00); 800.00 booked since: drawn 800.00, 9302
+        // paid beyond its amount commits nothing, 9301 1,000.00: 1,800.00.
+        {"a payment booked since the run, the budget just enough", false, true, true, 1800.00, false, "0.00"},
+        {"a payment booked since the run, a cent short", false, true, true, 1799.99, true, "-0.01"},
+        // Another firm's invoice naming 9302 pays it nothing: drawn 800.00, 9302 commits
+        // 500.00, 9301 1,000.00: 2,300.00.
+        {"another firm's invoice naming the order", true, true, false, 2300.00, false, "0.00"},
+        // Booked since the run by an invoice writing 9302 in full-width digits: it names 9302,
+        // so as above 1,800.00 is just enough.
+        {"a payment booked since, the number in full-width digits", false, true, true, 1800.00, false, "0.00", "９３０２"},
+        // One number is compared trimmed on the right only, as an order's is: after a blank, or
+        // with a tab after it, it names no document and pays nobody, as another firm's above.
+        {"the number in full-width digits after a blank", false, true, true, 2300.00, false, "0.00", " ９３０２"},
+        {"the number with a tab after it", true, true, true, 2300.00, false, "0.00", "9302\t"},
+        // A zero before it makes another number, which no order bears.
+        {"the number with a zero before it", true, true, true, 2300.00, false, "0.00", "09302"},
+    };
+    const QString rozpisy = acc(QStringLiteral("trans_ro") + year());
+    for (const auto &c : pripady) {
+        SCOPED_TRACE(c.nazov);
+        ulozDokladNa(QStringLiteral("objednavky"), K1, QStringLiteral("9301"), 500, QStringLiteral("0100"));
+        ulozDokladNa(QStringLiteral("objednavky"), K2, QStringLiteral("9302"), 500, QStringLiteral("0100"));
+        inyProcesMusi(faktura(QStringLiteral("XP2"), QString::fromUtf8(c.objed), 800, QString(), c.jehoPartner ? DODAVATEL_ICO : QStringLiteral("31999999"))
+                      + riadok(QStringLiteral("DP2"), QStringLiteral("XP2"), 800, QStringLiteral("0100"), c.priBehu ? QStringLiteral("U") : QStringLiteral("S")));
+        rozpocty(c.rozpocet, 1000);
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        ASSERT_TRUE(prepocitaj(QStringLiteral("objednavky"))) << boxy();
+        // The posting's state changed by the accounting system after the run.
+        if (c.priBehu != c.priZapise)
+            inyProcesMusi(QStringLiteral("update ") + rozpisy + QStringLiteral(" set STAVro=") + sql::quote(c.priZapise ? QStringLiteral("U") : QStringLiteral("S"))
+                          + QStringLiteral(" where IDPOLro='DP2';\n"));
+
+        presenter_->clear();
+        const VerdiktZapisu v = zmen(QStringLiteral("objednavky"), K1, 1000);
+        EXPECT_EQ(v.stav, c.zamietnuty ? VerdiktZapisu::Zamietnuty : VerdiktZapisu::Ulozeny) << boxy();
+        ASSERT_TRUE(v.rozpocet.has_value()) << boxy();
+        ASSERT_TRUE(v.rozpocet->kDispozicii.has_value()) << boxy();
+        EXPECT_EQ(v.rozpocet->kDispozicii->text().toStdString(), c.kDispozicii);
+        EXPECT_NEAR(col(QStringLiteral("objednavky"), QStringLiteral("p_dan"), K1).toDouble(), c.zamietnuty ? 500 : 1000, 0.001);
+        // The raw rows' figure of the line agrees, with the order's own as written.
+        EXPECT_NEAR(naRiadkoch().at(QStringLiteral("0100")), c.zamietnuty ? c.rozpocet - 500 + 0.01 : c.rozpocet, 0.001);
+        vycistiRiadky();
+    }
+}
+
 } // namespace

@@ -2719,8 +2719,11 @@ StrazSpojov strazSpojov(const QStringList &statements)
         const Spoj *spoj = kluc.spoj;
         const QStringList hodnoty{QStringLiteral("QQV"), QStringLiteral("QQV"), QStringLiteral("QQV")};
         const QString ako = QStringLiteral(" in (select ");
+        // nazvany with the named columns of an alias standing for them (the postings a hand pair
+        // names, of `ro`) as the module writes it too.
         spoje << vzorZModulu(spojene(*spoj, QStringLiteral("QQA"), QStringLiteral("QQB")))
               << vzorZModulu(stlpecZ(*spoj, QStringLiteral("QQA")) + ako + stlpecNa(*spoj) + QStringLiteral(" from "))
+              << vzorZModulu(stlpecNa(*spoj, QStringLiteral("QQA")) + ako + stlpecZ(*spoj) + QStringLiteral(" from "))
               << tabulkaPred + QStringLiteral("\\b(?!not\\b)\\w+") + vzorZModulu(ako + stlpecZ(*spoj) + QStringLiteral(" from "))
               << vzorZModulu(nazvanyHodnotami(*spoj, hodnoty.mid(0, stlpceNa(*spoj).size())))
               << vzorZModulu(nazyvaHodnotami(*spoj, hodnoty.mid(0, stlpceZ(*spoj).size()))) << vzorZModulu(nazyvaNieco(*spoj));

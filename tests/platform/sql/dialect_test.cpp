@@ -793,6 +793,32 @@ TEST_F(TsqlTest, EveryTextComparisonGoesByTheCollation)
     EXPECT_EQ(one(QStringLiteral("select count(*) from cs where i = 'abc'")), QStringLiteral("1"));
 }
 
+// A join finds every row the collation holds equal to its key, whatever the two texts' lengths:
+// blanks after a number, a full-width digit. The engine's join
+// plans (an index made for the join, a filter of the rows it may find) must not tell them apart.
+TEST_F(TsqlTest, AJoinFindsEveryRowTheCollationHoldsEqualWhateverItsLength)
+{
+    run(QStringLiteral("create table d (cislo int)"));
+    run(QStringLiteral("insert into d values (9302)"));
+    const char *const stored[] = {"9302", "9302   ", "\uFF19\uFF13\uFF10\uFF12", "\uFF19\uFF13\uFF10\uFF12  "};
+    for (const char *t : stored) {
+        const QString text = QString::fromUtf8(t);
+        SCOPED_TRACE(t);
+        run(QStringLiteral("create table f (objed varchar(20))"));
+        run(QStringLiteral("insert into f values (") + sql::quote(QString(text)) + u')');
+        const char *const joins[] = {
+            "select count(f.objed) from d left join f on f.objed = convert(varchar(20), d.cislo)",
+            "select count(*) from d, f where convert(varchar(20), d.cislo) = f.objed",
+            "select count(p.x) from d left join (select RTrim(objed) as x, count(*) as n from f group by RTrim(objed)) p on p.x = convert(varchar(20), d.cislo)",
+            "select count(*) from d join (select objed as x from f group by objed) p on p.x = convert(varchar(20), d.cislo)",
+            "select count(*) from d where convert(varchar(20), d.cislo) in (select RTrim(objed) from f)",
+        };
+        for (const char *j : joins)
+            EXPECT_EQ(one(QString::fromUtf8(j)), QStringLiteral("1")) << j;
+        run(QStringLiteral("drop table f"));
+    }
+}
+
 TEST(SlovakCollation, ShortcutForPlainTextsKeepsTheFullOrder)
 {
     const QStringList texts = {QString(), QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("A "),
@@ -2088,6 +2114,11 @@ TEST_F(TsqlTest, FunctionsAsSqlServer)
         {"select convert(varchar(3), 'abcdef')", "abc"},
         {"select convert(char(5), 'ab') + '|'", "ab   |"},
         {"select convert(varchar(10), 42)", "42"},
+        {"select convert(varchar(3), -12) + '|'", "-12|"},
+        {"select convert(varchar(2), 123)", "*"},
+        {"select convert(varchar, 1234567890123) + '|'", "1234567890123|"},
+        {"select convert(varchar(max), -42) + '|'", "-42|"},
+        {"select convert(nvarchar(4), 9302) + '|'", "9302|"},
         {"select cast('12' as int) + 1", "13"},
         {"select cast(12 as varchar(5)) + 'x'", "12x"},
         {"select isnull(NULL, 'x')", "x"},

@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -349,20 +350,67 @@ NumberSource numberSource(const QString &written, bool fromMoney, sqlite3_value 
 } // namespace
 
 // CONVERT(type, value[, style]) and CAST(value AS type); the rewriter passes the type as text.
+namespace {
+
+// The type a conversion names, read once for a statement: the type is a constant of the
+// statement's text, and a conversion of each row of a large read would parse it again.
+struct Cilovy {
+    QString written;
+    TypeSpec type;
+    bool fromMoney = false;
+    // An unmarked conversion to varchar or nvarchar: a whole number becomes its digits.
+    bool cislicePriamo = false;
+};
+
+const Cilovy &cilovy(sqlite3_context *ctx, sqlite3_value *typ)
+{
+    if (const auto *c = static_cast<const Cilovy *>(sqlite3_get_auxdata(ctx, 0)))
+        return *c;
+    auto *c = new Cilovy;
+    c->written = text(typ);
+    c->type = parseType(c->written);
+    c->fromMoney = c->written.contains(QStringLiteral("from_money"));
+    c->cislicePriamo = !c->written.contains(QStringLiteral("from_")) && (c->type.base == u"varchar" || c->type.base == u"nvarchar")
+                       && c->type.length <= (c->type.base == u"varchar" ? 8000 : 4000);
+    // Kept with the statement where the type is a constant; else dropped at once (and `c`
+    // with it), so the copy below is what the call reads.
+    sqlite3_set_auxdata(ctx, 0, c, [](void *p) { delete static_cast<Cilovy *>(p); });
+    if (const auto *kept = static_cast<const Cilovy *>(sqlite3_get_auxdata(ctx, 0)))
+        return *kept;
+    thread_local Cilovy jeden;
+    jeden.written = text(typ);
+    jeden.type = parseType(jeden.written);
+    jeden.fromMoney = jeden.written.contains(QStringLiteral("from_money"));
+    jeden.cislicePriamo = false;
+    return jeden;
+}
+
+} // namespace
+
 void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    const TypeSpec type = parseType(text(argv[0]));
+    const Cilovy &ciel = cilovy(ctx, argv[0]);
+    const TypeSpec &type = ciel.type;
     sqlite3_value *v = argv[1];
     const int style = argc > 2 && !null(argv[2]) ? sqlite3_value_int(argv[2]) : 0;
     if (null(v)) {
         sqlite3_result_null(ctx);
         return;
     }
+    // A whole number into a varchar or nvarchar its digits fit: the digits, as below.
+    if (ciel.cislicePriamo && sqlite3_value_type(v) == SQLITE_INTEGER) {
+        char cislice[24];
+        const int n = std::snprintf(cislice, sizeof cislice, "%lld", static_cast<long long>(sqlite3_value_int64(v)));
+        if (n > 0 && n <= (type.length < 0 ? 30 : type.length == 0 ? 8000 : type.length)) {
+            sqlite3_result_text(ctx, cislice, n, SQLITE_TRANSIENT);
+            return;
+        }
+    }
     const QString &b = type.base;
     // Money, a decimal of its scale and a float as the statement types them (the dialect marks
     // the conversion).
-    const QString written = text(argv[0]);
-    const bool fromMoney = written.contains(QStringLiteral("from_money"));
+    const QString &written = ciel.written;
+    const bool fromMoney = ciel.fromMoney;
     if (b == u"char" || b == u"varchar" || b == u"nchar" || b == u"nvarchar" || b == u"text" || b == u"ntext"
         || b == u"character") {
         const NumberSource source = numberSource(written, fromMoney, v);

@@ -203,6 +203,9 @@ void releaseTempStore(const QString &key)
 
 namespace {
 
+// The optimizer's bits of SQLite's join filter: building it and pushing it down a join.
+constexpr int bloomFilters = 0x00080000 | 0x00100000;
+
 // OBJEDNAVKY_SQL_TRACE=1 shows on stderr what the embedded engine runs for each statement.
 bool trace()
 {
@@ -881,6 +884,17 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     // A name in double quotes is a name, as under the server's QUOTED_IDENTIFIER ON: one that
     // names no column is error 207, never a text.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    // A join's filter of the rows it may find (SQLite's Bloom filter, 3.38 on) tells texts
+    // apart by their length; the office's collation holds texts of other lengths equal (blanks
+    // after a text, a full-width digit), so a join through it would miss rows the server finds.
+    // The filter is off; a library that cannot turn it off is not used.
+    if (sqlite3_libversion_number() >= 3038000 && sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db_, bloomFilters) != SQLITE_OK) {
+        error.clear();
+        error.message = QStringLiteral("The SQLite library cannot turn off its join filter, which misses rows the collation holds equal");
+        error.sqlState = QStringLiteral("08001");
+        close();
+        return false;
+    }
     busyTimeoutMs_ = settings.busyTimeoutMs;
     namesAsTheServer_ = settings.namesAsTheServerAfterUse;
     timeoutSeconds_ = settings.statementTimeoutSeconds;

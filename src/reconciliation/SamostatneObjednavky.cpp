@@ -1,0 +1,117 @@
+#include "reconciliation/SamostatneObjednavky.h"
+
+#include "budget/KontrolaVRozpocte.h"
+#include "budget/SpojeUctovnictva.h"
+#include "budget/ZavazkyRozpoctu.h"
+#include "core/CitanieCisla.h"
+#include "platform/sql/sql.h"
+#include "reconciliation/BehPrepoctu.h"
+#include "reconciliation/CitaniaUctovnictva.h"
+#include "reconciliation/UzaverKnihy.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok)
+{
+    // The numbers the year's lists, contracts' invoices and numbers after blanks name, each
+    // once as the collation weighs it: an order of one of them may share what pays it.
+    std::optional<QHash<QString, QStringList>> vlastne;
+    std::optional<QHash<QString, QStringList>> &zoznamy = kontext.citania ? kontext.citania->zoznamyFaktur : vlastne;
+    if (!kniha::precitajZoznamy(kontext, zoznamy))
+        return std::nullopt;
+    QStringList menovane;
+    QSet<QString> kluce;
+    for (const QStringList &cisla : std::as_const(*zoznamy))
+        for (const QString &c : cisla)
+            if (const QString k = citanie::kluc(c); !k.isEmpty() && !kluce.contains(k)) {
+                kluce.insert(k);
+                menovane << c;
+            }
+    citanie::zorad(menovane);
+    QStringList zoznam;
+    for (const QString &c : std::as_const(menovane))
+        zoznam << sql::quote(citanie::orezane(c));
+
+    const QString objednavky = tabulkaAgendy(kontext, QStringLiteral("objednavky"));
+    const QString rozne = tabulkaAgendy(kontext, QStringLiteral("rozne")), platobne = tabulkaAgendy(kontext, QStringLiteral("platobne"));
+    const QString ro = QStringLiteral("ro"), dc = QStringLiteral("dc"), f = QStringLiteral("f");
+    const QString fk = tabulkaUctovnictva(kontext, TabulkaUctovnictva::RucnePary);
+    // A number as the ledger reads it: the order's int as its text, another column without
+    // the blanks around it, compared as the collation compares.
+    const QString cisloObjednavky = QStringLiteral("convert(varchar(20), d.cislo)");
+    const auto orezany = [](const QString &stlpec) -> QString { return QStringLiteral("LTrim(RTrim(") + stlpec + QStringLiteral("))"); };
+
+    // Whether the year has a hand pair and a voucher at all: a posting's test against them is
+    // made only where there is one.
+    sql::Select q(*kontext.spojenie, QStringLiteral("select case when exists (select 1 from ") + fk
+                                          + QStringLiteral(") then 1 else 0 end, case when exists (select 1 from ") + platobne
+                                          + QStringLiteral(") then 1 else 0 end"));
+    if (!::citaj(q) || q.recCount() < 1)
+        return std::nullopt;
+    const bool pary = q.value(1).toInt() != 0, poukazky = q.value(2).toInt() != 0;
+    q.close();
+
+    // The counted postings of the line that an invoice of the year naming one number pays, each
+    // with that number and partner as the orders' match compares them, and whether another
+    // document may share it: a hand pair naming it, a voucher its cash-desk line names, more
+    // than one invoice of the id its journal line names.
+    QStringList zdielane;
+    if (pary)
+        zdielane << prepocty::rucneParovany(kontext, ro);
+    if (poukazky) {
+        const QString pokladna = cisloPokladne(dc);
+        zdielane << QStringLiteral("len(") + pokladna + QStringLiteral(")>1 and ") + pokladna + QStringLiteral(" in (select LTrim(RTrim(cislo)) from ") + platobne
+                        + u')';
+    }
+    zdielane << QStringLiteral("(select count(*) from ") + PREDPISY(kontext) + QStringLiteral(" f2 where ") + spojene(riadokFaktury, dc, QStringLiteral("f2"))
+                    + QStringLiteral(")>1");
+    const QString rozpisy =
+        QStringLiteral("select RTrim(f.objed) as text_r, LTrim(RTrim(f.ico)) as ico_r, ")
+        + QStringLiteral("ro.sumaro as suma_r, case when ") + zdielane.join(QStringLiteral(" then 1 when ")) + QStringLiteral(" then 1 else 0 end as zlozite_r from ")
+        + transRoku(kontext, "trans_ro") + QStringLiteral(" ro, ") + transRoku(kontext, "trans_dc") + QStringLiteral(" dc, ") + PREDPISY(kontext)
+        + QStringLiteral(" f where ") + klucRiadku(riadok, ro) + QStringLiteral(" and ") + zapocitanyRozpis(ro) + QStringLiteral(" and ")
+        + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" and ") + spojene(riadokFaktury, dc, f) + QStringLiteral(" and ") + podmienkaRokuPredpisu(kontext)
+        + QStringLiteral(" and isnull(f.uhradene,0)<>0 and f.objed not like '%,%'");
+    // By number as the ledger compares an invoice's one number with a document's (blanks after
+    // it aside, those before it counting, case and width as the collation weighs them): what
+    // the postings pay, and whether another document may share one of them, or the invoices
+    // write the partner in more than one way.
+    const QString podlaCisla =
+        QStringLiteral("select text_r as text_p, sum(suma_r) as uhr_p, min(ico_r) as ico_p, case when max(zlozite_r)=1 ")
+        + QStringLiteral("or min(ico_r)<>max(ico_r) or count(ico_r)<count(*) then 1 else 0 end as zlozite_p from (") + rozpisy
+        + QStringLiteral(") r group by text_r");
+
+    // The numbers of the line's orders that may be another document's (another order's too,
+    // where the office's numbers' index does not keep them apart) or are named beside others,
+    // each once, read as the ledger reads it: made once for the statement, so that each order
+    // looks its number up once.
+    const QString cisloZ = QStringLiteral("convert(varchar(20), d3.cislo)");
+    QString naRiadku = QStringLiteral("(select count(*) from ") + objednavky + QStringLiteral(" d4 where d4.cislo=d3.cislo)>1");
+    if (!zoznam.isEmpty())
+        naRiadku += QStringLiteral(" or ") + cisloZ + QStringLiteral(" in (") + zoznam.join(u',') + u')';
+    QStringList zdroje;
+    zdroje << QStringLiteral("select ") + cisloZ + QStringLiteral(" as c_z from ") + objednavky + QStringLiteral(" d3 where (") + naRiadku + QStringLiteral(") and")
+                  + riadok.podmienka();
+    zdroje << QStringLiteral("select ") + orezany(parovaciStlpec()) + QStringLiteral(" from ") + fk;
+    for (const QString &t : {rozne, platobne})
+        zdroje << QStringLiteral("select ") + orezany(QStringLiteral("cislo")) + QStringLiteral(" from ") + t;
+    const QString ine = QStringLiteral("select c_z from (") + zdroje.join(QStringLiteral(" union all ")) + QStringLiteral(") z group by c_z");
+    // Each order of the line once (its number is its own): the postings of its number pay it
+    // where their invoices write its partner as it does.
+    const QString poObjednavkach =
+        QStringLiteral("select d.tmst as tmst_s, d.cislo as cislo_s, d.MesiacPlnenia as mesiac_s, d.p_dan as p_dan_s, d.korekcia as kor_s, ")
+        + QStringLiteral("d.zvysp_dan as zvysp_s, isnull(p.uhr_p,0) as uhr_s, case when z.c_z is not null")
+        + QStringLiteral(" then 1 when p.text_p is null then 0 when p.zlozite_p=1 or d.rodcis is null or p.ico_p<>RTrim(d.rodcis) ")
+        + QStringLiteral("then 1 else 0 end as zlozite_s from ") + objednavky + QStringLiteral(" d left join (") + podlaCisla
+        + QStringLiteral(") p on p.text_p=") + cisloObjednavky + QStringLiteral(" left join (") + ine + QStringLiteral(") z on z.c_z=") + cisloObjednavky
+        + QStringLiteral(" where") + riadok.podmienka();
+
+    const QString zaplatene = QStringLiteral("uhr_s+case when kor_s<>0 then kor_s else 0 end");
+    const QString zvysok = QStringLiteral("isnull(round(p_dan_s-(") + zaplatene + QStringLiteral("),2),0)");
+    const QString ulozeny = zavazokDokladu().replace(QStringLiteral("zvysp_dan"), QStringLiteral("zvysp_s"));
+    return QStringLiteral("select tmst_s, cislo_s, mesiac_s, zlozite_s, case when zlozite_s=1 then ") + ulozeny + QStringLiteral(" when ") + zvysok
+           + QStringLiteral(">0 then ") + zvysok + QStringLiteral(" else 0 end as zavazok_s from (") + poObjednavkach + QStringLiteral(") q");
+}
