@@ -27,10 +27,16 @@ bool precitajZoznamy(const KontextPenazi &kontext, std::optional<QHash<QString, 
     const QString id = stlpecNa(riadokFaktury);
     QHash<QString, QStringList> precitane;
     // The pairing columns are tested first: they exclude nearly every invoice, so the year
-    // is read of the few they leave (the pass over the year is the write's longest read).
-    sql::Select q(*kontext.spojenie, QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY(kontext)
-                                          + QStringLiteral(" where (objed like '%,%' or objed like ' %' or zmluva<>'') and ")
-                                          + podmienkaRokuPredpisu(kontext));
+    // is read of the few they leave (the pass over the year is the write's longest read,
+    // and what it pays for is the tests on each invoice). A number after blanks is found
+    // by the index of objed: a text that begins with a blank orders before "0" (a blank
+    // weighs less than any digit, and a text of blanks alone is the empty one), so the
+    // pass tests only the lists and the contracts. An invoice both parts read comes twice,
+    // with the same numbers.
+    const QString z = QStringLiteral("select ") + id + QStringLiteral(", objed, zmluva from ") + PREDPISY(kontext) + QStringLiteral(" where "),
+                  rok = QStringLiteral(" and ") + podmienkaRokuPredpisu(kontext);
+    sql::Select q(*kontext.spojenie, z + QStringLiteral("(zmluva<>'' or objed like '%,%')") + rok + QStringLiteral(" union all ") + z
+                                          + QStringLiteral("objed<'0' and objed like ' %'") + rok);
     if (!::citaj(q))
         return false;
     if (q.recCount() > 0)
