@@ -158,6 +158,15 @@ bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QStr
     return k.vykonavac->STMTEXEC(QStringLiteral("rollback transaction ") + bod) && ok;
 }
 
+// The orders of the lines read for the write (from `od` on) that the check takes as stored, as
+// further documents of the orders' run, which works them out through the ledger first.
+void pridajUlozene(const std::vector<ObjednavkyRiadku> &objednavky, std::size_t od, QMap<QString, QStringList> &dalsie)
+{
+    for (std::size_t i = od; i < objednavky.size(); ++i)
+        if (!objednavky[i].ulozene.isEmpty())
+            dalsie[QStringLiteral("objednavky")] << QStringLiteral(" and tmst in (") + objednavky[i].ulozene.join(u',') + u')';
+}
+
 // The check of every line the write changes: the document's own line and every line whose
 // figure it moved (the line it left, the lines of the documents sharing a payment with it by its
 // number as it was and as it is). After the write the document's lines, the document and the
@@ -220,9 +229,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     dalsie[agenda] << vlastny;
     for (const auto &[druh, podmienka] : std::as_const(spolocne))
         dalsie[druh] << podmienka;
-    for (const ObjednavkyRiadku &o : objednavky)
-        if (!o.ulozene.isEmpty())
-            dalsie[QStringLiteral("objednavky")] << QStringLiteral(" and tmst in (") + o.ulozene.join(u',') + u')';
+    pridajUlozene(objednavky, 0, dalsie);
     if (!prepocitajRiadky(svoje, dalsie, *k.spojenie, k, *zRiadkov))
         return false;
     // A deleted document adds nothing after the write; its line stays among those worked out.
@@ -277,9 +284,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             k.citania->zdrojSemien = cislaDokladovRiadkov(k, ineRiadky, *ineZRiadkov);
         }
         QMap<QString, QStringList> dalsieIne;
-        for (std::size_t i = odIne; i < objednavky.size(); ++i)
-            if (!objednavky[i].ulozene.isEmpty())
-                dalsieIne[QStringLiteral("objednavky")] << QStringLiteral(" and tmst in (") + objednavky[i].ulozene.join(u',') + u')';
+        pridajUlozene(objednavky, odIne, dalsieIne);
         if (!prepocitajRiadky(ineRiadky, dalsieIne, *k.spojenie, k, *ineZRiadkov))
             return false;
     }

@@ -12,8 +12,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <algorithm>
-
 std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok)
 {
     // The numbers the year's lists, contracts' invoices and numbers after blanks name, each

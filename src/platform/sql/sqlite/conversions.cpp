@@ -362,26 +362,28 @@ struct Cilovy {
     bool cislicePriamo = false;
 };
 
+Cilovy precitajCiel(sqlite3_value *typ)
+{
+    Cilovy c;
+    c.written = text(typ);
+    c.type = parseType(c.written);
+    c.fromMoney = c.written.contains(QStringLiteral("from_money"));
+    c.cislicePriamo = !c.written.contains(QStringLiteral("from_")) && (c.type.base == u"varchar" || c.type.base == u"nvarchar")
+                      && c.type.length <= (c.type.base == u"varchar" ? 8000 : 4000);
+    return c;
+}
+
 const Cilovy &cilovy(sqlite3_context *ctx, sqlite3_value *typ)
 {
     if (const auto *c = static_cast<const Cilovy *>(sqlite3_get_auxdata(ctx, 0)))
         return *c;
-    auto *c = new Cilovy;
-    c->written = text(typ);
-    c->type = parseType(c->written);
-    c->fromMoney = c->written.contains(QStringLiteral("from_money"));
-    c->cislicePriamo = !c->written.contains(QStringLiteral("from_")) && (c->type.base == u"varchar" || c->type.base == u"nvarchar")
-                       && c->type.length <= (c->type.base == u"varchar" ? 8000 : 4000);
-    // Kept with the statement where the type is a constant; else dropped at once (and `c`
-    // with it), so the copy below is what the call reads.
-    sqlite3_set_auxdata(ctx, 0, c, [](void *p) { delete static_cast<Cilovy *>(p); });
+    // Kept with the statement where the type is a constant; else dropped at once, and the
+    // call reads a copy of its own.
+    sqlite3_set_auxdata(ctx, 0, new Cilovy(precitajCiel(typ)), [](void *p) { delete static_cast<Cilovy *>(p); });
     if (const auto *kept = static_cast<const Cilovy *>(sqlite3_get_auxdata(ctx, 0)))
         return *kept;
     thread_local Cilovy jeden;
-    jeden.written = text(typ);
-    jeden.type = parseType(jeden.written);
-    jeden.fromMoney = jeden.written.contains(QStringLiteral("from_money"));
-    jeden.cislicePriamo = false;
+    jeden = precitajCiel(typ);
     return jeden;
 }
 
