@@ -33,7 +33,20 @@ using namespace budgettest;
 
 namespace {
 
-class BudgetWorkTableTest : public BudgetFixture {};
+class BudgetWorkTableTest : public BudgetFixture
+{
+protected:
+    // A generated year of 60 orders, started as the privileged user (its boxes on `presenter`).
+    void startOnAGeneratedYear(const gui::testing::TestPresenter &presenter)
+    {
+        yeargen::Options options;
+        options.orders = 60;
+        options.year = year().toInt();
+        QString error;
+        ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
+        ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    }
+};
 
 // ---------------------------------------------------------------------------------------
 // Start-up
@@ -453,13 +466,8 @@ bool inyProgram(const QString &databaseFile, const QString &statements)
 // line (and say so), the line the order left included.
 TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsCountWhatAnotherProcessChanged)
 {
-    yeargen::Options options;
-    options.orders = 60;
-    options.year = year().toInt();
-    QString error;
-    ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
     gui::testing::TestPresenter presenter;
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    ASSERT_NO_FATAL_FAILURE(startOnAGeneratedYear(presenter));
     const QString t = G_BUDGET_HELPER_TABLE;
     ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
     ASSERT_TRUE(ROZPOCETCERPANIE());
@@ -544,13 +552,8 @@ TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsCountWhatAnotherProcessCha
 // took the lock of money (as every write of money does) or wrote the orders alone.
 TEST_F(BudgetWorkTableTest, ASaveBetweenTheCommittedSumsReadAndTheirLockIsSeen)
 {
-    yeargen::Options options;
-    options.orders = 60;
-    options.year = year().toInt();
-    QString error;
-    ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
     gui::testing::TestPresenter presenter;
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    ASSERT_NO_FATAL_FAILURE(startOnAGeneratedYear(presenter));
     const QString t = G_BUDGET_HELPER_TABLE, o = QStringLiteral("objednavky") + suffix();
     ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola"))) << boxes(presenter);
     Model m;

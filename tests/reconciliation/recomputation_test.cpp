@@ -189,6 +189,18 @@ protected:
         sKontrolou();
         ASSERT_TRUE(start(user)) << boxes();
     }
+    // A whole run of the orders that another process's write (`zapis`) meets at its taking of
+    // the lock: the run succeeds, the write was stored and its process reported no error.
+    void celyBehPriZapise(const ZapisPriZamku &zapis)
+    {
+        const bool ok = [&] {
+            CelyPrepocet cely;
+            return NASTAVZVYSOKOBJEDNAVKY(QString());
+        }();
+        ASSERT_TRUE(ok) << boxes();
+        ASSERT_TRUE(zapis.ulozene);
+        ASSERT_FALSE(zapis.vystup.contains(QLatin1String("ERROR"))) << zapis.vystup.toStdString();
+    }
     // The same, the start's boxes cleared, and the scenario below added.
     void startUnderControlWithScenario(const QString &user = QStringLiteral("SPRAVCA"))
     {
@@ -1047,13 +1059,7 @@ TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsSeen)
         ZapisPriZamku zapis(QStringLiteral("#prepocet"), [&] {
             return inyProces(QStringLiteral("update ZamokPenazi set stav=stav+1;\nupdate ") + o + QStringLiteral(" set cislo='33' where cislo='3';\n"));
         });
-        const bool ok = [&] {
-            CelyPrepocet cely;
-            return NASTAVZVYSOKOBJEDNAVKY(QString());
-        }();
-        ASSERT_TRUE(ok) << boxes();
-        ASSERT_TRUE(zapis.ulozene);
-        ASSERT_FALSE(zapis.vystup.contains(QLatin1String("ERROR"))) << zapis.vystup.toStdString();
+        ASSERT_NO_FATAL_FAILURE(celyBehPriZapise(zapis));
     }
     ASSERT_EQ(doc(QStringLiteral("tmst=") + sql::quote(s(o3, "tmst"))).value(QStringLiteral("cislo")).toString().trimmed(), QStringLiteral("33"));
     ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
@@ -1088,13 +1094,7 @@ TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsWorkedOutForTheOrde
         // copies into the work table before it and after it.
         ZapisPriZamku zapis(QStringLiteral("#prepocet"), [&] { return inyProces(z.prikazy); });
         const QStringList &pred = zapis.pred, &po = zapis.po;
-        const bool ok = [&] {
-            CelyPrepocet cely;
-            return NASTAVZVYSOKOBJEDNAVKY(QString());
-        }();
-        ASSERT_TRUE(ok) << boxes();
-        ASSERT_TRUE(zapis.ulozene);
-        ASSERT_FALSE(zapis.vystup.contains(QLatin1String("ERROR"))) << zapis.vystup.toStdString();
+        ASSERT_NO_FATAL_FAILURE(celyBehPriZapise(zapis));
         ASSERT_EQ(pred.size(), 1);
         ASSERT_EQ(po.size(), 1);
         EXPECT_TRUE(po.front().startsWith(pred.front().left(pred.front().indexOf(QLatin1String(" where ")))));
