@@ -3,12 +3,13 @@
 // a correction, each on a budget line of about 200 orders, on one of 1,000 (an eighth of a
 // smaller year) and on a line of many (20,000 at 100,000 orders, a fifth of the year on a
 // smaller one). What is timed is the write from its
-// start to its commit, which is the time it holds the office's write lock (the routine's
-// first statement is a write), wall beside the processor's; alternately with it the same
+// start to its commit, wall beside the processor's; alternately with it the same
 // write's statements, recorded from one of its runs, on the engine's C interface, the write
 // connection's files read without their memory map as the write reads its own (`hold_...`,
 // `bare_...` medians, fastest and slowest, `ratio` of the medians of the processor's time,
-// `ratio_wall` of the wall's). A change on the large line runs alternately with a change on the
+// `ratio_wall` of the wall's); and of the write, the part from its taking of the office's lock
+// of money to its commit, what another workstation's write waits for (`lock_...`: the write
+// reads the year's invoices naming lists before it takes the lock). A change on the large line runs alternately with a change on the
 // line of about 200 too, in one process (`large_...`, `small_...`, `ratio`): what a write costs
 // beside the size of its line. The check of the line runs as for every
 // write; an overdraft only warns, so that every write is stored and its work the same
@@ -41,6 +42,7 @@
 #include "core/Shell.h"
 #include "officedata.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/trace.h"
 #include "support/test_paths.h"
 
 #include <QDir>
@@ -53,6 +55,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -250,6 +253,30 @@ void fail(benchmark::State &state, const char *what)
     state.SkipWithError(qPrintable(QString::fromLatin1(what) + u' ' + bench::shownBoxes(office)));
 }
 
+// Times `work` whole into `whole` and, into `locked`, from its first taking of the office's lock
+// of money (the statement that changes the lock's row) to its end. False where the work failed
+// or took no lock.
+bool timedWithLock(bench::Runs &whole, bench::Runs &locked, const std::function<bool()> &work)
+{
+    double cpu = -1;
+    std::chrono::steady_clock::time_point wall;
+    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+        if (cpu < 0 && kind == sql::TraceKind::Statement && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
+            cpu = bench::processSeconds();
+            wall = std::chrono::steady_clock::now();
+        }
+    });
+    const bool done = whole.timed(work);
+    const double cpuEnd = bench::processSeconds();
+    const auto wallEnd = std::chrono::steady_clock::now();
+    sql::setStatementTrace({});
+    if (cpu < 0)
+        return false;
+    locked.ms.push_back((cpuEnd - cpu) * 1e3);
+    locked.wallMs.push_back(std::chrono::duration<double, std::milli>(wallEnd - wall).count());
+    return done;
+}
+
 void counters(benchmark::State &state, const Line &line)
 {
     bench::officeCounters(state, office.summary);
@@ -289,9 +316,9 @@ void besideItsStatements(benchmark::State &state, Op op, const Line &line)
     }
     const std::vector<bench::EngineStatement> statements = engine.rewrite(sent);
     int failures = 0;
-    bench::Runs hold, bare;
+    bench::Runs hold, locked, bare;
     for (auto _ : state) {
-        if (!hold.timed([&] { return stored(op, line); })) {
+        if (!timedWithLock(hold, locked, [&] { return stored(op, line); })) {
             fail(state, "the write was not stored");
             break;
         }
@@ -308,6 +335,7 @@ void besideItsStatements(benchmark::State &state, Op op, const Line &line)
     engine.close();
     counters(state, line);
     hold.report(state, "hold");
+    locked.report(state, "lock");
     bare.report(state, "bare");
     state.counters["ratio"] = bench::ratio(hold, bare);
     state.counters["ratio_wall"] = bare.wallAt(0.5) > 0 ? hold.wallAt(0.5) / bare.wallAt(0.5) : 0.0;

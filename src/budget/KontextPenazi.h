@@ -48,7 +48,8 @@ struct CitaniaZapisu {
     bool obaStlpce = false;
     // The year's invoices naming lists, contracts or numbers after blanks, each id with the
     // numbers it names (the ledger's closure reads them once in the write, which changes no
-    // invoice).
+    // invoice; a money write may read them just before its lock, and reads them again under it
+    // where anything could have written them in between).
     std::optional<QHash<QString, QStringList>> zoznamyFaktur;
     // The ledger of payments of the rows as they are (reconciliation/KnihaPlatieb.h): worked out
     // once for the steps that read the same rows, dropped by whatever changes what it read (the

@@ -31,6 +31,10 @@ public:
     // statement). Empty where every order of the line counts as stored, worked out through
     // prepocitajDoklady; nothing after a reported failure.
     virtual std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &, const RiadokRozpoctu &) const { return QString(); }
+    // The year's invoices naming lists, contracts or numbers after blanks, which the ledger's
+    // steps of the context's write share (CitaniaZapisu::zoznamyFaktur), read now where none
+    // are read yet. False after a reported failure.
+    virtual bool precitajZoznamyFaktur(const KontextPenazi &) const { return true; }
 
 protected:
     ~PrepocetDokladov() = default;

@@ -2,6 +2,7 @@
 
 #include "budget/RiadkyNaVazenie.h"
 #include "budget/RozpocetRiadku.h"
+#include "budget/SpojeUctovnictva.h"
 #include "budget/W_CerpRozp.h"
 #include "budget/ZavazkyRozpoctu.h"
 #include "core/CakanieNaDatabazu.h"
@@ -375,6 +376,16 @@ bool zapisBezKontroly(const ZapisPenazi &z, const KontextPenazi &k, const QStrin
     return true;
 }
 
+// How the year's invoices stand for the write's connection: their table (every write of it
+// through the engine, this connection's own included) and the database holding it (any other
+// connection's commit, one that fires no trigger included). Empty where the engine cannot tell.
+QString stavFaktur(const KontextPenazi &k)
+{
+    const QString predpisy = PREDPISY(k);
+    const QString tabulka = k.spojenie->tableState(predpisy), subor = k.spojenie->fileState(predpisy);
+    return tabulka.isEmpty() || subor.isEmpty() ? QString() : tabulka + u'\n' + subor;
+}
+
 } // namespace
 
 VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
@@ -389,8 +400,8 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     if (!prepoctyJe(kontext))
         return v;
     // The write's steps share one read of the invoices naming several documents, made by the
-    // first that needs it: none of them writes an invoice, and the write holds the office's
-    // lock of money from its first statement.
+    // first that needs it (or before the lock, below): none of them writes an invoice, and the
+    // write holds the office's lock of money from its first statement.
     CitaniaZapisu citania;
     citania.obaStlpce = kontext.kontrolaUcto;
     KontextPenazi k = kontext;
@@ -402,11 +413,32 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // through the file's map, which another's commit has just dropped (sqlite/memory_map.h).
     // The map is back after the commit or the rollback.
     const sql::WithoutMemoryMap bezMapy(*k.spojenie);
+    // The year's invoices naming lists, contracts or numbers after blanks, the one read of the
+    // write that grows with the year, are read before the lock where the engine can tell under
+    // it that nobody has written them since: the other workstations do not wait for that pass.
+    // Where something was written meanwhile, or the caller's own work is pending (its
+    // transaction is the lock's), they are read under the lock as they are then. The read ends
+    // its transaction before the lock's begins, so that the write reads what others commit
+    // until then.
+    QString fakturyPredZamkom;
+    if (k.kontrolaUcto && k.prepocty.dokladov && !k.spojenie->transactionOpen()) {
+        fakturyPredZamkom = stavFaktur(k);
+        if (!fakturyPredZamkom.isEmpty() && !k.prepocty.dokladov->precitajZoznamyFaktur(k))
+            return v;
+        if (!fakturyPredZamkom.isEmpty() && !k.spojenie->commit()) {
+            const sql::ErrorInfo chyba = k.spojenie->lastError();
+            k.spojenie->rollback();
+            SHOWERROR(chyba);
+            return v;
+        }
+    }
     Transakcia t(k.vykonavac);
     // The office's lock of money first: another workstation's write of money waits for this
     // one, and everything the write reads below is what it writes over.
     if (!zamkniPeniaze(k.spojenie))
         return v;
+    if (citania.zoznamyFaktur && stavFaktur(k) != fakturyPredZamkom)
+        citania.zoznamyFaktur.reset();
     // The budget check weighs every line the write changes, each before the write and after it,
     // from the rows; a check put in place answers for the document's own line.
     const bool vazi = z.kontrola && k.kontrolaUcto;

@@ -5,6 +5,7 @@
 #include "reconciliation/PolozkyOkno.h"
 #include "reconciliation/SamostatneObjednavky.h"
 #include "reconciliation/Uhrady.h"
+#include "reconciliation/UzaverKnihy.h"
 #include "reconciliation/W_Faktury.h"
 
 bool PrikazyKontrol::prepocitajDoklady(const KontextPenazi &kontext, const QString &agenda, const QString &podmienka) const
@@ -15,6 +16,11 @@ bool PrikazyKontrol::prepocitajDoklady(const KontextPenazi &kontext, const QStri
 std::optional<QString> PrikazyKontrol::zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok) const
 {
     return ::zavazkyObjednavokRiadku(kontext, riadok);
+}
+
+bool PrikazyKontrol::precitajZoznamyFaktur(const KontextPenazi &kontext) const
+{
+    return !kontext.citania || kniha::precitajZoznamy(kontext, kontext.citania->zoznamyFaktur);
 }
 
 bool PrikazyKontrol::prepocitajSpolocne(const KontextPenazi &kontext, const QString &agenda, const QString &cislo,

@@ -23,6 +23,7 @@ public:
     // (prepocitajAgenduBezObmedzenia, prepocitajSpolocnePlatby).
     bool prepocitajDoklady(const KontextPenazi &kontext, const QString &agenda, const QString &podmienka) const override;
     std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok) const override;
+    bool precitajZoznamyFaktur(const KontextPenazi &kontext) const override;
     bool prepocitajSpolocne(const KontextPenazi &kontext, const QString &agenda, const QString &cislo,
                             const QString &kluc, QList<std::pair<QString, QString>> *doklady) const override;
 

@@ -8,6 +8,7 @@
 
 #include "budget/ZapisPenazi.h"
 #include "core/Shell.h"
+#include "platform/sql/trace.h"
 #include "support/posting_rows.h"
 
 namespace {
@@ -162,6 +163,49 @@ TEST_F(LineFigure, AnOrderAloneOnTheLineCountsAsTheAccountingRowsHaveItAtTheWrit
         EXPECT_NEAR(naRiadkoch().at(QStringLiteral("0100")), c.zamietnuty ? c.rozpocet - 500 + 0.01 : c.rozpocet, 0.001);
         vycistiRiadky();
     }
+}
+
+// The year's invoices naming lists are read before the write takes the office's lock of money;
+// an invoice changed into a list after that read and before the lock counts at the write as it
+// is then. Invoice XP2 of the partner, paid, its posting of 800.00 on the line of "0100", names
+// "9399/9302", one number no document bears: it pays nobody, and the line carries 800.00 drawn,
+// 9301 raised to 1,000.00 and 9302's 500.00, 2,300.00. At the lock it names "9399,9302", a list:
+// its posting pays 9302, the one document it names, its 500.00, and the line carries 1,800.00,
+// just what its budget allows. A write that read the lists before the lock and took them as
+// they were would count 9302 unpaid and refuse the raise by 500.00.
+TEST_F(LineFigure, AnInvoiceMadeAListBetweenTheWritesReadAndItsLockCountsAsItIsAtTheLock)
+{
+    const QString predpisy = acc(QStringLiteral("predpisy"));
+    ulozDokladNa(QStringLiteral("objednavky"), K1, QStringLiteral("9301"), 500, QStringLiteral("0100"));
+    ulozDokladNa(QStringLiteral("objednavky"), K2, QStringLiteral("9302"), 500, QStringLiteral("0100"));
+    inyProcesMusi(faktura(QStringLiteral("XP2"), QStringLiteral("9399/9302"), 800) + riadok(QStringLiteral("DP2"), QStringLiteral("XP2"), 800));
+    rozpocty(1800, 1000);
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    ASSERT_TRUE(prepocitaj(QStringLiteral("objednavky"))) << boxy();
+
+    // Another workstation's change lands at the write's first taking of the lock, before its
+    // statement runs; the write has read the year's lists by then.
+    bool zmenene = false, zoznamyPred = false;
+    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+        if (kind == sql::TraceKind::Select && text.contains(QLatin1String("objed like '%,%'")))
+            zoznamyPred = zoznamyPred || !zmenene;
+        if (kind == sql::TraceKind::Statement && !zmenene && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
+            zmenene = true;
+            inyProcesMusi(QStringLiteral("update ") + predpisy + QStringLiteral(" set objed='9399,9302' where idvl='XP2';\n"));
+        }
+    });
+    presenter_->clear();
+    const VerdiktZapisu v = zmen(QStringLiteral("objednavky"), K1, 1000);
+    sql::setStatementTrace({});
+    ASSERT_TRUE(zmenene);
+    EXPECT_TRUE(zoznamyPred);
+    EXPECT_EQ(v.stav, VerdiktZapisu::Ulozeny) << boxy();
+    ASSERT_TRUE(v.rozpocet.has_value()) << boxy();
+    ASSERT_TRUE(v.rozpocet->kDispozicii.has_value()) << boxy();
+    EXPECT_EQ(v.rozpocet->kDispozicii->text().toStdString(), "0.00");
+    EXPECT_NEAR(col(QStringLiteral("objednavky"), QStringLiteral("p_dan"), K1).toDouble(), 1000, 0.001);
+    // The raw rows' figure of the line agrees.
+    EXPECT_NEAR(naRiadkoch().at(QStringLiteral("0100")), 1800, 0.001);
 }
 
 } // namespace

@@ -70,6 +70,7 @@ public:
     virtual void watchReadsLogging(const QList<RowLog> &) { watchReads(); }
     virtual Connection::Changes changesSince(const QString &, QList<ChangedRow> &, int, ErrorInfo &) { return Connection::Changes::Unknown; }
     virtual QString tableState(const QString &) { return QString(); }
+    virtual QString fileState(const QString &) { return QString(); }
     virtual void markTables() {}
     virtual std::optional<bool> readsUnchangedSinceMark() { return std::nullopt; }
     virtual Connection::Changes changesSinceMark(QList<ChangedRow> &, int) { return Connection::Changes::Unknown; }

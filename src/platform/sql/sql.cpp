@@ -342,6 +342,11 @@ QString Connection::tableState(const QString &table)
     return isConnected() ? engine_->tableState(table) : QString();
 }
 
+QString Connection::fileState(const QString &table)
+{
+    return isConnected() ? engine_->fileState(table) : QString();
+}
+
 void markTransaction(Connection &connection)
 {
     if (connection.isConnected())

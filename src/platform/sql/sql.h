@@ -195,6 +195,12 @@ public:
     // Empty where the engine cannot tell (ODBC; a table without the engine's counters, a view,
     // a connection's own table): then nothing may be taken as unchanged.
     QString tableState(const QString &table);
+    // How the database file that holds a table stands for this connection: a text that is
+    // another one once any other connection has committed to that file (a write that fires no
+    // trigger included, which tableState does not see) or its schema changed. Empty where the
+    // engine cannot tell (ODBC; a connection's own table). What this connection writes itself
+    // leaves it as it is: tableState tells that.
+    QString fileState(const QString &table);
     // While paused (calls nest), what the statements on this connection read and write is not
     // noted for the work watchReads() watches: a statement the work makes for another reason
     // than what it works out (a lock it takes, whose table's changes say nothing of its

@@ -210,6 +210,44 @@ TEST_F(ChangeStampsTest, ATablesStateIsAnotherOnceARowOfItIsWrittenAndNothingWhe
     EXPECT_TRUE(w.tableState(ro).isEmpty());
 }
 
+// How a table's database file stands for a connection: another text once another connection
+// has committed to that file, a write that fires no trigger (and so leaves the table's state)
+// included; the connection's own writes and another database's leave it; nothing where the
+// engine cannot tell.
+TEST_F(ChangeStampsTest, AFilesStateIsAnotherOnceAnotherConnectionCommitsToItWithOrWithoutTriggers)
+{
+    const QString ro = QStringLiteral("uctovnictvo.dbo.ro");
+    const QString pred = w.fileState(ro);
+    ASSERT_FALSE(pred.isEmpty());
+    EXPECT_EQ(w.fileState(QStringLiteral("ro")), pred);
+    run(c, QStringLiteral("update obj set pozn='y'"));
+    run(w, QStringLiteral("select count(*) from uctovnictvo.dbo.ro"));
+    EXPECT_EQ(w.fileState(ro), pred);
+    run(w, QStringLiteral("update uctovnictvo.dbo.ro set stav='V' where pol='611000'"));
+    ASSERT_TRUE(w.commit());
+    EXPECT_EQ(w.fileState(ro), pred);
+
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav='N' where pol='611000'"));
+    const QString poPrikaze = w.fileState(ro);
+    EXPECT_NE(poPrikaze, pred);
+    // Another program's write of a value's bytes: no trigger counts it.
+    const QString tabulka = w.tableState(ro);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("uctovnictvo.db")).toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_blob *blob = nullptr;
+    ASSERT_EQ(sqlite3_blob_open(db, "main", "ro", "stav", 1, 1, &blob), SQLITE_OK) << sqlite3_errmsg(db);
+    EXPECT_EQ(sqlite3_blob_write(blob, "U", 1, 0), SQLITE_OK) << sqlite3_errmsg(db);
+    EXPECT_EQ(sqlite3_blob_close(blob), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    EXPECT_EQ(w.tableState(ro), tabulka);
+    EXPECT_NE(w.fileState(ro), poPrikaze);
+
+    for (const char *nic : {"##pom", "nosuch.dbo.ro", "uctovnictvo.x.ro"}) {
+        SCOPED_TRACE(nic);
+        EXPECT_TRUE(w.fileState(QString::fromLatin1(nic)).isEmpty());
+    }
+}
+
 // Work that can be made again for some rows: the rows written in the logged table since the
 // state (its columns before and after), Nothing when none, Unknown when an unlogged table read
 // changed or the log cannot show every change since.

@@ -831,6 +831,21 @@ QString ChangeStamps::tableState(const QString &schema, const QString &table)
     return st.startsWith(u'c') && hasTriggers(resolved, name) ? st : QString();
 }
 
+QString ChangeStamps::fileState(const QString &schema, const QString &table)
+{
+    const QString resolved = schema.isEmpty() ? schemaOf(table) : schema;
+    if (resolved.isEmpty() || isLocal(resolved))
+        return QString();
+    const bool own = own_;
+    own_ = true;
+    const auto done = qScopeGuard([this, own] { own_ = own; });
+    Query data(db_, QStringLiteral("PRAGMA %1.data_version").arg(ident(resolved)));
+    Query version(db_, QStringLiteral("PRAGMA %1.schema_version").arg(ident(resolved)));
+    if (!data.next() || !version.next())
+        return QString();
+    return QStringLiteral("d%1.v%2").arg(data.integer(0)).arg(version.integer(0));
+}
+
 void ChangeStamps::mark()
 {
     marked_.clear();

@@ -118,6 +118,10 @@ public:
     // tag and database's schema version, while its triggers count every change; empty
     // otherwise. `schema` empty: the table as an unqualified name finds it.
     QString tableState(const QString &schema, const QString &table);
+    // How the database holding the table stands for this connection (Connection::fileState):
+    // its data version, which every commit of another connection moves, and its schema
+    // version; empty for a local database or one that cannot be read.
+    QString fileState(const QString &schema, const QString &table);
     // How every counted table of the office's databases stands now (mark), and whether every
     // table the watched work has read since stands as it stood then: true only where each of
     // them is counted and its counter, tag and database's schema version are as marked.

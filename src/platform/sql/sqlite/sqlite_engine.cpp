@@ -376,21 +376,32 @@ public:
     }
     QString tableState(const QString &table) override
     {
+        const std::optional<std::pair<QString, QString>> t = stampedTable(table);
+        return t ? stamps_->tableState(t->first, t->second) : QString();
+    }
+    QString fileState(const QString &table) override
+    {
+        const std::optional<std::pair<QString, QString>> t = stampedTable(table);
+        return t ? stamps_->fileState(t->first, t->second) : QString();
+    }
+    // A table as the statements name it: "table", or "database.dbo.table" (the owner may be left
+    // out, as "database..table"), the database the main one or an attached one; its schema
+    // (empty for an unqualified name) and name. Nothing for any other form, or without stamps.
+    std::optional<std::pair<QString, QString>> stampedTable(const QString &table) const
+    {
         if (!stamps_)
-            return QString();
-        // "table", or "database.dbo.table" (the owner may be left out, as "database..table"):
-        // the database the main one or an attached one. Any other form tells nothing.
+            return std::nullopt;
         const QStringList parts = table.trimmed().split(u'.');
         if (parts.size() == 1)
-            return stamps_->tableState(QString(), parts.first());
+            return std::pair{QString(), parts.first()};
         if (parts.size() != 3 || (!parts.at(1).isEmpty() && parts.at(1).compare(u"dbo", Qt::CaseInsensitive) != 0))
-            return QString();
+            return std::nullopt;
         if (parts.first().compare(mainName_, Qt::CaseInsensitive) == 0)
-            return stamps_->tableState(QStringLiteral("main"), parts.last());
+            return std::pair{QStringLiteral("main"), parts.last()};
         for (const QString &n : std::as_const(attachedNames_))
             if (parts.first().compare(n, Qt::CaseInsensitive) == 0)
-                return stamps_->tableState(n, parts.last());
-        return QString();
+                return std::pair{n, parts.last()};
+        return std::nullopt;
     }
 
     bool pauseMemoryMap() override { return maps_.begin(db_); }
