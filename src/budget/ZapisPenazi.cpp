@@ -420,12 +420,12 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // transaction is the lock's), they are read under the lock as they are then. The read ends
     // its transaction before the lock's begins, so that the write reads what others commit
     // until then.
-    QString fakturyPredZamkom;
-    if (k.kontrolaUcto && k.prepocty.dokladov && !k.spojenie->transactionOpen()) {
-        fakturyPredZamkom = stavFaktur(k);
-        if (!fakturyPredZamkom.isEmpty() && !k.prepocty.dokladov->precitajZoznamyFaktur(k))
+    const QString fakturyPredZamkom =
+        k.kontrolaUcto && k.prepocty.dokladov && !k.spojenie->transactionOpen() ? stavFaktur(k) : QString();
+    if (!fakturyPredZamkom.isEmpty()) {
+        if (!k.prepocty.dokladov->precitajZoznamyFaktur(k))
             return v;
-        if (!fakturyPredZamkom.isEmpty() && !k.spojenie->commit()) {
+        if (!k.spojenie->commit()) {
             const sql::ErrorInfo chyba = k.spojenie->lastError();
             k.spojenie->rollback();
             SHOWERROR(chyba);

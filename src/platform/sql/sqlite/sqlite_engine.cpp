@@ -384,6 +384,15 @@ public:
         const std::optional<std::pair<QString, QString>> t = stampedTable(table);
         return t ? stamps_->fileState(t->first, t->second) : QString();
     }
+
+    bool pauseMemoryMap() override { return maps_.begin(db_); }
+    void resumeMemoryMap() override
+    {
+        if (db_)
+            maps_.end(db_);
+    }
+
+private:
     // A table as the statements name it: "table", or "database.dbo.table" (the owner may be left
     // out, as "database..table"), the database the main one or an attached one; its schema
     // (empty for an unqualified name) and name. Nothing for any other form, or without stamps.
@@ -403,15 +412,6 @@ public:
                 return std::pair{n, parts.last()};
         return std::nullopt;
     }
-
-    bool pauseMemoryMap() override { return maps_.begin(db_); }
-    void resumeMemoryMap() override
-    {
-        if (db_)
-            maps_.end(db_);
-    }
-
-private:
     bool exec(const QString &sql, ErrorInfo &error);
     void sizePageCaches(const QString &mainFile, const QString &folder, const QStringList &attached);
     bool runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error, const QString &text,
