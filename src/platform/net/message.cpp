@@ -219,6 +219,7 @@ Headers parseHeaders(const QByteArray &block, const std::function<bool()> &goOn 
     auto flush = [&] {
         if (field >= 0) {
             if (folded) {
+                joined.squeeze();
                 headers.values[field] = std::move(joined).trimmed();
                 headers.made += headers.values[field].capacity();
                 headers.joined[field] = true;
@@ -254,8 +255,10 @@ Headers parseHeaders(const QByteArray &block, const std::function<bool()> &goOn 
         if ((data[start] == ' ' || data[start] == '\t') && inField) {
             if (field >= 0) {
                 if (!folded) {
-                    joined = trimmedSlice(block, valueStart, valueEnd);
-                    joined.detach();
+                    // Room for the rest of the block, so that a long value is never copied as
+                    // it grows; what is not written is never touched, and goes at the end.
+                    joined.reserve(block.size() - valueStart);
+                    joined += trimmedSlice(block, valueStart, valueEnd);
                     folded = true;
                 }
                 joined += ' ';
@@ -399,28 +402,51 @@ private:
     std::vector<Known> known_;
 };
 
+// Where the piece of `text` that begins at `at` ends: a MB on, before a byte below 0x80 (so
+// never inside a character), or the text's end.
+qsizetype pieceEnd(QByteArrayView text, qsizetype at)
+{
+    if (text.size() - at <= bytesBetweenAsks)
+        return text.size();
+    qsizetype end = at + bytesBetweenAsks;
+    while (end < text.size() && quint8(text[end]) >= 0x80)
+        ++end;
+    return end;
+}
+
+// Whether all of the text reads as UTF-8, looked at a MB at a time with `goOn` asked between;
+// false in *going when it said no.
+bool readsAsUtf8(QByteArrayView text, const std::function<bool()> &goOn, bool *going)
+{
+    *going = true;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype end = pieceEnd(text, at);
+        if (!rt::isValidUtf8(QByteArray::fromRawData(text.data() + at, end - at)))
+            return false;
+        at = end;
+        if (goOn && at < text.size() && !goOn()) {
+            *going = false;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Plain header text (no encoded words) added to `out`: UTF-8 when all of it reads so, else
-// windows-1250, a MB at a time (cut before a byte below 0x80, so never inside a character),
-// `goOn` asked between; false when it said no.
+// windows-1250, a MB at a time, `goOn` asked between; false when it said no.
 bool addPlainText(QString &out, QByteArrayView text, const std::function<bool()> &goOn)
 {
-    if (text.isEmpty())
-        return true;
-    const bool utf8 = rt::isValidUtf8(QByteArray::fromRawData(text.data(), text.size()));
-    for (qsizetype at = 0; at < text.size();) {
-        qsizetype end = text.size();
-        if (end - at > bytesBetweenAsks) {
-            end = at + bytesBetweenAsks;
-            while (end < text.size() && quint8(text[end]) >= 0x80)
-                ++end;
-        }
+    bool going = true;
+    const bool utf8 = readsAsUtf8(text, goOn, &going);
+    for (qsizetype at = 0; at < text.size() && going;) {
+        const qsizetype end = pieceEnd(text, at);
         const QByteArrayView piece = text.sliced(at, end - at);
         out += utf8 ? QString::fromUtf8(piece) : rt::fromCp1250(QByteArray::fromRawData(piece.data(), piece.size()));
         at = end;
         if (goOn && at < text.size() && !goOn())
             return false;
     }
-    return true;
+    return going;
 }
 
 // A header value with its encoded words ("=?charset?B|Q?payload?=", no blanks or '?' in
@@ -814,6 +840,7 @@ public:
         open_ = OpenPart{0, 0, State::Header, {}};
         qsizetype at = 0;
         qsizetype lines = 0;
+        qsizetype askedAt = 0;
         while (at < raw_.size() && !stopped_) {
             qsizetype end = raw_.indexOf('\n', at);
             const qsizetype next = end < 0 ? raw_.size() : end + 1;
@@ -821,9 +848,13 @@ public:
                 end = raw_.size();
             line(at, end, next);
             at = next;
-            // Asked within a long part or header as well, not only between parts.
-            if (++lines % linesBetweenAsks == 0)
+            // Asked within a long part or header as well, not only between parts: every few
+            // thousand lines, or every MB of long ones.
+            if (++lines % linesBetweenAsks == 0 || at - askedAt >= bytesBetweenAsks) {
+                lines = 0;
+                askedAt = at;
                 ask();
+            }
         }
         if (stopped_)
             return;
@@ -971,24 +1002,13 @@ private:
     }
 
     // A long header's text as decodeCharset() makes it (UTF-8 when it reads so, else
-    // windows-1250), a piece at a time with the run asked between; what is made when it
-    // stops is of no use.
+    // windows-1250), a MB at a time with the run asked between; what is made when it stops is
+    // of no use.
     QString headerText(const QByteArray &block)
     {
-        constexpr qsizetype piece = bytesBetweenAsks;
         QString text;
-        if (rt::isValidUtf8(block)) {
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            text.resize(decoder.requiredSpace(block.size()));
-            QChar *end = text.data();
-            for (qsizetype at = 0; at < block.size() && ask(); at += piece)
-                end = decoder.appendToBuffer(end, QByteArrayView(block).sliced(at, std::min(piece, block.size() - at)));
-            text.truncate(end - text.constData());
-            return text;
-        }
-        text.reserve(block.size());
-        for (qsizetype at = 0; at < block.size() && ask(); at += piece)
-            text += rt::fromCp1250(QByteArray::fromRawData(block.constData() + at, std::min(piece, block.size() - at)));
+        text.reserve(block.size()); // a character at most for each byte
+        addPlainText(text, block, [this] { return ask(); });
         return text;
     }
 
