@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
 #include <QDir>
@@ -299,6 +300,21 @@ void SHELLOKNO::_OBJEDNÁVKY()
         return;
     if (rozsirenia().AUTZVEREJNENIE)
         rozsirenia().AUTZVEREJNENIE();
+    // One register of orders: an open one comes forward with its list read again (a second
+    // one would propose the number an unsaved form of the first already shows, and one of
+    // them would show a list that the other's save has left behind).
+    for (gui::Window *w : childWindows()) {
+        QMdiSubWindow *ramec = w->mdiFrame();
+        const bool otvoreny = ramec && ramec->isMinimized() ? ramec->isVisible() : w->isVisible();
+        if (otvoreny && rozsirenia().agendaRegistra && rozsirenia().agendaRegistra(w) == G_AGENDA_TABLE) {
+            G_REGISTER_WINDOW = w;
+            if (ramec && ramec->isMinimized())
+                ramec->showNormal();
+            w->showWindow();
+            w->dispatch(QStringLiteral("BTNOBNOVIT"));
+            return;
+        }
+    }
     OPENZAKL();
 }
 
