@@ -1,5 +1,6 @@
 #include "reconciliation/UzaverKnihy.h"
 
+#include "budget/PracovneTabulky.h"
 #include "budget/SpojeUctovnictva.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
@@ -62,10 +63,7 @@ bool Uzaver::naplnTabulku(const QString &tabulka, const QString &stlpce, const Q
             return false;
         tabulky_ << tabulka;
     }
-    for (qsizetype i = 0; i < riadky.size(); i += 500)
-        if (!vykonaj(kontext_, QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + stlpce + QStringLiteral(") values ") + riadky.mid(i, 500).join(u',')))
-            return false;
-    return true;
+    return ::vlozDoTabulky(kontext_, tabulka, stlpce, riadky);
 }
 
 bool Uzaver::uzavri(const QSet<QString> &semena)
