@@ -14,6 +14,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 const gui::ControlSpec CHOOSEDOWNLOADDIALOG::controls[] = {
     {100, "SELECTIONOPTIONS", gui::RadioGroup, "Selection Option:", {5, 4, 125, 50}, gui::NoOption,
      {.font = {"Microsoft Sans Serif", 8, true}}},
@@ -32,6 +36,73 @@ const gui::ControlSpec CHOOSEDOWNLOADDIALOG::controls[] = {
     {104, "CLOSEBUTTON", gui::PushButton, "&Abort", {336, 39, 64, 17}, gui::AnchorRight},
     {106, "LISTVIEW1", gui::ListView, "", {0, 59, 403, 141}, gui::FullRowSelect | gui::StretchWidth | gui::StretchHeight},
 };
+
+namespace {
+
+// The id of each mail number the server's UIDL answer names, the first where it names one
+// twice (processing then finds the id not unique and leaves the mail); looked up where the
+// answer holds it, with an order of its own only when the server listed the numbers out of
+// order.
+class IdsByNumber
+{
+public:
+    explicit IdsByNumber(const net::Pop3UidList &ids) : ids_(ids)
+    {
+        for (qsizetype i = 1; i < ids.size(); ++i) {
+            if (ids.number(i) < ids.number(i - 1)) {
+                order_.resize(size_t(ids.size()));
+                std::iota(order_.begin(), order_.end(), qsizetype(0));
+                std::stable_sort(order_.begin(), order_.end(),
+                                 [&ids](qsizetype a, qsizetype b) { return ids.number(a) < ids.number(b); });
+                break;
+            }
+        }
+    }
+
+    QString of(int number) const
+    {
+        const qsizetype count = ids_.size();
+        const auto entry = [&](qsizetype at) { return order_.empty() ? at : order_[size_t(at)]; };
+        qsizetype low = 0, high = count;
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (ids_.number(entry(middle)) < number)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low < count && ids_.number(entry(low)) == number ? ids_.uid(entry(low)) : QString();
+    }
+
+private:
+    const net::Pop3UidList &ids_;
+    std::vector<qsizetype> order_;
+};
+
+// A chosen mail whose id the server gives another mail too, or whose number it names with
+// another id as well.
+constexpr int idNotUnique = -1;
+
+// The number on the server of each id in `numberOf` (0 when the answer does not name it,
+// idNotUnique when it is not the one mail's alone), in two passes over the answer.
+void numbersOnServer(const net::Pop3UidList &ids, QHash<QByteArray, int> &numberOf)
+{
+    QHash<int, QByteArray> idOf; // the numbers found, each with its id
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const auto found = numberOf.find(QByteArray::fromRawData(ids.id(i).data(), ids.id(i).size()));
+        if (ids.number(i) <= 0 || found == numberOf.end() || *found == idNotUnique || *found == ids.number(i))
+            continue;
+        *found = *found == 0 ? ids.number(i) : idNotUnique;
+        idOf.insert(ids.number(i), found.key());
+    }
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const auto found = idOf.constFind(ids.number(i));
+        if (found != idOf.constEnd() && ids.id(i) != QByteArrayView(*found))
+            numberOf[*found] = idNotUnique;
+    }
+}
+
+} // namespace
 
 CHOOSEDOWNLOADDIALOG::CHOOSEDOWNLOADDIALOG(QWidget *owner)
     : DialogWindow(owner, QStringLiteral("CHOOSEDOWNLOADDIALOG"), {404, 200}, {"MS Shell Dlg", 8})
@@ -158,9 +229,8 @@ void CHOOSEDOWNLOADDIALOG::POSTSHOWDIALOG()
         const QList<net::Pop3ListEntry> entries = pop.GetList();
         // Each row keeps the mail's identity on the server, so that processing finds the
         // same mail even when the server's numbering has changed meanwhile.
-        QHash<int, QString> uids;
-        for (const net::Pop3UidEntry &uid : pop.GetListIDs())
-            uids.insert(uid.number, uid.uid);
+        const net::Pop3UidList ids = pop.GetListIDs();
+        const IdsByNumber uids(ids);
         const int n = int(entries.size());
         progress.COUNT(double(n));
         gui::Control &list = (*this)["LISTVIEW1"];
@@ -174,7 +244,7 @@ void CHOOSEDOWNLOADDIALOG::POSTSHOWDIALOG()
                 list.setCell(row, QStringLiteral("MAILSENDER"), header.from());
                 list.setCell(row, QStringLiteral("MAILSUBJECT"), header.subject);
                 list.setCell(row, QStringLiteral("MAILSIZE"), QString::number(entries.at(i - 1).size));
-                list.setCell(row, QStringLiteral("MAILNUM"), uids.value(entries.at(i - 1).number), i);
+                list.setCell(row, QStringLiteral("MAILNUM"), uids.of(entries.at(i - 1).number), i);
                 list.setRowImage(row, 1);
             }
             progress.STEPIT(quint32(1));
@@ -234,12 +304,15 @@ void CHOOSEDOWNLOADDIALOG::OKBUTTON()
     } else {
         pop.GetStatus();
         // The mails are found by their identity on the server; a mail that is gone (or a
-        // server without identities, by its position as listed) is not touched blindly.
-        QHash<QString, int> numberOf;
-        for (const net::Pop3UidEntry &uid : pop.GetListIDs())
-            numberOf.insert(uid.uid, uid.number);
+        // server without identities, by its position as listed) is not touched blindly, nor
+        // one whose identity the server gives another mail too.
+        QHash<QByteArray, int> numberOf;
+        for (const Chosen &c : std::as_const(chosen))
+            if (!c.uid.isEmpty())
+                numberOf.insert(c.uid.toLatin1(), 0);
+        numbersOnServer(pop.GetListIDs(), numberOf);
         const auto numberFor = [&](const Chosen &c) {
-            return c.uid.isEmpty() ? c.position : numberOf.value(c.uid, 0);
+            return c.uid.isEmpty() ? c.position : numberOf.value(c.uid.toLatin1(), 0);
         };
         const int m = int(chosen.size());
         if (download) {
@@ -257,7 +330,9 @@ void CHOOSEDOWNLOADDIALOG::OKBUTTON()
                     downloaded << number;
                 } else {
                     progress.POSITION(double(p + chosen.at(j - 1).size));
-                    failures += QStringLiteral("Email Download Failure - Email no longer available on server\r\n");
+                    failures += number == idNotUnique
+                                    ? QStringLiteral("Email Download Failure - Email ID not unique on server\r\n")
+                                    : QStringLiteral("Email Download Failure - Email no longer available on server\r\n");
                 }
                 if (progress.CANCEL()) {
                     failures += QStringLiteral("User aborted Download\r\n");
@@ -281,7 +356,9 @@ void CHOOSEDOWNLOADDIALOG::OKBUTTON()
             for (int j = m; j >= 1; --j) {
                 progress.MESSAGE(QStringLiteral("Deleting %1 of %2").arg(m + 1 - j).arg(m));
                 const int number = numberFor(chosen.at(j - 1));
-                if (number <= 0 || !pop.DeleteMail(number))
+                if (number == idNotUnique)
+                    failures += QStringLiteral("Email Deletion Failure - Email ID not unique on server\r\n");
+                else if (number <= 0 || !pop.DeleteMail(number))
                     failures += QStringLiteral("Email Deletion Failure - Could not delete the message from the server\r\n");
                 progress.STEPIT(quint32(1));
             }
@@ -302,7 +379,7 @@ void CHOOSEDOWNLOADDIALOG::TESTMAILIDBUTTON()
     QString text;
     const bool ok = naServeri(QStringLiteral("Downloading Email IDs"), [&text](PROGRESSWINDOW &progress, MYPOP &pop) -> std::pair<QString, QString> {
         progress.MESSAGE(QStringLiteral("Obtain initial list of IDs"));
-        const QList<net::Pop3UidEntry> ids = pop.GetListIDs();
+        const net::Pop3UidList ids = pop.GetListIDs();
         progress.COUNT(double(ids.size()));
         text = QStringLiteral("Mail-No.  Mail-ID\r\n") + QString(29, QLatin1Char('-')) + QStringLiteral("\r\n");
         for (const net::Pop3UidEntry &id : ids) {

@@ -227,9 +227,9 @@ CEmail MYPOP::GetMailTop(int number)
     return header;
 }
 
-QList<net::Pop3UidEntry> MYPOP::GetListIDs()
+net::Pop3UidList MYPOP::GetListIDs()
 {
-    const net::Result<QList<net::Pop3UidEntry>> ids = client_.uidl();
+    const net::Result<net::Pop3UidList> ids = client_.uidl();
     check(ids.error);
     return ids.value;
 }

@@ -77,7 +77,7 @@ public:
     QList<net::Pop3ListEntry> GetList();
     // The header of mail n as a mail object (TOP n 0); an empty mail after a failure.
     CEmail GetMailTop(int number);
-    QList<net::Pop3UidEntry> GetListIDs();
+    net::Pop3UidList GetListIDs();
     // QUIT: the mails marked for deletion are removed.
     void Disconnect();
     void Close();

@@ -89,6 +89,15 @@ QList<Step> headerFetch(const char *firstSubject, const char *secondSubject)
             {"QUIT", "+OK"}};
 }
 
+// A server session of the chooser's processing or id list: the log-on, STAT, the UIDL answer
+// (its lines after "+OK"), then `rest`.
+QList<Step> withIds(const QByteArray &stat, const QByteArray &ids, const QList<Step> &rest)
+{
+    return QList<Step>{plainCapabilities(), {"USER obec", "+OK"}, {"PASS heslo", "+OK"}, {"STAT", "+OK " + stat},
+                       {"UIDL", "+OK\n" + ids + "\n."}}
+           + rest;
+}
+
 template<class W>
 W *openWindow()
 {
@@ -146,6 +155,27 @@ protected:
         G_MAIL_SETTINGS = {QStringLiteral("obec@horka.sk"), loopback(smtp), loopback(pop), QStringLiteral("Obec Hôrka"),
                            QStringLiteral("obec"), QStringLiteral("heslo"), folder(), headers, deleteMail, delay, false,
                            QStringLiteral("obec"), QString(), true};
+    }
+
+    // Opens the mailbox and its header chooser on the mails of `headers` (two of them), runs
+    // `use` on the chooser once it listed them, and waits until the servers' sessions are over.
+    void inChooser(ScriptedServer &headers, const QList<ScriptedServer *> &others,
+                   const std::function<void(CHOOSEDOWNLOADDIALOG &)> &use, bool deleteMail = false)
+    {
+        settings(headers.port(), closedPort(), true, deleteMail);
+        open();
+        presenter->answer(Answer::Yes); // "Download all available headers"
+        presenter->onDialog([&](gui::DialogWindow &d) {
+            auto &chooser = static_cast<CHOOSEDOWNLOADDIALOG &>(d);
+            QApplication::processEvents(); // the header fetch once the chooser is on screen
+            ASSERT_EQ(chooser["LISTVIEW1"].rowCount(), 2);
+            use(chooser);
+        });
+        window->SENDRECEIVE();
+        for (ScriptedServer *server : QList<ScriptedServer *>{&headers} + others) {
+            server->finish();
+            EXPECT_TRUE(server->mismatch.isEmpty()) << server->mismatch.toStdString();
+        }
     }
 
     EMAILWINDOWMAIN *open()
@@ -729,36 +759,23 @@ TEST_F(MailWindows, HeaderChooserAddressesTickedMailsByIdentityAndDeletesOnlyWha
     const QByteArray wantedText = onServer(wanted);
     ScriptedServer headers("+OK ready", headerFetch("Nechcená", "Chcená"));
     // Meanwhile another program took mail 1: the wanted mail is number 1 now.
-    ScriptedServer process("+OK ready", {plainCapabilities(), {"USER obec", "+OK"},
-                                         {"PASS heslo", "+OK"},
-                                         {"STAT", "+OK 1 200"},
-                                         {"UIDL", "+OK\n1 uid-bbb\n."},
-                                         {"RETR 1", "+OK\n" + wantedText + "\n."},
-                                         {"DELE 1", "+OK"},
-                                         {"QUIT", "+OK"}});
-    settings(headers.port(), closedPort(), true, true);
-    open();
-    presenter->answer(Answer::Yes); // "Download all available headers"
-    presenter->onDialog([&](gui::DialogWindow &d) {
-        auto &chooser = static_cast<CHOOSEDOWNLOADDIALOG &>(d);
-        QApplication::processEvents(); // the header fetch once the chooser is on screen
-        gui::Control &list = chooser["LISTVIEW1"];
-        ASSERT_EQ(list.rowCount(), 2);
-        EXPECT_EQ(list.cellText(1, QStringLiteral("MAILSUBJECT")), QStringLiteral("Chcená"));
-        EXPECT_TRUE(chooser["DELETEDOWNLOADEDMAIL"].isChecked());
-        chooser.toggleRow(1);
-        EXPECT_TRUE(chooser.isTicked(1));
-        EXPECT_FALSE(chooser.isTicked(0));
-        G_MAIL_SETTINGS[mailPopServer - 1] = loopback(process.port());
-        presenter->answer(Answer::Yes); // "Download selected headers ?"
-        chooser.OKBUTTON();
-        EXPECT_FALSE(chooser.isRunning());
-    });
-    window->SENDRECEIVE();
-    headers.finish();
-    process.finish();
-    EXPECT_TRUE(headers.mismatch.isEmpty()) << headers.mismatch.toStdString();
-    EXPECT_TRUE(process.mismatch.isEmpty()) << process.mismatch.toStdString();
+    ScriptedServer process("+OK ready", withIds("1 200", "1 uid-bbb",
+                                                {{"RETR 1", "+OK\n" + wantedText + "\n."}, {"DELE 1", "+OK"}, {"QUIT", "+OK"}}));
+    inChooser(
+        headers, {&process},
+        [&](CHOOSEDOWNLOADDIALOG &chooser) {
+            gui::Control &list = chooser["LISTVIEW1"];
+            EXPECT_EQ(list.cellText(1, QStringLiteral("MAILSUBJECT")), QStringLiteral("Chcená"));
+            EXPECT_TRUE(chooser["DELETEDOWNLOADEDMAIL"].isChecked());
+            chooser.toggleRow(1);
+            EXPECT_TRUE(chooser.isTicked(1));
+            EXPECT_FALSE(chooser.isTicked(0));
+            G_MAIL_SETTINGS[mailPopServer - 1] = loopback(process.port());
+            presenter->answer(Answer::Yes); // "Download selected headers ?"
+            chooser.OKBUTTON();
+            EXPECT_FALSE(chooser.isRunning());
+        },
+        true);
     EXPECT_EQ(records(), (QStringList{"BOX01 Chcená"}));
     EXPECT_EQ(listed(), (QStringList{"Chcená"}));
 }
@@ -981,25 +998,11 @@ TEST_F(MailWindows, OutboxRunSendsTheAcceptedMailAndKeepsTheDeclinedOneUnsent)
 TEST_F(MailWindows, HeaderChooserDeletesByIdentityAndListsTheIdentities)
 {
     ScriptedServer headers("+OK ready", headerFetch("Prvá", "Druhá"));
-    ScriptedServer ids("+OK ready", {plainCapabilities(), {"USER obec", "+OK"},
-                                     {"PASS heslo", "+OK"},
-                                     {"STAT", "+OK 2 300"},
-                                     {"UIDL", "+OK\n1 uid-aaa\n2 uid-bbb\n."},
-                                     {"QUIT", "+OK"}});
+    ScriptedServer ids("+OK ready", withIds("2 300", "1 uid-aaa\n2 uid-bbb", {{"QUIT", "+OK"}}));
     // A new mail came in front: "uid-aaa" is number 2 now.
-    ScriptedServer remove("+OK ready", {plainCapabilities(), {"USER obec", "+OK"},
-                                        {"PASS heslo", "+OK"},
-                                        {"STAT", "+OK 3 400"},
-                                        {"UIDL", "+OK\n1 uid-new\n2 uid-aaa\n3 uid-bbb\n."},
-                                        {"DELE 2", "+OK"},
-                                        {"QUIT", "+OK"}});
-    settings(headers.port(), closedPort(), true);
-    open();
-    presenter->answer(Answer::Yes);
-    presenter->onDialog([&](gui::DialogWindow &d) {
-        auto &chooser = static_cast<CHOOSEDOWNLOADDIALOG &>(d);
-        QApplication::processEvents();
-        ASSERT_EQ(chooser["LISTVIEW1"].rowCount(), 2);
+    ScriptedServer remove("+OK ready",
+                          withIds("3 400", "1 uid-new\n2 uid-aaa\n3 uid-bbb", {{"DELE 2", "+OK"}, {"QUIT", "+OK"}}));
+    inChooser(headers, {&ids, &remove}, [&](CHOOSEDOWNLOADDIALOG &chooser) {
         G_MAIL_SETTINGS[mailPopServer - 1] = loopback(ids.port());
         presenter->onDialog([](gui::DialogWindow &viewer) {
             EXPECT_EQ(viewer.caption(), QStringLiteral("Mail IDs"));
@@ -1014,12 +1017,26 @@ TEST_F(MailWindows, HeaderChooserDeletesByIdentityAndListsTheIdentities)
         presenter->answer(Answer::Yes); // "Delete selected headers ?"
         chooser.OKBUTTON();
     });
-    window->SENDRECEIVE();
-    for (ScriptedServer *server : {&headers, &ids, &remove}) {
-        server->finish();
-        EXPECT_TRUE(server->mismatch.isEmpty()) << server->mismatch.toStdString();
-    }
     EXPECT_TRUE(records().isEmpty());
+}
+
+// A server that gives one id to two mails, or names one mail number with two ids, is not
+// trusted with either mail: the ticked mails are refused in words, none fetched.
+TEST_F(MailWindows, HeaderChooserRefusesAMailWhoseIdTheServerRepeats)
+{
+    ScriptedServer headers("+OK ready", headerFetch("Prvá", "Druhá"));
+    ScriptedServer process("+OK ready", withIds("3 300", "1 uid-aaa\n2 uid-aaa\n3 uid-bbb\n3 uid-ccc", {{"QUIT", "+OK"}}));
+    inChooser(headers, {&process}, [&](CHOOSEDOWNLOADDIALOG &chooser) {
+        chooser.SELECTALLBUTTON();
+        G_MAIL_SETTINGS[mailPopServer - 1] = loopback(process.port());
+        presenter->answer(Answer::Yes); // "Download selected headers ?"
+        chooser.OKBUTTON();
+    });
+    EXPECT_TRUE(records().isEmpty());
+    const QString refused = QStringLiteral("Email Download Failure - Email ID not unique on server\r\n");
+    const auto shown = presenter->captionsAndTexts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), QStringLiteral("Email Process Failure: ") + refused + refused), shown.end())
+        << QStringList(shown.begin(), shown.end()).join(u'|').toStdString();
 }
 
 TEST_F(MailWindows, CancelStopsTheDownloadAndKeepsWhatCameInWhole)

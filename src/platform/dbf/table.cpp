@@ -885,21 +885,83 @@ qint64 Table::writeMemo(const QByteArray &bytes)
         fail(QStringLiteral("The memo file %1 is locked by another program.").arg(m_memo.fileName()));
         return -1;
     }
-    quint32 next = m_memoNextBlock;
-    if (m_memo.seek(0)) {
-        const QByteArray header = m_memo.read(4);
-        if (header.size() == 4)
-            next = qMax<quint32>(1, uint32At(header, 0));
+    // The next free block as the file's header says (another table object may have written
+    // since), checked against the file: a text goes only where no record's text can lie, and
+    // never leaves a hole.
+    const auto damaged = [&](const QString &why) {
+        fail(QStringLiteral("Damaged memo file %1: %2").arg(m_memo.fileName(), why));
+        return qint64(-1);
+    };
+    const qint64 fileBlocks = (m_memo.size() + memoBlockSize - 1) / memoBlockSize;
+    const QByteArray header = m_memo.seek(0) ? m_memo.read(4) : QByteArray();
+    if (header.size() != 4)
+        return damaged(QStringLiteral("its header cannot be read"));
+    const qint64 next = uint32At(header, 0);
+    const QString pointer = QStringLiteral("its header names block %1 as the next free one, the file holds %2 blocks")
+                                .arg(next)
+                                .arg(fileBlocks);
+    if (next < 1 || next > fileBlocks)
+        return damaged(pointer);
+    qint64 at = next;
+    if (next < fileBlocks) {
+        // Blocks past it that no record points to are left by a write that never finished;
+        // the new text goes after them. Any other is a damaged header.
+        bool inUse = false;
+        if (!memoInUseFrom(next, &inUse))
+            return -1;
+        if (inUse)
+            return damaged(pointer);
+        at = fileBlocks;
     }
     qsizetype blocks = 0;
     const QByteArray data = memoBlocks(bytes, &blocks);
-    if (!m_memo.seek(qint64(next) * memoBlockSize) || m_memo.write(data) != data.size()) {
+    if (at + blocks > std::numeric_limits<quint32>::max())
+        return damaged(QStringLiteral("it has no room for another text"));
+    if (!m_memo.seek(at * memoBlockSize) || m_memo.write(data) != data.size()) {
         fail(QStringLiteral("The memo file cannot be written: %1").arg(m_memo.errorString()));
         return -1;
     }
-    if (!writeMemoHeader(next + quint32(blocks)))
+    if (!writeMemoHeader(quint32(at + blocks)))
         return -1;
-    return next;
+    return at;
+}
+
+bool Table::memoInUseFrom(qint64 block, bool *inUse)
+{
+    *inUse = false;
+    const auto pointsPast = [&](const QByteArray &record) {
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (m_fields.at(i).type != 'M')
+                continue;
+            bool number = false;
+            const qint64 first = record.mid(m_offsets.at(i), memoFieldLength).trimmed().toLongLong(&number);
+            if (number && first >= block)
+                return true;
+        }
+        return false;
+    };
+    if (m_record.size() == m_recordLength && pointsPast(m_record)) {
+        *inUse = true;
+        return true;
+    }
+    // Every record the file holds, as another table object may have appended since.
+    const qint64 count = (m_file.size() - m_headerLength) / m_recordLength;
+    constexpr qint64 recordsAtOnce = 1024;
+    for (qint64 first = 0; first < count; first += recordsAtOnce) {
+        const qint64 n = std::min(recordsAtOnce, count - first);
+        if (!m_file.seek(m_headerLength + first * m_recordLength))
+            return fail(m_file.errorString());
+        const QByteArray records = m_file.read(n * m_recordLength);
+        if (records.size() != n * m_recordLength)
+            return fail(QStringLiteral("The table %1 cannot be read.").arg(m_file.fileName()));
+        for (qint64 r = 0; r < n; ++r) {
+            if (pointsPast(records.mid(r * m_recordLength, m_recordLength))) {
+                *inUse = true;
+                return true;
+            }
+        }
+    }
+    return true;
 }
 
 bool Table::pack()

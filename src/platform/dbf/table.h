@@ -165,8 +165,13 @@ private:
     // The memo text the field points to (dBase III or dBase IV layout); *ok false, with the
     // reason in errorString(), when the pointer or the memo block is damaged.
     QByteArray readMemo(const QByteArray &field, bool *ok = nullptr) const;
-    // Writes the bytes (terminator added) at the end of the memo file; the block number.
+    // Writes the bytes (terminator added) at the end of the memo file; the block number. The
+    // header's next free block is checked against the file first: one that is not the file's
+    // end, unless only a write that never finished lies past it, is refused as damaged.
     qint64 writeMemo(const QByteArray &bytes);
+    // Whether a record of the file (or the current one, not yet written) points to a memo block
+    // from `block` on; false, with the reason in errorString(), when the file cannot be read.
+    bool memoInUseFrom(qint64 block, bool *inUse);
     bool writeMemoHeader(quint32 nextBlock);
     bool stepOverDeleted(int direction);
     bool goToRecord(int recordNumber);

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace net {
 
@@ -26,6 +28,9 @@ QByteArray encodeDisplayName(const QString &name);
 namespace {
 
 const char hexDigits[] = "0123456789ABCDEF";
+
+// How far a header's reading goes between two asks whether to go on.
+constexpr qsizetype bytesBetweenAsks = 1024 * 1024;
 
 bool isPlainAscii(const QString &text)
 {
@@ -203,7 +208,7 @@ QByteArray trimmedSlice(const QByteArray &text, qsizetype from, qsizetype to)
     return to > from ? QByteArray::fromRawData(text.constData() + from, to - from) : QByteArray();
 }
 
-// `goOn`, when given, is asked every few thousand lines: false ends the reading there.
+// `goOn`, when given, is asked every few thousand lines or every MB: false ends the reading there.
 Headers parseHeaders(const QByteArray &block, const std::function<bool()> &goOn = {})
 {
     Headers headers;
@@ -214,6 +219,7 @@ Headers parseHeaders(const QByteArray &block, const std::function<bool()> &goOn 
     auto flush = [&] {
         if (field >= 0) {
             if (folded) {
+                joined.squeeze();
                 headers.values[field] = std::move(joined).trimmed();
                 headers.made += headers.values[field].capacity();
                 headers.joined[field] = true;
@@ -229,9 +235,14 @@ Headers parseHeaders(const QByteArray &block, const std::function<bool()> &goOn 
     bool inField = false; // a line of a field (used or not) came before
     const char *data = block.constData();
     qsizetype lines = 0;
+    qsizetype askedAt = 0;
     for (qsizetype at = 0; at < block.size();) {
-        if (goOn && ++lines % 4096 == 0 && !goOn())
-            break;
+        if (goOn && (++lines % 4096 == 0 || at - askedAt >= bytesBetweenAsks)) {
+            lines = 0;
+            askedAt = at;
+            if (!goOn())
+                break;
+        }
         const char *newline = static_cast<const char *>(memchr(data + at, '\n', size_t(block.size() - at)));
         const qsizetype next = newline ? newline - data + 1 : block.size();
         qsizetype end = newline ? next - 1 : block.size();
@@ -244,8 +255,10 @@ Headers parseHeaders(const QByteArray &block, const std::function<bool()> &goOn 
         if ((data[start] == ' ' || data[start] == '\t') && inField) {
             if (field >= 0) {
                 if (!folded) {
-                    joined = trimmedSlice(block, valueStart, valueEnd);
-                    joined.detach();
+                    // Room for the rest of the block, so that a long value is never copied as
+                    // it grows; what is not written is never touched, and goes at the end.
+                    joined.reserve(block.size() - valueStart);
+                    joined += trimmedSlice(block, valueStart, valueEnd);
                     folded = true;
                 }
                 joined += ' ';
@@ -337,24 +350,201 @@ struct ContentType {
     QHash<QByteArray, QString> parameters;
 };
 
+// Texts in named charsets. A name is looked up once: a header of countless encoded words pays
+// a lookup for each charset it names, not for each word, and past a few dozen names one that
+// is not among the usual ones is read as an unknown charset is, without a lookup.
+class Charsets
+{
+public:
+    QString decode(QByteArrayView bytes, QByteArrayView charset)
+    {
+        const QByteArrayView name = charset.trimmed();
+        const auto is = [&](const char *known) { return name.compare(known, Qt::CaseInsensitive) == 0; };
+        if (name.isEmpty() || is("us-ascii") || is("ascii"))
+            return guessed(bytes);
+        const QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
+        if (is("utf-8") || is("utf8"))
+            return QString::fromUtf8(bytes);
+        if (is("windows-1250") || is("cp1250") || is("x-cp1250"))
+            return rt::fromCp1250(raw);
+        if (is("ibm852") || is("cp852"))
+            return rt::fromCp852(raw);
+        auto known = std::find_if(known_.begin(), known_.end(), [&](const Known &k) {
+            return name.compare(k.name, Qt::CaseInsensitive) == 0;
+        });
+        if (known == known_.end() && known_.size() < maxLookups) {
+            Known looked{name.toByteArray().toLower(), {}};
+            auto decoder = std::make_unique<QStringDecoder>(looked.name.constData());
+            if (decoder->isValid())
+                looked.decoder = std::move(decoder);
+            known_.push_back(std::move(looked));
+            known = std::prev(known_.end());
+        }
+        if (known == known_.end() || !known->decoder)
+            return guessed(bytes);
+        known->decoder->resetState();
+        return known->decoder->decode(bytes);
+    }
+
+    // Bytes of no named charset: UTF-8 when they read so, else windows-1250.
+    static QString guessed(QByteArrayView bytes)
+    {
+        const QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
+        return rt::isValidUtf8(raw) ? QString::fromUtf8(bytes) : rt::fromCp1250(raw);
+    }
+
+private:
+    static constexpr size_t maxLookups = 32;
+    struct Known {
+        QByteArray name; // lower case
+        std::unique_ptr<QStringDecoder> decoder; // none: the run time does not know it
+    };
+    std::vector<Known> known_;
+};
+
+// Where the piece of `text` that begins at `at` ends: a MB on, before a byte below 0x80 (so
+// never inside a character), or the text's end.
+qsizetype pieceEnd(QByteArrayView text, qsizetype at)
+{
+    if (text.size() - at <= bytesBetweenAsks)
+        return text.size();
+    qsizetype end = at + bytesBetweenAsks;
+    while (end < text.size() && quint8(text[end]) >= 0x80)
+        ++end;
+    return end;
+}
+
+// Whether all of the text reads as UTF-8, looked at a MB at a time with `goOn` asked between;
+// false in *going when it said no.
+bool readsAsUtf8(QByteArrayView text, const std::function<bool()> &goOn, bool *going)
+{
+    *going = true;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype end = pieceEnd(text, at);
+        if (!rt::isValidUtf8(QByteArray::fromRawData(text.data() + at, end - at)))
+            return false;
+        at = end;
+        if (goOn && at < text.size() && !goOn()) {
+            *going = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Plain header text (no encoded words) added to `out`: UTF-8 when all of it reads so, else
+// windows-1250, a MB at a time, `goOn` asked between; false when it said no.
+bool addPlainText(QString &out, QByteArrayView text, const std::function<bool()> &goOn)
+{
+    bool going = true;
+    const bool utf8 = readsAsUtf8(text, goOn, &going);
+    for (qsizetype at = 0; at < text.size() && going;) {
+        const qsizetype end = pieceEnd(text, at);
+        const QByteArrayView piece = text.sliced(at, end - at);
+        out += utf8 ? QString::fromUtf8(piece) : rt::fromCp1250(QByteArray::fromRawData(piece.data(), piece.size()));
+        at = end;
+        if (goOn && at < text.size() && !goOn())
+            return false;
+    }
+    return going;
+}
+
+// A header value with its encoded words ("=?charset?B|Q?payload?=", no blanks or '?' in
+// charset and payload) decoded, found in one pass over the bytes; the text around them is
+// read as it stands. `goOn`, when given, is asked every MB: false ends the decoding there
+// (what is made then is of no use).
+QString decodeHeaderWords(QByteArrayView value, Charsets &charsets, const std::function<bool()> &goOn)
+{
+    QString out;
+    const qsizetype size = value.size();
+    const char *data = value.data();
+    bool going = true;
+    auto plain = [&](qsizetype from, qsizetype to) {
+        if (going && to > from)
+            going = addPlainText(out, value.sliced(from, to - from), goOn);
+    };
+    auto wordChar = [](char c) { return c != '?' && !isFieldBlank(c); };
+    qsizetype at = 0;
+    qsizetype askedAt = 0;
+    bool lastWasWord = false;
+    for (qsizetype i = value.indexOf("=?"); i >= 0 && going; i = value.indexOf("=?", i + 1)) {
+        if (goOn && i - askedAt >= bytesBetweenAsks) {
+            askedAt = i;
+            if (!goOn())
+                return out;
+        }
+        qsizetype p = i + 2;
+        const qsizetype charsetStart = p;
+        while (p < size && wordChar(data[p]))
+            ++p;
+        const qsizetype charsetEnd = p;
+        if (charsetEnd == charsetStart || p + 2 >= size || data[p] != '?')
+            continue;
+        const char kind = data[p + 1];
+        if ((kind != 'b' && kind != 'B' && kind != 'q' && kind != 'Q') || data[p + 2] != '?')
+            continue;
+        p += 3;
+        const qsizetype payloadStart = p;
+        while (p < size && wordChar(data[p]))
+            ++p;
+        if (p + 1 >= size || data[p] != '?' || data[p + 1] != '=')
+            continue;
+        // Blanks between two encoded words are not part of the text.
+        bool onlyBlanks = true;
+        for (qsizetype k = at; k < i && onlyBlanks; ++k)
+            onlyBlanks = isFieldBlank(data[k]);
+        if (!(lastWasWord && onlyBlanks))
+            plain(at, i);
+        QByteArrayView charset = value.sliced(charsetStart, charsetEnd - charsetStart);
+        if (const qsizetype language = charset.indexOf('*'); language >= 0)
+            charset.truncate(language);
+        const QByteArray payload = QByteArray::fromRawData(data + payloadStart, p - payloadStart);
+        const QByteArray bytes =
+            kind == 'b' || kind == 'B' ? QByteArray::fromBase64(payload) : decodeQuotedPrintable(payload, true);
+        out += charsets.decode(bytes, charset);
+        at = p + 2;
+        i = at - 1;
+        lastWasWord = true;
+    }
+    plain(at, size);
+    return out;
+}
+
+QByteArrayView trimmedView(QByteArrayView text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && isFieldBlank(text[from]))
+        ++from;
+    while (to > from && isFieldBlank(text[to - 1]))
+        --to;
+    return text.sliced(from, to - from);
+}
+
 // "type/subtype; a=b; c*=utf-8''x; d*0=...; d*1=..." → type and the decoded parameters the
-// mail's reading uses (boundary, charset, name, filename). One pass over the value; nothing is
-// made for a parameter that is not used, so a value of countless parameters costs its size.
-ContentType parseStructured(const QByteArray &value, bool hasType)
+// mail's reading uses (boundary, charset, name, filename). One pass over the value, asking
+// `goOn` every MB; nothing is made for a parameter that is not used, and of one that is only
+// where each of its numbered pieces lies (the later of two of one number counts), so a value
+// of countless parameters, used or not, costs its size. A piece numbered past maxPieces is
+// left out: no name or boundary the mail's reading uses runs so long, and the header's text
+// keeps it as written.
+ContentType parseStructured(const QByteArray &value, bool hasType, Charsets &charsets,
+                            const std::function<bool()> &goOn = {})
 {
     static constexpr const char *used[] = {"boundary", "charset", "name", "filename"};
+    static constexpr int maxPieces = 1000;
     struct Piece {
-        int index;
-        QByteArray raw; // a slice of the value
-        bool encoded;
+        qsizetype from = -1; // where it lies in the value; -1 = no piece of this number
+        qsizetype to = -1;
+        bool encoded = false;
     };
-    QList<Piece> pieces[std::size(used)];
+    std::vector<Piece> pieces[std::size(used)];
     ContentType result;
     bool first = true;
+    const QByteArrayView all(value);
     auto item = [&](qsizetype from, qsizetype to) {
-        const QByteArray text = trimmedSlice(value, from, to);
+        const QByteArrayView text = trimmedView(all.sliced(from, to - from));
         if (std::exchange(first, false)) {
-            const QByteArray type = text.toLower();
+            const QByteArray type = text.toByteArray().toLower();
             if (!hasType || !type.isEmpty())
                 result.type = type; // with no type, the disposition
             return;
@@ -362,7 +552,7 @@ ContentType parseStructured(const QByteArray &value, bool hasType)
         const qsizetype eq = text.indexOf('=');
         if (eq <= 0)
             return;
-        QByteArray name = trimmedSlice(text, 0, eq);
+        QByteArrayView name = trimmedView(text.first(eq));
         bool encoded = false;
         if (name.endsWith('*')) {
             encoded = true;
@@ -372,21 +562,32 @@ ContentType parseStructured(const QByteArray &value, bool hasType)
         const qsizetype star = name.indexOf('*');
         if (star > 0) {
             bool ok = false;
-            index = name.mid(star + 1).toInt(&ok);
-            if (!ok)
+            index = name.sliced(star + 1).toInt(&ok);
+            if (!ok || index < 0 || index >= maxPieces)
                 return;
             name.truncate(star);
         }
         for (size_t k = 0; k < std::size(used); ++k) {
-            if (qsizetype(qstrlen(used[k])) == name.size() && qstrnicmp(name.constData(), name.size(), used[k], name.size()) == 0) {
-                pieces[k].append({index, trimmedSlice(text, eq + 1, text.size()), encoded});
+            if (name.compare(used[k], Qt::CaseInsensitive) == 0) {
+                const QByteArrayView piece = trimmedView(text.sliced(eq + 1));
+                const qsizetype at = piece.data() - value.constData();
+                std::vector<Piece> &list = pieces[k];
+                if (list.size() <= size_t(index))
+                    list.resize(size_t(index) + 1);
+                list[size_t(index)] = {at, at + piece.size(), encoded};
                 return;
             }
         }
     };
     bool quoted = false;
     qsizetype start = 0;
+    qsizetype askedAt = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
+        if (goOn && i - askedAt >= bytesBetweenAsks) {
+            askedAt = i;
+            if (!goOn())
+                return result;
+        }
         const char c = value.at(i);
         if (c == '"')
             quoted = !quoted;
@@ -401,19 +602,14 @@ ContentType parseStructured(const QByteArray &value, bool hasType)
     }
     item(start, value.size());
     for (size_t k = 0; k < std::size(used); ++k) {
-        QList<Piece> &list = pieces[k];
-        if (list.isEmpty())
-            continue;
-        // In the order of their numbers; of two of one number the later counts.
-        std::stable_sort(list.begin(), list.end(), [](const Piece &a, const Piece &b) { return a.index < b.index; });
         QByteArray charset;
         QByteArray bytes;
         bool anyEncoded = false;
         bool firstPiece = true;
-        for (qsizetype p = 0; p < list.size(); ++p) {
-            if (p + 1 < list.size() && list[p + 1].index == list[p].index)
+        for (const Piece &at : pieces[k]) {
+            if (at.from < 0)
                 continue;
-            QByteArray piece = list[p].raw;
+            QByteArray piece = QByteArray::fromRawData(value.constData() + at.from, at.to - at.from);
             if (piece.size() >= 2 && piece.startsWith('"') && piece.endsWith('"')) {
                 QByteArray unescaped;
                 unescaped.reserve(piece.size() - 2);
@@ -424,13 +620,15 @@ ContentType parseStructured(const QByteArray &value, bool hasType)
                 }
                 piece = unescaped;
             }
-            if (list[p].encoded) {
+            if (at.encoded) {
                 anyEncoded = true;
                 if (firstPiece) {
-                    const QList<QByteArray> parts = piece.split('\'');
-                    if (parts.size() >= 3) {
-                        charset = parts[0];
-                        piece = parts.mid(2).join('\'');
+                    // charset'language'text
+                    const qsizetype quote = piece.indexOf('\'');
+                    const qsizetype second = quote < 0 ? -1 : piece.indexOf('\'', quote + 1);
+                    if (second >= 0) {
+                        charset = piece.left(quote);
+                        piece = piece.mid(second + 1);
                     }
                 }
                 piece = QByteArray::fromPercentEncoding(piece);
@@ -438,8 +636,10 @@ ContentType parseStructured(const QByteArray &value, bool hasType)
             bytes += piece;
             firstPiece = false;
         }
-        result.parameters.insert(used[k], anyEncoded ? decodeCharset(bytes, QString::fromLatin1(charset))
-                                                     : decodeHeaderText(bytes));
+        if (firstPiece)
+            continue;
+        result.parameters.insert(used[k], anyEncoded ? charsets.decode(bytes, charset)
+                                                     : decodeHeaderWords(bytes, charsets, goOn));
     }
     return result;
 }
@@ -506,23 +706,24 @@ struct Entity {
     qint64 held = 0; // bytes of its header kept meanwhile
 };
 
-Entity readEntityHeader(const QByteArray &block, Tally &tally, const std::function<bool()> &goOn)
+Entity readEntityHeader(const QByteArray &block, Tally &tally, Charsets &charsets, const std::function<bool()> &goOn)
 {
     Entity entity;
     // The fields are slices of the block but for folded ones, which are joined.
     entity.headers = parseHeaders(block, goOn);
     entity.held = entity.headers.made;
     tally.made(entity.held);
-    entity.type = parseStructured(entity.headers.value("content-type"), true);
+    entity.type = parseStructured(entity.headers.value("content-type"), true, charsets, goOn);
     return entity;
 }
 
 // A part that holds no further parts: the first plain and HTML texts are the bodies, the rest
 // attachments (up to Message::maxParts; those past it are counted, never decoded).
-void addLeaf(const Entity &entity, const QByteArray &body, Message &message, Tally &tally)
+void addLeaf(const Entity &entity, const QByteArray &body, Message &message, Tally &tally, Charsets &charsets,
+             const std::function<bool()> &goOn)
 {
     const ContentType &type = entity.type;
-    const ContentType disposition = parseStructured(entity.headers.value("content-disposition"), false);
+    const ContentType disposition = parseStructured(entity.headers.value("content-disposition"), false, charsets, goOn);
     QString name = disposition.parameters.value("filename");
     if (name.isEmpty())
         name = type.parameters.value("name");
@@ -541,7 +742,7 @@ void addLeaf(const Entity &entity, const QByteArray &body, Message &message, Tal
         data = QByteArray(data.constData(), data.size());
     tally.made(data.size());
     if (plain || html) {
-        QString text = decodeCharset(data, type.parameters.value("charset"));
+        QString text = charsets.decode(data, type.parameters.value("charset").toLatin1());
         tally.made(2 * text.size());
         (plain ? message.body : message.bodyHtml) = std::move(text);
         tally.dropped(data.size());
@@ -559,31 +760,13 @@ void addLeaf(const Entity &entity, const QByteArray &body, Message &message, Tal
 }
 
 // The header fields of the message from its header's fields; the bytes of text they keep.
-// A long text's encoded words decoded a MB at a time (cut after a comma, which never stands
-// inside an encoded word or between two of them), `goOn` asked between.
-QString decodeLongHeaderText(const QByteArray &text, const std::function<bool()> &goOn)
-{
-    constexpr qsizetype piece = 1024 * 1024;
-    if (!goOn || text.size() <= piece)
-        return decodeHeaderText(text);
-    QString out;
-    out.reserve(text.size()); // a character at most for each byte
-    for (qsizetype at = 0; at < text.size() && goOn();) {
-        qsizetype end = text.size();
-        if (at + piece < text.size()) {
-            const qsizetype comma = text.indexOf(',', at + piece);
-            end = comma < 0 ? text.size() : comma + 1;
-        }
-        out += decodeHeaderText(QByteArray::fromRawData(text.constData() + at, end - at));
-        at = end;
-    }
-    return out;
-}
-
+// Each text is decoded with `goOn` asked every MB.
 qint64 readHeaderFields(Message &m, const Headers &headers, const std::function<bool()> &goOn = {})
 {
     // Split before decoding: a decoded name may hold a comma. Past Message::maxAddresses the
     // rest of the list is one entry, so that a list of countless addresses costs its size.
+    Charsets charsets;
+    const auto decoded = [&](const QByteArray &text) { return decodeHeaderWords(text, charsets, goOn); };
     auto mailboxes = [&](const QByteArray &name) {
         const QByteArray value = headers.value(name);
         qsizetype rest = -1;
@@ -591,9 +774,9 @@ qint64 readHeaderFields(Message &m, const Headers &headers, const std::function<
         QStringList list;
         list.reserve(entries.size() + 1);
         for (const QByteArray &entry : entries)
-            list << decodeHeaderText(entry);
+            list << decoded(entry);
         if (rest >= 0) {
-            QString others = decodeLongHeaderText(trimmedSlice(value, rest, value.size()), goOn);
+            QString others = decoded(trimmedSlice(value, rest, value.size()));
             if (!others.isEmpty())
                 list << std::move(others);
         }
@@ -617,14 +800,14 @@ qint64 readHeaderFields(Message &m, const Headers &headers, const std::function<
     m.bcc = mailboxes("bcc");
     const QStringList reply = mailboxes("reply-to");
     m.replyTo = reply.isEmpty() ? QString() : reply.first();
-    m.subject = decodeHeaderText(headers.value("subject"));
+    m.subject = decoded(headers.value("subject"));
     QString dateText = QString::fromLatin1(headers.value("date")).simplified();
     const qsizetype comment = dateText.indexOf(u'(');
     if (comment > 0)
         dateText = dateText.left(comment).trimmed();
     m.date = QDateTime::fromString(dateText, Qt::RFC2822Date);
     m.messageId = QString::fromLatin1(headers.value("message-id"));
-    m.mailer = decodeHeaderText(headers.value("x-mailer"));
+    m.mailer = decoded(headers.value("x-mailer"));
     const QByteArray priorityText = headers.value("x-priority").trimmed();
     bool ok = false;
     const int number = priorityText.left(1).toInt(&ok);
@@ -657,6 +840,7 @@ public:
         open_ = OpenPart{0, 0, State::Header, {}};
         qsizetype at = 0;
         qsizetype lines = 0;
+        qsizetype askedAt = 0;
         while (at < raw_.size() && !stopped_) {
             qsizetype end = raw_.indexOf('\n', at);
             const qsizetype next = end < 0 ? raw_.size() : end + 1;
@@ -664,9 +848,13 @@ public:
                 end = raw_.size();
             line(at, end, next);
             at = next;
-            // Asked within a long part or header as well, not only between parts.
-            if (++lines % linesBetweenAsks == 0)
+            // Asked within a long part or header as well, not only between parts: every few
+            // thousand lines, or every MB of long ones.
+            if (++lines % linesBetweenAsks == 0 || at - askedAt >= bytesBetweenAsks) {
+                lines = 0;
+                askedAt = at;
                 ask();
+            }
         }
         if (stopped_)
             return;
@@ -783,7 +971,7 @@ private:
     void headerRead(qsizetype start, qsizetype bodyStart)
     {
         const QByteArray block = slice(raw_, open_.start, start);
-        open_.entity = readEntityHeader(block, tally_, [this] { return ask(); });
+        open_.entity = readEntityHeader(block, tally_, charsets_, [this] { return ask(); });
         mailHeaderRead(block, open_.entity);
         if (stopped_)
             return;
@@ -814,24 +1002,13 @@ private:
     }
 
     // A long header's text as decodeCharset() makes it (UTF-8 when it reads so, else
-    // windows-1250), a piece at a time with the run asked between; what is made when it
-    // stops is of no use.
+    // windows-1250), a MB at a time with the run asked between; what is made when it stops is
+    // of no use.
     QString headerText(const QByteArray &block)
     {
-        constexpr qsizetype piece = 4 * 1024 * 1024;
         QString text;
-        if (rt::isValidUtf8(block)) {
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            text.resize(decoder.requiredSpace(block.size()));
-            QChar *end = text.data();
-            for (qsizetype at = 0; at < block.size() && ask(); at += piece)
-                end = decoder.appendToBuffer(end, QByteArrayView(block).sliced(at, std::min(piece, block.size() - at)));
-            text.truncate(end - text.constData());
-            return text;
-        }
-        text.reserve(block.size());
-        for (qsizetype at = 0; at < block.size() && ask(); at += piece)
-            text += rt::fromCp1250(QByteArray::fromRawData(block.constData() + at, std::min(piece, block.size() - at)));
+        text.reserve(block.size()); // a character at most for each byte
+        addPlainText(text, block, [this] { return ask(); });
         return text;
     }
 
@@ -903,7 +1080,7 @@ private:
             return;
         if (part.state == State::Header) {
             // No empty line: all of it is header.
-            part.entity = readEntityHeader(slice(raw_, part.start, end), tally_, [this] { return ask(); });
+            part.entity = readEntityHeader(slice(raw_, part.start, end), tally_, charsets_, [this] { return ask(); });
             mailHeaderRead(slice(raw_, part.start, end), part.entity);
             if (stopped_)
                 return;
@@ -915,7 +1092,8 @@ private:
                 part.state = State::Body;
         }
         if (part.state == State::Body)
-            addLeaf(part.entity, slice(raw_, std::min(part.bodyStart, end), end), message_, tally_);
+            addLeaf(part.entity, slice(raw_, std::min(part.bodyStart, end), end), message_, tally_, charsets_,
+                    [this] { return ask(); });
         tally_.dropped(part.entity.held);
         if (run_ && run_->goOn && !run_->goOn())
             stopped_ = true;
@@ -925,6 +1103,7 @@ private:
     Message &message_;
     Message::ParseRun *run_;
     Tally tally_;
+    Charsets charsets_; // the charsets the mail names, each looked up once
     OpenPart open_;
     QList<Level> levels_;
     QHash<QByteArray, int> active_; // boundary → the outermost level in use with it
@@ -1070,72 +1249,14 @@ QByteArray encodeHeaderText(const QString &text)
 
 QString decodeCharset(const QByteArray &bytes, const QString &charset)
 {
-    const QString name = charset.trimmed().toLower();
-    if (name.isEmpty() || name == u"us-ascii" || name == u"ascii")
-        return rt::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : rt::fromCp1250(bytes);
-    if (name == u"utf-8" || name == u"utf8")
-        return QString::fromUtf8(bytes);
-    if (name == u"windows-1250" || name == u"cp1250" || name == u"x-cp1250")
-        return rt::fromCp1250(bytes);
-    if (name == u"ibm852" || name == u"cp852")
-        return rt::fromCp852(bytes);
-    QStringDecoder decoder(name.toLatin1().constData());
-    if (decoder.isValid())
-        return decoder.decode(bytes);
-    return rt::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : rt::fromCp1250(bytes);
+    Charsets charsets;
+    return charsets.decode(bytes, charset.toLatin1());
 }
 
 QString decodeHeaderText(const QByteArray &value)
 {
-    // Encoded words "=?charset?B|Q?payload?=" (no blanks or '?' in charset and payload) found
-    // in one pass over the bytes; the text around them is read as it stands.
-    QString out;
-    const qsizetype size = value.size();
-    const char *data = value.constData();
-    auto plain = [&](qsizetype from, qsizetype to) {
-        if (to > from)
-            out += decodeCharset(QByteArray::fromRawData(data + from, to - from), QString());
-    };
-    auto wordChar = [](char c) { return c != '?' && !isFieldBlank(c); };
-    qsizetype at = 0;
-    bool lastWasWord = false;
-    for (qsizetype i = value.indexOf("=?"); i >= 0; i = value.indexOf("=?", i + 1)) {
-        qsizetype p = i + 2;
-        const qsizetype charsetStart = p;
-        while (p < size && wordChar(data[p]))
-            ++p;
-        const qsizetype charsetEnd = p;
-        if (charsetEnd == charsetStart || p + 2 >= size || data[p] != '?')
-            continue;
-        const char kind = data[p + 1];
-        if ((kind != 'b' && kind != 'B' && kind != 'q' && kind != 'Q') || data[p + 2] != '?')
-            continue;
-        p += 3;
-        const qsizetype payloadStart = p;
-        while (p < size && wordChar(data[p]))
-            ++p;
-        if (p + 1 >= size || data[p] != '?' || data[p + 1] != '=')
-            continue;
-        // Blanks between two encoded words are not part of the text.
-        bool onlyBlanks = true;
-        for (qsizetype k = at; k < i && onlyBlanks; ++k)
-            onlyBlanks = isFieldBlank(data[k]);
-        if (!(lastWasWord && onlyBlanks))
-            plain(at, i);
-        QByteArray charset(data + charsetStart, charsetEnd - charsetStart);
-        const qsizetype language = charset.indexOf('*');
-        if (language >= 0)
-            charset.truncate(language);
-        const QByteArray payload = QByteArray::fromRawData(data + payloadStart, p - payloadStart);
-        const QByteArray bytes =
-            kind == 'b' || kind == 'B' ? QByteArray::fromBase64(payload) : decodeQuotedPrintable(payload, true);
-        out += decodeCharset(bytes, QString::fromLatin1(charset));
-        at = p + 2;
-        i = at - 1;
-        lastWasWord = true;
-    }
-    plain(at, size);
-    return out;
+    Charsets charsets;
+    return decodeHeaderWords(value, charsets, {});
 }
 
 QStringList splitAddressList(const QString &value)

@@ -62,36 +62,33 @@ Result<QByteArray> Pop3Client::command(const QByteArray &line, const QString &sh
     return readStatus(shown);
 }
 
-Result<QByteArray> Pop3Client::readMultiLine(bool reportBytes)
+Error Pop3Client::readLines(const std::function<void(QByteArrayView)> &take, bool reportBytes)
 {
-    Result<QByteArray> result;
     qint64 unreported = 0;
+    qint64 total = 0;
     for (;;) {
         Result<QByteArray> line = channel_.readLine();
-        if (!line.ok()) {
-            result.error = line.error;
-            return result;
-        }
+        if (!line.ok())
+            return line.error;
         if (line.value == ".")
             break;
         // A line the server began with a dot carries one more dot.
-        if (line.value.startsWith('.'))
-            line.value.remove(0, 1);
-        if (result.value.size() + line.value.size() + 2 > maxMailBytes) {
+        QByteArrayView text(line.value);
+        if (text.startsWith('.'))
+            text = text.sliced(1);
+        total += text.size() + 2;
+        if (total > maxMailBytes) {
             // Not waited for to its end: the connection is closed, the mail stays on the server.
             channel_.close();
-            result.error = {ErrorKind::TooLarge,
-                            QStringLiteral("The POP3 server %1 sent an answer larger than %2 MB.")
-                                .arg(endpoint_.host)
-                                .arg(maxMailBytes / (1024 * 1024)),
-                            {}};
-            result.value.clear();
-            return result;
+            return {ErrorKind::TooLarge,
+                    QStringLiteral("The POP3 server %1 sent an answer larger than %2 MB.")
+                        .arg(endpoint_.host)
+                        .arg(maxMailBytes / (1024 * 1024)),
+                    {}};
         }
-        result.value += line.value;
-        result.value += "\r\n";
+        take(text);
         if (reportBytes)
-            unreported += line.value.size() + 2;
+            unreported += text.size() + 2;
         if (unreported >= reportEvery) {
             channel_.report(status::Pop3Received, QString::number(unreported));
             unreported = 0;
@@ -99,24 +96,42 @@ Result<QByteArray> Pop3Client::readMultiLine(bool reportBytes)
     }
     if (unreported > 0)
         channel_.report(status::Pop3Received, QString::number(unreported));
+    return {};
+}
+
+Result<QByteArray> Pop3Client::readMultiLine(bool reportBytes)
+{
+    Result<QByteArray> result;
+    result.error = readLines(
+        [&result](QByteArrayView line) {
+            result.value.append(line);
+            result.value.append("\r\n");
+        },
+        reportBytes);
+    if (result.error)
+        result.value.clear();
     return result;
 }
 
 Result<bool> Pop3Client::offersStls()
 {
     Result<bool> result;
-    Result<QByteArray> reply = command("CAPA");
-    if (reply.ok())
-        reply = readMultiLine(false); // the capabilities are no mail the user waits for
-    if (!reply.ok()) {
-        // A server without CAPA (RFC 1939 only) offers no STLS either.
-        if (reply.error.kind != ErrorKind::Server)
-            result.error = reply.error;
-        return result;
+    const Result<QByteArray> reply = command("CAPA");
+    Error error = reply.error;
+    if (reply.ok()) {
+        // Each line looked at as it comes; the capabilities are no mail the user waits for.
+        error = readLines(
+            [&result](QByteArrayView line) {
+                if (line.trimmed().compare("STLS", Qt::CaseInsensitive) == 0)
+                    result.value = true;
+            },
+            false);
     }
-    for (const QByteArray &line : reply.value.split('\n')) {
-        if (line.trimmed().toUpper() == "STLS")
-            result.value = true;
+    if (error) {
+        result.value = false;
+        // A server without CAPA (RFC 1939 only) offers no STLS either.
+        if (error.kind != ErrorKind::Server)
+            result.error = error;
     }
     return result;
 }
@@ -212,47 +227,54 @@ Result<QByteArray> Pop3Client::multiLineCommand(const QByteArray &line)
     return reply.ok() ? readMultiLine() : reply;
 }
 
-Result<QList<std::pair<int, QByteArray>>> Pop3Client::listing(const QByteArray &verb)
+Error Pop3Client::listing(const QByteArray &verb, const std::function<void(int, QByteArrayView)> &take)
 {
-    Result<QList<std::pair<int, QByteArray>>> result;
-    const Result<QByteArray> reply = multiLineCommand(verb);
-    if (!reply.ok()) {
-        result.error = reply.error;
-        return result;
-    }
-    for (const QByteArray &line : reply.value.split('\n')) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() < 2)
-            continue;
+    const Result<QByteArray> reply = command(verb);
+    if (!reply.ok())
+        return reply.error;
+    return readLines([&take](QByteArrayView line) {
+        // The first two words of the line, read where they lie.
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+        qsizetype at = 0;
+        const auto word = [&] {
+            while (at < line.size() && blank(line[at]))
+                ++at;
+            const qsizetype from = at;
+            while (at < line.size() && !blank(line[at]))
+                ++at;
+            return line.sliced(from, at - from);
+        };
+        const QByteArrayView first = word();
+        const QByteArrayView second = word();
+        if (second.isEmpty())
+            return;
         bool numberOk = false;
-        const int number = parts[0].toInt(&numberOk);
+        const int number = first.toInt(&numberOk);
         if (numberOk)
-            result.value.append({number, parts[1]});
-    }
-    return result;
+            take(number, second);
+    });
 }
 
 Result<QList<Pop3ListEntry>> Pop3Client::list()
 {
-    const Result<QList<std::pair<int, QByteArray>>> lines = listing("LIST");
     Result<QList<Pop3ListEntry>> result;
-    result.error = lines.error;
-    for (const auto &[number, size] : lines.value) {
+    result.error = listing("LIST", [&result](int number, QByteArrayView size) {
         bool sizeOk = false;
         const qint64 bytes = size.toLongLong(&sizeOk);
         if (sizeOk)
             result.value.append(Pop3ListEntry{number, bytes});
-    }
+    });
+    if (result.error)
+        result.value.clear();
     return result;
 }
 
-Result<QList<Pop3UidEntry>> Pop3Client::uidl()
+Result<Pop3UidList> Pop3Client::uidl()
 {
-    const Result<QList<std::pair<int, QByteArray>>> lines = listing("UIDL");
-    Result<QList<Pop3UidEntry>> result;
-    result.error = lines.error;
-    for (const auto &[number, uid] : lines.value)
-        result.value.append(Pop3UidEntry{number, QString::fromLatin1(uid)});
+    Result<Pop3UidList> result;
+    result.error = listing("UIDL", [&result](int number, QByteArrayView uid) { result.value.append(number, uid); });
+    if (result.error)
+        result.value = Pop3UidList();
     return result;
 }
 

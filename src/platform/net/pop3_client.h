@@ -11,9 +11,11 @@
 #include "platform/net/net.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 namespace net {
@@ -31,6 +33,56 @@ struct Pop3ListEntry {
 struct Pop3UidEntry {
     int number = 0;
     QString uid;
+};
+
+// The unique ids of a UIDL answer as the server wrote them: one block of ids with each
+// entry's number beside where its id ends, so that a long answer costs its size. An entry is
+// made as a Pop3UidEntry when it is read.
+class Pop3UidList
+{
+public:
+    qsizetype size() const { return entries_.size(); }
+    bool isEmpty() const { return entries_.isEmpty(); }
+    int number(qsizetype i) const { return entries_.at(i).number; }
+    QByteArrayView id(qsizetype i) const
+    {
+        const quint32 from = i == 0 ? 0 : entries_.at(i - 1).end;
+        return QByteArrayView(ids_).sliced(from, entries_.at(i).end - from);
+    }
+    QString uid(qsizetype i) const { return QString::fromLatin1(id(i)); }
+    Pop3UidEntry at(qsizetype i) const { return {number(i), uid(i)}; }
+    void append(int number, QByteArrayView id)
+    {
+        ids_.append(id);
+        entries_.append({number, quint32(ids_.size())});
+    }
+
+    class const_iterator
+    {
+    public:
+        const_iterator(const Pop3UidList *list, qsizetype at) : list_(list), at_(at) {}
+        Pop3UidEntry operator*() const { return list_->at(at_); }
+        const_iterator &operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        bool operator!=(const const_iterator &other) const { return at_ != other.at_; }
+
+    private:
+        const Pop3UidList *list_;
+        qsizetype at_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    struct Entry {
+        int number;
+        quint32 end; // where its id ends in ids_ (an answer is at most maxMailBytes)
+    };
+    QList<Entry> entries_;
+    QByteArray ids_;
 };
 
 class Pop3Client
@@ -60,7 +112,7 @@ public:
 
     Result<Pop3Stat> stat();
     Result<QList<Pop3ListEntry>> list();
-    Result<QList<Pop3UidEntry>> uidl();
+    Result<Pop3UidList> uidl();
     // The header and the first `lines` lines of the body, dot-unstuffed, CR LF
     // line ends.
     Result<QByteArray> top(int number, int lines = 0);
@@ -76,13 +128,18 @@ public:
 private:
     Result<QByteArray> command(const QByteArray &line, const QString &shownCommand = QString());
     Result<QByteArray> readStatus(const QString &shownCommand);
-    // Reports status::Pop3Received with the bytes read unless reportBytes is false.
+    // Reads the lines of a multi-line answer, each dot-unstuffed line handed to `take` as it
+    // comes (a line costs its bytes, whatever the answer's length); reports
+    // status::Pop3Received with the bytes read unless reportBytes is false.
+    Error readLines(const std::function<void(QByteArrayView)> &take, bool reportBytes = true);
+    // The lines of a multi-line answer, CR LF after each.
     Result<QByteArray> readMultiLine(bool reportBytes = true);
     // Sends a command whose answer runs over several lines; the lines.
     Result<QByteArray> multiLineCommand(const QByteArray &line);
-    // A listing (LIST, UIDL): each line's message number and the word after it; a line without
-    // both, or whose number does not read, is passed over.
-    Result<QList<std::pair<int, QByteArray>>> listing(const QByteArray &verb);
+    // A listing (LIST, UIDL): each line's message number and the word after it handed to
+    // `take` as the line comes; a line without both, or whose number does not read, is passed
+    // over.
+    Error listing(const QByteArray &verb, const std::function<void(int, QByteArrayView)> &take);
     Result<bool> offersStls();
 
     Endpoint endpoint_;

@@ -31,8 +31,9 @@ QString safeFileName(const QString &name)
         clean.chop(1);
     if (clean.isEmpty())
         clean = QStringLiteral("attachment");
-    // A device's name, with any extension, names no file on Windows but the device.
-    static const QRegularExpression device(QStringLiteral("^(con|prn|aux|nul|com[0-9¹²³]|lpt[0-9¹²³]|conin\\$|conout\\$)(\\..*)?$"),
+    // A device's name, with any extension, names no file on Windows but the device; so does
+    // one followed by blanks or dots ("CON .pdf"), which Windows drops.
+    static const QRegularExpression device(QStringLiteral("^(con|prn|aux|nul|com[0-9¹²³]|lpt[0-9¹²³]|conin\\$|conout\\$)[ .]*(\\..*)?$"),
                                            QRegularExpression::CaseInsensitiveOption);
     if (device.match(clean).hasMatch())
         clean.prepend(u'_');

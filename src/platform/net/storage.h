@@ -54,8 +54,8 @@ void setAttachmentInfo(Message &mail, const QString &info);
 bool deleteAttachment(Message &mail, int number);
 
 // A name from outside reduced to a plain file name without folders,
-// characters that file systems refuse or a device's name ("CON", "NUL.pdf", "COM1.txt" get
-// a "_" before them); never empty. A long name is cut in its stem and keeps
+// characters that file systems refuse or a device's name ("CON", "NUL.pdf", "COM1.txt",
+// "CON .pdf" get a "_" before them); never empty. A long name is cut in its stem and keeps
 // its extension.
 QString safeFileName(const QString &name);
 // The name hides the type of its file from whoever reads it (a run of blanks before the

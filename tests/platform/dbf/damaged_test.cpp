@@ -193,3 +193,65 @@ TEST_F(DbfDamaged, AMemoPointerOutsideTheFileIsReportedAndPackKeepsTheFile)
     EXPECT_EQ(readAll(path()), bytes);
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("t.dbt"))), memoBefore);
 }
+
+// A memo file's header whose next free block is damaged (0, the header's own block, a block
+// inside the texts, past the file's end, the largest number) is refused in words before a text
+// is written: no record's text is overwritten and the file does not grow. Blocks past the
+// pointer that no record points to (a write that never finished) are passed over: the new
+// text goes after them, the file growing by that text alone.
+TEST_F(DbfDamaged, ADamagedMemoPointerOverwritesNothing)
+{
+    const QString memoPath = dir.filePath(QStringLiteral("t.dbt"));
+    const QStringList texts = {QStringLiteral("prvy"), QStringLiteral("druhy"), QStringLiteral("treti")};
+    const struct {
+        quint32 pointer;
+        int leftOver; // blocks after the texts that no record points to
+        qint64 writtenAt; // the new text's block; 0 = refused
+    } cases[] = {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {5, 0, 0}, {0xffffffff, 0, 0}, {0x00ffffff, 0, 0},
+                 {4, 0, 4},  {4, 2, 6}, {1, 2, 0}, {8, 2, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "pointer " << c.pointer << ", " << c.leftOver << " blocks left over");
+        QFile::remove(path());
+        QFile::remove(memoPath);
+        {
+            dbf::Table table;
+            ASSERT_TRUE(table.create(path(), {{QStringLiteral("NOTE"), 'M', 10, 0}}));
+            for (const QString &text : texts) {
+                ASSERT_TRUE(table.append());
+                ASSERT_TRUE(table.put("NOTE", text));
+            }
+            ASSERT_TRUE(table.close());
+        }
+        QByteArray memo = readAll(memoPath);
+        ASSERT_EQ(memo.size(), 4 * 512); // the header's block and a block for each text
+        memo += QByteArray(c.leftOver * 512, 'x');
+        putUInt32(memo, 0, c.pointer);
+        writeAll(memoPath, memo);
+
+        dbf::Table table;
+        ASSERT_TRUE(table.open(path()));
+        ASSERT_TRUE(table.append());
+        const bool written = table.put("NOTE", QStringLiteral("novy"));
+        EXPECT_EQ(written, c.writtenAt > 0) << table.errorString().toStdString();
+        if (!written) {
+            EXPECT_TRUE(table.errorString().contains(QStringLiteral("Damaged memo file"))) << table.errorString().toStdString();
+        }
+        ASSERT_TRUE(table.close());
+
+        const QByteArray after = readAll(memoPath);
+        if (written) {
+            EXPECT_EQ(after.size(), (c.writtenAt + 1) * 512);
+            EXPECT_EQ(after.left(memo.size()).mid(4), memo.mid(4));
+        } else {
+            EXPECT_EQ(after, memo);
+        }
+        ASSERT_TRUE(table.open(path()));
+        for (int n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(table.goTo(n));
+            EXPECT_EQ(table.get("NOTE").toString(), texts[n - 1]);
+        }
+        ASSERT_TRUE(table.goTo(4));
+        EXPECT_EQ(table.get("NOTE").toString(), written ? QStringLiteral("novy") : QString());
+        table.close();
+    }
+}

@@ -88,6 +88,13 @@ TEST(HostileMail, LongAttachmentNamesKeepTheirTypeAndHiddenTypesAreRefused)
     EXPECT_TRUE(name.endsWith(QStringLiteral("aaa.pdf")));
     EXPECT_EQ(safeFileName(QStringLiteral("zmluva.pdf. . ")), QStringLiteral("zmluva.pdf"));
     EXPECT_EQ(safeFileName(QStringLiteral("a\u202Eb.txt")), QStringLiteral("a_b.txt"));
+    // A device's name with blanks or dots after it names the device too.
+    const std::pair<const char *, const char *> devices[] = {
+        {"CON .pdf", "_CON .pdf"},     {"nul. .txt", "_nul. .txt"},     {"Com1  .doc", "_Com1  .doc"}, {"aux ", "_aux"},
+        {"LPT1..pdf", "_LPT1..pdf"}, {"CONTRACT.pdf", "CONTRACT.pdf"}, {"con x.pdf", "con x.pdf"},
+    };
+    for (const auto &[name, stored] : devices)
+        EXPECT_EQ(safeFileName(QString::fromLatin1(name)), QString::fromLatin1(stored)) << name;
 
     QTemporaryDir dir;
     Storage storage(dir.path());
@@ -119,16 +126,19 @@ TEST(HostileMail, AMessageOfCountlessPartsKeepsOnlyTheFirst)
     EXPECT_EQ(m.partsLeftOut, parts - Message::maxParts);
 }
 
-// A header costs its size: a mail of countless small header fields (in its own header or in a
-// part's), one whose Content-Type has countless parameters and one whose To holds countless
-// addresses, on folded lines, are read, each in a
-// process of its own, with a peak resident size above what was resident before (the mail
-// itself) of a few times the mail, never tens of times; the parse is stopped inside such a
-// header when asked to, its fields not read.
+// A header costs its size and hears Cancel wherever it is: a mail of countless small header
+// fields (in its own header or in a part's), one whose Content-Type has countless parameters
+// (of names the reading passes over, or of those it reads), one whose To holds countless
+// addresses and one whose Subject holds countless encoded words in unknown charsets, on folded
+// lines, and a POP3 server's LIST answer of countless entries, are read, each in a process of
+// its own, with a peak resident size above what was resident before (the mail itself) of a
+// few times the mail, never tens of times, and the reading asks whether to go on throughout,
+// at least every second of its own time (a Cancel pressed meanwhile is heard then); the parse
+// is stopped inside such a header when asked to, its fields not read.
 TEST(HostileMail, AMailsHeaderCostsItsSize)
 {
     const int mailMb = 16;
-    for (const char *shape : {"fields", "partfields", "parameters", "to"}) {
+    for (const char *shape : {"fields", "partfields", "parameters", "namedparameters", "to", "encodedwords", "list"}) {
         SCOPED_TRACE(shape);
         QProcess reader;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -140,12 +150,23 @@ TEST(HostileMail, AMailsHeaderCostsItsSize)
         const QByteArray out = reader.readAllStandardOutput();
         ASSERT_EQ(reader.exitCode(), 0) << out.toStdString() << reader.readAllStandardError().toStdString();
         const QList<QByteArray> figures = out.trimmed().split('\n').last().split(' ');
-        ASSERT_EQ(figures.size(), 3) << out.toStdString();
+        ASSERT_EQ(figures.size(), 5) << out.toStdString();
         const double mailKiB = figures[0].toDouble() / 1024;
         const double aboveKiB = figures[2].toDouble() - figures[1].toDouble();
         // The header kept as text (two bytes a character) and an address list's rest as one
-        // entry beside it; a byte array or a string per line, field or address is ten times more.
+        // entry beside it, a listing's numbers; a byte array or a string per line, field,
+        // parameter or address is ten times more.
         EXPECT_LT(aboveKiB, 5 * mailKiB) << "peak " << aboveKiB / 1024 << " MiB above a mail of " << mailKiB / 1024 << " MiB";
+        // Asked every MB or so, each a few milliseconds' work, throughout the reading (a
+        // listing's reading asks between its waits for the server); unasked, a reading of this
+        // size runs for seconds. The reader's own processor time, which a loaded machine does
+        // not lengthen.
+        const double unaskedMs = figures[3].toDouble();
+        const double readingMs = figures[4].toDouble();
+        EXPECT_LT(unaskedMs, 1000) << "ms of the reader's own time without asking whether to go on";
+        if (QByteArray(shape) != "list") {
+            EXPECT_LT(unaskedMs, readingMs / 4) << "ms without asking, of " << readingMs << " ms of reading";
+        }
     }
 
     QByteArray header = "From: a@b.sk\r\nSubject: x\r\n";

@@ -56,10 +56,12 @@ TEST(Pop3Client, LogsOnListsRetrievesWithDotUnstuffingAndDeletes)
     EXPECT_EQ(list.value[1].number, 2);
     EXPECT_EQ(list.value[1].size, 200);
 
-    const Result<QList<Pop3UidEntry>> uids = client.uidl();
+    const Result<Pop3UidList> uids = client.uidl();
     ASSERT_TRUE(uids.ok());
     ASSERT_EQ(uids.value.size(), 2);
-    EXPECT_EQ(uids.value[0].uid, QStringLiteral("aa1"));
+    EXPECT_EQ(uids.value.at(0).uid, QStringLiteral("aa1"));
+    EXPECT_EQ(uids.value.at(1).number, 2);
+    EXPECT_EQ(uids.value.uid(1), QStringLiteral("bb2"));
 
     const Result<QByteArray> mail = client.retrieve(2);
     ASSERT_TRUE(mail.ok()) << mail.error.text.toStdString();
