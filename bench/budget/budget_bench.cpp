@@ -130,173 +130,25 @@ void BM_Drawing1105(benchmark::State &state)
     counters(state);
 }
 
-// The office's database file, as the program's connections open it.
-QString databaseFile()
+void anotherStationsWait(benchmark::State &state, const std::function<bool()> &work, const std::function<bool()> &meanwhile = {},
+                         const bench::OtherStations &others = {})
 {
-    const sql::ConnectionSettings s = officedata::systemSettings(office.folder);
-    return QDir(office.folder).absoluteFilePath(s.dataSource);
-}
-
-// The rounds the other workstation reported since the last call: the longest wait among them
-// and how many.
-struct Rounds {
-    double longestWait = 0;
-    int writes = 0;
-};
-Rounds rounds(QProcess &other, int drainMs)
-{
-    QByteArray out;
-    QElapsedTimer t;
-    t.start();
-    // The write that waited for the work's last hold reports once it is through.
-    while (t.elapsed() < drainMs && other.waitForReadyRead(int(drainMs - t.elapsed())))
-        out += other.readAllStandardOutput();
-    out += other.readAllStandardOutput();
-    Rounds r;
-    for (const QByteArray &l : out.split('\n'))
-        if (l.startsWith("ROUND ")) {
-            r.longestWait = std::max(r.longestWait, l.split(' ').value(2).toDouble());
-            ++r.writes;
-        }
-    return r;
-}
-
-// Another workstation (tests/lockwriter, a process of its own) writes a row of a table of the
-// bench's own every 10 ms while this workstation does `work`, alternately with as long a time
-// in which this one stands idle (the reference: the waits the machine's load gives alone).
-// `longest_wait_ms` is the other workstation's longest wait during the work, `idle_longest_wait_ms`
-// during the idle times; the work's own hold of the office's write lock, from each taking of
-// the lock of money to its transaction's end, is `longest_hold_ms` (the longest) and
-// `hold_per_cpu` (their sum over the work's processor time, median of the iterations), and of
-// them the orders' run's, which reads the year's ledger before it locks, `orders_run_hold_ms`
-// (median) and `orders_run_hold_per_cpu` (over the work's median processor time).
-void anotherStationsWait(benchmark::State &state, const std::function<bool()> &work)
-{
-    bench::resetPeakResident();
-    sql::Select t(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from sysobjects where name='zapisy'"));
-    if (!t.execute() || (t.value(1).toInt() == 0 && !sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("create table zapisy (stanica varchar(20), kolo int)")).execute())
-        || !G_WRITE_CONNECTION->commit()) {
-        state.SkipWithError("the other workstation's table could not be made");
-        return;
-    }
-    // The first run in the process is not timed: what the process reads once is read.
-    if (!work()) {
-        state.SkipWithError(qPrintable(QStringLiteral("the work failed: ") + bench::shownBoxes(office)));
-        return;
-    }
-    QProcess other;
-    other.start(testpaths::binaryDir() + QStringLiteral("/tests/lockwriter/lockwriter"),
-                {databaseFile(), QStringLiteral("W"), QStringLiteral("1000000"), QStringLiteral("0"), QStringLiteral("10")});
-    QByteArray started;
-    while (!started.contains("ROUND 2 ") && other.state() != QProcess::NotRunning && other.waitForReadyRead(60000))
-        started += other.readAllStandardOutput();
-    if (!started.contains("ROUND 2 ")) {
-        state.SkipWithError(qPrintable(QStringLiteral("the other workstation did not write: ") + QString::fromUtf8(started + other.readAllStandardError())));
-        other.kill();
-        other.waitForFinished();
-        return;
-    }
-    // The holds: from the write connection's taking of the lock to its commit or rollback; the
-    // orders' run's (the lock taken once its work table is filled from the year's ledger) apart.
-    // OBJEDNAVKY_BENCH_HOLDS: each hold of 20 ms or more to standard error, with what was sent
-    // under it (each statement's time from its start to the next one's).
-    std::vector<double> holds;
-    double holdSum = 0, ledgerHold = 0;
-    QElapsedTimer held;
-    bool workTable = false, ledgers = false;
-    const bool showHolds = qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_HOLDS");
-    std::vector<std::pair<qint64, QString>> underHold;
-    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
-        if (&c != G_WRITE_CONNECTION)
-            return;
-        if (showHolds && held.isValid())
-            underHold.emplace_back(held.nsecsElapsed(), kind == sql::TraceKind::Commit     ? QStringLiteral("commit")
-                                                        : kind == sql::TraceKind::Rollback ? QStringLiteral("rollback")
-                                                                                           : text.simplified().left(140));
-        if (kind == sql::TraceKind::Statement && text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
-            workTable = true;
-        if (kind == sql::TraceKind::Statement && !held.isValid() && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
-            held.start();
-            underHold.clear();
-            if (showHolds)
-                underHold.emplace_back(0, text.simplified().left(140));
-            ledgers = workTable;
-        } else if (kind == sql::TraceKind::Commit || kind == sql::TraceKind::Rollback) {
-            if (held.isValid()) {
-                holds.push_back(double(held.nsecsElapsed()) / 1e6);
-                if (showHolds && holds.back() >= 20) {
-                    std::fprintf(stderr, "hold %.1f ms\n", holds.back());
-                    for (std::size_t i = 0; i < underHold.size(); ++i)
-                        std::fprintf(stderr, "  %8.1f ms  %s\n",
-                                     double((i + 1 < underHold.size() ? underHold[i + 1].first : held.nsecsElapsed()) - underHold[i].first) / 1e6,
-                                     qPrintable(underHold[i].second));
-                }
-                underHold.clear();
-                holdSum += holds.back();
-                if (ledgers)
-                    ledgerHold += holds.back();
-                held.invalidate();
-                workTable = ledgers = false;
-            }
-        }
-    });
-    rounds(other, 200);
-    bench::Runs runs;
-    std::vector<double> perCpu, ledgerHolds;
-    double longestWait = 0, idleLongestWait = 0;
-    int writes = 0, idleWrites = 0;
-    for (auto _ : state) {
-        holdSum = ledgerHold = 0;
-        if (!runs.timed(work)) {
-            state.SkipWithError(qPrintable(QStringLiteral("the work failed: ") + bench::shownBoxes(office)));
-            break;
-        }
-        perCpu.push_back(runs.ms.back() > 0 ? holdSum / runs.ms.back() : 0.0);
-        ledgerHolds.push_back(ledgerHold);
-        state.PauseTiming();
-        const Rounds during = rounds(other, 500);
-        longestWait = std::max(longestWait, during.longestWait);
-        writes += during.writes;
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < qint64(runs.wallMs.back()))
-            QThread::msleep(10);
-        const Rounds quiet = rounds(other, 500);
-        idleLongestWait = std::max(idleLongestWait, quiet.longestWait);
-        idleWrites += quiet.writes;
-        state.ResumeTiming();
-    }
-    sql::setStatementTrace({});
-    other.terminate();
-    if (!other.waitForFinished(30000)) {
-        other.kill();
-        other.waitForFinished();
-    }
+    bench::anotherStationsWait(state, office, work, meanwhile, others);
     counters(state);
-    runs.report(state, "work");
-    std::sort(perCpu.begin(), perCpu.end());
-    std::sort(ledgerHolds.begin(), ledgerHolds.end());
-    const double ledgerMedian = ledgerHolds.empty() ? 0.0 : ledgerHolds[ledgerHolds.size() / 2];
-    state.counters["orders_run_hold_ms"] = ledgerMedian;
-    state.counters["orders_run_hold_per_cpu"] = runs.at(0.5) > 0 ? ledgerMedian / runs.at(0.5) : 0.0;
-    state.counters["longest_wait_ms"] = longestWait;
-    state.counters["idle_longest_wait_ms"] = idleLongestWait;
-    state.counters["other_writes"] = writes;
-    state.counters["idle_other_writes"] = idleWrites;
-    state.counters["longest_hold_ms"] = holds.empty() ? 0.0 : *std::max_element(holds.begin(), holds.end());
-    state.counters["hold_per_cpu"] = perCpu.empty() ? 0.0 : perCpu[perCpu.size() / 2];
 }
 
 // A colleague's start as a new process makes its runs (each of them whole): the budget work
-// table's refill and drawing, then the orders register opened, whose refresh makes the drawing,
-// the orders' sums and their committed sums.
+// table's refill and drawing, then the orders register opened through its menu command (the
+// opening's publication marks, then the register's refresh: the drawing, the orders' sums and
+// their committed sums).
 void BM_AnotherStationsWaitDuringAColleaguesStart(benchmark::State &state)
 {
     anotherStationsWait(state, [] {
         const CelyPrepocet cely;
         if (!AKTUALIZUJPOMROZPOCET() || !ROZPOCETCERPANIE())
             return false;
-        W_ZAKL *w = bench::openOrdersRegister();
+        G_SHELL->_OBJEDNÁVKY();
+        W_ZAKL *w = dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());
         if (!w)
             return false;
         bench::closeRegister(w);
@@ -305,18 +157,60 @@ void BM_AnotherStationsWaitDuringAColleaguesStart(benchmark::State &state)
 }
 
 // The budget page's update ("Aktualizácia rozpočtu"): the runs its button makes, each whole.
+bool budgetUpdate()
+{
+    const CelyPrepocet cely;
+    const int failed = zlyhaneBehy();
+    bool ok = AKTUALIZUJPOMROZPOCET();
+    ok = ROZPOCETCERPANIE() && ok;
+    ok = NASTAVZVYSOKOBJEDNAVKY() && ok;
+    ok = AKTUALIZUJOZPR(QStringLiteral("finkontrola")) && ok;
+    ok = ROZPOCETCERPANIE1105() && ok;
+    return ok && failed == zlyhaneBehy() && G_WRITE_CONNECTION->commit();
+}
+
 void BM_AnotherStationsWaitDuringABudgetUpdate(benchmark::State &state)
 {
-    anotherStationsWait(state, [] {
-        const CelyPrepocet cely;
-        const int failed = zlyhaneBehy();
-        bool ok = AKTUALIZUJPOMROZPOCET();
-        ok = ROZPOCETCERPANIE() && ok;
-        ok = NASTAVZVYSOKOBJEDNAVKY() && ok;
-        ok = AKTUALIZUJOZPR(QStringLiteral("finkontrola")) && ok;
-        ok = ROZPOCETCERPANIE1105() && ok;
-        return ok && failed == zlyhaneBehy() && G_WRITE_CONNECTION->commit();
-    });
+    anotherStationsWait(state, budgetUpdate);
+}
+
+// The same while three other workstations save: each, every 100 ms, takes the office's lock of
+// money and writes an order's remaining sum (as it stands; another order each time) in its
+// transaction, as a save does; the update's runs that read before their lock then find the lock
+// taken meanwhile and the orders written, and make again under the lock what those reach.
+void BM_AnotherStationsWaitDuringABudgetUpdateWithThreeSaving(benchmark::State &state)
+{
+    const QString objednavky = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
+    bench::OtherStations saving;
+    saving.count = 3;
+    saving.pauseMs = 100;
+    saving.statements = QStringLiteral("update ZamokPenazi set stav=case when stav>=2147483646 or stav<0 then 0 else stav+1 end;update ") + objednavky
+                        + QStringLiteral(" set zvysp_dan=zvysp_dan where cislo=(select min(cislo) from ") + objednavky + QStringLiteral(")+{round}%997");
+    anotherStationsWait(state, budgetUpdate, {}, saving);
+}
+
+// A refresh of the orders register after more orders were written than its run of some orders
+// is made for (a twelfth of the year's orders, at least 100: each written again as it stands,
+// not timed, before the refresh): its run of the orders is whole, and reads the ledger before
+// its lock.
+void BM_AnotherStationsWaitDuringARefreshPastThePartialFormsThreshold(benchmark::State &state)
+{
+    W_ZAKL *w = bench::openOrdersRegister();
+    if (!w) {
+        state.SkipWithError("the register did not open");
+        return;
+    }
+    const QString objednavky = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
+    const int pastThreshold = std::max(100, office.summary.orders / 12) + 50;
+    anotherStationsWait(
+        state, [w] { return w->METREFRES() != nullptr; },
+        [&] {
+            sql::Statement s(*G_WRITE_CONNECTION, QStringLiteral("update ") + objednavky + QStringLiteral(" set korekcia=korekcia where cislo<=(select min(cislo) from ")
+                                                      + objednavky + QStringLiteral(")+") + QString::number(pastThreshold));
+            return s.execute() && G_WRITE_CONNECTION->commit();
+        });
+    state.counters["rows_written"] = pastThreshold;
+    bench::closeRegister(w);
 }
 
 BENCHMARK(BM_Refill)->Unit(benchmark::kMillisecond);
@@ -328,6 +222,8 @@ BENCHMARK(BM_CommittedAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drawing1105)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnotherStationsWaitDuringAColleaguesStart)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 BENCHMARK(BM_AnotherStationsWaitDuringABudgetUpdate)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
+BENCHMARK(BM_AnotherStationsWaitDuringABudgetUpdateWithThreeSaving)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
+BENCHMARK(BM_AnotherStationsWaitDuringARefreshPastThePartialFormsThreshold)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 } // namespace
 

@@ -155,7 +155,25 @@ void BM_RefreshThroughOdbcBesideItsStatementsOnTheEngine(benchmark::State &state
     bench::closeRegister(w);
 }
 
+// Another workstation's longest wait for the write lock while this one refreshes the register
+// on this path (every refresh's run of the orders whole: it reads the year's ledger before it
+// takes the office's lock of money), beside its waits while this one stands idle as long
+// (bench::anotherStationsWait); the other workstation writes through the embedded engine on the
+// same database file, a row every 10 ms.
+void BM_AnotherStationsWaitDuringARefreshThroughOdbc(benchmark::State &state)
+{
+    W_ZAKL *w = bench::openOrdersRegister();
+    if (!w || !w->ZOZNAMSEL()) {
+        state.SkipWithError("the register did not open");
+        return;
+    }
+    bench::anotherStationsWait(state, office, [w] { return w->METREFRES() != nullptr; });
+    counters(state, w);
+    bench::closeRegister(w);
+}
+
 BENCHMARK(BM_FirstOpeningThroughOdbc)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AnotherStationsWaitDuringARefreshThroughOdbc)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 BENCHMARK(BM_RefreshThroughOdbc)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RefreshThroughOdbcBesideItsStatementsOnTheEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -7,6 +7,7 @@
 #include "platform/sql/sql.h"
 #include "platform/sql/sqlite/dialect.h"
 #include "platform/sql/sqlite/memory_map.h"
+#include "platform/sql/trace.h"
 #include "reconciliation/Uctovnictvo.h"
 #include "register/ZaklOkno.h"
 
@@ -20,6 +21,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QProcess>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -841,5 +844,197 @@ int run(int argc, char **argv, const std::function<bool()> &prepare, const std::
     QDir::setCurrent(before);
     return 0;
 }
+
+namespace {
+
+// The office's database file, as the program's connections open it.
+QString databaseFile(const Office &office)
+{
+    const sql::ConnectionSettings s = officedata::systemSettings(office.folder);
+    return QDir(office.folder).absoluteFilePath(s.dataSource);
+}
+
+// The rounds the other workstation reported since the last call: the longest wait among them
+// and how many.
+struct Rounds {
+    double longestWait = 0;
+    int writes = 0;
+};
+Rounds rounds(QProcess &other, int drainMs)
+{
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    // The write that waited for the work's last hold reports once it is through.
+    while (t.elapsed() < drainMs && other.waitForReadyRead(int(drainMs - t.elapsed())))
+        out += other.readAllStandardOutput();
+    out += other.readAllStandardOutput();
+    Rounds r;
+    for (const QByteArray &l : out.split('\n'))
+        if (l.startsWith("ROUND ")) {
+            r.longestWait = std::max(r.longestWait, l.split(' ').value(2).toDouble());
+            ++r.writes;
+        }
+    return r;
+}
+
+// Another workstation (tests/lockwriter, a process of its own) writes a row of a table of the
+// bench's own every 10 ms while this workstation does `work`, alternately with as long a time
+// in which this one stands idle (the reference: the waits the machine's load gives alone).
+// `longest_wait_ms` is the other workstation's longest wait during the work, `idle_longest_wait_ms`
+// during the idle times; the work's own hold of the office's write lock, from each taking of
+// the lock of money to its transaction's end, is `longest_hold_ms` (the longest) and
+// `hold_per_cpu` (their sum over the work's processor time, median of the iterations), and of
+// them the orders' run's, which reads the year's ledger before it locks, `orders_run_hold_ms`
+// (median) and `orders_run_hold_per_cpu` (over the work's median processor time).
+} // namespace
+
+void anotherStationsWait(benchmark::State &state, const Office &office, const std::function<bool()> &work,
+                         const std::function<bool()> &meanwhile, const OtherStations &others)
+{
+    resetPeakResident();
+    sql::Select t(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from sysobjects where name='zapisy'"));
+    if (!t.execute() || (t.value(1).toInt() == 0 && !sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("create table zapisy (stanica varchar(20), kolo int)")).execute())
+        || !G_WRITE_CONNECTION->commit()) {
+        state.SkipWithError("the other workstation's table could not be made");
+        return;
+    }
+    // The first run in the process is not timed: what the process reads once is read.
+    if ((meanwhile && !meanwhile()) || !work()) {
+        state.SkipWithError(qPrintable(QStringLiteral("the work failed: ") + shownBoxes(office)));
+        return;
+    }
+    std::vector<std::unique_ptr<QProcess>> otherStations;
+    const auto stopOthers = [&otherStations] {
+        for (auto &other : otherStations) {
+            other->terminate();
+            if (!other->waitForFinished(30000)) {
+                other->kill();
+                other->waitForFinished();
+            }
+        }
+    };
+    for (int i = 0; i < std::max(1, others.count); ++i) {
+        auto other = std::make_unique<QProcess>();
+        QStringList args{databaseFile(office), QStringLiteral("W") + QString::number(i + 1), QStringLiteral("1000000"), QStringLiteral("0"),
+                         QString::number(others.pauseMs)};
+        if (!others.statements.isEmpty())
+            args << others.statements;
+        other->start(officedata::buildFolders().binary + QStringLiteral("/tests/lockwriter/lockwriter"), args);
+        QByteArray started;
+        while (!started.contains("ROUND 2 ") && other->state() != QProcess::NotRunning && other->waitForReadyRead(60000))
+            started += other->readAllStandardOutput();
+        if (!started.contains("ROUND 2 ")) {
+            state.SkipWithError(qPrintable(QStringLiteral("the other workstation did not write: ") + QString::fromUtf8(started + other->readAllStandardError())));
+            otherStations.push_back(std::move(other));
+            stopOthers();
+            return;
+        }
+        otherStations.push_back(std::move(other));
+    }
+    const auto roundsOfAll = [&otherStations](int drainMs) {
+        Rounds all;
+        for (auto &other : otherStations) {
+            const Rounds r = rounds(*other, drainMs);
+            all.longestWait = std::max(all.longestWait, r.longestWait);
+            all.writes += r.writes;
+        }
+        return all;
+    };
+    // The holds: from the write connection's taking of the lock to its commit or rollback; the
+    // orders' run's (the lock taken once its work table is filled from the year's ledger) apart.
+    // OBJEDNAVKY_BENCH_HOLDS: each hold of 20 ms or more to standard error, with what was sent
+    // under it (each statement's time from its start to the next one's).
+    std::vector<double> holds;
+    double holdSum = 0, ledgerHold = 0;
+    QElapsedTimer held;
+    bool workTable = false, ledgers = false;
+    const bool showHolds = qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_HOLDS");
+    std::vector<std::pair<qint64, QString>> underHold;
+    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION)
+            return;
+        if (showHolds && held.isValid())
+            underHold.emplace_back(held.nsecsElapsed(), kind == sql::TraceKind::Commit     ? QStringLiteral("commit")
+                                                        : kind == sql::TraceKind::Rollback ? QStringLiteral("rollback")
+                                                                                           : text.simplified().left(140));
+        if (kind == sql::TraceKind::Statement && text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
+            workTable = true;
+        if (kind == sql::TraceKind::Statement && !held.isValid() && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
+            held.start();
+            underHold.clear();
+            if (showHolds)
+                underHold.emplace_back(0, text.simplified().left(140));
+            ledgers = workTable;
+        } else if (kind == sql::TraceKind::Commit || kind == sql::TraceKind::Rollback) {
+            if (held.isValid()) {
+                holds.push_back(double(held.nsecsElapsed()) / 1e6);
+                if (showHolds && holds.back() >= 20) {
+                    std::fprintf(stderr, "hold %.1f ms\n", holds.back());
+                    for (std::size_t i = 0; i < underHold.size(); ++i)
+                        std::fprintf(stderr, "  %8.1f ms  %s\n",
+                                     double((i + 1 < underHold.size() ? underHold[i + 1].first : held.nsecsElapsed()) - underHold[i].first) / 1e6,
+                                     qPrintable(underHold[i].second));
+                }
+                underHold.clear();
+                holdSum += holds.back();
+                if (ledgers)
+                    ledgerHold += holds.back();
+                held.invalidate();
+                workTable = ledgers = false;
+            }
+        }
+    });
+    roundsOfAll(200);
+    Runs runs;
+    std::vector<double> perCpu, ledgerHolds;
+    double longestWait = 0, idleLongestWait = 0;
+    int writes = 0, idleWrites = 0;
+    for (auto _ : state) {
+        if (meanwhile) {
+            state.PauseTiming();
+            const bool made = meanwhile();
+            state.ResumeTiming();
+            if (!made) {
+                state.SkipWithError(qPrintable(QStringLiteral("the change before the work failed: ") + shownBoxes(office)));
+                break;
+            }
+        }
+        holdSum = ledgerHold = 0;
+        if (!runs.timed(work)) {
+            state.SkipWithError(qPrintable(QStringLiteral("the work failed: ") + shownBoxes(office)));
+            break;
+        }
+        perCpu.push_back(runs.ms.back() > 0 ? holdSum / runs.ms.back() : 0.0);
+        ledgerHolds.push_back(ledgerHold);
+        state.PauseTiming();
+        const Rounds during = roundsOfAll(500);
+        longestWait = std::max(longestWait, during.longestWait);
+        writes += during.writes;
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < qint64(runs.wallMs.back()))
+            QThread::msleep(10);
+        const Rounds quiet = roundsOfAll(500);
+        idleLongestWait = std::max(idleLongestWait, quiet.longestWait);
+        idleWrites += quiet.writes;
+        state.ResumeTiming();
+    }
+    sql::setStatementTrace({});
+    stopOthers();
+    runs.report(state, "work");
+    std::sort(perCpu.begin(), perCpu.end());
+    std::sort(ledgerHolds.begin(), ledgerHolds.end());
+    const double ledgerMedian = ledgerHolds.empty() ? 0.0 : ledgerHolds[ledgerHolds.size() / 2];
+    state.counters["orders_run_hold_ms"] = ledgerMedian;
+    state.counters["orders_run_hold_per_cpu"] = runs.at(0.5) > 0 ? ledgerMedian / runs.at(0.5) : 0.0;
+    state.counters["longest_wait_ms"] = longestWait;
+    state.counters["idle_longest_wait_ms"] = idleLongestWait;
+    state.counters["other_writes"] = writes;
+    state.counters["idle_other_writes"] = idleWrites;
+    state.counters["longest_hold_ms"] = holds.empty() ? 0.0 : *std::max_element(holds.begin(), holds.end());
+    state.counters["hold_per_cpu"] = perCpu.empty() ? 0.0 : perCpu[perCpu.size() / 2];
+}
+
 
 } // namespace bench

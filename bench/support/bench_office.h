@@ -211,6 +211,28 @@ double ratio(const Runs &of, const Runs &to);
 // fastest and slowest of them.
 void spread(benchmark::internal::Benchmark *b);
 
+// Other workstations, processes of their own (tests/lockwriter), each writing a row of a table
+// of the bench's own into the office's database every `pauseMs`, in its own transaction; with
+// `statements` (';' between them, "{round}" the round's number) run first in each, as a save
+// writes (the office's lock of money, a document).
+struct OtherStations {
+    int count = 1;
+    int pauseMs = 10;
+    QString statements;
+};
+// The other workstations write while this one does `work`, alternately with as long a time in
+// which this one stands idle (the reference: the waits the machine's load gives alone);
+// `meanwhile`, where given, is made before each run of the work, not timed.
+// `longest_wait_ms` is the other workstations' longest wait during the work,
+// `idle_longest_wait_ms` during the idle times; the work's own hold of the office's write lock,
+// from each taking of the lock of money to its transaction's end, is `longest_hold_ms` (the
+// longest) and `hold_per_cpu` (their sum over the work's processor time, median of the
+// iterations), and of them the orders' run's, which reads the year's ledger before it locks,
+// `orders_run_hold_ms` (median) and `orders_run_hold_per_cpu` (over the work's median processor
+// time); `work_...` the work's processor and wall times.
+void anotherStationsWait(benchmark::State &state, const Office &office, const std::function<bool()> &work,
+                         const std::function<bool()> &meanwhile = {}, const OtherStations &others = {});
+
 // A benchmark binary's main(): offscreen Qt, prepare(), the benchmarks, finish().
 int run(int argc, char **argv, const std::function<bool()> &prepare, const std::function<void()> &finish = {});
 

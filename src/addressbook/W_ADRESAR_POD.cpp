@@ -262,9 +262,10 @@ W_ADRESAR_POD *W_ADRESAR_POD::UPDATE()
     } else {
         r.NAZFIR1(r.DRUH() == QLatin1String("P") ? TEXT(QStringLiteral("NAZFIR1")).trimmed() : zlozene);
     }
-    for (const char *c : {"NAZFIR2", "ICO_ORG", "DICO", "DANICO", "TITUL_PRED", "MENO", "PRIEZVISKO", "PREDCH_PRIEZV",
-                          "TITUL_ZA", "RODCIS"})
+    for (const char *c : {"NAZFIR2", "TITUL_PRED", "MENO", "PRIEZVISKO", "PREDCH_PRIEZV", "TITUL_ZA", "RODCIS"})
         r.hodnotaPola(QLatin1String(c), TEXT(QLatin1String(c)).trimmed());
+    for (const char *c : {"ICO_ORG", "DICO", "DANICO"})
+        r.hodnotaPola(QLatin1String(c), cisloBezMedzier(QLatin1String(c)));
     const QDate narodenie = hodnotaPola(QStringLiteral("DAT_NAR")).toDate();
     r.DAT_NAR(narodenie.isValid() ? narodenie.toString(QStringLiteral("dd.MM.yyyy")) : QString());
     for (const char *c : {"ULICA_BC", "CISLO_OR", "CISLO_ORZ", "CISLO_SU", "PSC", "MESTO", "TEL", "FAX", "KONATEL", "POZN",
@@ -285,6 +286,15 @@ W_ADRESAR_POD *W_ADRESAR_POD::UPDATE()
         ulica += u' ' + cisloOrz;
     r.ULICA(ulica);
     return this;
+}
+
+// An IČO, IČ DPH or DIČ as the clerk types or pastes it ("12 345 679", "SK 2020 123 456"):
+// its blanks only group the digits.
+QString W_ADRESAR_POD::cisloBezMedzier(const QString &pole)
+{
+    QString cislo = TEXT(pole);
+    cislo.removeIf([](QChar c) { return c.isSpace(); });
+    return cislo;
 }
 
 bool W_ADRESAR_POD::KONTROLA()
@@ -349,7 +359,7 @@ bool W_ADRESAR_POD::upozorneniaIco()
     const QString akcia = record_->AKCIA();
     if (akcia != QLatin1String("NOVY_ZAZNAM") && akcia != QLatin1String("ZMENA_ZAZNAM"))
         return true;
-    const QString ico = TEXT(QStringLiteral("ICO_ORG")).trimmed();
+    const QString ico = cisloBezMedzier(QStringLiteral("ICO_ORG"));
     // A change warns only of an IČO the clerk typed, not of the one the partner had.
     if (ico.isEmpty() || (akcia == QLatin1String("ZMENA_ZAZNAM") && ico == nacitaneIco_))
         return true;

@@ -48,6 +48,8 @@ private:
     // Warns of an IČO another partner has and of a wrong check digit; true when there is
     // nothing to warn of or the clerk saves anyway.
     bool upozorneniaIco();
+    // The field's number without the blanks that group its digits.
+    QString cisloBezMedzier(const QString &pole);
 
     C_R_ADRESAR *record_ = nullptr;
     bool saved_ = false;

@@ -8,6 +8,7 @@
 #include "core/UTILITY.h"
 #include "core/ZamokPenazi.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/table_marks.h"
 
 #include <optional>
 
@@ -46,76 +47,9 @@ QString podmienkaZavazkov(const DruhDokladu &druh)
     return podmienka;
 }
 
-// The committed sums of a kind worked out before the lock, applied under it.
+// The committed sums of a kind worked out before the lock, applied under it: the work table of
+// a run of one kind; a run of several kinds has one for each, named by its column.
 const QString zavazkyTabulka = QStringLiteral("#zavazky");
-
-// The committed sum of one kind of document. Every line gets the sum of its documents, and
-// a line without any gets 0, so a line whose last document went away does not keep the
-// sum it had. Orders on the non-budget line never count and leave that line alone.
-// The documents are summed by budget key in one pass and the sums joined to the lines (a
-// sum for each line, each over every document, grows with the lines times the documents);
-// a key of the documents is the key of the line by the nine codes, each compared as the
-// columns compare.
-// A whole run the wrapper left the lock to sums the documents into a work table first and
-// takes the lock then: another workstation's save goes on while the documents are read, and
-// under the lock only the lines are written, from the work table where nothing the sums were
-// read from changed meanwhile, else from the documents as they are.
-bool zapisZavazky(const DruhDokladu &druh)
-{
-    const QString table = tabulkaAgendy(QLatin1String(druh.agenda));
-    const QString podmienka = podmienkaZavazkov(druh);
-    const QString stlpec = QLatin1String(druh.stlpec);
-    const QString riadky = riadkyZavazkov(druh);
-    const QStringList kluc = vsetkyKody();
-    // The work table, once committed before the lock, goes with a failure after it: the next
-    // run makes it anew.
-    bool pracovna = false;
-    const auto zlyhal = [&pracovna] {
-        skryInfo();
-        ROLLBACK();
-        if (pracovna && G_WRITE_CONNECTION) {
-            sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("drop table ") + zavazkyTabulka).execute();
-            G_WRITE_CONNECTION->commit();
-        }
-        return false;
-    };
-    QStringList zhoda;
-    for (const char *c : kodyRiadku)
-        zhoda << QStringLiteral("zv.") + QLatin1String(c) + QStringLiteral("_zv=") + TS(c);
-    QString sucty = QStringLiteral("select ");
-    for (const QString &k : std::as_const(kluc))
-        sucty += k + QStringLiteral(" as ") + k + QStringLiteral("_zv, ");
-    sucty += QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") as suma_zv");
-    const QString zDokladov = QStringLiteral(" from ") + table + podmienka + QStringLiteral(" group by ") + kluc.join(u',');
-    QString zdroj = u'(' + sucty + zDokladov + u')';
-    if (citanieBezZamku()) {
-        if (!G_WRITE_CONNECTION)
-            return zlyhal();
-        sql::Connection &spojenie = *G_WRITE_CONNECTION;
-        const std::optional<qint64> stavPred = citajPredZamkom(spojenie);
-        if (!stavPred || !STMT(sucty + QStringLiteral(" into ") + zavazkyTabulka + zDokladov))
-            return zlyhal();
-        const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, zavazkyTabulka);
-        if (po == PoZamknuti::Zlyhalo)
-            return zlyhal();
-        pracovna = true;
-        if (po == PoZamknuti::Plati) {
-            zdroj = zavazkyTabulka;
-        } else {
-            if (!STMT(QStringLiteral("drop table ") + zavazkyTabulka))
-                return zlyhal();
-            pracovna = false;
-        }
-    }
-    if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=0")
-              + (riadky.isEmpty() ? QString() : QStringLiteral(" where ") + riadky))
-        || !STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=isnull(zv.suma_zv,0) from ")
-                 + zdroj + QStringLiteral(" zv where ") + zhoda.join(QStringLiteral(" and "))
-                 + (riadky.isEmpty() ? QString() : QStringLiteral(" and ") + riadky))
-        || (zdroj == zavazkyTabulka && !STMT(QStringLiteral("drop table ") + zavazkyTabulka)))
-        return zlyhal();
-    return true;
-}
 
 // The most lines a run of the committed sums makes for the documents written; more make the
 // run over every line, which costs about as much.
@@ -188,6 +122,122 @@ std::optional<bool> zapisZavazkyRiadkov(const DruhDokladu &druh, const QList<sql
     return true;
 }
 
+// The committed sum of one kind of document, summed by budget key: the documents' sums (a
+// statement selecting them, `sucty` followed by `zDokladov`) and the work table they go into.
+struct SuctyDruhu {
+    const DruhDokladu *druh;
+    QString sucty, zDokladov, tabulka;
+};
+
+SuctyDruhu suctyDruhu(const DruhDokladu &druh, bool jedenDruh)
+{
+    SuctyDruhu s{&druh, QStringLiteral("select "), QString(),
+                 jedenDruh ? zavazkyTabulka : zavazkyTabulka + u'_' + QLatin1String(druh.stlpec)};
+    const QStringList kluc = vsetkyKody();
+    for (const QString &k : kluc)
+        s.sucty += k + QStringLiteral(" as ") + k + QStringLiteral("_zv, ");
+    s.sucty += QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") as suma_zv");
+    s.zDokladov = QStringLiteral(" from ") + tabulkaAgendy(QLatin1String(druh.agenda)) + podmienkaZavazkov(druh) + QStringLiteral(" group by ")
+                  + kluc.join(u',');
+    return s;
+}
+
+// Every line's committed sum of the kind from `zdroj` (the sums by budget key: a work table or
+// a statement in brackets). Every line gets the sum of its documents, and a line without any
+// gets 0, so a line whose last document went away does not keep the sum it had. Orders on the
+// non-budget line never count and leave that line alone; a key of the documents is the key of
+// the line by the nine codes, each compared as the columns compare.
+bool zapisZavazkyZo(const DruhDokladu &druh, const QString &zdroj)
+{
+    const QString stlpec = QLatin1String(druh.stlpec);
+    const QString riadky = riadkyZavazkov(druh);
+    QStringList zhoda;
+    for (const char *c : kodyRiadku)
+        zhoda << QStringLiteral("zv.") + QLatin1String(c) + QStringLiteral("_zv=") + TS(c);
+    return STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=0")
+                + (riadky.isEmpty() ? QString() : QStringLiteral(" where ") + riadky))
+           && STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=isnull(zv.suma_zv,0) from ") + zdroj
+                   + QStringLiteral(" zv where ") + zhoda.join(QStringLiteral(" and ")) + (riadky.isEmpty() ? QString() : QStringLiteral(" and ") + riadky));
+}
+
+// The committed sums of the kinds, all in one transaction, so that the page shows the lines as
+// one state of the documents: a save of another workstation is in all of its figures or in
+// none. The documents are summed by budget key in one pass for each kind and the sums joined to
+// the lines (a sum for each line, each over every document, grows with the lines times the
+// documents).
+// A whole run the wrapper left the lock to sums the documents into work tables first and takes
+// the lock then: another workstation's save goes on while the documents are read, and under the
+// lock only the lines are written, from the work tables where nothing the sums were read from
+// changed meanwhile. Where orders alone were written meanwhile and the row log names them, the
+// lines they reach are summed again from the orders as they are; else every kind again from
+// the documents as they are.
+bool zapisZavazky(const QList<const DruhDokladu *> &druhy)
+{
+    QList<SuctyDruhu> sucty;
+    for (const DruhDokladu *d : druhy)
+        sucty << suctyDruhu(*d, druhy.size() == 1);
+    QStringList tabulky;
+    for (const SuctyDruhu &s : std::as_const(sucty))
+        tabulky << s.tabulka;
+    // The work tables, once committed before the lock, go with a failure after it: the next run
+    // makes them anew.
+    bool pracovne = false;
+    const auto zlyhal = [&pracovne, &tabulky] {
+        skryInfo();
+        ROLLBACK();
+        if (pracovne && G_WRITE_CONNECTION) {
+            for (const QString &t : std::as_const(tabulky))
+                sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("drop table ") + t).execute();
+            G_WRITE_CONNECTION->commit();
+        }
+        return false;
+    };
+    const auto zDokladov = [](const SuctyDruhu &s) { return zapisZavazkyZo(*s.druh, u'(' + s.sucty + s.zDokladov + u')'); };
+    if (!citanieBezZamku()) {
+        for (const SuctyDruhu &s : std::as_const(sucty))
+            if (!zDokladov(s))
+                return zlyhal();
+        return true;
+    }
+    if (!G_WRITE_CONNECTION)
+        return zlyhal();
+    sql::Connection &spojenie = *G_WRITE_CONNECTION;
+    const std::optional<qint64> stavPred = citajPredZamkom(spojenie);
+    if (!stavPred)
+        return zlyhal();
+    for (const SuctyDruhu &s : std::as_const(sucty))
+        if (!STMT(s.sucty + QStringLiteral(" into ") + s.tabulka + s.zDokladov))
+            return zlyhal();
+    const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, tabulky);
+    if (po == PoZamknuti::Zlyhalo)
+        return zlyhal();
+    pracovne = true;
+    // Under the lock, where the sums read no longer all stand: the orders written since the read
+    // began, where the row log names every row written of what the run read.
+    std::optional<QList<sql::ChangedRow>> zapisane;
+    if (po == PoZamknuti::Znova) {
+        QList<sql::ChangedRow> riadky;
+        if (sql::changesSinceMark(spojenie, riadky, 2 * najviacRiadkovZavazkov) != sql::Connection::Changes::Unknown)
+            zapisane = riadky;
+    }
+    for (const SuctyDruhu &s : std::as_const(sucty)) {
+        const bool zPracovnej = po == PoZamknuti::Plati || zapisane.has_value();
+        if ((zPracovnej && !zapisZavazkyZo(*s.druh, s.tabulka)) || !STMT(QStringLiteral("drop table ") + s.tabulka) || (!zPracovnej && !zDokladov(s)))
+            return zlyhal();
+    }
+    if (zapisane && !zapisane->isEmpty())
+        for (const SuctyDruhu &s : std::as_const(sucty)) {
+            // Only the orders are logged: a row written of another kind's documents leaves the
+            // changes unknown.
+            if (QLatin1String(s.druh->agenda) != QLatin1String("objednavky"))
+                continue;
+            const std::optional<bool> riadkov = zapisZavazkyRiadkov(*s.druh, *zapisane);
+            if ((riadkov && !*riadkov) || (!riadkov && !zDokladov(s)))
+                return zlyhal();
+        }
+    return true;
+}
+
 } // namespace
 
 QString zavazokDokladu()
@@ -203,9 +253,11 @@ bool AKTUALIZUJOZPR(const QString &agenda)
     // comes back when the sums are written.
     const ZachovajHodnotu agendaVolajuceho(G_AGENDA_TABLE);
     bool zvyskyAktualne = true;
+    QList<const DruhDokladu *> druhy;
     for (const DruhDokladu &druh : druhyDokladov) {
         if (!vsetky && a != QLatin1String(druh.agenda))
             continue;
+        druhy << &druh;
         if (druh.zvysok) {
             // The remaining sums of the table first; that command also runs the drawing
             // and leaves the agenda on its table. Without it they stay as stored, and the
@@ -218,20 +270,27 @@ bool AKTUALIZUJOZPR(const QString &agenda)
                 zvyskyAktualne = false;
             }
         }
-        // The orders' sums are also made for the lines of the orders written since.
-        CiastocnyBeh niektore;
-        if (QLatin1String(druh.agenda) == QLatin1String("objednavky")) {
-            niektore.logy = {{tabulkaAgendy(QLatin1String(druh.agenda)), logovaneStlpceObjednavky()}};
-            // Each order written reaches at most two lines.
-            niektore.najviacRiadkov = 2 * najviacRiadkovZavazkov;
-            niektore.beh = [&druh](const QList<sql::ChangedRow> &zapisane) { return zapisZavazkyRiadkov(druh, zapisane); };
-        }
-        // A whole run reads the documents before it takes the lock.
-        if (!prepocitajPriZmene(QStringLiteral("AKTUALIZUJOZPR"), {QLatin1String(druh.agenda), T()},
-                                [&] { return zapisZavazky(druh); }, niektore.beh ? &niektore : nullptr, true))
-            return false;
     }
-    return zvyskyAktualne;
+    if (druhy.isEmpty())
+        return zvyskyAktualne;
+    // The kinds' sums are written in one run (one transaction under the lock): the budget page
+    // shows them as one state of the documents. The orders' sums are also made for the lines of
+    // the orders written since, where nothing else the run read was written.
+    const DruhDokladu *objednavky = nullptr;
+    for (const DruhDokladu *d : std::as_const(druhy))
+        if (QLatin1String(d->agenda) == QLatin1String("objednavky"))
+            objednavky = d;
+    CiastocnyBeh niektore;
+    if (objednavky) {
+        niektore.logy = {{tabulkaAgendy(QLatin1String(objednavky->agenda)), logovaneStlpceObjednavky()}};
+        // Each order written reaches at most two lines.
+        niektore.najviacRiadkov = 2 * najviacRiadkovZavazkov;
+        niektore.beh = [objednavky](const QList<sql::ChangedRow> &zapisane) { return zapisZavazkyRiadkov(*objednavky, zapisane); };
+    }
+    // A whole run reads the documents before it takes the lock.
+    return prepocitajPriZmene(QStringLiteral("AKTUALIZUJOZPR"), {vsetky ? a : QLatin1String(druhy.front()->agenda), T()},
+                              [&] { return zapisZavazky(druhy); }, niektore.beh ? &niektore : nullptr, true)
+           && zvyskyAktualne;
 }
 
 QStringList logovaneStlpceObjednavky()

@@ -21,7 +21,8 @@ namespace {
 const gui::ControlSpec ovladace[] = {
     {100, "RIADOK1", gui::FixedText, "", {5, 5, 190, 10}},
     {101, "RIADOK2", gui::FixedText, "", {5, 18, 190, 10}},
-    {102, "ZASTAVIT", gui::PushButton, "&Zastaviť", {75, 33, 50, 14}, gui::DefaultButton},
+    // Enter, Escape and Alt+Z all stop the wait.
+    {102, "ZASTAVIT", gui::PushButton, "&Zastaviť", {75, 33, 50, 14}, gui::DefaultButton | gui::CancelButton},
 };
 
 // The innermost work that lives.
@@ -31,7 +32,7 @@ bool g_vCakani = false;
 
 } // namespace
 
-// The wait window: closing it (its close box, Alt+F4) stops the wait as "Zastaviť" does.
+// The wait window: closing it (its close box, Alt+F4) or Escape stops the wait as "Zastaviť" does.
 class CakanieNaDatabazu::Okno : public gui::Window
 {
 public:

@@ -82,27 +82,18 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         g_podlaMena.insert(nazov, g_posledny);
         return true;
     }
+    // The caller's work pending on the connection (a write's transaction): the run takes the
+    // lock first as any other, and the caller's work stays the caller's to commit or roll back.
+    const bool mozePoCitani = zamokPoCitani && !G_WRITE_CONNECTION->transactionOpen();
     Transakcia transakcia;
-    // The office's lock of money before anything of the run is read: a write of money on
-    // another workstation waits for the run, and the run for it. A whole run that proves what
-    // it read takes it itself once it has read (a write of money on another workstation goes
-    // on meanwhile). Such a run commits what it read before it locks: where the caller's work
-    // is pending on the connection (a write's transaction), the run takes the lock first as
-    // any other, and its caller's work stays the caller's to commit or roll back.
-    const bool poCitani = zamokPoCitani && (cely || !ciastocny) && !G_WRITE_CONNECTION->transactionOpen();
-    if (!poCitani && !zamkniPeniaze()) {
-        ++g_zlyhane;
-        return false;
-    }
-    g_bezZamku = poCitani;
-    g_bezi = true;
-    bool ok = false;
     g_posledny = PoslednyBeh::Cely;
-    if (ciastocny && cely) {
-        // The whole run, its rows' log watched for the runs of some documents after it.
-        G_WRITE_CONNECTION->watchReads(ciastocny->logy);
-        ok = beh();
-    } else if (ciastocny) {
+    bool ok = false;
+    // The lock taken in this transaction; the run of some documents made (its result in `ok`).
+    bool zamknute = false, niektore = false;
+    if (ciastocny && !cely) {
+        // The run of some documents, where the engine tells what was written since (it then
+        // holds the write lock of the office's databases): the office's lock of money first, as
+        // every run that reads under it.
         G_WRITE_CONNECTION->watchReads(ciastocny->logy);
         QList<sql::ChangedRow> riadky;
         const int najviac = ciastocny->najviacRiadkovTeraz ? std::min(ciastocny->najviacRiadkov, ciastocny->najviacRiadkovTeraz())
@@ -115,19 +106,50 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
             // The wait for the write lock ended (stopped, or at the time limit): the whole run
             // would only wait for it once more. Said once; nothing was written.
             SHOWERROR(chyba);
-        } else if (zmeny != sql::Connection::Changes::Unknown) {
-            const std::optional<bool> niektore = ciastocny->beh(riadky);
-            if (niektore) {
-                g_posledny = PoslednyBeh::Ciastocny;
-                ok = *niektore;
-            } else {
-                ok = beh();
-            }
-        } else {
-            ok = beh();
+            ++g_zlyhane;
+            g_podlaMena.insert(nazov, g_posledny);
+            return false;
         }
-    } else {
-        G_WRITE_CONNECTION->watchReads();
+        if (zmeny != sql::Connection::Changes::Unknown) {
+            if (!zamkniPeniaze()) {
+                ++g_zlyhane;
+                return false;
+            }
+            zamknute = true;
+            g_bezi = true;
+            const std::optional<bool> vysledok = ciastocny->beh(riadky);
+            g_bezi = false;
+            if ((niektore = vysledok.has_value())) {
+                g_posledny = PoslednyBeh::Ciastocny;
+                ok = *vysledok;
+            }
+        }
+        // What was written cannot be told (an engine that keeps no log, a server; more rows
+        // than the run of some pays for), or reaches more documents than it pays to follow: the
+        // whole run. Where it may read before it locks, what this look left pending (the
+        // engine's write lock, the lock of money, the lookup's work tables) goes first, so that
+        // nobody waits while it reads.
+        if (!niektore && mozePoCitani && G_WRITE_CONNECTION->transactionOpen()) {
+            G_WRITE_CONNECTION->rollback();
+            zamknute = false;
+        }
+    }
+    if (!niektore) {
+        // The office's lock of money before anything of the run is read: a write of money on
+        // another workstation waits for the run, and the run for it. A whole run that proves
+        // what it read takes it itself once it has read (a write of money on another
+        // workstation goes on meanwhile): it commits what it read before it locks.
+        const bool poCitani = mozePoCitani && !zamknute;
+        if (!poCitani && !zamknute && !zamkniPeniaze()) {
+            ++g_zlyhane;
+            return false;
+        }
+        if (ciastocny)
+            G_WRITE_CONNECTION->watchReads(ciastocny->logy);
+        else
+            G_WRITE_CONNECTION->watchReads();
+        g_bezZamku = poCitani;
+        g_bezi = true;
         ok = beh();
     }
     g_bezi = false;

@@ -53,7 +53,8 @@ struct CiastocnyBeh {
     // The most rows written it is made for; more make the whole run, their log unread.
     int najviacRiadkov = 50000;
     // Where set, a lower bound of the moment: asked only when the run is due (a statement may
-    // count what the run covers), 0 or less making the whole run.
+    // count what the run covers, on another connection than the write connection, which is
+    // asked what changed first), 0 or less making the whole run.
     std::function<int()> najviacRiadkovTeraz;
     // The documents the rows written reach, made on the write connection in the run's
     // transaction (uncommitted); false when it fails, nothing when they reach more than it
@@ -62,9 +63,12 @@ struct CiastocnyBeh {
 };
 // With `zamokPoCitani`, a whole run is made without the lock taken first: the run reads what it
 // works out from, takes the lock itself and proves under it that what it read still stands
-// (citanieBezZamku); the wrapper takes it after the run where the run did not. A run of some
-// documents, a run made after a look at what changed, and a run asked for while the caller's
-// work is pending on the write connection take it first as any other.
+// (citanieBezZamku); the wrapper takes it after the run where the run did not. So is a whole run
+// made after a look at what changed that could not tell (an engine that keeps no log, a
+// server's; more rows written than the run of some documents is made for; rows that reach more
+// documents than it pays to follow): what the look left pending goes first. A run of some
+// documents, and a run asked for while the caller's work is pending on the write connection,
+// take it first as any other.
 bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
                         const CiastocnyBeh *ciastocny = nullptr, bool zamokPoCitani = false);
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
 #include <QDir>
@@ -248,33 +249,53 @@ void SHELLOKNO::_OBJEDNÁVKY()
     // The opening's marks and the register's recomputation wait for another workstation in
     // a window that can stop them; a stopped opening opens no register.
     const CakanieNaDatabazu cakanie(QStringLiteral("Otvorenie registra objednávok"), CakanieNaDatabazu::Citanie, this);
-    // Orders marked as overdue for publication are marked afresh on every opening.
-    const QString reset = QStringLiteral(" update ") + tabulkaAgendy(QStringLiteral("objednavky"))
-                          + QStringLiteral(" set chkzverejnit='.F.' where Left(chkzverejnit,1)='>'");
-    if (!STMTEXEC(reset)) {
-        ROLLBACK();
-        return;
-    }
-    if (!COMMIT())
-        return;
-    if (G_PUBLICATION_DAYS > 0) {
-        // The issue date dd.mm.yyyy is compared as yyyymmdd text: an order whose date text
-        // is blank or malformed is left alone instead of failing the whole statement.
-        const QDate limit = QDate::currentDate().addDays(-G_PUBLICATION_DAYS);
-        const QString mark = QStringLiteral("update ") + tabulkaAgendy(QStringLiteral("objednavky")) + QStringLiteral(" set chkzverejnit=")
-                             + sql::quote(u'>' + QString::number(G_PUBLICATION_DAYS).left(2))
-                             + QStringLiteral(" where chkzverejnit='.F.' and len(rtrim(DatVystav))=10"
-                                              " and right(DatVystav,4)+substring(DatVystav,4,2)+left(DatVystav,2)<")
-                             + sql::quote(limit.toString(QStringLiteral("yyyyMMdd")));
-        if (!STMTEXEC(mark)) {
+    // Orders marked as overdue for publication are marked afresh on every opening: each change
+    // made only where a row needs it, looked up on the read connection first, so that an
+    // opening with nothing to mark takes no write lock. A mark the new one would give again
+    // stays as it is.
+    const QString objednavky = tabulkaAgendy(QStringLiteral("objednavky"));
+    const auto zmen = [this, &objednavky](const QString &nastav, const QString &kde) {
+        sql::Select je(*G_READ_CONNECTION, QStringLiteral("select top 1 tmst from ") + objednavky + QStringLiteral(" where ") + kde);
+        je.execute();
+        if (!SHOWSELERROR(je, false, false))
+            return false;
+        if (je.recCount() == 0)
+            return true;
+        if (!STMTEXEC(QStringLiteral("update ") + objednavky + QStringLiteral(" set chkzverejnit=") + nastav + QStringLiteral(" where ") + kde)) {
             ROLLBACK();
-            return;
+            return false;
         }
-        if (!COMMIT())
-            return;
-    }
+        return COMMIT();
+    };
+    // The issue date dd.mm.yyyy is compared as yyyymmdd text: an order whose date text is blank
+    // or malformed is left alone instead of failing the whole statement.
+    const QString znak = sql::quote(u'>' + QString::number(G_PUBLICATION_DAYS).left(2));
+    const QString stare = QStringLiteral("len(rtrim(DatVystav))=10 and right(DatVystav,4)+substring(DatVystav,4,2)+left(DatVystav,2)<")
+                          + sql::quote(QDate::currentDate().addDays(-G_PUBLICATION_DAYS).toString(QStringLiteral("yyyyMMdd")));
+    if (!zmen(QStringLiteral("'.F.'"), QStringLiteral("Left(chkzverejnit,1)='>'")
+                                           + (G_PUBLICATION_DAYS > 0 ? QStringLiteral(" and case when chkzverejnit=") + znak + QStringLiteral(" and ") + stare
+                                                                           + QStringLiteral(" then 1 else 0 end=0")
+                                                                     : QString())))
+        return;
+    if (G_PUBLICATION_DAYS > 0 && !zmen(znak, QStringLiteral("chkzverejnit='.F.' and ") + stare))
+        return;
     if (rozsirenia().AUTZVEREJNENIE)
         rozsirenia().AUTZVEREJNENIE();
+    // One register of orders: an open one comes forward with its list read again (a second
+    // one would propose the number an unsaved form of the first already shows, and one of
+    // them would show a list that the other's save has left behind).
+    for (gui::Window *w : childWindows()) {
+        QMdiSubWindow *ramec = w->mdiFrame();
+        const bool otvoreny = ramec && ramec->isMinimized() ? ramec->isVisible() : w->isVisible();
+        if (otvoreny && rozsirenia().agendaRegistra && rozsirenia().agendaRegistra(w) == G_AGENDA_TABLE) {
+            G_REGISTER_WINDOW = w;
+            if (ramec && ramec->isMinimized())
+                ramec->showNormal();
+            w->showWindow();
+            w->dispatch(QStringLiteral("BTNOBNOVIT"));
+            return;
+        }
+    }
     OPENZAKL();
 }
 

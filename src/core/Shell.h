@@ -44,6 +44,8 @@ struct ShellRozsirenia {
     // The register window, created for the shell; the shell shows its form view at 0,0 and
     // then runs its STAVRIADOK.
     std::function<QWidget *(QWidget *owner)> W_ZAKL;
+    // The agenda a register window lists ("objednavky"); empty for any other window.
+    std::function<QString(const QWidget *window)> agendaRegistra;
     std::function<QWidget *(QWidget *owner)> FINKONTROLA; // the financial-control window
     // Printing, archive and publication
     std::function<bool(const QString &path, const QVariant &number, const QString &kind)> HLADAJDOKUMENTDMS;

@@ -72,13 +72,15 @@ std::optional<qint64> citajPredZamkom(sql::Connection &spojenie)
     return stavPenazi(&spojenie);
 }
 
-PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QString &pracovnaTabulka)
+PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QStringList &pracovneTabulky)
 {
     // Nothing but the run's own work tables is written yet: their transaction ends, so that the
     // lock's reads what the others committed since. Under the lock, what the run read stands
     // where no other writer of money took the lock since the run read its value (every one
     // takes it before it writes), and, where the engine counts changes, no table the run read
-    // was written since it began. What the state kept for the next run takes from a pass over
+    // was written since it began, and no file it read was committed to by another connection
+    // without moving a counter (a write that fires no trigger, see sql/table_marks.h). What the
+    // state kept for the next run takes from a pass over
     // a table the run read is worked out before the lock as well.
     if (!spojenie.commit()) {
         const sql::ErrorInfo chyba = spojenie.lastError();
@@ -89,11 +91,12 @@ PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QStr
     sql::digestReadsBeforeLock(spojenie);
     qint64 stavPo = -1;
     if (!zamkniPeniaze(&spojenie, &stavPo)) {
-        // The work table outlived its transaction: it goes with nothing else written, so that
-        // the next run makes it anew (the lock's failed transaction, which a box of the failure
+        // The work tables outlived their transaction: they go with nothing else written, so that
+        // the next run makes them anew (the lock's failed transaction, which a box of the failure
         // may have ended already, rolled back first).
         spojenie.rollback();
-        sql::Statement(spojenie, QStringLiteral("drop table ") + pracovnaTabulka).execute();
+        for (const QString &t : pracovneTabulky)
+            sql::Statement(spojenie, QStringLiteral("drop table ") + t).execute();
         spojenie.commit();
         return PoZamknuti::Zlyhalo;
     }

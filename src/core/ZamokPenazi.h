@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -49,11 +50,12 @@ std::optional<qint64> citajPredZamkom(sql::Connection &spojenie);
 // Once it has read: its transaction (its work tables only) ends, the state it remembers is
 // worked out from what it read, and the lock is taken. `Plati`: what it read stands (no other
 // writer of money took the lock in between, and no table it read was written since where the
-// engine counts changes); `Znova`: it is made again under the lock, its work tables dropped by
-// the caller first; `Zlyhalo`: a failure shown, the work table `pracovnaTabulka` dropped and
-// nothing else written.
+// engine counts changes, nor any file it read committed to by another connection without moving
+// a counter of it: a write that fires no trigger); `Znova`: it is made again under the lock, its
+// work tables dropped by the caller first; `Zlyhalo`: a failure shown, the work tables
+// `pracovneTabulky` dropped and nothing else written.
 enum class PoZamknuti { Plati, Znova, Zlyhalo };
-PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QString &pracovnaTabulka);
+PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QStringList &pracovneTabulky);
 
 // The lock's table, as the schema and the upgrade of an older office make it.
 inline constexpr char tabulkaZamkuPenazi[] = "ZamokPenazi";

@@ -220,7 +220,15 @@ bool EMAILSTORE::ADDEMAIL(CEmail &mail, const QString &box, const QString &user,
                                                  + table_.errorString());
         return false;
     }
-    putMail(mail, box, user, unread);
+    if (const QString chyba = putMail(mail, box, user, unread); !chyba.isEmpty()) {
+        // Nothing of the mail stays: the record is taken back, and the files it would name.
+        table_.deleteRecord();
+        table_.commit();
+        for (const QString &subor : nove)
+            QFile::remove(subor);
+        OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Email \"%1\" sa neuložil.\n\n").arg(mail.subject) + chyba);
+        return false;
+    }
     return true;
 }
 
@@ -255,25 +263,32 @@ bool EMAILSTORE::ulozPrilohy(CEmail &mail)
     return true;
 }
 
-void EMAILSTORE::putMail(CEmail &mail, const QString &box, const QString &user, bool unread)
+QString EMAILSTORE::putMail(CEmail &mail, const QString &box, const QString &user, bool unread)
 {
     const QString recipient = mail.to.isEmpty() ? QString() : mail.to.first();
     const qint64 size = mail.size > 0 ? mail.size : mail.toBytes().size();
-    table_.put(QStringLiteral("BOXID"), box);
-    table_.put(QStringLiteral("E_DATE"), QDate::currentDate());
-    table_.put(QStringLiteral("E_TIME"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    table_.put(QStringLiteral("E_USER"), user);
-    table_.put(QStringLiteral("E_TO"), recipient);
-    table_.put(QStringLiteral("E_FROM"), mail.fromName.isEmpty() ? mail.fromAddress : mail.fromName);
-    table_.put(QStringLiteral("E_UNREAD"), unread);
-    table_.put(QStringLiteral("E_SUBJECT"), mail.subject);
-    table_.put(QStringLiteral("E_PRIORITY"), mail.priority);
-    table_.put(QStringLiteral("E_SIZE"), double(size));
-    table_.put(QStringLiteral("E_HEADER"), mail.mailHeader);
-    table_.put(QStringLiteral("E_BODY"), mail.body.isEmpty() ? QVariant() : QVariant(mail.body));
-    table_.put(QStringLiteral("E_BODYHTML"), mail.bodyHtml.isEmpty() ? QVariant() : QVariant(mail.bodyHtml));
-    table_.put(QStringLiteral("E_ATCH"), !mail.attachments.isEmpty());
-    table_.put(QStringLiteral("E_ATTACHS"), mail.attachments.isEmpty() ? QVariant() : QVariant(net::attachmentInfo(mail)));
+    // Every field is put; the first failure is the one reported.
+    QString chyba;
+    const auto put = [&](const char *field, const QVariant &value) {
+        if (!table_.put(QLatin1String(field), value) && chyba.isEmpty())
+            chyba = table_.errorString();
+    };
+    put("BOXID", box);
+    put("E_DATE", QDate::currentDate());
+    put("E_TIME", QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    put("E_USER", user);
+    put("E_TO", recipient);
+    put("E_FROM", mail.fromName.isEmpty() ? mail.fromAddress : mail.fromName);
+    put("E_UNREAD", unread);
+    put("E_SUBJECT", mail.subject);
+    put("E_PRIORITY", mail.priority);
+    put("E_SIZE", double(size));
+    put("E_HEADER", mail.mailHeader);
+    put("E_BODY", mail.body.isEmpty() ? QVariant() : QVariant(mail.body));
+    put("E_BODYHTML", mail.bodyHtml.isEmpty() ? QVariant() : QVariant(mail.bodyHtml));
+    put("E_ATCH", !mail.attachments.isEmpty());
+    put("E_ATTACHS", mail.attachments.isEmpty() ? QVariant() : QVariant(net::attachmentInfo(mail)));
+    return chyba;
 }
 
 bool EMAILSTORE::ulozCely(CEmail &mail, const QString &box, bool unread)
@@ -297,11 +312,20 @@ bool EMAILSTORE::replaceEmail(int record, CEmail &mail)
     if (!table_.goTo(record) || table_.get(QStringLiteral("BOXID")).toString() != u"BOX02"
         || table_.get(QStringLiteral("E_SENT")).toBool())
         return false;
+    const QStringList predtym = ulozeneSubory(mail);
     lastStored_ = headerAccepted(mail) && mail.writeHeader() && ulozPrilohy(mail);
-    if (lastStored_) {
-        putMail(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false);
-        lastStored_ = commitShown();
+    if (!lastStored_)
+        return false;
+    if (const QString chyba = putMail(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false); !chyba.isEmpty()) {
+        // The stored mail stays as it was, without the files the change would have named.
+        table_.revert();
+        for (const QString &subor : noveSubory(mail, predtym))
+            QFile::remove(subor);
+        OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Zmena v uložených emailoch sa nezapísala.\n\n") + chyba);
+        lastStored_ = false;
+        return false;
     }
+    lastStored_ = commitShown();
     return lastStored_;
 }
 

@@ -110,7 +110,9 @@ private:
     // Stores the attachments the mail holds in memory in the store's folder; false, after a
     // box, when not all could be (nothing of them stays).
     bool ulozPrilohy(CEmail &mail);
-    void putMail(CEmail &mail, const QString &box, const QString &user, bool unread);
+    // Puts the mail into the current record; why a field could not take it (a damaged memo
+    // file), empty when every one did.
+    QString putMail(CEmail &mail, const QString &box, const QString &user, bool unread);
     // ADDEMAIL and the commit; a failed commit takes the record and the new files back.
     bool ulozCely(CEmail &mail, const QString &box, bool unread);
     dbf::Table table_;

@@ -163,8 +163,11 @@ int idRiadku10(int n)
     return id >= 157 ? id + 1 : id;
 }
 
-const char *const tabPred10[] = {"BTNCISADRIES", "ICO_RC", "PRIEZVISKO", "CISLO", "CMBROZP", "CMBVYBAVUJE",
-                                 "CMBODBERATEL", "DATVYSTAV", "CHKTEXTOVA", "CHKBEZDPH", "DATZVEREJ"};
+// The text of a text order and its amount follow the check box that makes the order textual
+// (hidden or read-only in an itemised order, Tab passes them by).
+const char *const tabPred10[] = {"BTNCISADRIES", "ICO_RC",      "PRIEZVISKO", "CISLO",     "CMBROZP",
+                                 "CMBVYBAVUJE",  "CMBODBERATEL", "DATVYSTAV", "CHKTEXTOVA", "TEXTOVACAST",
+                                 "P_DAN",        "CHKBEZDPH",   "DATZVEREJ"};
 const char *const tabZa10[] = {"DODLEHOTA", "ZMLUVA", "POZN", "BTNPRIPOJIT", "BTNZOBRAZIT", "BTNNULUJLOCATION"};
 
 } // namespace

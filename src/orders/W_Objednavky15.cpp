@@ -117,8 +117,10 @@ int idRiadku15(int n)
     return 192 + 5 * (n - 11);
 }
 
-const char *const tabPred15[] = {"BTNCISADRIES", "ICO_RC", "PRIEZVISKO", "CISLO", "CMBROZP", "DATVYSTAV",
-                                 "CMBVYBAVUJE",  "CMBODBERATEL", "CHKTEXTOVA", "CHKBEZDPH", "DODLEHOTA"};
+// The text of a text order and its amount follow the check box that makes the order textual.
+const char *const tabPred15[] = {"BTNCISADRIES", "ICO_RC",     "PRIEZVISKO", "CISLO", "CMBROZP",
+                                 "DATVYSTAV",    "CMBVYBAVUJE", "CMBODBERATEL", "CHKTEXTOVA", "TEXTOVACAST",
+                                 "P_DAN",        "CHKBEZDPH",  "DODLEHOTA"};
 const char *const tabZa15[] = {"ZMLUVA", "POZN", "BTNPRIPOJIT", "BTNZOBRAZIT", "BTNNULUJLOCATION"};
 
 } // namespace

@@ -21,10 +21,6 @@
 #include "reconciliation/ZmenyObjednavok.h"
 #include "register/ZaklOknoDotaz.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #ifdef __GLIBC__
@@ -83,26 +79,13 @@ StlpceBehu stlpceBehu(const Beh &b)
     return s;
 }
 
-// The heap of a whole ledger goes back to the system once no whole run has followed for a
-// few seconds: runs that follow one another (every refresh on a server, whose runs are all
-// whole) take it up again, instead of the system clearing and mapping its pages anew for each
-// run. Outside the clerk's thread, at once.
+// The heap of a whole ledger goes back to the system as soon as the run has dropped it: a
+// workstation does not keep the year's ledger for the rest of the day, and a start paints its
+// register without it. A run that follows maps the pages it needs again.
 void vratPamatPoBehoch()
 {
 #ifdef __GLIBC__
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        malloc_trim(0);
-        return;
-    }
-    static QPointer<QTimer> casovac;
-    if (!casovac) {
-        casovac = new QTimer(app);
-        casovac->setSingleShot(true);
-        casovac->setInterval(5000);
-        QObject::connect(casovac.data(), &QTimer::timeout, [] { malloc_trim(0); });
-    }
-    casovac->start();
+    malloc_trim(0);
 #endif
 }
 
@@ -371,7 +354,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
         return naPracovnej();
     // Under the lock, what the run read must still stand; else it is made again under the
     // lock, from the rows as they are.
-    const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, pracovnaTabulka);
+    const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, {pracovnaTabulka});
     if (po == PoZamknuti::Zlyhalo)
         return false;
     const bool ok = [&] {
@@ -419,7 +402,14 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     CiastocnyBeh niektore;
     if (&a == &agendaNaMieste(MiestoAgendy::Objednavky)) {
         niektore.logy = logyObjednavok(b.vstupy);
-        niektore.najviacRiadkovTeraz = [&] { return int(std::min<qsizetype>(najviacObjednavok(b.vstupy), 50000)); };
+        // Counted on the read connection: the look at what changed takes the write connection's
+        // locks first, and where it cannot tell, the whole run reads before it locks.
+        niektore.najviacRiadkovTeraz = [&] {
+            KontextPenazi citanie = b.vstupy;
+            if (G_READ_CONNECTION)
+                citanie.spojenie = G_READ_CONNECTION;
+            return int(std::min<qsizetype>(najviacObjednavok(citanie), 50000));
+        };
         niektore.beh = [&](const QList<sql::ChangedRow> &riadky) -> std::optional<bool> {
             // The orders the rows reach and their run share one read of the invoices.
             CitaniaZapisu citania;

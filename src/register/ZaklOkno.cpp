@@ -949,4 +949,8 @@ void W_ZAKL_SUB::POSTINIT()
 void registrujZaklOkno()
 {
     rozsirenia().W_ZAKL = [](QWidget *owner) -> QWidget * { return new W_ZAKL(owner); };
+    rozsirenia().agendaRegistra = [](const QWidget *window) {
+        const auto *zakl = dynamic_cast<const W_ZAKL *>(window);
+        return zakl ? zakl->menoAgendy() : QString();
+    };
 }

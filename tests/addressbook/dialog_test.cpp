@@ -278,12 +278,16 @@ TEST_F(DialogTest, AnIcoAnotherPartnerHasOrAWrongCheckDigitIsWarnedOfAndMayBeSav
     struct Pripad {
         const char *ico;
         const char *upozornenie; // nullptr: saved without a word
+        const char *ulozene = nullptr; // the IČO stored, when not as typed
     };
+    // Blanks only group the digits of an IČO (and of an IČ DPH or DIČ): it is read without them.
     const Pripad pripady[] = {
         {"51234564", nullptr},
         {"35911204", "už má partner"},
         {"51234567", "má nesprávnu kontrolnú číslicu"},
         {"1234A", "nemá tvar IČO"},
+        {"12 345 679", nullptr, "12345679"},
+        {"35 911 204", "už má partner", "35911204"},
     };
     int id = 13;
     for (const Pripad &p : pripady) {
@@ -297,6 +301,8 @@ TEST_F(DialogTest, AnIcoAnotherPartnerHasOrAWrongCheckDigitIsWarnedOfAndMayBeSav
             click(w[QStringLiteral("CHB_PRAVNICKA")]);
             type(w[QStringLiteral("NAZFIR1")], QStringLiteral("Firma ") + QString::fromLatin1(p.ico));
             type(w[QStringLiteral("ICO_ORG")], QString::fromLatin1(p.ico));
+            type(w[QStringLiteral("DICO")], QStringLiteral("SK 2020123456"));
+            type(w[QStringLiteral("DANICO")], QStringLiteral("2020\u00a0123\u00a0456"));
             type(w[QStringLiteral("ULICA_BC")], QStringLiteral("Dlhá"));
             type(w[QStringLiteral("CISLO_OR")], QStringLiteral("7"));
             type(w[QStringLiteral("PSC")], QStringLiteral("01001"));
@@ -325,7 +331,9 @@ TEST_F(DialogTest, AnIcoAnotherPartnerHasOrAWrongCheckDigitIsWarnedOfAndMayBeSav
         } else {
             EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
         }
-        EXPECT_EQ(adr(id, "ICO_ORG").toString().trimmed(), QString::fromLatin1(p.ico));
+        EXPECT_EQ(adr(id, "ICO_ORG").toString().trimmed(), QString::fromLatin1(p.ulozene ? p.ulozene : p.ico));
+        EXPECT_EQ(adr(id, "DICO").toString().trimmed(), QStringLiteral("SK2020123456"));
+        EXPECT_EQ(adr(id, "DANICO").toString().trimmed(), QStringLiteral("2020123456"));
         picker_->zatvor();
         ++id;
     }

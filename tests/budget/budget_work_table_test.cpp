@@ -595,6 +595,91 @@ TEST_F(BudgetWorkTableTest, ASaveBetweenTheCommittedSumsReadAndTheirLockIsSeen)
     EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 }
 
+// The budget page's update works out the committed sums of the four kinds from one state of the
+// documents: another workstation's save committed at any of the update's takings of the lock of
+// money, raising what an order and a miscellaneous document commit by 100 each, shows in both
+// of the page's figures it reaches (the order's line's orders, the document's line's
+// miscellaneous documents) or in neither.
+TEST_F(BudgetWorkTableTest, ABudgetUpdateShowsOneStateOfTheRows)
+{
+    gui::testing::TestPresenter presenter;
+    yeargen::Options options;
+    options.orders = 60;
+    options.sharedPayments = 3;
+    options.year = year().toInt();
+    QString error;
+    ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    const QString t = G_BUDGET_HELPER_TABLE, o = QStringLiteral("objednavky") + suffix(), r = QStringLiteral("rozne") + year();
+    const QString objednavka = value(QStringLiteral("select top 1 tmst from ") + o + QStringLiteral(" where zvysp_dan>0 and hs<>'9999' order by tmst")).toString();
+    const QString doklad = value(QStringLiteral("select top 1 tmst from ") + r + QStringLiteral(" where zvysp_dan>0 order by tmst")).toString();
+    ASSERT_FALSE(objednavka.isEmpty());
+    ASSERT_FALSE(doklad.isEmpty()) << "the generated year has no miscellaneous document";
+    // The line's figure of the column, on the line of the document of the table.
+    const auto udaj = [&](const char *stlpec, const QString &tabulka, const QString &tmst) {
+        QStringList zhoda;
+        for (const char *c : {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"})
+            zhoda << QStringLiteral("b.") + QLatin1String(c) + QStringLiteral("=d.") + QLatin1String(c);
+        return value(QStringLiteral("select sum(b.") + QLatin1String(stlpec) + QStringLiteral(") from ") + t + QStringLiteral(" b, ") + tabulka
+                     + QStringLiteral(" d where d.tmst=") + sql::quote(tmst) + QStringLiteral(" and ") + zhoda.join(QStringLiteral(" and ")))
+            .toDouble();
+    };
+    const auto udaje = [&] { return std::pair<double, double>(udaj("objednavky", o, objednavka), udaj("rozne", r, doklad)); };
+    const QString zvys = QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=zvysp_dan+100 where tmst=") + sql::quote(objednavka)
+                         + QStringLiteral(";\nupdate ") + r + QStringLiteral(" set zvysp_dan=zvysp_dan+100 where tmst=") + sql::quote(doklad)
+                         + QStringLiteral(";\n");
+    // The save: the lock of money and the two documents in one transaction.
+    const QString ulozenie = QStringLiteral("update ZamokPenazi set stav=stav+1;\n") + zvys;
+    // The update's runs as the page's button makes them (each whole), the other workstation's
+    // save made at its `pri`-th taking of the lock (none: 0) where the update's transaction holds
+    // no write lock then; how many takings there were.
+    const auto aktualizacia = [&](int pri, bool *ulozene) {
+        int takings = 0;
+        sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+            if (&c != G_WRITE_CONNECTION || kind != sql::TraceKind::Statement
+                || !text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive))
+                return;
+            if (++takings == pri && !G_WRITE_CONNECTION->holdsWriteLock()) {
+                const QString vystup = inyProces(ulozenie);
+                EXPECT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+                *ulozene = true;
+            }
+        });
+        const int zlyhane = zlyhaneBehy();
+        {
+            const CelyPrepocet cely;
+            EXPECT_TRUE(AKTUALIZUJPOMROZPOCET());
+            EXPECT_TRUE(ROZPOCETCERPANIE());
+            // The remaining-sum commands are the recomputation's, not registered here.
+            AKTUALIZUJOZPR(QStringLiteral("finkontrola"));
+            EXPECT_TRUE(ROZPOCETCERPANIE1105());
+        }
+        sql::setStatementTrace({});
+        EXPECT_EQ(zlyhaneBehy(), zlyhane);
+        return takings;
+    };
+    bool nic = false;
+    const int takings = aktualizacia(0, &nic);
+    ASSERT_GT(takings, 1);
+    for (int pri = 1; pri <= takings; ++pri) {
+        SCOPED_TRACE(pri);
+        const auto pred = udaje();
+        bool ulozene = false;
+        aktualizacia(pri, &ulozene);
+        const auto po = udaje();
+        const double objednavky = po.first - pred.first, rozne = po.second - pred.second;
+        EXPECT_TRUE((std::abs(objednavky) < 0.001 && std::abs(rozne) < 0.001) || (std::abs(objednavky - 100) < 0.001 && std::abs(rozne - 100) < 0.001))
+            << "orders " << objednavky << ", miscellaneous " << rozne;
+        if (ulozene) {
+            // Back as it was, and the page with it.
+            for (const QString &z : QString(zvys).replace(QStringLiteral("+100"), QStringLiteral("-100")).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+                exec(z);
+            aktualizacia(0, &nic);
+        }
+    }
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
+}
+
 // A whole run of the committed sums that fails under the lock, after its work table was
 // filled and committed, reports it and leaves no work table behind: the next run is made.
 TEST_F(BudgetWorkTableTest, ACommittedSumsRunThatFailsUnderTheLockLeavesNoWorkTableBehind)

@@ -19,7 +19,9 @@
 #include "support/office_fixture.h"
 #include "support/older_seal.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -92,30 +94,61 @@ public:
     explicit REGISTER(QWidget *owner) : gui::DataWindow(owner, QStringLiteral("W_ZAKL"), {300, 200})
     {
         on(QStringLiteral("STAVRIADOK"), [this] { statusShown = isVisible(); });
+        on(QStringLiteral("BTNOBNOVIT"), [this] { ++refreshes; });
     }
+    const QString agenda = G_AGENDA_TABLE;
     bool statusShown = false;
+    int refreshes = 0;
 };
 
-TEST_F(ShellTest, RegisterCommandOpensANewWindowEachTime)
+// "Objednávky" brings the open register of orders forward, its list read again, instead of
+// opening a second one over it; a register command of another agenda opens a new window each
+// time, and once the orders' register is closed the command opens a new one.
+TEST_F(ShellTest, TheOrdersCommandBringsItsOpenRegisterForward)
 {
     int created = 0;
     rozsirenia().W_ZAKL = [&](QWidget *owner) -> QWidget * {
         ++created;
         EXPECT_EQ(owner, shell());
-        EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("objednavky"));
         return new REGISTER(owner);
     };
+    rozsirenia().agendaRegistra = [](const QWidget *w) {
+        const auto *r = dynamic_cast<const REGISTER *>(w);
+        return r ? r->agenda : QString();
+    };
     shell()->_OBJEDNÁVKY();
-    auto *first = dynamic_cast<REGISTER *>(G_REGISTER_WINDOW.data());
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_TRUE(first->statusShown);
-    EXPECT_EQ(first->mdiFrame()->pos(), QPoint(0, 0));
+    auto *orders = dynamic_cast<REGISTER *>(G_REGISTER_WINDOW.data());
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->agenda, QStringLiteral("objednavky"));
+    EXPECT_TRUE(orders->isVisible());
+    EXPECT_TRUE(orders->statusShown);
+    EXPECT_EQ(orders->mdiFrame()->pos(), QPoint(0, 0));
+    shell()->_RÔZNE();
+    shell()->_RÔZNE();
+    EXPECT_EQ(created, 3);
+    EXPECT_NE(shell()->activeWindow(), orders);
+
     shell()->_OBJEDNÁVKY();
-    EXPECT_EQ(created, 2);
-    EXPECT_NE(G_REGISTER_WINDOW.data(), first);
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(shell()->childWindows().size(), 2);
+    EXPECT_EQ(created, 3);
+    EXPECT_EQ(G_REGISTER_WINDOW.data(), orders);
+    EXPECT_EQ(shell()->activeWindow(), orders);
+    EXPECT_EQ(orders->refreshes, 1);
+    EXPECT_EQ(shell()->childWindows().size(), 3);
+
+    // A minimised register comes back to its size.
+    orders->mdiFrame()->showMinimized();
+    shell()->_OBJEDNÁVKY();
+    EXPECT_EQ(created, 3);
+    EXPECT_FALSE(orders->mdiFrame()->isMinimized());
+    EXPECT_EQ(shell()->activeWindow(), orders);
+
+    // Closed, it is opened anew.
+    QPointer<REGISTER> closed = orders;
+    orders->closeWindow();
+    QCoreApplication::processEvents();
+    shell()->_OBJEDNÁVKY();
+    EXPECT_EQ(created, 4);
+    EXPECT_NE(G_REGISTER_WINDOW.data(), closed.data());
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
 }
 

@@ -624,3 +624,9 @@ TEST_F(WindowManagerDesktop, AltZStopsADeleteThatWaitsForAnotherWorkstation)
 {
     deleteWaitsAndStopsBy(QStringLiteral("alt+z"));
 }
+
+// Escape, the way out of every window, stops the wait too.
+TEST_F(WindowManagerDesktop, EscapeStopsADatabaseWait)
+{
+    deleteWaitsAndStopsBy(QStringLiteral("Escape"));
+}

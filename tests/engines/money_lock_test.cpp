@@ -18,10 +18,12 @@
 #include "reconciliation/Kontroly.h"
 #include "register/ZaklOkno.h"
 #include "engine_office.h"
+#include "support/test_paths.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,19 @@
 #include <vector>
 
 namespace {
+
+// The office with accounting control on (the writes weigh their lines from the accounting
+// rows), started as the privileged user with the orders register open, in `w`.
+void startUnderControl(Office &o, const gui::testing::TestPresenter &presenter, W_ZAKL **w)
+{
+    ASSERT_TRUE(o.ok());
+    ASSERT_TRUE(o.exec(QStringLiteral("delete from PARAMSAM where KOD='KontrolaUcto'")));
+    ASSERT_TRUE(o.exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('KontrolaUcto', 'ano', 'Kontrola v účtovníctve')")));
+    ASSERT_TRUE(o.db().autoCommit() || o.db().commit());
+    ASSERT_TRUE(o.start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    *w = o.register_();
+    ASSERT_NE(*w, nullptr) << boxes(presenter);
+}
 
 // The statements of the write connection from one end of a transaction to the next.
 struct Usek {
@@ -113,15 +128,9 @@ protected:
 TEST_P(MoneyLock, EveryMoneyWriteTakesTheServersLockFirst)
 {
     Office o(GetParam());
-    ASSERT_TRUE(o.ok());
-    // Accounting control on: the writes weigh their lines from the accounting rows.
-    ASSERT_TRUE(o.exec(QStringLiteral("delete from PARAMSAM where KOD='KontrolaUcto'")));
-    ASSERT_TRUE(o.exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('KontrolaUcto', 'ano', 'Kontrola v účtovníctve')")));
-    ASSERT_TRUE(o.db().autoCommit() || o.db().commit());
     gui::testing::TestPresenter presenter;
-    ASSERT_TRUE(o.start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
-    W_ZAKL *w = o.register_();
-    ASSERT_NE(w, nullptr) << boxes(presenter);
+    W_ZAKL *w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startUnderControl(o, presenter, &w));
     ASSERT_TRUE(G_ACCOUNTING_CONTROL);
     const auto naCislo = [w](const QString &cislo) {
         gui::Browse *b = w->ZOZNAM->browser();
@@ -200,6 +209,88 @@ TEST_P(MoneyLock, EveryMoneyWriteTakesTheServersLockFirst)
     EXPECT_TRUE(povedane) << boxes(presenter);
     ASSERT_TRUE(predtym.execute());
     EXPECT_DOUBLE_EQ(predtym.value(1).toDouble(), suma);
+}
+
+// A refresh of the orders register on the server's path (no log tells it what was written since
+// its last run, so its run of the orders is whole) reads the year's ledger and fills its work
+// table before it takes the office's lock of money: another workstation, a process of its own
+// saving a new order through its form over the ODBC driver while the refresh fills the work
+// table, has its save stored before the refresh takes the lock. The refresh sees the save: its
+// stored sums are those of a whole run made after both.
+TEST(MoneyLockOnTheServersPath, ARefreshOnTheServersPathHoldsNoOneForTheLedger)
+{
+    Office o(ODBC);
+    gui::testing::TestPresenter presenter;
+    W_ZAKL *w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startUnderControl(o, presenter, &w));
+    const auto objednavok = [&o] {
+        sql::Select s(o.db(), QStringLiteral("select count(*) from ") + o.orders());
+        EXPECT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+        return s.value(1).toInt();
+    };
+    const int pred = objednavok();
+
+    // The other workstation's save, made at the refresh's fill of its work table; whether the
+    // refresh's transaction held the lock then.
+    bool zamknute = false, naplnene = false, zamknutePriNaplneni = false;
+    QString vystup;
+    sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION)
+            return;
+        if (kind == sql::TraceKind::Commit || kind == sql::TraceKind::Rollback) {
+            zamknute = false;
+            return;
+        }
+        if (kind != sql::TraceKind::Statement)
+            return;
+        if (text.simplified().startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive)) {
+            zamknute = true;
+        } else if (!naplnene && text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive)) {
+            naplnene = true;
+            zamknutePriNaplneni = zamknute;
+            QProcess stanica;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("OBJEDNAVKY_ODBC_STATION"), QStringList{o.folder(), o.year(), QStringLiteral("2"), QStringLiteral("1")}.join(u'|'));
+            stanica.setProcessEnvironment(env);
+            stanica.setProgram(testpaths::binaryDir() + QStringLiteral("/tests/stations/odbc-station"));
+            stanica.start();
+            if (!stanica.waitForFinished(120000))
+                stanica.kill();
+            stanica.waitForFinished();
+            vystup = QString::fromUtf8(stanica.readAllStandardOutput() + stanica.readAllStandardError());
+        }
+    });
+    presenter.clear();
+    const bool obnovene = w->METREFRES(QStringLiteral("Z")) != nullptr;
+    sql::setStatementTrace({});
+    ASSERT_TRUE(obnovene) << boxes(presenter);
+    ASSERT_TRUE(naplnene) << "the refresh made no run of the orders";
+    EXPECT_FALSE(zamknutePriNaplneni) << "the refresh held the lock of money while it read the ledger";
+    EXPECT_TRUE(vystup.contains(QLatin1String("SAVED "))) << vystup.toStdString();
+    EXPECT_EQ(objednavok(), pred + 1);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
+
+    // Every order's stored sums and marks beside a whole run's made now on the same rows, in a
+    // transaction rolled back after.
+    const auto sumy = [&o](sql::Connection &c) {
+        QHash<QString, QString> m;
+        sql::Select s(c, QStringLiteral("select tmst, cislo, SumaFakt, UhrFakt, zvysp_dan, ks from ") + o.orders());
+        EXPECT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+        for (s.first(); !s.eof(); s.next()) {
+            QStringList r;
+            for (int i = 2; i <= 6; ++i)
+                r << s.value(i).toString().trimmed();
+            m.insert(s.value(1).toString(), r.join(u'|'));
+        }
+        return m;
+    };
+    const QHash<QString, QString> ulozene = sumy(o.db());
+    ASSERT_TRUE(prepocitajAgendu(QStringLiteral("objednavky"), QString())) << boxes(presenter);
+    const QHash<QString, QString> cely = sumy(*G_WRITE_CONNECTION);
+    G_WRITE_CONNECTION->rollback();
+    ASSERT_EQ(ulozene.size(), cely.size());
+    for (auto it = cely.cbegin(); it != cely.cend(); ++it)
+        EXPECT_EQ(ulozene.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MoneyLock, ::testing::Values(EMBEDDED, ODBC),

@@ -75,6 +75,12 @@ TEST(ServerWait, EveryWaitOnTheServersPathCanBeStopped) {
   const int objednavok = pocet(o.orders());
   const int vymazanych = pocet(o.orders() + QStringLiteral("_delete"));
   QPointer<W_OBJEDNAVKY> formular;
+  // An order marked as overdue for publication: the opening's reset of the
+  // marks writes, and so waits (an opening with no mark to change writes
+  // nothing and waits for no one).
+  ASSERT_TRUE(o.exec(QStringLiteral("update ") + o.orders() +
+                     QStringLiteral(" set chkzverejnit='>14' where cislo=2")));
+  ASSERT_TRUE(o.db().autoCommit() || o.db().commit());
 
   const struct {
     const char *praca;

@@ -14,7 +14,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
@@ -200,7 +208,8 @@ QSet<QString> picturesInTheSources()
     return found;
 }
 
-// A window with one edit of the format and picture, as a control table gives them.
+// A window with one edit of the format and picture, as a control table gives them, shown and
+// active.
 class W_PREDLOHA : public gui::DataWindow
 {
 public:
@@ -215,6 +224,8 @@ public:
             edit.extra.picture = picture.constData();
         const gui::ControlSpec controls[] = {edit};
         createControls(controls);
+        showWindow();
+        gt::activate(this);
     }
 };
 
@@ -259,32 +270,36 @@ Typing typingOf(const QByteArray &format, const QByteArray &picture)
 
 QLabel *refusalNote(gui::Control &edit) { return edit.widget()->findChild<QLabel *>(QStringLiteral("refusedKey")); }
 
+// Every format of the catalogue, and every picture the windows give an edit of their own with
+// the format beside it; a picture a window binds that the list lacks fails the test.
+std::vector<std::pair<QByteArray, QByteArray>> everyBinding()
+{
+    QSet<QString> listed;
+    for (const OwnPicture &p : ownPictures)
+        listed << QString::fromUtf8(p.picture);
+    const QSet<QString> inTheSources = picturesInTheSources();
+    EXPECT_FALSE(inTheSources.isEmpty());
+    for (const QString &picture : inTheSources)
+        EXPECT_TRUE(listed.contains(picture)) << "a window binds the picture \"" << picture.toStdString()
+                                              << "\", which the list of pictures lacks";
+    std::vector<std::pair<QByteArray, QByteArray>> bindings;
+    for (const fieldformats::Format &f : fieldformats::all())
+        bindings.emplace_back(f.name.toUtf8(), QByteArray());
+    for (const OwnPicture &p : ownPictures)
+        bindings.emplace_back(p.format, p.picture);
+    return bindings;
+}
+
 } // namespace
 
 // What a clerk types into a field is what the field gives the window, for every format and
 // every picture the program binds, typed with the picture's literals and without them.
 TEST(FieldFormatsOnAForm, TypingNeverLosesACharacter)
 {
-    QSet<QString> listed;
-    for (const OwnPicture &p : ownPictures)
-        listed << QString::fromUtf8(p.picture);
-    const QSet<QString> inTheSources = picturesInTheSources();
-    ASSERT_FALSE(inTheSources.isEmpty());
-    for (const QString &picture : inTheSources)
-        EXPECT_TRUE(listed.contains(picture)) << "a window binds the picture \"" << picture.toStdString()
-                                              << "\", which this test does not type";
-
-    std::vector<std::pair<QByteArray, QByteArray>> bindings;
-    for (const fieldformats::Format &f : fieldformats::all())
-        bindings.emplace_back(f.name.toUtf8(), QByteArray());
-    for (const OwnPicture &p : ownPictures)
-        bindings.emplace_back(p.format, p.picture);
     gt::TestPresenter presenter;
-    for (const auto &[format, picture] : bindings) {
+    for (const auto &[format, picture] : everyBinding()) {
         SCOPED_TRACE(format.toStdString() + " " + picture.toStdString());
         W_PREDLOHA w(format, picture);
-        w.showWindow();
-        gt::activate(&w);
         gui::Control &edit = w[QStringLiteral("POLE")];
         const Typing typing = typingOf(format, picture);
         for (const QString &typed : {typing.withLiterals, typing.withoutLiterals}) {
@@ -339,8 +354,6 @@ TEST(FieldFormatsOnAForm, AKeyThePictureRefusesIsShownAndMovesNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         W_PREDLOHA w(c.format, c.picture);
-        w.showWindow();
-        gt::activate(&w);
         gui::Control &edit = w[QStringLiteral("POLE")];
         gt::type(edit, QString::fromUtf8(c.typed));
         QLabel *note = refusalNote(edit);
@@ -353,4 +366,251 @@ TEST(FieldFormatsOnAForm, AKeyThePictureRefusesIsShownAndMovesNothing)
         gt::pressKey(edit, Qt::Key_Backspace);
         EXPECT_FALSE(note->isVisible());
     }
+}
+
+namespace {
+
+// The ways a text comes into a field: typed key by key, pasted by Ctrl+V, by Shift+Insert, by
+// the field's context menu and by the middle button, dropped, and set by its window.
+enum class Way { Typed, CtrlV, ShiftInsert, ContextMenu, MiddleButton, Dropped, SetByWindow };
+
+const char *nameOf(Way way)
+{
+    switch (way) {
+    case Way::Typed: return "typed";
+    case Way::CtrlV: return "pasted by Ctrl+V";
+    case Way::ShiftInsert: return "pasted by Shift+Insert";
+    case Way::ContextMenu: return "pasted from the context menu";
+    case Way::MiddleButton: return "pasted by the middle button";
+    case Way::Dropped: return "dropped";
+    case Way::SetByWindow: return "set by the window";
+    }
+    return "";
+}
+
+QLineEdit *lineEdit(gui::Control &edit) { return qobject_cast<QLineEdit *>(edit.widget()); }
+
+// Enters the text into the field the way given, the field holding what it holds (its whole
+// text selected where the clerk pastes, at its first place where he drops). False when the
+// way does not exist here (the middle button without a selection clipboard).
+bool enterBy(Way way, gui::Control &edit, const QString &text)
+{
+    QLineEdit *le = lineEdit(edit);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    switch (way) {
+    case Way::Typed:
+        gt::type(edit, text);
+        return true;
+    case Way::SetByWindow:
+        edit.setValue(text);
+        return true;
+    case Way::Dropped: {
+        // The text is dragged over the field from another window, as the desktop sends it.
+        QMimeData mime;
+        mime.setText(text);
+        const QPoint at = le->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(le, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(le, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(le, &drop);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    case Way::MiddleButton: {
+        if (!clipboard->supportsSelection())
+            return false;
+        clipboard->setText(text, QClipboard::Selection);
+        const QPointF at(le->rect().center());
+        QMouseEvent press(QEvent::MouseButtonPress, at, le->mapToGlobal(at), Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+        QApplication::sendEvent(le, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, le->mapToGlobal(at), Qt::MiddleButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(le, &release);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    default: break;
+    }
+    clipboard->setText(text);
+    gt::focus(edit);
+    le->selectAll();
+    if (way == Way::CtrlV) {
+        gt::pressKey(edit, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == Way::ShiftInsert) {
+        gt::pressKey(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        const QPoint at = le->rect().center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, le->mapToGlobal(at));
+        QApplication::sendEvent(le, &menuEvent);
+        QCoreApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        EXPECT_NE(menu, nullptr) << "no context menu";
+        if (!menu)
+            return true;
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == u"edit-paste")
+                paste = a;
+        EXPECT_NE(paste, nullptr) << "the context menu has no Paste";
+        // The menu goes before its item runs, as a click on the item does it.
+        menu->hide();
+        QCoreApplication::processEvents();
+        if (paste)
+            paste->trigger();
+        menu->close();
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Empties the field as a clerk does: everything selected and deleted.
+void empty(gui::Control &edit) { gt::type(edit, QString()); }
+
+} // namespace
+
+// Whatever way a text comes into a field, the field keeps the clerk's characters in their
+// places, or refuses the text with a note and keeps what it held: every format and every
+// picture the windows bind, the picture's literals typed and left out, its blanks written as a
+// no-break space, a thin space or a tab (as web pages and tables write them), and a blank
+// before the text.
+TEST(FieldFormatsOnAForm, EveryWayIntoAFieldKeepsEveryCharacter)
+{
+    gt::TestPresenter presenter;
+    for (const auto &[format, picture] : everyBinding()) {
+        SCOPED_TRACE(format.toStdString() + " " + picture.toStdString());
+        W_PREDLOHA w(format, picture);
+        gui::Control &edit = w[QStringLiteral("POLE")];
+        QLineEdit *le = lineEdit(edit);
+        const bool withPicture = !le->inputMask().isEmpty();
+        const bool plainText = !withPicture && edit.fieldSpec().type() == u'C';
+        const Typing typing = typingOf(format, picture);
+        empty(edit);
+        const QVariant nothing = edit.value();
+        for (const QString &base : {typing.withLiterals, typing.withoutLiterals}) {
+            struct Variant {
+                QString text;
+                bool typeable;
+            };
+            std::vector<Variant> variants = {{base, true}};
+            if (base.contains(u' ')) {
+                for (QChar blank : {QChar(0x00A0), QChar(0x2009)})
+                    variants.push_back({QString(base).replace(u' ', blank), true});
+                variants.push_back({QString(base).replace(u' ', u'\t'), false}); // a tab key leaves the field
+            }
+            variants.push_back({u' ' + base, true});
+            for (const Variant &v : variants) {
+                for (Way way : {Way::Typed, Way::CtrlV, Way::ShiftInsert, Way::ContextMenu, Way::MiddleButton,
+                                Way::Dropped, Way::SetByWindow}) {
+                    if ((way == Way::Typed && !v.typeable) || (way == Way::SetByWindow && !withPicture))
+                        continue;
+                    SCOPED_TRACE(std::string(nameOf(way)) + " \"" + v.text.toStdString() + "\"");
+                    if (way != Way::Typed)
+                        empty(edit);
+                    if (!enterBy(way, edit, v.text))
+                        continue;
+                    QLabel *note = refusalNote(edit);
+                    const bool noted = note && note->isVisible();
+                    // A blank before a text as long as a field without a picture is one
+                    // character too many: the last key, or the whole paste, is refused.
+                    if (plainText && v.text.size() > le->maxLength() && way != Way::SetByWindow) {
+                        EXPECT_TRUE(noted) << "refused without a word";
+                        if (noted) {
+                            EXPECT_EQ(note->text(), QStringLiteral("Pole berie najviac %1 znakov.").arg(le->maxLength()));
+                        }
+                        EXPECT_EQ(edit.value(), way == Way::Typed ? QVariant(v.text.left(le->maxLength())) : nothing);
+                        continue;
+                    }
+                    EXPECT_FALSE(noted) << note->text().toStdString();
+                    EXPECT_TRUE(edit.validationError().isEmpty()) << edit.validationError().toStdString();
+                    if (typing.stored.typeId() == QMetaType::Double)
+                        EXPECT_DOUBLE_EQ(edit.value().toDouble(), typing.stored.toDouble()) << edit.text().toStdString();
+                    else
+                        EXPECT_EQ(edit.value(), typing.stored) << "stored \"" << edit.value().toString().toStdString()
+                                                               << "\", shown \"" << edit.text().toStdString() << '"';
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(presenter.boxes().empty());
+}
+
+// A pasted or dropped text that fits nowhere in the picture is refused whole, with a note, and
+// the field keeps what it held; undo takes a paste back whole.
+TEST(FieldFormatsOnAForm, APasteThePictureRefusesChangesNothing)
+{
+    struct Case {
+        const char *format;
+        const char *picture;
+        const char *held;
+        const char *pasted;
+        const char *note;
+    };
+    const Case cases[] = {
+        {"PICTURE_CHAR6", "XXX XX", "040 01", "949 012", "Pole je plné: znak „2“ sa doň už nezmestí."},
+        {"PICTURE_CHAR6", "XXX XX", "040 01", "SK-949 01", "Pole je plné: znak „9“ sa doň už nezmestí."},
+        {"PICTURE_CHAR11", "999999/9999", "851115/1234", "80a101/1234", "Znak „a“ nezodpovedá predlohe „999999/9999“."},
+        {"PICTURE_CHAR11", "999999/9999", "851115/1234", "800101-1234", "Znak „-“ nezodpovedá predlohe „999999/9999“."},
+        {"PICTURE_DATUM", "@D", "15.11.1985", "15.11.1985 10:30", "Pole je plné: znak „1“ sa doň už nezmestí."},
+    };
+    gt::TestPresenter presenter;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        W_PREDLOHA w(c.format, c.picture);
+        gui::Control &edit = w[QStringLiteral("POLE")];
+        gt::type(edit, QString::fromUtf8(c.held));
+        const QVariant held = edit.value();
+        for (Way way : {Way::CtrlV, Way::Dropped}) {
+            SCOPED_TRACE(nameOf(way));
+            enterBy(way, edit, QString::fromUtf8(c.pasted));
+            QLabel *note = refusalNote(edit);
+            ASSERT_NE(note, nullptr);
+            EXPECT_TRUE(note->isVisible());
+            // A drop lands where the mouse lets it go, so its note names the character that
+            // found no place from there.
+            if (way == Way::CtrlV) {
+                EXPECT_EQ(note->text(), QString::fromUtf8(c.note)) << note->text().toStdString();
+            }
+            EXPECT_EQ(edit.value(), held);
+        }
+        // What fits is taken, and Ctrl+Z takes it back whole.
+        enterBy(Way::CtrlV, edit, QStringLiteral("1"));
+        EXPECT_NE(edit.value(), held);
+        gt::pressKey(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit.value(), held);
+    }
+    EXPECT_TRUE(presenter.boxes().empty());
+}
+
+// A date typed as it is written ("1. 1. 2026": a blank after each dot), or pasted so, is that
+// date in every date field the windows bind.
+TEST(FieldFormatsOnAForm, ADateTypedWithBlanksAfterItsDotsIsThatDate)
+{
+    const std::pair<const char *, QDate> dates[] = {
+        {"1. 1. 2026", QDate(2026, 1, 1)},     {"12. 1. 2026", QDate(2026, 1, 12)},
+        {"1. 12. 2026", QDate(2026, 12, 1)},   {"01. 01. 2026", QDate(2026, 1, 1)},
+        {"31.\u00a012.\u00a02026", QDate(2026, 12, 31)}, {"1.1.2026", QDate(2026, 1, 1)},
+    };
+    gt::TestPresenter presenter;
+    for (const auto &[format, picture] : {std::pair{"DATUM", ""}, {"PICTURE_DATUM", "@D"}, {"", "@D"}}) {
+        SCOPED_TRACE(std::string(format) + " " + picture);
+        W_PREDLOHA w(format, picture);
+        gui::Control &edit = w[QStringLiteral("POLE")];
+        gui::FieldSpec dates_(QStringLiteral("POLE"), u'C', 0);
+        dates_.setPicture(QStringLiteral("@D"));
+        for (const auto &[text, date] : dates) {
+            for (Way way : {Way::Typed, Way::CtrlV, Way::Dropped}) {
+                SCOPED_TRACE(std::string(nameOf(way)) + " \"" + text + "\"");
+                empty(edit);
+                enterBy(way, edit, QString::fromUtf8(text));
+                // A field without a format gives its window the text; the window reads it as a date.
+                const QVariant read = *format ? edit.value() : dates_.parse(edit.text()).value;
+                EXPECT_EQ(read, QVariant(date)) << "shown \"" << edit.text().toStdString() << '"';
+                QLabel *note = refusalNote(edit);
+                EXPECT_FALSE(note && note->isVisible()) << note->text().toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(presenter.boxes().empty());
 }

@@ -1,10 +1,12 @@
 // A writer of an office's database, through the program's SQL layer on the embedded engine:
 //
-//   lockwriter <database file> <station> <rounds> <hold ms> [<pause ms>]
+//   lockwriter <database file> <station> <rounds> <hold ms> [<pause ms> [<statements>]]
 //
 // writes `rounds` rows (station, round) into the table `zapisy` one after another, each in a
 // transaction of its own that holds the write lock `hold` ms before its commit, with `pause`
-// ms between a commit and the next write (0: back to back). After each commit it writes
+// ms between a commit and the next write (0: back to back). `statements` (separated by ';',
+// "{round}" standing for the round's number) run first in each transaction, as a save of
+// another workstation writes (the office's lock of money, a document). After each commit it writes
 //
 //   ROUND <round> <ms waited for the lock> <ms the lock was held>
 //
@@ -44,11 +46,17 @@ int main(int argc, char **argv)
     for (int r = 1; r <= rounds; ++r) {
         QElapsedTimer t;
         t.start();
-        sql::Statement s(c, QStringLiteral("insert into zapisy (stanica, kolo) values (") + sql::quote(args.at(2)) + u','
-                                + QString::number(r) + u')');
-        if (!s.execute()) {
-            std::printf("FAILED %s\n", qPrintable(s.errorInfo().text()));
-            return 1;
+        QStringList statements;
+        if (args.size() > 6)
+            for (const QString &text : args.at(6).split(u';', Qt::SkipEmptyParts))
+                statements << QString(text).replace(QStringLiteral("{round}"), QString::number(r));
+        statements << QStringLiteral("insert into zapisy (stanica, kolo) values (") + sql::quote(args.at(2)) + u',' + QString::number(r) + u')';
+        for (const QString &text : std::as_const(statements)) {
+            sql::Statement s(c, text);
+            if (!s.execute()) {
+                std::printf("FAILED %s\n", qPrintable(s.errorInfo().text()));
+                return 1;
+            }
         }
         const qint64 waited = t.elapsed();
         std::printf("HOLDING %d\n", r);

@@ -306,6 +306,28 @@ TEST_F(MailStore, AMailIsStoredWholeOrNotAtAll)
     EXPECT_EQ(ulozene(), QStringList{QStringLiteral("Faktúra č. 12/2026")});
     EXPECT_EQ(subory().size(), 3);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+
+    // The memo file's header damaged (its next free block inside the stored texts): the next
+    // mail is refused in words, with none of its files, and the stored one keeps its texts.
+    {
+        QFile memo(filePath(QStringLiteral("posta/EMAIL.DBT")));
+        ASSERT_TRUE(memo.open(QIODevice::ReadWrite));
+        ASSERT_EQ(memo.write(QByteArray("\x01\0\0\0", 4)), 4);
+    }
+    presenter->clear();
+    CEmail next = receivedMail();
+    next.subject = QStringLiteral("Druhá faktúra");
+    EXPECT_FALSE(store.ADDRECEIVEDEMAIL(next)->lastStored());
+    EXPECT_EQ(ulozene(), QStringList{QStringLiteral("Faktúra č. 12/2026")});
+    EXPECT_EQ(subory().size(), 3);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Pošta - chyba: Email \"Druhá faktúra\" sa neuložil.")))
+        << boxes()[0].toStdString();
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("Damaged memo file"))) << boxes()[0].toStdString();
+    ASSERT_TRUE(store.server().goTo(1));
+    const CEmail stored = store.GETEMAIL();
+    EXPECT_EQ(stored.subject, QStringLiteral("Faktúra č. 12/2026"));
+    EXPECT_EQ(stored.body, receivedMail().body);
 }
 
 // A received mail whose parts cannot be told apart (an inner boundary that is the outer one's

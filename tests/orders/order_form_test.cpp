@@ -122,6 +122,12 @@ TEST_F(OrderFormTest, EditingRecomputesLineTotalsAndLeavingWithoutChangesAsksNot
     EXPECT_TRUE(c(f, QStringLiteral("TEXTOVACAST")).isVisible());
     EXPECT_FALSE(c(f, QStringLiteral("PREDMET1")).isVisible());
     EXPECT_FALSE(c(f, QStringLiteral("P_DAN")).isReadOnly());
+    // The text and its amount follow the check box under Tab.
+    EXPECT_TRUE(c(f, QStringLiteral("CHKTEXTOVA")).hasFocus());
+    tab();
+    EXPECT_TRUE(c(f, QStringLiteral("TEXTOVACAST")).hasFocus());
+    tab();
+    EXPECT_TRUE(c(f, QStringLiteral("P_DAN")).hasFocus());
     gui::testing::click(c(f, QStringLiteral("CHKTEXTOVA")));
     EXPECT_TRUE(c(f, QStringLiteral("PREDMET1")).isVisible());
     EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));

@@ -10,6 +10,7 @@
 
 #include "core/Shell.h"
 #include "platform/rt/ini.h"
+#include "platform/sql/trace.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -323,6 +324,55 @@ TEST_F(ZverejnenieTest, AFailedWriteBackIsKeptAndTheNextOpeningsNeverPublishTheO
     EXPECT_EQ(server.received().size(), 2);
     EXPECT_TRUE(rt::readProfileString(filePath(QStringLiteral("ZVEREJNENIE.INI")), o, tmst(2)).isEmpty());
     EXPECT_EQ(count(QStringLiteral("ObjZverejnenie")), 0);
+    rozsirenia() = saved;
+}
+
+// The opening of the orders marks afresh the orders overdue for publication: it writes only
+// where a row's mark is not the one it gives, and an opening with nothing to change writes
+// nothing (it takes no write lock). Order 2 was issued 30 days ago, the others today.
+TEST_F(ZverejnenieTest, TheOpeningChangesPublicationMarksOnlyWhereARowNeedsIt)
+{
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set DatVystav=") + sql::quote(today()));
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set DatVystav=")
+         + sql::quote(QDate::currentDate().addDays(-30).toString(QStringLiteral("dd.MM.yyyy"))) + QStringLiteral(" where cislo=2"));
+    const ShellRozsirenia saved = rozsirenia();
+    rozsirenia() = ShellRozsirenia();
+    rozsirenia().W_ZAKL = [](QWidget *) -> QWidget * { return nullptr; };
+    const struct {
+        const char *pripad;
+        int dni;
+        const char *znaky;  // chkzverejnit of orders 2 and 3 before
+        const char *potom;  // and after the opening
+        int zapisy;         // the updates it sends
+    } pripady[] = {
+        {"no publication, no mark", 0, ".F.|.F.", ".F.|.F.", 0},
+        {"no publication, a mark left", 0, ">14|.F.", ".F.|.F.", 1},
+        {"the overdue order marked already", 14, ">14|.F.", ">14|.F.", 0},
+        {"the overdue order not yet marked", 14, ".F.|.F.", ">14|.F.", 1},
+        {"a mark of other days, and one on an order not overdue", 14, ">7|>14", ">14|.F.", 2},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(p.pripad);
+        G_PUBLICATION_DAYS = p.dni;
+        const QStringList znaky = QString::fromLatin1(p.znaky).split(u'|');
+        for (int i = 0; i < 2; ++i)
+            exec(QStringLiteral("update ") + o + QStringLiteral(" set chkzverejnit=") + sql::quote(znaky.at(i)) + QStringLiteral(" where cislo=")
+                 + QString::number(i + 2));
+        int zapisy = 0;
+        sql::setStatementTrace([&zapisy](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+            if (kind == sql::TraceKind::Statement && text.simplified().startsWith(QLatin1String("update"), Qt::CaseInsensitive))
+                ++zapisy;
+        });
+        presenter_->clear();
+        G_SHELL->_OBJEDNÁVKY();
+        sql::setStatementTrace({});
+        EXPECT_EQ(zapisy, p.zapisy);
+        EXPECT_EQ(value(QStringLiteral("select chkzverejnit from ") + o + QStringLiteral(" where cislo=2")).toString().trimmed() + u'|'
+                      + value(QStringLiteral("select chkzverejnit from ") + o + QStringLiteral(" where cislo=3")).toString().trimmed(),
+                  QString::fromLatin1(p.potom));
+        EXPECT_TRUE(presenter_->boxes().empty()) << presenter_->captionsAndTexts().front().toStdString();
+    }
     rozsirenia() = saved;
 }
 

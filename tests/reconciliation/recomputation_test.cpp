@@ -1068,6 +1068,52 @@ TEST_F(RecomputationTest, ASaveBetweenTheRunsReadAndItsLockIsSeen)
     zapisAPrepocet(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=korekcia+1 where cislo='5';\n"), PoslednyBeh::Ciastocny);
 }
 
+// A write of the accounting system that fires no trigger (an incremental write of a value's
+// bytes, which moves no change counter and writes no row log), committed between a whole run's
+// read of the ledger and its lock: the run's proof under the lock sees that another connection
+// committed to the file it read and makes the run again from the rows as they are. The invoice
+// naming orders 3 and 5, not yet paid (its state N) when the run reads it, is paid (U) by then:
+// the stored sums are those of a whole run after the write, the orders paid 600 and 400.
+TEST_F(RecomputationTest, ARunsProofSeesAWriteThatFiresNoTrigger)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControl());
+    const auto [o3, o5] = dveObjednavkyJednejFaktury();
+    exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set stavuhr='N' where idvl='X4'"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    const auto uhradene = [this](const Row &d) {
+        return value(QStringLiteral("select UhrFakt from objednavky") + suffix() + QStringLiteral(" where tmst=") + sql::quote(s(d, "tmst"))).toDouble();
+    };
+    const double pred3 = uhradene(o3), pred5 = uhradene(o5);
+    {
+        ZapisPriZamku zapis(QStringLiteral("#prepocet"), [this] {
+            sqlite3 *h = nullptr;
+            if (sqlite3_open(filePath(QStringLiteral("uctovnictvo.db")).toUtf8().constData(), &h) != SQLITE_OK)
+                return QStringLiteral("ERROR open");
+            QString chyba;
+            sqlite3_stmt *st = nullptr;
+            sqlite3_int64 rowid = -1;
+            if (sqlite3_prepare_v2(h, "select rowid, idvl from predpisy", -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))).trimmed() == u"X4")
+                        rowid = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+            sqlite3_blob *blob = nullptr;
+            if (rowid < 0 || sqlite3_blob_open(h, "main", "predpisy", "stavuhr", rowid, 1, &blob) != SQLITE_OK
+                || sqlite3_blob_write(blob, "U", 1, 0) != SQLITE_OK)
+                chyba = QStringLiteral("ERROR ") + QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_blob_close(blob);
+            sqlite3_close(h);
+            return chyba;
+        });
+        ASSERT_NO_FATAL_FAILURE(celyBehPriZapise(zapis));
+    }
+    ASSERT_EQ(value(QStringLiteral("select stavuhr from ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" where idvl='X4'")).toString(),
+              QStringLiteral("U"));
+    ASSERT_NO_FATAL_FAILURE(expectSumsOfAWholeRun());
+    EXPECT_NEAR(uhradene(o3) - pred3, 600, 0.001);
+    EXPECT_NEAR(uhradene(o5) - pred5, 400, 0.001);
+}
+
 // Rows written by another process between a whole run's read of the ledger and its lock are
 // worked out again under the lock for the orders they reach, not for the whole year: the run's
 // second copy into its work table (under the lock) is narrowed to those orders, and the stored

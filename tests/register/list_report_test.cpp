@@ -152,8 +152,11 @@ TEST_F(ListReportTest, TwoWindowsWithDifferentConditionsEachPrintTheirOwnList)
     const QStringList listedA = column(*a, QStringLiteral("CISLO"));
     ASSERT_EQ(listedA.size(), 6);
 
-    // The second window refreshes last, with a condition of its own.
-    W_ZAKL *b = open();
+    // The second window refreshes last, with a condition of its own. ("Objednávky" brings the
+    // open register forward; the shell's opening of a register window makes a second one.)
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    G_SHELL->OPENZAKL();
+    auto *b = dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());
     ASSERT_NE(b, nullptr);
     ASSERT_NE(b, a);
     G_REGISTER_FILTER = QStringLiteral("cislo between 2 and 5");

@@ -310,6 +310,26 @@ TEST_F(RegisterWindowTest, TheWindowKeepsItsAgenda)
     EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("platobne"));
 }
 
+// "Objednávky" over an open register of orders brings that register forward: the program has
+// one register of orders, whatever other registers stand over it.
+TEST_F(RegisterWindowTest, TheOrdersCommandBringsTheOpenRegisterForward)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *orders = open();
+    ASSERT_NE(orders, nullptr);
+    W_ZAKL *contracts = open(QStringLiteral("dod_zmluvy"));
+    ASSERT_NE(contracts, nullptr);
+    EXPECT_EQ(G_SHELL->activeWindow(), contracts);
+    EXPECT_EQ(open(), orders);
+    EXPECT_EQ(G_SHELL->activeWindow(), orders);
+    int ordersRegisters = 0;
+    for (gui::Window *w : G_SHELL->childWindows())
+        if (auto *z = dynamic_cast<W_ZAKL *>(w); z && z->menoAgendy() == u"objednavky")
+            ++ordersRegisters;
+    EXPECT_EQ(ordersRegisters, 1);
+    EXPECT_EQ(orders->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 6/6"));
+}
+
 TEST_F(RegisterWindowTest, SortOrderStatusLineAndNavigation)
 {
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();

@@ -182,6 +182,9 @@ TEST_F(WaitStopTest, EveryWaitCanBeStoppedWhereverItStarts)
     ASSERT_EQ(count(o), objednavok - 1) << boxes();
     // Something for the recomputations to write: a payment booked meanwhile.
     exec(QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0 where cislo=3"));
+    // An order marked as overdue for publication: the opening's reset of the marks writes, and
+    // so waits (an opening with no mark to change writes nothing and waits for no one).
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set chkzverejnit='>14' where cislo=4"));
 
     // What the clerk was told: the one box of the stop (or of the time limit) in the words of
     // the work, besides the question the action asked; nothing that says a write failed.

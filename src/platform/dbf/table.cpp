@@ -432,6 +432,13 @@ bool Table::readRecord()
     return true;
 }
 
+bool Table::revert()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    return readRecord();
+}
+
 bool Table::writeRecord()
 {
     if (!m_file.seek(recordOffset(m_recordNumber)) || m_file.write(m_record) != m_recordLength)

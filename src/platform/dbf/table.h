@@ -94,6 +94,9 @@ public:
 
     // Appends a blank record and makes it the current one.
     bool append();
+    // Forgets what was put into the current record and not yet written: the record as the
+    // file holds it (a memo text already written stays in the memo file, named by nothing).
+    bool revert();
     // Writes the current record when it was changed, and the header.
     bool commit();
 

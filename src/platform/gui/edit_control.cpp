@@ -1,6 +1,12 @@
 #include "edit_control.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +14,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace gui {
 
@@ -43,12 +51,14 @@ private:
 };
 
 // The places of an input mask: which of them the user types into, what each takes (the
-// mask character of a typed place, the literal itself of the others), and the character
+// mask character of a typed place, the literal itself of the others), the case a typed
+// place turns its character to ('>' upper, '<' lower, ' ' as typed), and the character
 // that stands for an empty place.
 struct MaskPlaces
 {
     QList<bool> editable;
     QString chars;
+    QString cases;
     QChar blank = u' ';
 };
 
@@ -60,15 +70,20 @@ MaskPlaces maskPlaces(const QString &inputMask)
     if (delimiter >= 0 && delimiter + 1 < inputMask.size())
         m.blank = inputMask.at(delimiter + 1);
     static const QString typed = QStringLiteral("AaNnXx90Dd#HhBb");
-    static const QString noPlace = QStringLiteral("!<>{}[]");
+    static const QString noPlace = QStringLiteral("{}[]");
+    QChar caseMode = u' ';
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar c = mask.at(i);
-        if (c == u'\\' && i + 1 < mask.size()) {
+        if (c == u'>' || c == u'<' || c == u'!') {
+            caseMode = c == u'!' ? QChar(u' ') : c;
+        } else if (c == u'\\' && i + 1 < mask.size()) {
             m.editable << false;
             m.chars += mask.at(++i);
+            m.cases += u' ';
         } else if (!noPlace.contains(c)) {
             m.editable << typed.contains(c);
             m.chars += c;
+            m.cases += caseMode;
         }
     }
     return m;
@@ -143,6 +158,115 @@ QString pictureShape(const MaskPlaces &m)
     return shape;
 }
 
+// Every kind of blank (a no-break or thin space of a web page, a tab, a line break) is the
+// blank a clerk types.
+QString readBlanks(QString text)
+{
+    for (QChar &c : text)
+        if (c.isSpace())
+            c = u' ';
+    return text;
+}
+
+// A text entered into a picture: the edit's text after it (what the picture shows, a place
+// left empty as the blank), the places it changed [from, to), where the cursor stands, or
+// why the text was refused (the edit then stays as it was).
+struct PictureEntry
+{
+    QString shown;
+    int from = 0;
+    int to = 0;
+    int cursor = 0;
+    QString refusal;
+};
+
+// The one rule by which text enters a picture, typed key by key, pasted, dropped or set by a
+// window: each character goes into the place at the cursor, past the literals standing
+// there; a literal of the picture typed where the picture has it, or right after the cursor
+// passed it by itself, is that literal (the picture's literal typed or left out gives the
+// same text); a character that is a literal further on moves the cursor past it, leaving the
+// places between as they are ("1.12.2026" into a date). A blank of any kind where the
+// picture has a literal, or right after one ("1. 1. 2026"), stands for that literal, and
+// one before anything is typed or after the last place is nothing; elsewhere it leaves its
+// place empty. A character no place at the cursor takes refuses the whole text: nothing is
+// put into another place or cut. A selection [selStart, selEnd) is emptied first.
+PictureEntry enterIntoPicture(const QString &inputMask, const QString &shownBefore, int selStart, int selEnd,
+                              const QString &text)
+{
+    const MaskPlaces m = maskPlaces(inputMask);
+    const int places = int(m.chars.size());
+    PictureEntry e;
+    for (int i = 0; i < places; ++i)
+        e.shown += !m.editable[i]                 ? m.chars[i]
+                   : i < shownBefore.size() ? shownBefore[i]
+                                            : m.blank;
+    selStart = qBound(0, selStart, places);
+    selEnd = qBound(selStart, selEnd, places);
+    const QString unchanged = e.shown;
+    for (int i = selStart; i < selEnd; ++i)
+        if (m.editable[i])
+            e.shown[i] = m.blank;
+    e.from = selStart;
+    e.to = selEnd;
+    const auto pastLiterals = [&](int at) {
+        while (at < places && !m.editable[at])
+            ++at;
+        return at;
+    };
+    const auto typedBefore = [&](int at) {
+        for (int i = 0; i < at; ++i)
+            if (m.editable[i] && e.shown[i] != m.blank)
+                return true;
+        return false;
+    };
+    int at = selStart;
+    bool took = false;
+    // Typing over a selection starts afresh: no literal has just been passed.
+    bool passedOne = selStart == selEnd;
+    for (QChar c : readBlanks(text)) {
+        const bool blank = c == u' ';
+        if (at < places && !m.editable[at] && (m.chars[at] == c || blank)) {
+            ++at; // the literal where the picture has it
+            took = passedOne = true;
+            continue;
+        }
+        if (passedOne && at > 0 && at <= places && !m.editable[at - 1] && (m.chars[at - 1] == c || blank))
+            continue; // the literal the cursor has just passed: nothing more to do
+        if (blank && (at >= places || !typedBefore(at)))
+            continue; // a blank before the text or after the last place
+        const int place = pastLiterals(at);
+        if (place < places && placeTakes(m.chars[place], c, m.blank)) {
+            e.shown[place] = m.cases[place] == u'>' ? c.toUpper() : m.cases[place] == u'<' ? c.toLower() : c;
+            at = place + 1;
+            e.to = qMax(e.to, at);
+            took = passedOne = true;
+            continue;
+        }
+        int literal = at;
+        while (literal < places && (m.editable[literal] || m.chars[literal] != c))
+            ++literal;
+        if (literal < places) {
+            at = literal + 1;
+            took = passedOne = true;
+            continue;
+        }
+        e.shown = unchanged;
+        e.refusal = place >= places
+                        ? QStringLiteral("Pole je plné: znak „%1“ sa doň už nezmestí.").arg(c)
+                        : QStringLiteral("Znak „%1“ nezodpovedá predlohe „%2“.").arg(c).arg(pictureShape(m));
+        return e;
+    }
+    if (!took) {
+        // Only blanks that mean nothing: the edit stays as it was, its selection too.
+        e.shown = unchanged;
+        e.from = e.to = selStart;
+        e.cursor = -1;
+        return e;
+    }
+    e.cursor = pastLiterals(at);
+    return e;
+}
+
 // A single-line edit as the clerk's desktop has it. Reached with the keyboard, by its window
 // opening, or put there by the program (back into a field a question asked about), its whole
 // text is selected, so typing replaces it, in a field with a picture as in any other. A field
@@ -151,12 +275,14 @@ QString pictureShape(const MaskPlaces &m)
 // stopped. A click places the cursor where it lands; in an empty field with a picture it
 // starts the typing at its first place, wherever the click landed among the blanks.
 //
-// What is typed into a picture is kept as typed: a literal of the picture typed where the
-// picture has it, or right after the cursor passed it by itself, is that literal (a postal
-// code typed "949 01" into "XXX XX" stays "949 01", its blank never filling the next place),
-// and a character that fits no place at the cursor, or comes when the picture is full, is
-// refused with a note under the field, never put into a later place. A key the field's
-// length or its digits refuse gets the same note.
+// Every way text enters the field (a key, a paste by Ctrl+V, Shift+Insert, the context menu or
+// the middle button, a drop, an input method) goes through one rule (enterIntoPicture for a
+// picture): what is typed into a picture is kept as typed (a postal code typed "949 01" into
+// "XXX XX" stays "949 01", its blank never filling the next place), and a character that fits
+// no place at the cursor, or comes when the picture is full, is refused with a note under the
+// field, never put into a later place; a pasted or dropped text is taken whole or refused
+// whole. A text longer than the field's length is refused the same way, never cut. Undo and
+// redo only go back and forth between texts the rule made.
 class FieldEdit : public QLineEdit
 {
 public:
@@ -164,22 +290,102 @@ public:
     {
         connect(this, &QLineEdit::inputRejected, this, [this] {
             if (inputMask().isEmpty())
-                refuse(maxLength() > 0 && text().size() >= maxLength()
-                           ? QStringLiteral("Pole berie najviac %1 znakov.").arg(maxLength())
-                           : QStringLiteral("Pole berie len číslice."));
+                refuse(maxLength() > 0 && text().size() >= maxLength() ? tooLong() : QStringLiteral("Pole berie len číslice."));
         });
         connect(this, &QLineEdit::textEdited, this, [this] { hideNote(); });
+    }
+
+    // Enters the text where the cursor stands, over the selection; false when it was refused.
+    bool enter(const QString &entered)
+    {
+        if (inputMask().isEmpty()) {
+            const QString plain = readBlanks(entered);
+            if (text().size() - selectedText().size() + plain.size() > maxLength()) {
+                refuse(tooLong());
+                return false;
+            }
+            insert(plain);
+            return true;
+        }
+        const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+        const int end = hasSelectedText() ? selectionEnd() : start;
+        const PictureEntry e = enterIntoPicture(inputMask(), displayText(), start, end, entered);
+        if (!e.refusal.isEmpty()) {
+            refuse(e.refusal);
+            return false;
+        }
+        if (e.from < e.to) {
+            setSelection(e.from, e.to - e.from);
+            insert(e.shown.mid(e.from, e.to - e.from));
+        }
+        if (e.cursor >= 0)
+            setCursorPosition(e.cursor);
+        return true;
     }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (!inputMask().isEmpty() && !isReadOnly() && typesACharacter(*event)
-            && !pictureTakes(event->text().at(0))) {
+        if (!isReadOnly() && typesText(*event)
+            && (!inputMask().isEmpty() || readBlanks(event->text()) != event->text())) {
+            enter(event->text());
+            event->accept();
+            return;
+        }
+        if (!isReadOnly() && event->matches(QKeySequence::Paste)) {
+            enter(QGuiApplication::clipboard()->text());
             event->accept();
             return;
         }
         QLineEdit::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        if (!isReadOnly() && event->preeditString().isEmpty() && event->replacementLength() == 0
+            && !event->commitString().isEmpty()) {
+            enter(event->commitString());
+            event->accept();
+            return;
+        }
+        QLineEdit::inputMethodEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu *menu = createStandardContextMenu();
+        // The edit's "Paste" names its key after a tab.
+        const QString pasteKey = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction *a : menu->actions())
+            if (a->text().endsWith(pasteKey)) {
+                a->setObjectName(QStringLiteral("edit-paste"));
+                disconnect(a, &QAction::triggered, this, nullptr);
+                connect(a, &QAction::triggered, this, [this] { enter(QGuiApplication::clipboard()->text()); });
+            }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
+            deselect();
+            enter(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            event->accept();
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(event);
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        // A text moved within a field without a picture adds nothing: the edit moves it.
+        if (isReadOnly() || !event->mimeData()->hasText() || (event->source() == this && inputMask().isEmpty())) {
+            QLineEdit::dropEvent(event);
+            return;
+        }
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        deselect();
+        setCursorPosition(!inputMask().isEmpty() && isBlank(this) ? firstTypedPlace(inputMask())
+                                                                  : cursorPositionAt(event->position().toPoint()));
+        enter(event->mimeData()->text());
     }
     void focusInEvent(QFocusEvent *event) override
     {
@@ -203,40 +409,14 @@ protected:
     }
 
 private:
-    static bool typesACharacter(const QKeyEvent &event)
+    static bool typesText(const QKeyEvent &event)
     {
         if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;
-        return event.text().size() == 1 && event.text().at(0).isPrint();
+        const QString t = event.text();
+        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); });
     }
-
-    // Whether the edit's own typing may take the character: it goes into the place at the
-    // cursor (past the literals there), or it is a literal the edit moves to. Otherwise the
-    // character is taken as the literal just passed, or refused; false then.
-    bool pictureTakes(QChar c)
-    {
-        const MaskPlaces m = maskPlaces(inputMask());
-        const int places = int(m.chars.size());
-        const int at = hasSelectedText() ? selectionStart() : cursorPosition();
-        if (at < places && !m.editable[at] && m.chars[at] == c)
-            return true; // the literal where the picture has it
-        if (!hasSelectedText() && at > 0 && at <= places && !m.editable[at - 1] && m.chars[at - 1] == c)
-            return false; // the literal the cursor has just passed: nothing more to do
-        int place = at;
-        while (place < places && !m.editable[place])
-            ++place;
-        if (place < places && placeTakes(m.chars[place], c, m.blank))
-            return true;
-        // A literal further on: the edit moves there, leaving the places between empty
-        // ("1.12.2026" into a date), nothing put into another place.
-        for (int i = at; i < places; ++i)
-            if (!m.editable[i] && m.chars[i] == c)
-                return true;
-        refuse(place >= places
-                   ? QStringLiteral("Pole je plné: znak „%1“ sa doň už nezmestí.").arg(c)
-                   : QStringLiteral("Znak „%1“ nezodpovedá predlohe „%2“.").arg(c).arg(pictureShape(m)));
-        return false;
-    }
+    QString tooLong() const { return QStringLiteral("Pole berie najviac %1 znakov.").arg(maxLength()); }
 
     // A refused key: a note under the field says why, until the next key the field takes,
     // the field is left or a few seconds pass; nothing typed is changed.
@@ -310,12 +490,33 @@ void EditControl::showValue(const QVariant &value)
 {
     const QSignalBlocker block(edit_);
     const FieldSpec s = editSpec();
-    const QString text = s.isNull() ? value.toString() : s.formatTrimmed(value);
-    // The program's value is never cut to the limit the user types within.
-    codeLength_ = edit_->inputMask().isEmpty() ? int(text.size()) : 0;
+    // A text goes into its picture by the rule, not laid over the picture's places by the
+    // format (which would put a literal over the character standing there).
+    const bool textIntoPicture = !pictureMask_.isEmpty() && s.type() == u'C' && !s.functions().contains(u'D');
+    putText(s.isNull() || textIntoPicture ? value.toString() : s.formatTrimmed(value));
+    edit_->setCursorPosition(0);
+}
+
+// The program's text goes into a picture by the rule typing follows; one that fits nowhere is
+// shown as it stands, without the picture, and the field's check says why when it is left. A
+// text without a picture is never cut to the limit the user types within.
+void EditControl::putText(const QString &text)
+{
+    const QSignalBlocker block(edit_);
+    if (!pictureMask_.isEmpty()) {
+        const PictureEntry e = enterIntoPicture(pictureMask_, QString(), 0, 0, text);
+        if (e.refusal.isEmpty()) {
+            if (edit_->inputMask() != pictureMask_)
+                edit_->setInputMask(pictureMask_);
+            codeLength_ = 0;
+            edit_->setText(e.shown);
+            return;
+        }
+        edit_->setInputMask(QString());
+    }
+    codeLength_ = int(text.size());
     fitMaxLength();
     edit_->setText(text);
-    edit_->setCursorPosition(0);
 }
 
 void EditControl::applyReadOnly(bool readOnly)
@@ -340,8 +541,7 @@ void EditControl::applyReadOnly(bool readOnly)
         } else if (parsed) {
             setValue(keep);
         } else {
-            const QSignalBlocker block(edit_);
-            edit_->setText(shown);
+            putText(shown);
         }
         modified_ = wasModified;
     }
@@ -382,6 +582,7 @@ void EditControl::applyFieldSpec()
             mask = cut.inputMask(digits);
         }
     }
+    pictureMask_ = mask;
     edit_->setInputMask(mask);
     if (mask.isEmpty()) {
         fitMaxLength();

@@ -25,8 +25,12 @@ protected:
 private:
     int typingLimit(const FieldSpec &s) const;
     void fitMaxLength();
+    void putText(const QString &text);
 
     QPointer<QLineEdit> edit_;
+    // The picture the field types within; the edit shows a program's text that fits nowhere
+    // in it without it.
+    QString pictureMask_;
 };
 
 } // namespace gui

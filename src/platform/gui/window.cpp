@@ -907,8 +907,13 @@ void Window::onFocusChanged(QWidget *old, QWidget *now)
             refusingDate_ = false;
             QPointer<QWidget> field = oc->widget();
             QTimer::singleShot(0, this, [field] {
-                if (field)
-                    field->setFocus(Qt::OtherFocusReason);
+                if (!field)
+                    return;
+                field->setFocus(Qt::OtherFocusReason);
+                // The refused text is selected, so that what the clerk types replaces it, also
+                // where the window manager gives the window the keys back only after this.
+                if (auto *e = qobject_cast<QLineEdit *>(field.data()))
+                    e->selectAll();
             });
             return;
         }

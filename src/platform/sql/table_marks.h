@@ -3,8 +3,12 @@
 // For work that reads before it takes the write lock: markTables() notes how every table of the
 // office's databases stands; readsUnchangedSinceMark(), later, says whether every table the
 // work watched (Connection::watchReads) has read stands as it did then: false where any of
-// them was written since, or where that cannot be told of one; nothing where the engine keeps
-// no counts (ODBC), so that the caller proves it by other means.
+// them was written since, or where that cannot be told of one (a database file holding one of
+// them that another connection committed to without moving any of its counters: a write that
+// fires no trigger, an incremental write of a value's bytes, is in no counter and no log);
+// nothing where the engine keeps no counts (ODBC), so that the caller proves it by other means.
+// A write that fires no trigger committed together with counted writes to the same file is not
+// told apart from them: only the digest of a logged table's rows would see it.
 
 #include "platform/sql/sql.h"
 
@@ -18,7 +22,8 @@ std::optional<bool> readsUnchangedSinceMark(Connection &connection);
 // tables the work watched and read, where every such table is logged (Connection::watchReads
 // with its logs) and its log holds each of its changes since, at most `limit` of them; Nothing
 // where none of them was written; Unknown otherwise (the engine keeps no log, a table read is
-// not logged, its log was not in place all along, or the rows are too many).
+// not logged, its log was not in place all along, the rows are too many, or a file read was
+// committed to without a counter moved, as above).
 Connection::Changes changesSinceMark(Connection &connection, QList<ChangedRow> &rows, int limit);
 // Once the work has read, before it takes the lock: what the state the work remembers after it
 // (Connection::rememberReads) takes from a pass over a table it read is worked out now, so

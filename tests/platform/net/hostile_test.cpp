@@ -156,7 +156,13 @@ TEST(HostileMail, AMailsHeaderCostsItsSize)
         // The header kept as text (two bytes a character) and an address list's rest as one
         // entry beside it, a listing's numbers; a byte array or a string per line, field,
         // parameter or address is ten times more.
+#ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(aboveKiB, 5 * mailKiB) << "peak " << aboveKiB / 1024 << " MiB above a mail of " << mailKiB / 1024 << " MiB";
+#else
+        // Under the address sanitizer every block carries red zones and freed blocks wait in
+        // its quarantine: the peak measures the sanitizer, not the reading.
+        (void)aboveKiB;
+#endif
         // Asked every MB or so, each a few milliseconds' work, throughout the reading (a
         // listing's reading asks between its waits for the server); unasked, a reading of this
         // size runs for seconds. The reader's own processor time, which a loaded machine does

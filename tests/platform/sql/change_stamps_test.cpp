@@ -4,8 +4,11 @@
 
 #include "tsql_fixture.h"
 
+#include "platform/sql/table_marks.h"
+
 #include <sqlite3.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -208,6 +211,55 @@ TEST_F(ChangeStampsTest, ATablesStateIsAnotherOnceARowOfItIsWrittenAndNothingWhe
     EXPECT_EQ(sqlite3_exec(db, "drop trigger chg_del_ro", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     EXPECT_TRUE(w.tableState(ro).isEmpty());
+}
+
+// Work that reads before it takes the write lock (a mark, its reads, its transaction ended):
+// what it read stands since the mark while no table it read was written, and while every commit
+// of another connection to a file it read moved a counter of that file. A write of a value's
+// bytes by another program moves none: it is told. A counted write of another table of the same
+// file, or of another file, leaves the work's reads standing.
+TEST_F(ChangeStampsTest, WorkReadBeforeTheLockStandsOnlyWhileEveryCommitToAFileItReadIsCounted)
+{
+    run(QStringLiteral("create table uctovnictvo.dbo.ine (x int)"));
+    const auto precitane = [this] {
+        w.watchReads();
+        sql::markTables(w);
+        run(w, QStringLiteral("select sum(suma) from uctovnictvo.dbo.ro where stav='U'"));
+        EXPECT_TRUE(w.commit());
+    };
+    const auto stoji = [this] {
+        const std::optional<bool> s = sql::readsUnchangedSinceMark(w);
+        EXPECT_TRUE(w.rollback());
+        return s;
+    };
+    const auto bajty = [this] {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("uctovnictvo.db")).toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_blob *blob = nullptr;
+        ASSERT_EQ(sqlite3_blob_open(db, "main", "ro", "stav", 2, 1, &blob), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_blob_write(blob, "N", 1, 0), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_blob_close(blob), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    const struct {
+        const char *pripad;
+        std::function<void()> zapis;
+        bool stoji;
+    } pripady[] = {
+        {"nothing written", [] {}, true},
+        {"another file written", [this] { run(c, QStringLiteral("update obj set pozn='z'")); }, true},
+        {"another table of the file written", [this] { run(c, QStringLiteral("insert into uctovnictvo.dbo.ine values (1)")); }, true},
+        {"the table read written", [this] { run(c, QStringLiteral("update uctovnictvo.dbo.ro set suma=suma+1 where pol='612000'")); }, false},
+        {"the table read written in its bytes, no trigger fired", bajty, false},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(p.pripad);
+        precitane();
+        p.zapis();
+        const std::optional<bool> s = stoji();
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(*s, p.stoji);
+    }
 }
 
 // How a table's database file stands for a connection: another text once another connection

@@ -880,6 +880,7 @@ public:
     bool autoCommit() const override { return c_->autoCommit(); }
     bool commit(ErrorInfo &error) override { return c_->commit(error); }
     bool rollback(ErrorInfo &error) override { return c_->rollback(error); }
+    bool transactionOpen() const override { return c_->transactionOpen(); }
     bool holdsWriteLock() const override { return c_->holdsWriteLock(); }
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override
     {

@@ -850,6 +850,7 @@ void ChangeStamps::mark()
 {
     marked_.clear();
     markedLog_.clear();
+    markedData_.clear();
     const bool own = own_;
     own_ = true;
     QStringList schemas;
@@ -864,10 +865,36 @@ void ChangeStamps::mark()
         marked_.insert(s + u'\t', v);
         markedLog_.insert(s, logPosition(s));
         own_ = true;
+        Query data(db_, QStringLiteral("PRAGMA %1.data_version").arg(ident(s)));
+        if (data.next())
+            markedData_.insert(s, data.integer(0));
+        own_ = true;
         for (Query c(db_, QStringLiteral("SELECT name, changes, tag FROM %1.%2").arg(ident(s), QLatin1String(counts))); c.next();)
             marked_.insert(s + u'\t' + c.text(0), QStringLiteral("c%1.%2.").arg(c.integer(1)).arg(c.integer(2)) + v);
     }
     own_ = own;
+}
+
+bool ChangeStamps::fileCountedSinceMark(const QString &schema)
+{
+    const auto marked = markedData_.constFind(schema);
+    if (marked == markedData_.cend())
+        return false;
+    own_ = true;
+    Query data(db_, QStringLiteral("PRAGMA %1.data_version").arg(ident(schema)));
+    if (!data.next())
+        return false;
+    if (data.integer(0) == *marked)
+        return true;
+    // Another connection committed to the file since the mark: through this engine a commit
+    // moves the counter of every table it wrote.
+    own_ = true;
+    for (Query c(db_, QStringLiteral("SELECT name, changes, tag FROM %1.%2").arg(ident(schema), QLatin1String(counts))); c.next();) {
+        const QString now = QStringLiteral("c%1.%2.").arg(c.integer(1)).arg(c.integer(2));
+        if (!marked_.value(schema + u'\t' + c.text(0)).startsWith(now))
+            return true;
+    }
+    return false;
 }
 
 bool ChangeStamps::unchangedSinceMark()
@@ -885,6 +912,7 @@ Connection::Changes ChangeStamps::changesSinceMark(QList<ChangedRow> &rows, int 
     const bool own = own_;
     own_ = true;
     const auto done = qScopeGuard([this, own] { own_ = own; });
+    QSet<QString> files;
     for (auto it = read_.cbegin(); it != read_.cend(); ++it) {
         if (created_.contains(it.key()))
             continue;
@@ -892,6 +920,13 @@ Connection::Changes ChangeStamps::changesSinceMark(QList<ChangedRow> &rows, int 
         const QString resolved = schema.isEmpty() ? schemaOf(table) : schema;
         if (!resolved.isEmpty() && isLocal(resolved))
             continue;
+        if (!resolved.isEmpty() && !files.contains(resolved)) {
+            // Another connection's commit to the file that moved none of its counters fired no
+            // trigger: what it wrote is in no counter and no log.
+            files.insert(resolved);
+            if (!fileCountedSinceMark(resolved))
+                return Connection::Changes::Unknown;
+        }
         const QString st = stamp(resolved, table, {});
         if (st == u"view")
             continue;

@@ -217,6 +217,12 @@ private:
     // Where each database's row log stood at the mark: schema -> "id.tag" of its last entry
     // (empty without a log).
     QHash<QString, QString> markedLog_;
+    // Each database's data version at the mark (moved by every commit of another connection).
+    QHash<QString, qint64> markedData_;
+    // Whether every commit of another connection to the database since the mark moved a
+    // counter of it (nothing committed, or at least one counted table written); false where a
+    // commit moved none (a write that fired no trigger) or it cannot be read.
+    bool fileCountedSinceMark(const QString &schema);
 };
 
 } // namespace sql::sqlite
