@@ -106,6 +106,9 @@ struct VerdiktRozpoctu {
     std::vector<InaPolozka> ine;
     // The write is refused for another line than the document's own.
     bool inaPolozka = false;
+    // The write deletes the document: it has no line of its own, every line it moves is among
+    // the other lines.
+    bool vymaz = false;
 };
 
 struct ObjednavkyRiadku;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 
 using namespace gui;
@@ -88,17 +90,18 @@ QSize velkost(const VerdiktRozpoctu *verdikt)
 
 QString inePolozky(const VerdiktRozpoctu &verdikt)
 {
+    const QString co = verdikt.vymaz ? QStringLiteral("výmaz") : QStringLiteral("zápis");
     QStringList out;
     for (const VerdiktRozpoctu::InaPolozka &p : verdikt.ine) {
         QString r = QStringLiteral("Položka ") + p.riadok;
         r += p.kDispozicii ? QStringLiteral(": k dispozícii ") + suma(*p.kDispozicii) : QStringLiteral(" (mimo vašich položiek)");
         if (p.zakaz)
-            r += QStringLiteral(" - zápis ju zaťažuje nad rozpočet.");
+            r += QStringLiteral(" - ") + co + QStringLiteral(" ju zaťažuje nad rozpočet.");
         else if (p.prekrocena)
             r += p.zvysuje ? QStringLiteral(" - je prekročená; prekročenie sa len oznamuje.")
-                           : QStringLiteral(" - zostáva prekročená; zápis ju nezaťažuje viac ako doteraz.");
+                           : QStringLiteral(" - zostáva prekročená; ") + co + QStringLiteral(" ju nezaťažuje viac ako doteraz.");
         else
-            r += p.zvysuje ? QStringLiteral(" - zápis ju zaťažuje viac.") : QStringLiteral(" - zápis ju zaťažuje menej.");
+            r += QStringLiteral(" - ") + co + (p.zvysuje ? QStringLiteral(" ju zaťažuje viac.") : QStringLiteral(" ju zaťažuje menej."));
         out << r;
     }
     return out.join(u'\n');
@@ -218,6 +221,20 @@ void ukazKontroluVRozpocte(QWidget *owner, const std::optional<VerdiktRozpoctu> 
 {
     if (!verdikt)
         return;
+    // A deleted document has no line of its own to show figures of: the lines the delete moves,
+    // each with its own figure, when it was refused or leaves one of them over its budget.
+    if (verdikt->vymaz) {
+        const bool prekrocena = std::any_of(verdikt->ine.cbegin(), verdikt->ine.cend(),
+                                            [](const VerdiktRozpoctu::InaPolozka &p) { return p.prekrocena; });
+        if (verdikt->zlyhala)
+            OZT(QStringLiteral("Kontrola v rozpočte"), QStringLiteral("Doklad nebol vymazaný, lebo rozpočet sa nepodarilo overiť."));
+        else if (verdikt->zakaz)
+            OZT(QStringLiteral("Kontrola v rozpočte"),
+                QStringLiteral("Doklad nebol vymazaný, lebo výmaz zaťažuje položku nad jej rozpočet.\n") + inePolozky(*verdikt));
+        else if (prekrocena)
+            OZT(QStringLiteral("Kontrola v rozpočte"), QStringLiteral("Doklad je vymazaný.\n") + inePolozky(*verdikt));
+        return;
+    }
     // A line the accounting system no longer holds has no figures to show: the warning alone.
     if (!verdikt->rozpocet && !verdikt->zakaz && !verdikt->varovanie.isEmpty()) {
         OZT(QStringLiteral("Kontrola v rozpočte"),

@@ -353,6 +353,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
         vlastnyVerdikt = VerdiktRozpoctu{};
     if (vlastnyVerdikt) {
         vlastnyVerdikt->ine = std::move(ine);
+        vlastnyVerdikt->vymaz = z.vymaz;
         if (zakazIna) {
             vlastnyVerdikt->inaPolozka = !vlastnyVerdikt->zakaz;
             vlastnyVerdikt->zakaz = true;

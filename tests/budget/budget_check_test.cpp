@@ -405,4 +405,44 @@ TEST_F(BudgetCheckTest, EnterClosesTheDialogAsOKDoes)
     EXPECT_TRUE(form.zakaz);
 }
 
+// A delete has no line of its own: a refused one says that the document was not deleted and
+// names each line it moves with that line's own figure; one that passes says nothing unless it
+// leaves a line over its budget.
+TEST_F(BudgetCheckTest, ADeleteIsToldOfByTheLinesItMovesEachWithItsOwnFigure)
+{
+    const auto polozka = [](const char *riadok, double kDispozicii, bool zvysuje, bool zakaz) {
+        VerdiktRozpoctu::InaPolozka p;
+        p.riadok = QString::fromUtf8(riadok);
+        p.kDispozicii = Suma::zCisla(kDispozicii);
+        p.zvysuje = zvysuje;
+        p.prekrocena = kDispozicii < 0;
+        p.zakaz = zakaz;
+        return p;
+    };
+    VerdiktRozpoctu odmietnuty;
+    odmietnuty.vymaz = odmietnuty.zakaz = odmietnuty.inaPolozka = true;
+    odmietnuty.ine = {polozka("633006 01 1 1 0100", 120, false, false), polozka("637004 01 1 1 0100", -50, true, true)};
+    VerdiktRozpoctu prekroceny = odmietnuty;
+    prekroceny.zakaz = prekroceny.inaPolozka = false;
+    prekroceny.ine[1].zakaz = false;
+    VerdiktRozpoctu volny = prekroceny;
+    volny.ine.pop_back();
+
+    gui::testing::TestPresenter presenter;
+    ukazKontroluVRozpocte(nullptr, odmietnuty);
+    ukazKontroluVRozpocte(nullptr, prekroceny);
+    ukazKontroluVRozpocte(nullptr, volny);
+    EXPECT_EQ(presenter.dialogsRun(), 0);
+    ASSERT_EQ(presenter.boxes().size(), 2u);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Kontrola v rozpočte"));
+    EXPECT_EQ(presenter.boxes()[0].text,
+              QStringLiteral("Doklad nebol vymazaný, lebo výmaz zaťažuje položku nad jej rozpočet.\n"
+                             "Položka 633006 01 1 1 0100: k dispozícii 120,00 - výmaz ju zaťažuje menej.\n"
+                             "Položka 637004 01 1 1 0100: k dispozícii -50,00 - výmaz ju zaťažuje nad rozpočet."));
+    EXPECT_EQ(presenter.boxes()[1].text,
+              QStringLiteral("Doklad je vymazaný.\n"
+                             "Položka 633006 01 1 1 0100: k dispozícii 120,00 - výmaz ju zaťažuje menej.\n"
+                             "Položka 637004 01 1 1 0100: k dispozícii -50,00 - je prekročená; prekročenie sa len oznamuje."));
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // A delete from the register moves the shares of the documents that shared a payment with the
 // deleted one, and is weighed as every money write is: a line whose figure the delete raised and
-// that it leaves below 0 refuses it, named in the check's dialog, and nothing of the delete is
-// stored; where overdrafts only warn it passes with the warning; a delete that only frees money
+// that it leaves below 0 refuses it, named with its own figure in the check's box, and nothing of
+// the delete is stored; where overdrafts only warn it passes with the warning; a delete that only frees money
 // passes, on an over line too. The figures of each case are worked out by hand from the sharing
 // rule: a payment goes to the documents it reaches in their order, each up to what it lacks, the
 // last taking the rest (a credit note's negative amount so falls to the last).
@@ -48,7 +48,7 @@ struct Pripad {
     // paid, and what remains (below 0 where paid more: the line counts 0).
     bool zamietnuty;
     std::vector<Zostatok> potom;
-    // L is named in the check's dialog (a line the delete raised).
+    // L is named in the check's box (a line the delete raised).
     bool menujeL;
 };
 
@@ -113,16 +113,18 @@ TEST_F(ADeleteIsWeighed, ADeleteIsWeighedLikeEveryWrite)
         positionOn(druh, t(druh), c.vymazany.kluc);
         presenter_->clear();
         presenter_->answer(gui::Answer::Yes);
-        std::optional<bool> zakazDialogu;
-        QString ine;
-        presenter_->onDialog([&](gui::DialogWindow &d) {
-            if (auto *k = dynamic_cast<W_CERPROZP *>(&d)) {
-                zakazDialogu = k->zakazZapisu().value_or(false);
-                ine = d[QStringLiteral("TXTINEPOLOZKY")].caption();
-            }
-        });
         vymazObnov(reg());
         const std::string ukazane = boxy();
+        // The check's box: whether it says that the delete was refused, and the lines it names.
+        std::optional<bool> zakazDialogu;
+        QString ine;
+        for (const gui::MessageBox &b : presenter_->boxes())
+            if (b.caption == u"Kontrola v rozpočte") {
+                zakazDialogu = b.text.startsWith(QStringLiteral("Doklad nebol vymazaný, lebo výmaz zaťažuje položku nad jej rozpočet.\n"));
+                ine = b.text;
+            }
+        // A delete has no line of its own: no dialog of a line's figures.
+        EXPECT_EQ(presenter_->dialogsRun(), 0) << ukazane;
         const auto pocet = [&](const QString &tabulka) {
             return value(QStringLiteral("select count(*) from ") + tabulka + QStringLiteral(" where tmst=") + sql::quote(c.vymazany.kluc)).toInt();
         };
@@ -139,7 +141,7 @@ TEST_F(ADeleteIsWeighed, ADeleteIsWeighedLikeEveryWrite)
                 EXPECT_NEAR(col(QLatin1String(z.druh), QStringLiteral("UhrFakt"), z.kluc).toDouble(), z.zaplatene, 0.001) << ukazane;
                 EXPECT_NEAR(col(QLatin1String(z.druh), QStringLiteral("zvysp_dan"), z.kluc).toDouble(), z.zavazok, 0.001) << ukazane;
             }
-            // A warning where a line it raised is over, no dialog where it only frees money.
+            // A warning where a line it raised is over, no box where it only frees money.
             if (c.menujeL) {
                 EXPECT_EQ(zakazDialogu, std::optional<bool>(false)) << ukazane;
             } else {
@@ -152,7 +154,7 @@ TEST_F(ADeleteIsWeighed, ADeleteIsWeighedLikeEveryWrite)
             EXPECT_EQ(ulozene(), poVymaze);
         }
         if (c.menujeL) {
-            EXPECT_TRUE(ine.contains(L)) << ine.toStdString() << ukazane;
+            EXPECT_TRUE(ine.contains(QStringLiteral("Položka ") + L + QStringLiteral(": k dispozícii "))) << ine.toStdString() << ukazane;
         }
         G_NO_OVERDRAW_BLOCK = lenVarovat;
         vycistiRiadky();
