@@ -243,8 +243,13 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
                 for (const QString &c : cislaFaktury(f.second))
                     cisla.insert(c);
     }
+    // An order written is reached by its number as it is (above); by its key only where it has
+    // none, so that the run's condition is the numbers' alone, which the orders' index of the
+    // number serves, wherever the orders written have numbers.
     if (ok && ma(t)) {
-        sql::Select q(*k.spojenie, QStringLiteral("select tmst from ") + t);
+        sql::Select q(*k.spojenie, QStringLiteral("select z.tmst from ") + t + QStringLiteral(" z where not exists (select 1 from ")
+                                       + tabulkaAgendy(k, QStringLiteral("objednavky"))
+                                       + QStringLiteral(" o where o.tmst=z.tmst and o.cislo is not null)"));
         if ((ok = citaj(q)) && q.recCount() > 0)
             for (q.first(); !q.eof(); q.next())
                 kluce.insert(q.value(1).toString());

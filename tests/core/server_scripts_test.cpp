@@ -48,7 +48,7 @@ protected:
 
 // t1 and t2 are what the scripts change; zmeny is a log whose typed columns they select by;
 // nr numbers its rows by an identity; ck refuses a code 'x' and a number twice; riadky has a
-// computed column.
+// computed column, ceny computed columns of a decimal and money.
 const QString tables = QStringLiteral("create table t1 (id int primary key)\n"
                                       "create table t2 (id int primary key)\n"
                                       "create table zmeny (id int primary key, kedy datetime, cena money, "
@@ -57,7 +57,9 @@ const QString tables = QStringLiteral("create table t1 (id int primary key)\n"
                                       "create table ck (id int primary key, kod varchar(10) check (kod <> 'x'), cislo int)\n"
                                       "create unique index ck_cislo on ck (cislo)\n"
                                       "create table riadky (id int primary key, mnozstvo int, cena int, "
-                                      "spolu as mnozstvo * cena)\n");
+                                      "spolu as mnozstvo * cena)\n"
+                                      "create table ceny (id int primary key, mnozstvo numeric(10,2), cena money, "
+                                      "spolu as mnozstvo * cena, d as cena * 0.2)\n");
 const QString rows = QStringLiteral("delete from t1\ndelete from t2\n"
                                     "insert into t1 values (1)\ninsert into t1 "
                                     "values (2)\ninsert into t1 values (3)\n"
@@ -69,7 +71,8 @@ const QString rows = QStringLiteral("delete from t1\ndelete from t2\n"
                                     "insert into zmeny values (3, '2026-11-20 10:00', 100, '1103', 7, 0)\n"
                                     "truncate table nr\n"
                                     "delete from riadky\ninsert into riadky values (1, 2, 20)\n"
-                                    "insert into riadky values (2, 3, 30)\n");
+                                    "insert into riadky values (2, 3, 30)\n"
+                                    "delete from ceny\ninsert into ceny (id, mnozstvo, cena) values (1, 3, 4.2)\n");
 
 // Views of zmeny whose columns are expressions, each made by a batch of its own.
 const QStringList views = {
@@ -1137,7 +1140,39 @@ const Script scripts[] = {
      "delete from t1 where id = 1\ninsert into t1 values (null)\ndelete from t2 where id = 1",
      "t1:2,3 t2:2,3", "Cannot insert the value NULL into column 'id', table 't1'; column does not allow nulls. INSERT fails.",
      all, "Cannot insert the value NULL into column 'id', table 't1'; column does not allow nulls. INSERT fails."},
+
+    // A computed column computes as the same expression in a query: a decimal times money is a
+    // decimal of scale 6 (12.600000), money times 0.2 one of scale 5 (0.84000), each found by
+    // its value.
+    {"computed columns of decimals and money",
+     "delete from t1 where id in (select id from ceny where spolu = 12.6)\n"
+     "delete from t2 where id in (select id from ceny where d = 0.84)",
+     "t1:2,3 t2:2,3", "", "t1:2,3 t2:2,3", ""},
+    // A value an identity gave stays taken after a rollback, an ALTER COLUMN of its table in the
+    // transaction too.
+    {"an identity after an ALTER COLUMN rolled back",
+     "begin tran\ninsert into nr (a) values (1)\ninsert into nr (a) values (2)\nalter table nr alter column a bigint not null\n"
+     "rollback\ninsert into nr (a) values (3)\ninsert into t2 select id + 10 from nr",
+     "t1:1,2,3 t2:1,2,3,13", "", "t1:1,2,3 t2:1,2,3,13", ""},
+    // A view's own query is ordered only with TOP, OFFSET or FOR XML (1033).
+    {"ORDER BY in a view", "create view v_poradie as select id from t1 order by id", all, ORDERED_SUBQUERY, all,
+     ORDERED_SUBQUERY},
+    // A decimal or money given to a function of texts is written with its type's scale.
+    {"a decimal's and money's text in functions of texts",
+     "delete from t1 where id in (select id from ceny where ltrim(rtrim(mnozstvo)) = '3.00' and len(mnozstvo) = 4)\n"
+     "delete from t2 where id in (select id from zmeny where rtrim(cena) + '' = '4.50')",
+     "t1:2,3 t2:2,3", "", "t1:2,3 t2:2,3", ""},
 };
+
+// The main database of the tool's folder, for a connection of the test's own.
+sql::ConnectionSettings toolDatabase(const QString &folder)
+{
+    sql::ConnectionSettings s;
+    s.engine = QStringLiteral("sqlite");
+    s.dataSource = QDir(folder).filePath(QStringLiteral("objednavky.db"));
+    s.instance = QStringLiteral("test");
+    return s;
+}
 
 QString errorLines(const QString &out)
 {
@@ -1173,11 +1208,7 @@ TEST_F(ServerScriptsTest, ScriptsAsTheServerRunsThem)
         const QString out = tsqlProcess(folder, script);
         EXPECT_EQ(errorLines(out).toStdString(), std::string(c.toolError)) << out.toStdString();
         {
-            sql::ConnectionSettings s;
-            s.engine = QStringLiteral("sqlite");
-            s.dataSource = QDir(folder).filePath(QStringLiteral("objednavky.db"));
-            s.instance = QStringLiteral("test");
-            sql::Connection c2(s);
+            sql::Connection c2(toolDatabase(folder));
             ASSERT_TRUE(c2.connect()) << c2.lastError().text().toStdString();
             EXPECT_EQ(kept(c2).toStdString(), std::string(c.toolRows)) << "the tool";
         }
@@ -1293,6 +1324,194 @@ TEST_F(ServerScriptsTest, ACommitAfterARefusalStoresNothing)
     ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("delete from t2 where id = 3"), false));
     EXPECT_TRUE(G_SHELL->COMMIT());
     EXPECT_EQ(kept(*G_READ_CONNECTION).toStdString(), "t1:1,2,3 t2:1,2");
+}
+
+// A transfer split over batches, as an administrator writes it for the server: the debit and
+// BEGIN TRAN in the first, the credit and COMMIT in the last. Where the engine refuses a
+// statement of a batch between them that the server would have run (while it runs, before any
+// of its batch runs, a FOREIGN KEY), the server would keep the whole transfer; the engine
+// keeps none of it: the transaction is rolled back and stays to be ended, the credit is refused,
+// and the COMMIT says that nothing was stored. Never the credit alone in autocommit.
+TEST_F(ServerScriptsTest, AScriptNeverKeepsHalfATransaction)
+{
+    const QString accounts = QStringLiteral("create table ucty (id int primary key, zostatok money)");
+    const QString balances = QStringLiteral("delete from ucty\ninsert into ucty values (1, 5000)\n"
+                                            "insert into ucty values (2, 123456789.1234)\ninsert into ucty values (3, 0)");
+    const QString debit = QStringLiteral("begin tran\nupdate ucty set zostatok = zostatok - 1000 where id = 1");
+    const QString credit = QStringLiteral("update ucty set zostatok = zostatok + 1000 where id = 3\ncommit");
+    const auto stored = [](sql::Connection &c) {
+        sql::Select s(c, QStringLiteral("select id, zostatok from ucty order by id"));
+        if (!s.execute())
+            return s.errorInfo().message;
+        QStringList out;
+        for (int r = 1; r <= s.recCount(); ++r) {
+            s.goTo(r);
+            out << s.value(1).toString() + u':' + QString::number(s.value(2).toDouble(), 'f', 2);
+        }
+        return out.join(u' ');
+    };
+    constexpr const char *untouched = "1:5000.00 2:123456789.12 3:0.00";
+    const std::string commitRefused = "The transaction was rolled back by an error before this COMMIT: nothing of it "
+                                      "was stored.";
+    const std::string writeRefused = "The current transaction cannot be committed and cannot support operations that "
+                                     "write to the log file. Roll back the transaction.";
+    const struct {
+        const char *what;
+        const char *between; // the batch between the debit and the credit
+        const char *refusal;
+    } cases[] = {
+        {"refused while it runs", "update ucty set zostatok = zostatok * 7301 where id = 2", rolledBack(beyondDigits)},
+        {"refused by the tool before it runs",
+         "if exists (select 1 from ucty where id = 2) update ucty set zostatok = zostatok + 1 where id = 2",
+         rolledBack("The embedded engine does not run T-SQL's IF statement: nothing of the batch was run.")},
+        {"refused while its batch is compiled", "set dateformat dmy\nupdate ucty set zostatok = zostatok + 1 where id = 2",
+         rolledBack("The embedded engine does not run SET dateformat dmy as the server does: nothing of the batch was "
+                    "run.")},
+        {"a foreign key alone in its batch", "create table pohyby (id int primary key, ucet int references ucty (id))",
+         rolledBack(noForeignKeys)},
+    };
+
+    ASSERT_TRUE(G_SHELL->STMTEXEC(accounts, false)) << G_SHELL->poslednaChyba().text().toStdString();
+    ASSERT_TRUE(G_SHELL->COMMIT());
+    QTemporaryDir dir;
+    int k = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString between = QString::fromUtf8(c.between);
+
+        // The tool, as a process: the script's batches at GO.
+        const QString folder = dir.filePath(QStringLiteral("o%1").arg(++k));
+        const QString made = tsqlProcess(folder, accounts + QStringLiteral("\nGO\n") + balances);
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+        int status = -1;
+        const QString out = tsqlProcess(folder, QStringList{debit, between, credit}.join(QStringLiteral("\nGO\n")), &status);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(errorLines(out).toStdString(), std::string(c.refusal) + '\n' + writeRefused + '\n' + commitRefused)
+            << out.toStdString();
+        {
+            sql::Connection c2(toolDatabase(folder));
+            ASSERT_TRUE(c2.connect()) << c2.lastError().text().toStdString();
+            EXPECT_EQ(stored(c2).toStdString(), untouched) << "the tool";
+        }
+
+        // The program: each batch through its statement path, the shell's COMMIT at the end.
+        ASSERT_TRUE(G_SHELL->STMTEXEC(balances, false)) << G_SHELL->poslednaChyba().text().toStdString();
+        ASSERT_TRUE(G_SHELL->COMMIT());
+        EXPECT_TRUE(G_SHELL->STMTEXEC(debit, false)) << G_SHELL->poslednaChyba().text().toStdString();
+        EXPECT_FALSE(G_SHELL->STMTEXEC(between, false));
+        EXPECT_EQ(G_SHELL->poslednaChyba().message.toStdString(), std::string(c.refusal));
+        EXPECT_FALSE(G_SHELL->STMTEXEC(credit, false));
+        EXPECT_FALSE(G_SHELL->COMMIT());
+        EXPECT_EQ(stored(*G_READ_CONNECTION).toStdString(), untouched) << "the program";
+        // The next work is stored as usual.
+        ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("update ucty set zostatok = 1 where id = 3"), false))
+            << G_SHELL->poslednaChyba().text().toStdString();
+        EXPECT_TRUE(G_SHELL->COMMIT());
+        EXPECT_EQ(stored(*G_READ_CONNECTION).toStdString(), "1:5000.00 2:123456789.12 3:1.00");
+    }
+}
+
+// ALTER COLUMN of a column that a key, a UNIQUE constraint, a CHECK, a DEFAULT, an index or an
+// identity guards: the server refuses it (5074, then 4922) and changes nothing, or keeps the
+// guard whole where it allows the change (a varchar widened under a UNIQUE or a CHECK, a
+// default's column keeping its type, an identity widened); a later write meets the guard.
+TEST_F(ServerScriptsTest, AnAlterNeverDropsWhatGuardsAColumn)
+{
+    const auto dependent = [](const char *object, const char *name, const char *column) {
+        return QStringLiteral("The %1 '%2' is dependent on column '%3'. ALTER TABLE ALTER COLUMN %3 failed because one "
+                              "or more objects access this column.")
+            .arg(QLatin1String(object), QLatin1String(name), QLatin1String(column))
+            .toStdString();
+    };
+    const std::string duplicate = "Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object '%1'.";
+    const auto duplicateIn = [&](const char *table) { return QString::fromStdString(duplicate).arg(QLatin1String(table)).toStdString(); };
+    const auto checked = [](const char *condition) {
+        return std::string("The INSERT statement conflicted with the CHECK constraint \"") + condition + "\".";
+    };
+    const struct {
+        const char *what;
+        const char *setup;
+        const char *alter;
+        std::string alterError;
+        const char *write;
+        std::string writeError;
+        const char *check; // a select of one value
+        const char *value;
+    } cases[] = {
+        {"a key widened", "create table k (id varchar(5) primary key, a int)\ninsert into k values ('1', 1)",
+         "alter table k alter column id varchar(10)", dependent("object", "PK__k", "id"), "insert into k values ('1', 2)",
+         duplicateIn("k"), "select count(*) as n from k", "1"},
+        {"a key of a named constraint", "create table k2 (id int not null, a int, constraint k2_kluc primary key (id))",
+         "alter table k2 alter column id bigint not null", dependent("object", "k2_kluc", "id"), "", "",
+         "select count(*) as n from k2", "0"},
+        {"a unique varchar widened", "create table u (id int primary key, kod varchar(5) unique)\ninsert into u values (1, 'a')",
+         "alter table u alter column kod varchar(10)", "", "insert into u values (2, 'a')", duplicateIn("u"),
+         "select count(*) as n from u", "1"},
+        {"a unique column of another type", "create table u2 (id int primary key, kod varchar(5) unique)",
+         "alter table u2 alter column kod char(10)", dependent("object", "UQ__u2", "kod"), "", "",
+         "select count(*) as n from u2", "0"},
+        {"a checked number widened", "create table c (id int primary key, suma numeric(10,2) check (suma >= 0))",
+         "alter table c alter column suma numeric(12,2)", dependent("object", "CK__c__suma", "suma"),
+         "insert into c values (1, -50)", checked("suma >= 0"), "select count(*) as n from c", "0"},
+        {"a checked varchar widened", "create table c2 (id int primary key, kod varchar(5) check (kod <> 'x'))",
+         "alter table c2 alter column kod varchar(10)", "", "insert into c2 values (1, 'x')", checked("kod <> 'x'"),
+         "select count(*) as n from c2", "0"},
+        {"a default's column keeping its type", "create table d (id int primary key, kedy datetime default getdate())",
+         "alter table d alter column kedy datetime", "", "insert into d (id) values (1)", "",
+         "select count(*) as n from d where kedy is not null", "1"},
+        {"a default's column of another type", "create table d2 (id int primary key, kedy datetime default getdate())",
+         "alter table d2 alter column kedy smalldatetime", dependent("object", "DF__d2__kedy", "kedy"),
+         "insert into d2 (id) values (1)", "", "select count(*) as n from d2 where kedy is not null", "1"},
+        {"an identity widened", "create table n (id int identity, a int not null)\ninsert into n (a) values (1)\n"
+         "insert into n (a) values (2)",
+         "alter table n alter column id bigint", "", "insert into n (a) values (3)", "", "select max(id) as m from n", "3"},
+        {"an identity of the key", "create table n2 (id int identity primary key, a int)",
+         "alter table n2 alter column id bigint", dependent("object", "PK__n2", "id"), "insert into n2 (a) values (1)", "",
+         "select max(id) as m from n2", "1"},
+        {"an indexed number", "create table x (id int primary key, kod int)\ncreate index x_kod on x (kod)",
+         "alter table x alter column kod bigint", dependent("index", "x_kod", "kod"), "", "",
+         "select count(*) as n from x", "0"},
+    };
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("o"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The tool, as a process, each batch at GO.
+        const QString made = tsqlProcess(folder, QString::fromUtf8(c.setup));
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+        QStringList batches{QString::fromUtf8(c.alter)};
+        if (*c.write)
+            batches << QString::fromUtf8(c.write);
+        batches << QString::fromUtf8(c.check);
+        QStringList expected;
+        for (const std::string &e : {c.alterError, c.writeError})
+            if (!e.empty())
+                expected << QStringLiteral("ERROR: ") + QString::fromStdString(e);
+        expected << QString::fromUtf8(c.check).section(u' ', 3, 3) << QString::fromUtf8(c.value);
+        EXPECT_EQ(tsqlProcess(folder, batches.join(QStringLiteral("\nGO\n"))).toStdString(),
+                  expected.join(u'\n').toStdString());
+
+        // The program: each batch through its statement path, then the shell's COMMIT or ROLLBACK.
+        ASSERT_TRUE(G_SHELL->STMTEXEC(QString::fromUtf8(c.setup), false)) << G_SHELL->poslednaChyba().text().toStdString();
+        ASSERT_TRUE(G_SHELL->COMMIT());
+        for (const auto &[batch, error] : {std::pair{c.alter, c.alterError}, std::pair{c.write, c.writeError}}) {
+            if (!*batch)
+                continue;
+            const bool ok = G_SHELL->STMTEXEC(QString::fromUtf8(batch), false);
+            EXPECT_EQ(ok ? std::string() : G_SHELL->poslednaChyba().message.toStdString(), error) << batch;
+            if (ok)
+                EXPECT_TRUE(G_SHELL->COMMIT());
+            else
+                EXPECT_TRUE(G_SHELL->ROLLBACK());
+        }
+        sql::Select s(*G_READ_CONNECTION, QString::fromUtf8(c.check));
+        ASSERT_TRUE(s.execute()) << s.errorInfo().message.toStdString();
+        ASSERT_EQ(s.recCount(), 1);
+        s.goTo(1);
+        EXPECT_EQ(s.value(1).toString().toStdString(), c.value) << "the program";
+    }
+    EXPECT_TRUE(presenter_.boxes().empty());
 }
 
 // USE makes a database of the connection current as on the server: its tables are the ones an

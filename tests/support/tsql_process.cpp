@@ -4,8 +4,10 @@
 #include <QTemporaryFile>
 #include "support/test_paths.h"
 
-QString tsqlProcess(const QString &folder, const QString &script)
+QString tsqlProcess(const QString &folder, const QString &script, int *exitCode)
 {
+    if (exitCode)
+        *exitCode = -1;
     QProcess p;
     p.start((testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql")), {QStringLiteral("--dir"), folder});
     if (!p.waitForStarted())
@@ -14,6 +16,8 @@ QString tsqlProcess(const QString &folder, const QString &script)
     p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         return QStringLiteral("ERROR: the tsql tool did not finish");
+    if (exitCode && p.exitStatus() == QProcess::NormalExit)
+        *exitCode = p.exitCode();
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
 }
 

@@ -10,7 +10,10 @@
 // as on the server (a batch the server cannot compile runs none of its statements; a failed
 // statement alone is undone; a missing table, a conversion error or any error under SET
 // XACT_ABORT ON ends its batch, the last two also rolling its transaction back); the next
-// batch runs. "GO n" runs the batch before it n times. Exit status 1 when any failed.
+// batch runs. A statement or batch the engine refuses in words (one the server would run)
+// inside a transaction the script began rolls it back and leaves it to the script's ROLLBACK:
+// the later batches' writes and its COMMIT fail, so nothing of it is kept, in part or whole.
+// "GO n" runs the batch before it n times. Exit status 1 when any failed.
 // The script's text is read by its byte-order mark (UTF-8, UTF-16), else as UTF-8 when it is
 // that, else in the office's Windows code page (windows-1250).
 // A statement waits for another workstation's lock as the program's do, up to the time limit
@@ -106,7 +109,11 @@ QString scriptText(const QByteArray &bytes)
 bool runBatch(sql::Connection &connection, const sql::TsqlBatch &batch, QTextStream &out)
 {
     if (batch.refused.isError()) {
-        out << "ERROR: " << batch.refused.message.simplified() << Qt::endl;
+        // The engine refuses the batch as the cutting did, and ends a transaction earlier
+        // batches left open where the server would have run it (nothing of it is kept).
+        const bool engineRefused = !connection.compile(batch.text());
+        const QString message = engineRefused ? connection.lastError().message : batch.refused.message;
+        out << "ERROR: " << message.simplified() << Qt::endl;
         return false;
     }
     // The batch is compiled whole before any statement of it runs, as the server does (a

@@ -156,7 +156,10 @@ public:
     // Whether a batch compiles as the server compiles it before running any of it (a syntax
     // error, a column or function that is not there, what the engine refuses to run): false,
     // with lastError(), where the server would run none of it. Nothing of it runs here; a
-    // client that sends a batch's statements one by one asks this first.
+    // client that sends a batch's statements one by one asks this first. A batch the engine
+    // refuses in words (0A000: the server would have run it) ends the open transaction as
+    // running it would (a transaction a BEGIN TRAN began stays to be ended by a ROLLBACK,
+    // every write before it refused), so a client that cut the batch itself sends it here too.
     bool compile(const QString &batch);
 
     const ErrorInfo &lastError() const;

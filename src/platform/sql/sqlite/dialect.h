@@ -46,6 +46,9 @@ struct Translated {
     ErrorInfo error;                           // Error
     bool endsBatch = true;                     // Error: it ends the batch (else only its statement fails)
     std::function<bool(ErrorInfo &)> after;    // Sql: run after the text succeeded
+    // Sql: drops a table, or its identity's counter, that its statement makes anew with its
+    // rows (ALTER COLUMN's rebuild): the values its identity gave stay taken.
+    bool keepsIdentity = false;
     std::function<void()> failed;              // Sql: run after the text failed, its error taken
     // Sql: the result's columns that give dates though they are no table's column (SQLite
     // declares no type for them), by name in lower case: "datetime", "smalldatetime", "date".

@@ -230,6 +230,7 @@ namespace {
 
 constexpr char typesMark[] = "/* column types ";
 constexpr char expressionsMark[] = "/* computed columns ";
+constexpr char primaryKeyMark[] = "/* primary key ";
 
 // The names and their texts as a comment of the mark: JSON, where a name or a text holding "*/"
 // (which would end the comment) has its '/' escaped as well.
@@ -278,6 +279,16 @@ QString computedExpressionsComment(const QList<std::pair<QString, QString>> &exp
 QHash<QString, QString> commentedComputedExpressions(const QString &createSql)
 {
     return commentedNamedTexts(expressionsMark, createSql);
+}
+
+QString primaryKeyComment(const QList<std::pair<QString, QString>> &columns)
+{
+    return namedTextsComment(primaryKeyMark, columns);
+}
+
+QHash<QString, QString> commentedPrimaryKey(const QString &createSql)
+{
+    return commentedNamedTexts(primaryKeyMark, createSql);
 }
 
 namespace {

@@ -611,31 +611,52 @@ Found otherApply(const Seq &seq)
     return {};
 }
 
+// Whether a query (one level) is ordered by ORDER BY without TOP, OFFSET or FOR XML.
+bool orderedWithoutLimit(const Seq &q)
+{
+    bool ordered = false, limited = false;
+    for (qsizetype k = 0; k < q.size(); ++k) {
+        if (is(q.at(k), "select") && k + 1 < q.size()
+            && (is(q.at(k + 1), "top") || ((is(q.at(k + 1), "distinct") || is(q.at(k + 1), "all")) && k + 2 < q.size() && is(q.at(k + 2), "top"))))
+            limited = true;
+        else if (is(q.at(k), "offset") || is(q.at(k), "for"))
+            limited = true;
+        else if (is(q.at(k), "order") && k + 1 < q.size() && is(q.at(k + 1), "by"))
+            ordered = true;
+    }
+    return ordered && !limited;
+}
+
+Found orderedQuery()
+{
+    return Found{1033, QStringLiteral("The ORDER BY clause is invalid in views, inline functions, derived tables, "
+                                      "subqueries, and common table expressions, unless TOP, OFFSET or FOR XML is "
+                                      "also specified.")};
+}
+
 // The server's 1033: a subquery, a derived table, a common table expression or an operand of
 // UNION, EXCEPT or INTERSECT in parentheses ordered by ORDER BY without TOP, OFFSET or FOR XML.
 // The engine would order it and run the statement.
 Found orderedSubquery(const Seq &seq)
 {
-    for (qsizetype i = 0; i < seq.size(); ++i) {
-        const Node &n = seq.at(i);
-        if (!isQuery(n))
-            continue;
-        const Seq &q = n.kids;
-        bool ordered = false, limited = false;
-        for (qsizetype k = 0; k < q.size(); ++k) {
-            if (is(q.at(k), "select") && k + 1 < q.size()
-                && (is(q.at(k + 1), "top") || ((is(q.at(k + 1), "distinct") || is(q.at(k + 1), "all")) && k + 2 < q.size() && is(q.at(k + 2), "top"))))
-                limited = true;
-            else if (is(q.at(k), "offset") || is(q.at(k), "for"))
-                limited = true;
-            else if (is(q.at(k), "order") && k + 1 < q.size() && is(q.at(k + 1), "by"))
-                ordered = true;
-        }
-        if (ordered && !limited)
-            return Found{1033, QStringLiteral("The ORDER BY clause is invalid in views, inline functions, derived tables, "
-                                              "subqueries, and common table expressions, unless TOP, OFFSET or FOR XML is "
-                                              "also specified.")};
-    }
+    for (qsizetype i = 0; i < seq.size(); ++i)
+        if (isQuery(seq.at(i)) && orderedWithoutLimit(seq.at(i).kids))
+            return orderedQuery();
+    return {};
+}
+
+// The same of a view's own query (CREATE [OR ALTER] VIEW, ALTER VIEW): the engine would keep
+// the order, which a query of the view may then take for granted.
+Found orderedView(const Seq &seq)
+{
+    qsizetype view = 1;
+    while (view < seq.size() && view < 4 && !is(seq.at(view), "view"))
+        ++view;
+    if (view >= seq.size() || !is(seq.at(view), "view"))
+        return {};
+    for (qsizetype as = view + 1; as < seq.size(); ++as)
+        if (is(seq.at(as), "as"))
+            return orderedWithoutLimit(seq.mid(as + 1)) ? orderedQuery() : Found{};
     return {};
 }
 
@@ -712,6 +733,8 @@ bool serverCompileError(const Seq &seq, Translated *error)
         f = columnsTwice(seq);
     if (!f && dml)
         f = otherApply(seq);
+    if (!f && (is(seq.at(0), "create") || is(seq.at(0), "alter")))
+        f = orderedView(seq);
     if (!f)
         return false;
     // The engine's own refusal (0A000) where the server would run the statement.

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -164,6 +166,67 @@ bool isTableConstraint(const Seq &def)
             || is(def.at(0), "check") || is(def.at(0), "foreign") || is(def.at(0), "index"));
 }
 
+// The name the server gives a constraint the script did not name (without the number it adds,
+// which no script can know): PK__t, UQ__t, CK__t__c, DF__t__c.
+QString constraintName(const char *prefix, const QString &table, const QString &column = QString())
+{
+    return QLatin1String(prefix) + QStringLiteral("__") + table + (column.isEmpty() ? QString() : QStringLiteral("__") + column);
+}
+
+// The name CONSTRAINT gives the constraint whose keyword is at k of the definition, else empty.
+QString namedConstraint(const Seq &def, qsizetype k)
+{
+    return k >= 2 && is(def.at(k - 2), "constraint") ? lastPart(def.at(k - 1)) : QString();
+}
+
+// The columns a constraint's parenthesized list names (PRIMARY KEY (a, b), UNIQUE (a)).
+QStringList listedColumns(const Node &group)
+{
+    QStringList out;
+    for (const Seq &c : splitTop(group.kids, ","))
+        if (!c.isEmpty() && (c.at(0).kind == K::Word || c.at(0).kind == K::Quoted || c.at(0).kind == K::Name))
+            out << lastPart(c.at(0));
+    return out;
+}
+
+// Whether the tokens name the column anywhere (a CHECK's condition).
+bool namesColumn(const Seq &seq, const QString &column)
+{
+    for (const Node &n : seq) {
+        if (n.kind == K::Group ? namesColumn(n.kids, column)
+                               : (n.kind == K::Word || n.kind == K::Quoted || n.kind == K::Name)
+                    && lastPart(n).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The columns of the PRIMARY KEY a CREATE TABLE's definitions give, each with its constraint's name.
+QList<std::pair<QString, QString>> primaryKeyColumns(const QList<Seq> &defs, const QString &table)
+{
+    QList<std::pair<QString, QString>> out;
+    for (const Seq &d : defs)
+        for (qsizetype k = 0; k + 1 < d.size(); ++k) {
+            if (!is(d.at(k), "primary") || !is(d.at(k + 1), "key"))
+                continue;
+            QString name = namedConstraint(d, k);
+            if (name.isEmpty())
+                name = constraintName("PK", table);
+            if (!isTableConstraint(d)) {
+                out.append({lastPart(d.at(0)), name});
+            } else {
+                qsizetype g = k + 2;
+                while (g < d.size() && d.at(g).kind != K::Group)
+                    ++g;
+                if (g < d.size())
+                    for (const QString &c : listedColumns(d.at(g)))
+                        out.append({c, name});
+            }
+            break;
+        }
+    return out;
+}
+
 } // namespace
 
 // The schema of a table just made: the one its name gives, else the one it was made in.
@@ -234,8 +297,10 @@ void dialect::parenthesizedComputedColumns(Seq &seq)
 }
 
 // A computed column takes its expression's type, as the table's other columns give it (before
-// the statement's expressions are rewritten).
-QList<std::pair<QString, QString>> Dialect::Impl::computedColumnTypes(const Seq &seq,
+// the statement's expressions are rewritten), and computes as the same expression does in a
+// query of the table: its operations typed by the columns (money's, decimals' rounded to their
+// scale), so that a value compares and is found as the server's.
+QList<std::pair<QString, QString>> Dialect::Impl::computedColumnTypes(Seq &seq,
                                                                      QList<std::pair<QString, QString>> *expressions) const
 {
     QList<std::pair<QString, QString>> out;
@@ -254,7 +319,30 @@ QList<std::pair<QString, QString>> Dialect::Impl::computedColumnTypes(const Seq 
             if (expressions)
                 expressions->append({lastPart(d.at(0)), emit(expression->kids)});
         }
+    Seq &kids = seq[3].kids;
+    for (qsizetype k = 0; k + 2 < kids.size(); ++k)
+        if ((k == 0 || isOp(kids.at(k - 1), ",")) && is(kids.at(k + 1), "as") && kids.at(k + 2).kind == K::Group) {
+            types.newStatement();
+            types.typedExpressions(kids[k + 2].kids, &columns);
+        }
     return out;
+}
+
+QString Dialect::Impl::computedExpressionSql(const QString &expression, const Scope &columns) const
+{
+    const Tokens tokens = tokenize(expression);
+    Seq nodes;
+    qsizetype at = 0;
+    if (!tokens.ok || !nest(tokens.flat, at, nodes, false))
+        return QString();
+    mergeNames(nodes);
+    types.newStatement();
+    types.typedExpressions(nodes, &columns);
+    serverFunctions(nodes);
+    collations(nodes);
+    plus(nodes);
+    collateCalls(nodes);
+    return emit(nodes);
 }
 
 bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersLater,
@@ -329,6 +417,9 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersL
     QString table;
     const QString schema = schemaOfName(name);
     table = lastPart(name);
+    if (identity)
+        if (const QString key = primaryKeyComment(primaryKeyColumns(defs, table)); !key.isEmpty())
+            comment += (comment.isEmpty() ? QString() : QStringLiteral(" ")) + key;
     Translated t = sqlPiece(QStringLiteral("CREATE TABLE ") + emitNode(name) + (comment.isEmpty() ? QString() : u' ' + comment)
                             + QStringLiteral(" (") + outDefs.join(QStringLiteral(", ")) + u')');
     t.after = [this, schema, table, seed, triggersLater](ErrorInfo &e) {
@@ -438,15 +529,219 @@ QList<std::pair<QString, QString>> Dialect::Impl::addedComputedColumnTypes(Seq &
     seq = seq.mid(0, from) + definitions.at(3).kids;
     for (const Seq &d : splitTop(definitions.at(3).kids, ","))
         if (const Node *expression = computedExpression(d)) {
-            const Seq query{Node::word(QStringLiteral("select")), *expression, Node::word(QStringLiteral("from")), seq.at(2)};
+            Seq query{Node::word(QStringLiteral("select")), *expression, Node::word(QStringLiteral("from")), seq.at(2)};
             types.newStatement(query);
             const auto columns = types.resultColumns(query);
             const QString type = columns.isEmpty() ? QString() : columns.first().second;
             out.append({lastPart(d.at(0)), type.isEmpty() || type == u"null" ? QLatin1String(untypedExpressionColumn) : type});
             expressions->append({lastPart(d.at(0)), emit(expression->kids)});
+            // It computes as the same expression in a query of the table.
+            types.typedStatement(query, nullptr);
+            for (qsizetype k = from; k + 2 < seq.size(); ++k)
+                if ((k == from || isOp(seq.at(k - 1), ",")) && lastPart(seq.at(k)).compare(lastPart(d.at(0)), Qt::CaseInsensitive) == 0
+                    && is(seq.at(k + 1), "as") && seq.at(k + 2).kind == K::Group)
+                    seq[k + 2] = query.at(1);
         }
     return out;
 }
+
+namespace {
+
+// What guards a column against ALTER COLUMN, with the name the server's message gives it.
+struct ColumnGuard {
+    enum Kind { PrimaryKey, Unique, Index, Check, Default, Identity };
+    Kind kind;
+    QString name;
+};
+
+// A column's stored definition taken apart: the clauses that guard it (UNIQUE, CHECK, DEFAULT,
+// each with its CONSTRAINT name) as they stand, to be kept in its new definition, and what
+// guards it there, its key and identity too.
+struct ColumnClauses {
+    Seq kept;
+    QList<ColumnGuard> guards;
+    QString type;     // the declared type's first word, lower case
+    const Node *size = nullptr; // its (length) or (precision, scale)
+};
+
+ColumnClauses columnClauses(const Seq &d, const QString &table, const QString &column)
+{
+    static const char *const clauses[] = {"constraint", "primary", "unique", "check", "default", "not",
+                                          "null", "collate", "references", "generated", "as"};
+    const auto clause = [](const Node &n) {
+        return std::any_of(std::begin(clauses), std::end(clauses), [&n](const char *w) { return is(n, w); });
+    };
+    ColumnClauses out;
+    qsizetype i = 1;
+    if (i < d.size() && d.at(i).kind == K::Word && !clause(d.at(i)))
+        out.type = d.at(i).text.toLower();
+    for (; i < d.size() && ((d.at(i).kind == K::Word && !clause(d.at(i))) || d.at(i).kind == K::Group); ++i)
+        if (d.at(i).kind == K::Group && !out.size)
+            out.size = &d.at(i);
+    const bool identity = std::any_of(d.cbegin(), d.cend(), [](const Node &n) { return is(n, "autoincrement"); });
+    Seq named; // CONSTRAINT name before the clause
+    while (i < d.size()) {
+        const Node &n = d.at(i);
+        if (is(n, "constraint") && i + 1 < d.size()) {
+            named = d.mid(i, 2);
+            i += 2;
+            continue;
+        }
+        qsizetype end = i + 1;
+        std::optional<ColumnGuard> guard;
+        const QString name = named.isEmpty() ? QString() : lastPart(named.at(1));
+        if (is(n, "primary") && i + 1 < d.size() && is(d.at(i + 1), "key")) {
+            end = i + 2;
+            guard = identity ? ColumnGuard{ColumnGuard::Identity, {}}
+                             : ColumnGuard{ColumnGuard::PrimaryKey, name.isEmpty() ? constraintName("PK", table) : name};
+        } else if (is(n, "unique")) {
+            guard = ColumnGuard{ColumnGuard::Unique, name.isEmpty() ? constraintName("UQ", table) : name};
+        } else if (is(n, "check") && i + 1 < d.size() && d.at(i + 1).kind == K::Group) {
+            end = i + 2;
+            guard = ColumnGuard{ColumnGuard::Check, name.isEmpty() ? constraintName("CK", table, column) : name};
+        } else if (is(n, "default") && i + 1 < d.size()) {
+            end = i + 2 < d.size() && (isOp(d.at(i + 1), "-") || isOp(d.at(i + 1), "+")) ? i + 3 : i + 2;
+            guard = ColumnGuard{ColumnGuard::Default, name.isEmpty() ? constraintName("DF", table, column) : name};
+        }
+        if (guard) {
+            out.guards << *guard;
+            if (guard->kind != ColumnGuard::PrimaryKey && guard->kind != ColumnGuard::Identity)
+                out.kept << named << d.mid(i, end - i);
+            named.clear();
+        }
+        i = end;
+    }
+    return out;
+}
+
+// The table's constraints and indexes that name the column (a key or UNIQUE by its list, a
+// CHECK anywhere in its condition), and its place in the server's PRIMARY KEY where the engine
+// keeps that in another form.
+QList<ColumnGuard> tableGuards(const QList<Seq> &defs, const QStringList &indexSql, const QString &createSql,
+                               const QString &table, const QString &column)
+{
+    QList<ColumnGuard> out;
+    const QHash<QString, QString> key = commentedPrimaryKey(createSql);
+    if (const auto it = key.constFind(column.toLower()); it != key.cend())
+        out << ColumnGuard{ColumnGuard::PrimaryKey, *it};
+    for (const Seq &d : defs) {
+        if (!isTableConstraint(d))
+            continue;
+        for (qsizetype k = 0; k < d.size(); ++k) {
+            const bool primary = is(d.at(k), "primary"), unique = is(d.at(k), "unique"), check = is(d.at(k), "check");
+            if (!primary && !unique && !check)
+                continue;
+            qsizetype g = k + 1;
+            while (g < d.size() && d.at(g).kind != K::Group)
+                ++g;
+            if (g >= d.size())
+                break;
+            const bool names = check ? namesColumn(d.at(g).kids, column)
+                                     : listedColumns(d.at(g)).contains(column, Qt::CaseInsensitive);
+            QString name = namedConstraint(d, k);
+            // On a table with an identity the server's key is kept as UNIQUE: the comment told it.
+            if (names && !(unique && !key.isEmpty()))
+                out << ColumnGuard{primary ? ColumnGuard::PrimaryKey : unique ? ColumnGuard::Unique : ColumnGuard::Check,
+                                   !name.isEmpty() ? name : constraintName(primary ? "PK" : unique ? "UQ" : "CK", table, check ? column : QString())};
+            break;
+        }
+    }
+    for (const QString &sql : indexSql) {
+        const Tokens tk = tokenize(sql);
+        Seq tree;
+        qsizetype pos = 0;
+        if (!tk.ok || !nest(tk.flat, pos, tree, false))
+            continue;
+        for (qsizetype k = 0; k + 2 < tree.size(); ++k)
+            if (is(tree.at(k), "on") && tree.at(k + 2).kind == K::Group) {
+                if (namesColumn(tree.at(k + 2).kids, column)) {
+                    QString name = lastPart(tree.at(k - 1));
+                    if (name.startsWith(table + QStringLiteral("__"), Qt::CaseInsensitive))
+                        name = name.mid(table.size() + 2);
+                    out << ColumnGuard{ColumnGuard::Index, name};
+                }
+                break;
+            }
+    }
+    return out;
+}
+
+// The length of a text type's (n), the most for (max) or none given (the server's 1).
+qint64 typeLength(const Node *size)
+{
+    if (!size || size->kids.isEmpty())
+        return 1;
+    if (is(size->kids.at(0), "max"))
+        return std::numeric_limits<qint64>::max();
+    return size->kids.at(0).text.toLongLong();
+}
+
+// The server's refusal of an ALTER COLUMN that a guard of the column forbids (its 5074 and the
+// 4922 after it), else none: a key always; a UNIQUE or an index unless a varchar, nvarchar or
+// varbinary keeps its type and grows; a CHECK unless such a type only changes its length; a
+// DEFAULT unless the type stays (its length, precision or scale may change); an identity unless
+// the new type is one an identity may have (the server's 2749).
+std::optional<Translated> alterColumnRefused(const QList<ColumnGuard> &guards, const ColumnClauses &was,
+                                             const Seq &def, const QString &column)
+{
+    static const QSet<QString> synonyms[] = {{QStringLiteral("int"), QStringLiteral("integer")},
+                                             {QStringLiteral("numeric"), QStringLiteral("decimal"), QStringLiteral("dec")},
+                                             {QStringLiteral("char"), QStringLiteral("character")}};
+    const auto base = [](QString t) {
+        for (const QSet<QString> &s : synonyms)
+            if (s.contains(t))
+                return *s.cbegin();
+        return t;
+    };
+    const QString from = base(was.type);
+    const QString to = base(def.size() > 1 && def.at(1).kind == K::Word ? def.at(1).text.toLower() : QString());
+    const Node *size = def.size() > 2 && def.at(2).kind == K::Group ? &def.at(2) : nullptr;
+    const bool sameType = from == to;
+    const bool variable = sameType && (to == u"varchar" || to == u"nvarchar" || to == u"varbinary");
+    const bool grows = variable && typeLength(size) >= typeLength(was.size);
+    for (const ColumnGuard &g : guards) {
+        bool allowed = false;
+        switch (g.kind) {
+        case ColumnGuard::PrimaryKey:
+            break;
+        case ColumnGuard::Unique:
+        case ColumnGuard::Index:
+            allowed = grows;
+            break;
+        case ColumnGuard::Check:
+            allowed = variable;
+            break;
+        case ColumnGuard::Default:
+            allowed = sameType;
+            break;
+        case ColumnGuard::Identity: {
+            const bool wholeDecimal = to == u"numeric"
+                && (!size || splitTop(size->kids, ",").size() < 2 || emit(splitTop(size->kids, ",").at(1)).trimmed() == u"0");
+            if (to == u"int" || to == u"bigint" || to == u"smallint" || to == u"tinyint" || wholeDecimal)
+                continue;
+            Translated refused = errorPiece("42000", 2749,
+                                            QStringLiteral("Identity column '%1' must be of data type int, bigint, "
+                                                           "smallint, tinyint, or decimal or numeric with a scale of 0, "
+                                                           "and constrained to be nonnullable.")
+                                                .arg(column));
+            refused.endsBatch = false;
+            return refused;
+        }
+        }
+        if (allowed)
+            continue;
+        Translated refused = errorPiece(
+            "42000", 5074,
+            QStringLiteral("The %1 '%2' is dependent on column '%3'. ALTER TABLE ALTER COLUMN %3 failed because one or "
+                           "more objects access this column.")
+                .arg(g.kind == ColumnGuard::Index ? QStringLiteral("index") : QStringLiteral("object"), g.name, column));
+        refused.endsBatch = false;
+        return refused;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &error,
                                const QList<std::pair<QString, QString>> &added,
@@ -563,9 +858,22 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
         for (Seq &d : defs) {
             if (!d.isEmpty() && (d.at(0).kind == K::Quoted || d.at(0).kind == K::Word)
                 && d.at(0).text.compare(column, Qt::CaseInsensitive) == 0 && !isTableConstraint(d)) {
+                // What guards the column stays whole (its key, UNIQUE, CHECK, DEFAULT, indexes and
+                // identity), or the ALTER is refused as the server refuses it and changes nothing.
+                const ColumnClauses was = columnClauses(d, table, column);
+                const QList<ColumnGuard> guards = tableGuards(defs, indexSql, createSql, table, column) + was.guards;
+                if (std::optional<Translated> refused = alterColumnRefused(guards, was, def, column)) {
+                    out << *refused;
+                    return true;
+                }
+                // The identity stays the engine's own key, whole-numbered as before.
+                if (std::any_of(guards.cbegin(), guards.cend(), [](const ColumnGuard &g) { return g.kind == ColumnGuard::Identity; })) {
+                    found = true;
+                    continue;
+                }
                 Seq nd = def;
                 nd[0] = Node::quoted(d.at(0).text);
-                d = Seq{Node::raw(columnDefinition(nd, identity, false))};
+                d = Seq{Node::raw(columnDefinition(nd, identity, false) + (was.kept.isEmpty() ? QString() : u' ' + emit(was.kept)))};
                 found = true;
             }
         }
@@ -609,11 +917,24 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
             }
             computed.append({it.key(), type});
         }
+        // They compute as their expressions do in a query of the table with the column's new type.
+        for (Seq &d : defs)
+            if (d.size() >= 3 && !isTableConstraint(d) && is(d.at(1), "as") && d.at(2).kind == K::Group)
+                if (const QString expression = kept.value(lastPart(d.at(0)).toLower()); !expression.isEmpty())
+                    if (const QString sql = computedExpressionSql(expression, columns); !sql.isEmpty())
+                        d[2] = Node::raw(u'(' + sql + u')');
         std::sort(computed.begin(), computed.end());
         std::sort(expressions.begin(), expressions.end());
         QString comment = columnTypesComment(computed);
         if (const QString text = computedExpressionsComment(expressions); !text.isEmpty())
             comment += u' ' + text;
+        const QHash<QString, QString> key = commentedPrimaryKey(createSql);
+        QList<std::pair<QString, QString>> keyColumns;
+        for (auto it = key.cbegin(); it != key.cend(); ++it)
+            keyColumns.append({it.key(), it.value()});
+        std::sort(keyColumns.begin(), keyColumns.end());
+        if (const QString text = primaryKeyComment(keyColumns); !text.isEmpty())
+            comment += (comment.isEmpty() ? QString() : QStringLiteral(" ")) + text;
         out << sqlPiece(QStringLiteral("CREATE TABLE ") + held + QStringLiteral(" AS SELECT ") + names.join(u',')
                         + QStringLiteral(" FROM ") + qualified);
         if (identityTable)
@@ -621,6 +942,7 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
                             + QStringLiteral(", seq FROM ") + sequence + QStringLiteral(" WHERE lower(name) = lower(")
                             + quote(table) + u')');
         out << sqlPiece(QStringLiteral("DROP TABLE ") + qualified);
+        out.last().keepsIdentity = true;
         out << sqlPiece(QStringLiteral("CREATE TABLE ") + qualified + (comment.isEmpty() ? QString() : u' ' + comment)
                         + QStringLiteral(" (") + emit(joinWith(defs, ",")) + u')');
         Translated rename = sqlPiece(QStringLiteral("INSERT INTO ") + qualified + u'(' + names.join(u',')
@@ -648,6 +970,8 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
             out << sqlPiece(QStringLiteral("DELETE FROM ") + sequence + QStringLiteral(" WHERE lower(name) = lower(")
                             + quote(table) + QStringLiteral("); UPDATE ") + sequence + QStringLiteral(" SET name = ")
                             + quote(table) + QStringLiteral(" WHERE name = ") + quote(temp));
+        if (identityTable)
+            out.last().keepsIdentity = true;
         out << sqlPiece(QStringLiteral("DROP TABLE ") + held);
         return true;
     }

@@ -359,6 +359,11 @@ QHash<QString, QString> commentedColumnTypes(const QString &createSql);
 // computed column is typed again when a column it reads changes its type.
 QString computedExpressionsComment(const QList<std::pair<QString, QString>> &expressions);
 QHash<QString, QString> commentedComputedExpressions(const QString &createSql);
+// The columns of a table's PRIMARY KEY with the constraint's name, where the engine keeps the
+// key in another form (a table with an identity: the identity is the engine's own key, the
+// server's key a UNIQUE), so that an ALTER COLUMN of a key column is refused as the server does.
+QString primaryKeyComment(const QList<std::pair<QString, QString>> &columns);
+QHash<QString, QString> commentedPrimaryKey(const QString &createSql);
 // A view's query as the statement that made it wrote it, kept in the view's text as a comment
 // beside its columns' types, so that the view is typed again when what it reads changes.
 QString viewQueryComment(const QString &query);
@@ -693,10 +698,14 @@ struct Dialect::Impl {
     // types the queries give them now. A view that cannot be made again is left as it was.
     void retypeViewsReading(const QString &schema, const QString &object);
     // CREATE TABLE's computed columns, each with its expression's type as the table's columns
-    // give it; `expressions`, where given, receives each one's expression as the statement
-    // writes it.
-    QList<std::pair<QString, QString>> computedColumnTypes(const dialect::Seq &seq,
+    // give it, their operations typed so; `expressions`, where given, receives each one's
+    // expression as the statement writes it.
+    QList<std::pair<QString, QString>> computedColumnTypes(dialect::Seq &seq,
                                                            QList<std::pair<QString, QString>> *expressions = nullptr) const;
+    // A computed column's expression as the statement that made it wrote it, in the engine's
+    // form, computing as it does in a query of the table whose columns `columns` types; empty
+    // where it cannot be read.
+    QString computedExpressionSql(const QString &expression, const dialect::Scope &columns) const;
     QString schemaOfCreated(const QString &schema, const QString &table) const;
     bool createIndex(dialect::Seq &seq, QList<Translated> &out);
     bool dropTable(dialect::Seq &seq, QList<Translated> &out);
@@ -705,7 +714,7 @@ struct Dialect::Impl {
                     const QList<std::pair<QString, QString>> &addedExpressions = {});
     // ALTER TABLE ... ADD's computed columns, their expressions put in parentheses: each with
     // its expression's type as the table's columns give it (before the statement's expressions
-    // are rewritten).
+    // are rewritten), their operations typed so.
     QList<std::pair<QString, QString>> addedComputedColumnTypes(dialect::Seq &seq,
                                                                 QList<std::pair<QString, QString>> *expressions) const;
     bool selectInto(dialect::Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error);

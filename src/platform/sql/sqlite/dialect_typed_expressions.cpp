@@ -148,9 +148,51 @@ Scope StatementTypes::noTables() const
     return none;
 }
 
+namespace {
+
+// A decimal or money value given to a function of texts converts to a text as the server
+// converts it implicitly: a decimal with its type's scale (9302.00 of a numeric(10,2), 9302 of a
+// numeric(10,0)), money with two decimals. Each such argument becomes CONVERT(varchar(64), x),
+// which the typing of its own level marks with its type (moneyConversions).
+void numbersAsTextArguments(Seq &seq, const Scope &scope)
+{
+    // The functions and which of their arguments are texts (-1: every one).
+    static const std::pair<const char *, int> textArguments[] = {
+        {"ltrim", 0},   {"rtrim", 0},   {"trim", -1},    {"left", 0},     {"right", 0},      {"substring", 0},
+        {"len", 0},     {"upper", 0},   {"lower", 0},    {"reverse", 0},  {"replace", -1},   {"charindex", -1},
+        {"stuff", 0},   {"replicate", 0}, {"concat", -1}, {"quotename", 0}, {"patindex", 1}};
+    for (qsizetype k = 0; k + 1 < seq.size(); ++k) {
+        if (seq.at(k).kind != K::Word || seq.at(k + 1).kind != K::Group)
+            continue;
+        const auto *f = std::find_if(std::begin(textArguments), std::end(textArguments),
+                                     [&](const auto &t) { return is(seq.at(k), t.first); });
+        if (f == std::end(textArguments))
+            continue;
+        QList<Seq> args = splitTop(seq.at(k + 1).kids, ",");
+        bool changed = false;
+        for (qsizetype a = 0; a < args.size(); ++a) {
+            if ((f->second >= 0 && a != f->second) || args.at(a).isEmpty())
+                continue;
+            const QString kind = expressionKind(args.at(a), 0, args.at(a).size(), scope);
+            if (kind != u"numeric" && kind != u"money" && kind != u"smallmoney")
+                continue;
+            const Node length{K::Group, {}, Seq{Node{K::Number, QStringLiteral("64"), {}, {}, {}}}, {}, {}};
+            Seq converted{Node::word(QStringLiteral("varchar")), length, Node::op(QStringLiteral(","))};
+            converted << args.at(a);
+            args[a] = Seq{Node::word(QStringLiteral("convert")), Node{K::Group, {}, converted, {}, {}}};
+            changed = true;
+        }
+        if (changed)
+            seq[k + 1].kids = joinWith(args, ",");
+    }
+}
+
+} // namespace
+
 void StatementTypes::typedLevel(Seq &seq, const Scope &scope) const
 {
     expandStars(seq);
+    numbersAsTextArguments(seq, scope);
     for (Node &n : seq)
         if (n.kind == K::Group)
             typedExpressions(n.kids, &scope);

@@ -477,6 +477,7 @@ private:
     // INSERT may give a value, and its name as the server's messages give it.
     QString identityInsert_, identityInsertName_;
     IdentityValues identity_; // the values identity columns gave, kept outside transactions
+    bool keepsIdentity_ = false; // the step being prepared drops a table its statement makes anew
     // The transactions the batches began (BEGIN TRAN) and not yet ended, as the server counts
     // them; doomed when an error ended them first (see execute()). SET XACT_ABORT ON makes any
     // error inside one end it.
@@ -499,6 +500,7 @@ private:
     // An error that ends the transaction: it is rolled back whole, the batch ends, and a
     // refusal of the engine's own says that the transaction went with it.
     void rollBackAfterError(ErrorInfo &error);
+    static ErrorInfo nothingStored();
     void transactionsEnded()
     {
         explicitDepth_ = 0;
@@ -530,9 +532,9 @@ int SqliteConnection::authorize(void *self, int action, const char *a1, const ch
         return SQLITE_OK;
     // A table dropped, or an identity restarted (TRUNCATE's change of the database's
     // counters), gives its identity's values anew.
-    if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE)
+    if ((action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) && !c->keepsIdentity_)
         c->identity_.forget(db, a1);
-    else if (action == SQLITE_DELETE && a1 && std::strcmp(a1, "sqlite_sequence") == 0)
+    else if (action == SQLITE_DELETE && a1 && std::strcmp(a1, "sqlite_sequence") == 0 && !c->keepsIdentity_)
         c->identity_.forget(db, nullptr);
     switch (action) {
     case SQLITE_CREATE_INDEX:
@@ -1135,20 +1137,23 @@ bool SqliteConnection::commit(ErrorInfo &error)
 {
     const bool doomed = explicitDoomed_;
     transactionsEnded();
-    if (doomed) {
-        error = transactionError(3930);
-        return false;
-    }
-    if (rolledBackByError_) {
+    if (doomed || rolledBackByError_) {
         // What came after the error is not kept by itself either: it is half of the work.
         rolledBackByError_ = false;
         endTransaction(QStringLiteral("ROLLBACK"), error);
-        error = transactionError(3930);
-        error.message = QStringLiteral("The transaction was rolled back by an error before this COMMIT: nothing of it "
-                                       "was stored.");
+        error = nothingStored();
         return false;
     }
     return endTransaction(QStringLiteral("COMMIT"), error);
+}
+
+// The COMMIT of a transaction that an error, a refusal or the time limit ended before it.
+ErrorInfo SqliteConnection::nothingStored()
+{
+    ErrorInfo error = transactionError(3930);
+    error.message = QStringLiteral("The transaction was rolled back by an error before this COMMIT: nothing of it "
+                                   "was stored.");
+    return error;
 }
 
 bool SqliteConnection::rollback(ErrorInfo &error)
@@ -1164,14 +1169,25 @@ void SqliteConnection::rollBackAfterError(ErrorInfo &error)
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forgetWrites();
-    transactionsEnded();
+    // A refusal in words: the server would have run the statement and kept the transaction
+    // open, so the script goes on to its COMMIT in later batches. The transaction the batches
+    // began stays to be ended by the script, as after the time limit: its writes are refused
+    // (3930) until its ROLLBACK and its COMMIT fails, so that no later batch keeps the other
+    // half of it in autocommit. The server's own ends (a conversion error, XACT_ABORT) end it.
+    const bool refusal = error.sqlState == u"0A000";
+    if (refusal && explicitDepth_ > 0) {
+        savepoints_.clear();
+        explicitDoomed_ = true;
+    } else {
+        transactionsEnded();
+    }
     error.endsBatch = true;
     if (!open)
         return;
     if (!autoCommit_)
         rolledBackByError_ = true;
     static const QString said = QStringLiteral(" The transaction was rolled back.");
-    if (error.sqlState == u"0A000" && !error.message.endsWith(said))
+    if (refusal && !error.message.endsWith(said))
         error.message += said;
 }
 
@@ -1409,7 +1425,7 @@ bool SqliteConnection::transaction(const Translated &piece, ErrorInfo &error)
     if (what == u"COMMIT") {
         if (explicitDoomed_) {
             transactionsEnded();
-            error = transactionError(3930);
+            error = nothingStored();
             return false;
         }
         if (tranCount() == 0) {
@@ -1757,6 +1773,8 @@ bool SqliteConnection::compile(const QString &statement, ErrorInfo &error)
     started_.invalidate();
     if (!ok && timedOut_)
         batchTimedOut(error, statement);
+    else if (!ok && error.sqlState == u"0A000")
+        rollBackAfterError(error); // as a run of the batch refused (execute())
     return ok;
 }
 
@@ -1911,7 +1929,9 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
         writes_.clear();
         refusal_.clear();
         changedDatabases_.clear();
+        keepsIdentity_ = piece.keepsIdentity;
         const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next);
+        keepsIdentity_ = false;
         if (rc != SQLITE_OK) {
             // Not compiled: as the server's compile errors and missing tables, it ends the batch.
             setError(error, rc, statement);
