@@ -61,6 +61,9 @@ struct CitaniaZapisu {
     // trimmed of blanks as the database trims; empty for none).
     QSet<QString> semena;
     QString zdrojSemien;
+    // The sets of documents' keys its statements name from a work table (budget/PracovneTabulky.h):
+    // how many so far, -1 while the table is not made.
+    int sadyKlucov = -1;
 };
 
 struct KontextPenazi {

@@ -1,5 +1,6 @@
 #include "budget/KontrolaVRozpocte.h"
 
+#include "budget/PracovneTabulky.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "core/KodyRozpoctu.h"
@@ -150,10 +151,10 @@ namespace {
 
 // The statement of what the orders of the line commit, counted from the rows (empty: every
 // order as stored; centre 1105's lines always); nothing after a reported failure.
-std::optional<QString> objednavkyZRiadku(const RiadokRozpoctu &riadok, const KontextPenazi &kontext)
+std::optional<ZavazkyObjednavok> objednavkyZRiadku(const RiadokRozpoctu &riadok, const KontextPenazi &kontext)
 {
     if (riadok.centrum1105())
-        return QString();
+        return ZavazkyObjednavok();
     if (!prepocetJe(kontext))
         return std::nullopt;
     return kontext.prepocty.dokladov->zavazkyObjednavokRiadku(kontext, riadok);
@@ -165,12 +166,12 @@ std::optional<bool> objednavkyRiadkov(const QList<RiadokRozpoctu> &riadky, const
                                       const KontextPenazi &kontext, std::vector<ObjednavkyRiadku> *out, QSet<QString> *cisla)
 {
     for (const RiadokRozpoctu &r : riadky) {
-        const std::optional<QString> zavazky = objednavkyZRiadku(r, kontext);
+        const std::optional<ZavazkyObjednavok> zavazky = objednavkyZRiadku(r, kontext);
         if (!zavazky)
             return std::nullopt;
         if (r.centrum1105())
             continue;
-        if (zavazky->isEmpty())
+        if (zavazky->dotaz.isEmpty())
             return false;
         // One pass: a row of each order taken as stored, one (its key NULL) with what the others
         // commit.
@@ -181,7 +182,7 @@ std::optional<bool> objednavkyRiadkov(const QList<RiadokRozpoctu> &riadky, const
         const QString kluc = QStringLiteral("case when ") + ulozeny + QStringLiteral(" then tmst_s end");
         const QString statement = QStringLiteral("select ") + kluc + QStringLiteral(" as k, max(case when ") + ulozeny
                                   + QStringLiteral(" then cislo_s end) as c, sum(case when ") + zRiadkov + QStringLiteral(" then zavazok_s else 0 end) as z from (")
-                                  + *zavazky + QStringLiteral(") s group by ") + kluc;
+                                  + zavazky->dotaz + QStringLiteral(") s group by ") + kluc;
         sql::Select select(spojenie, statement);
         select.execute();
         if (!SHOWSELERROR(select, false, false)) {
@@ -325,8 +326,15 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
         // The orders of a line read for the write: those counted from the accounting rows as
         // read, the others as stored (none: no statement).
         const bool zRiadkov = objednavky && !druh.caption;
+        std::optional<QString> ulozene;
+        // (A failed statement of the work table is reported already.)
+        if (zRiadkov && !objednavky->ulozene.isEmpty() && !(ulozene = dokladyKlucov(kontext, objednavky->ulozene))) {
+            v.zakaz = true;
+            v.zlyhala = true;
+            return v;
+        }
         QString statement = QLatin1String(druh.sucet) + QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") from ")
-            + tabulkaAgendy(kontext, QLatin1String(druh.stem)) + QStringLiteral(" where") + (zRiadkov ? QString(QStringLiteral(" tmst in (") + objednavky->ulozene.join(u',') + u')') : naRiadku);
+            + tabulkaAgendy(kontext, QLatin1String(druh.stem)) + QStringLiteral(" where") + (zRiadkov ? u' ' + ulozene.value_or(QStringLiteral("1=0")) : naRiadku);
         if (kontext.provizorium && druh.monthColumn)
             statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
         if (!doklad.tmst.isEmpty() && vlastny)

@@ -9,11 +9,20 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 struct KontextPenazi;
 struct RiadokRozpoctu;
+
+// The statement of what a line's orders commit (PrepocetDokladov::zavazkyObjednavokRiadku), and
+// the work table it reads, made for it in the caller's transaction and dropped when the last
+// copy of `praca` goes: read the statement while holding the value.
+struct ZavazkyObjednavok {
+    QString dotaz;
+    std::shared_ptr<const void> praca;
+};
 
 class PrepocetDokladov
 {
@@ -29,8 +38,12 @@ public:
     // is its stored figure (zlozite_s 1: an order that may share a payment with another
     // document, which the caller works out through prepocitajDoklady before it reads the
     // statement). Empty where every order of the line counts as stored, worked out through
-    // prepocitajDoklady; nothing after a reported failure.
-    virtual std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &, const RiadokRozpoctu &) const { return QString(); }
+    // prepocitajDoklady; nothing after a reported failure. What the statement reads besides the
+    // tables (a work table made for it) goes when the last copy of the value goes.
+    virtual std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &, const RiadokRozpoctu &) const
+    {
+        return ZavazkyObjednavok();
+    }
     // The year's invoices naming lists, contracts or numbers after blanks, which the ledger's
     // steps of the context's write share (CitaniaZapisu::zoznamyFaktur), read now where none
     // are read yet. False after a reported failure.

@@ -1,5 +1,6 @@
 #include "budget/ZapisPenazi.h"
 
+#include "budget/PracovneTabulky.h"
 #include "budget/RiadkyNaVazenie.h"
 #include "budget/RozpocetRiadku.h"
 #include "budget/SpojeUctovnictva.h"
@@ -162,12 +163,18 @@ bool podielyBezDokladu(const KontextPenazi &k, const QString &agenda, const QStr
 }
 
 // The orders of the lines read for the write (from `od` on) that the check takes as stored, as
-// further documents of the orders' run, which works them out through the ledger first.
-void pridajUlozene(const std::vector<ObjednavkyRiadku> &objednavky, std::size_t od, QMap<QString, QStringList> &dalsie)
+// further documents of the orders' run, which works them out through the ledger first. False
+// after a reported failure.
+bool pridajUlozene(const KontextPenazi &k, const std::vector<ObjednavkyRiadku> &objednavky, std::size_t od, QMap<QString, QStringList> &dalsie)
 {
     for (std::size_t i = od; i < objednavky.size(); ++i)
-        if (!objednavky[i].ulozene.isEmpty())
-            dalsie[QStringLiteral("objednavky")] << QStringLiteral(" and tmst in (") + objednavky[i].ulozene.join(u',') + u')';
+        if (!objednavky[i].ulozene.isEmpty()) {
+            const std::optional<QString> podmienka = dokladyKlucov(k, objednavky[i].ulozene);
+            if (!podmienka)
+                return false;
+            dalsie[QStringLiteral("objednavky")] << QStringLiteral(" and ") + *podmienka;
+        }
+    return true;
 }
 
 // The check of every line the write changes: the document's own line and every line whose
@@ -232,8 +239,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
     dalsie[agenda] << vlastny;
     for (const auto &[druh, podmienka] : std::as_const(spolocne))
         dalsie[druh] << podmienka;
-    pridajUlozene(objednavky, 0, dalsie);
-    if (!prepocitajRiadky(svoje, dalsie, *k.spojenie, k, *zRiadkov))
+    if (!pridajUlozene(k, objednavky, 0, dalsie) || !prepocitajRiadky(svoje, dalsie, *k.spojenie, k, *zRiadkov))
         return false;
     // A deleted document adds nothing after the write; its line stays among those worked out.
     if (!z.vymaz) {
@@ -257,7 +263,10 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
         QList<std::pair<QString, QString>> bezDokladu;
         for (auto it = chybaju.begin(); it != chybaju.end(); ++it) {
             it->sort();
-            bezDokladu.append({it.key(), QStringLiteral(" and tmst in (") + it->join(u',') + u')'});
+            const std::optional<QString> podmienka = dokladyKlucov(k, *it);
+            if (!podmienka)
+                return false;
+            bezDokladu.append({it.key(), QStringLiteral(" and ") + *podmienka});
         }
         if (!podielyBezDokladu(k, agenda, kluc, bezDokladu, &predtym))
             return false;
@@ -287,8 +296,7 @@ bool vazRiadky(const ZapisPenazi &z, const KontextPenazi &k, const QString &agen
             k.citania->zdrojSemien = cislaDokladovRiadkov(k, ineRiadky, *ineZRiadkov);
         }
         QMap<QString, QStringList> dalsieIne;
-        pridajUlozene(objednavky, odIne, dalsieIne);
-        if (!prepocitajRiadky(ineRiadky, dalsieIne, *k.spojenie, k, *ineZRiadkov))
+        if (!pridajUlozene(k, objednavky, odIne, dalsieIne) || !prepocitajRiadky(ineRiadky, dalsieIne, *k.spojenie, k, *ineZRiadkov))
             return false;
     }
     // The orders of a line as read for the write, where they were read so.
@@ -501,6 +509,9 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     } else if (!zapisBezKontroly(z, k, agenda, pred.doklad, &po, &v)) {
         return v;
     }
+    // The write's work tables go before its transaction ends.
+    if (!koniecKlucov(k))
+        return v;
     if (zakaz) {
         t.ROLLBACK();
         v.stav = VerdiktZapisu::Zamietnuty;

@@ -6,6 +6,7 @@
 #include "core/Shell.h"
 #include "core/Suma.h"
 #include "core/UTILITY.h"
+#include "platform/sql/collation.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/BehPrepoctu.h"
 
@@ -83,17 +84,15 @@ bool Uctovanie::citajDoklady()
         podlaCisla_.reserve(podlaCisla_.size() + q.recCount());
         for (q.first(); !q.eof(); q.next()) {
             // The line's codes, each padded to its width, joined as the postings' columns join
-            // them; a code that is NULL matches no posting. Codes of ASCII are joined from the
-            // row's bytes, the line's many documents sharing one copy of the key.
+            // them, each column as the statements compare it (klucRiadku); a code that is NULL
+            // matches no posting. Codes of ASCII are joined from the row's bytes, the line's many
+            // documents sharing one copy of the key.
             bool bezKodu = false, ascii = true;
             klucLatin.clear();
             for (const auto &stlpec : poziciePoli) {
-                if (&stlpec != &poziciePoli.front())
-                    klucLatin += '|';
-                const std::size_t od = klucLatin.size();
                 for (const auto &[pozicia, sirka] : stlpec) {
                     std::string_view t;
-                    if (asciiText(q, 5 + pozicia, t)) {
+                    if (ascii && asciiText(q, 5 + pozicia, t)) {
                         klucLatin.append(t);
                         if (int(t.size()) < sirka)
                             klucLatin.append(std::size_t(sirka) - t.size(), ' ');
@@ -101,12 +100,11 @@ bool Uctovanie::citajDoklady()
                         ascii = false;
                     }
                 }
-                const std::size_t n = orezaneVpravo(std::string_view(klucLatin).substr(od)).size();
-                klucLatin.resize(od + n);
-                naVelke(klucLatin.data() + od, n);
+                klucLatin += koniecStlpca;
             }
             QString kluc;
             if (!ascii) {
+                QStringList stlpce;
                 for (const auto &stlpec : poziciePoli) {
                     QString hodnota;
                     for (const auto &[pozicia, sirka] : stlpec) {
@@ -114,17 +112,16 @@ bool Uctovanie::citajDoklady()
                         bezKodu = bezKodu || v.isNull();
                         hodnota += v.toString().leftJustified(sirka, u' ', false);
                     }
-                    if (!kluc.isEmpty() || &stlpec != &poziciePoli.front())
-                        kluc += u'|';
-                    kluc += vpravoOrezane(hodnota).toUpper();
+                    stlpce << hodnota;
                 }
+                kluc = klucRiadku(stlpce);
             }
             Doklad d;
             d.cisloVpravo = klucStlpca(q, 2, true);
             d.cisloKluc = klucStlpca(q, 2);
             d.partner = partnerStlpca(q, 3, true, bezPartneraDokladu);
-            d.riadok = bezKodu ? QStringLiteral("\x01") : ascii ? posledny.text(klucLatin) : kluc;
-            d.centrum1105 = orezanyText(q, 5 + hs) == u"1105";
+            d.riadok = bezKodu ? QStringLiteral("\x01") : ascii ? posledny.kluc(klucLatin) : kluc;
+            d.centrum1105 = klucStlpca(q, 5 + hs, true) == u"1105";
             d.suma = std::max(centy(q.value(4)), Centy());
             const QString tmst = q.text(1);
             d.poradie = poradieZapisu(tmst);
@@ -150,11 +147,14 @@ bool Uctovanie::citajFaktury()
     if (!::citaj(q))
         return false;
     // Made once at its size and each invoice moved in: an invoice holds its lists of numbers.
-    faktury_.reserve(faktury_.size() + q.recCount());
+    // Every invoice counts, two the collation weighs alike too (a journal line naming that id
+    // settles both); the ids each with its text as stored, for their order.
+    std::vector<QString> texty;
+    faktury_.reserve(faktury_.size() + std::size_t(q.recCount()));
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
             Faktura f;
-            f.id = klucStlpca(q, 1);
+            f.id = q.isNull(1) ? QString() : klucStlpca(q, 1, true);
             f.objed = cislaStlpca(q.text(2), false);
             f.zmluva = cislaStlpca(q.text(3), true);
             f.partner = partnerStlpca(q, 4, false, bezPartneraFaktury);
@@ -163,23 +163,37 @@ bool Uctovanie::citajFaktury()
             f.spoluPresne = desatinyTisicin(spolu);
             f.uhradena = !Suma::zHodnoty(q.value(6), Suma::Databaza).jeNula();
             f.stavU = klucStlpca(q, 7) == u"U";
-            if (const auto it = faktury_.find(f.id); it != faktury_.end()) {
-                *it = std::move(f);
-            } else {
-                poradieFaktur_ << f.id;
-                QString id = f.id;
-                faktury_.emplace(std::move(id), std::move(f));
-            }
+            texty.push_back(q.text(1));
+            faktury_.push_back(std::move(f));
         }
     q.close();
+    // In the order the database sorts their ids (sql::collationCompare), those it weighs alike
+    // by their characters' codes, so that the order never rests on how the rows were read.
+    {
+        std::vector<int> poradie(faktury_.size());
+        for (int i = 0; i < int(poradie.size()); ++i)
+            poradie[std::size_t(i)] = i;
+        std::stable_sort(poradie.begin(), poradie.end(), [&texty](int x, int y) {
+            const QString &a = texty[std::size_t(x)], &b = texty[std::size_t(y)];
+            const int c = sql::collationCompare(a, b);
+            return c != 0 ? c < 0 : a < b;
+        });
+        std::vector<Faktura> zoradene;
+        zoradene.reserve(faktury_.size());
+        for (const int i : poradie)
+            zoradene.push_back(std::move(faktury_[std::size_t(i)]));
+        faktury_ = std::move(zoradene);
+    }
+    for (int i = 0; i < int(faktury_.size()); ++i)
+        if (!faktury_[std::size_t(i)].id.isNull())
+            fakturyPodlaId_[faktury_[std::size_t(i)].id].push_back(i);
 
     // The documents each invoice names, among those read, as the statements compare them (the
     // collation's case aside, blanks as said): of its partner, orders, miscellaneous documents
     // and vouchers by objed, contracts by zmluva; a column naming one number names the documents
     // of that number (objed trimmed on the right only, as a document's number is), a list the
     // documents of each of its numbers trimmed, at its place in the list.
-    for (auto it = faktury_.begin(); it != faktury_.end(); ++it) {
-        Faktura &f = *it;
+    for (Faktura &f : faktury_) {
         for (const bool z : {false, true}) {
             const CislaStlpca &c = z ? f.zmluva : f.objed;
             for (int m = 0; m < c.kluce.size(); ++m)
@@ -189,28 +203,55 @@ bool Uctovanie::citajFaktury()
                         f.menovane.push_back({z, d, c.zoznam ? m : 0});
         }
     }
-    for (const QString &id : std::as_const(poradieFaktur_))
-        vPoradi_.push_back(&faktury_.find(id).value());
+    return true;
+}
+
+bool Uctovanie::citajRiadkyDennika()
+{
+    // Each journal line by its id as the postings' link compares it (IDPOLro=IDdc): the invoice
+    // it settles (IDPAR=idvl) and the voucher number its cash-desk link names. Several lines may
+    // bear one id (the accounting system keeps no unique key on it): a posting then belongs to
+    // each of them.
+    const QString dc = QStringLiteral("dc");
+    sql::Select q(*kontext_.spojenie, QStringLiteral("select dc.") + stlpecNa(rozpisRiadku) + QStringLiteral(", dc.") + stlpecZ(riadokFaktury) + QStringLiteral(", ")
+                                           + cisloPokladne(dc) + QStringLiteral(" from ") + transRoku(kontext_, "trans_dc") + QStringLiteral(" dc where 1=1")
+                                           + lenRiadkyDennika(dc));
+    if (!::citaj(q))
+        return false;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next()) {
+            if (q.isNull(1))
+                continue;
+            RiadokDennika r;
+            if (!q.isNull(2))
+                r.faktura = klucStlpca(q, 2, true);
+            if (const QString c = orezanyText(q, 3); c.size() > 1) {
+                r.pokladna = c;
+                r.pokladnaKluc = klucCisla(c);
+            }
+            riadkyDennika_[klucStlpca(q, 1, true)].push_back(std::move(r));
+        }
     return true;
 }
 
 bool Uctovanie::citajRozpisy()
 {
-    const QString ro = QStringLiteral("ro"), dc = QStringLiteral("dc");
+    if (!citajRiadkyDennika())
+        return false;
+    const QString ro = QStringLiteral("ro");
     QStringList kluc;
     for (const StlpecKluca &s : klucRozpisu)
         kluc << ro + u'.' + QString::fromLatin1(s.rozpis);
     sql::Select q(*kontext_.spojenie, QStringLiteral("select ro.IDPOLro, ro.IDHLro, ro.porro, ro.sumaro, case when ") + zapocitanyRozpis(ro)
-                                           + QStringLiteral(" then 1 else 0 end, dc.") + stlpceZ(riadokFaktury).value(0) + QStringLiteral(", ")
-                                           + cisloPokladne(dc) + QStringLiteral(", ") + kluc.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                                           + transRoku(kontext_, "trans_ro") + QStringLiteral(" ro left join ") + transRoku(kontext_, "trans_dc") + u' ' + dc
-                                           + QStringLiteral(" on ") + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" where 1=1") + lenRozpisy(ro));
+                                           + QStringLiteral(" then 1 else 0 end, ") + kluc.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                                           + transRoku(kontext_, "trans_ro") + QStringLiteral(" ro where 1=1") + lenRozpisy(ro));
     if (!::citaj(q))
         return false;
     if (q.recCount() > 0)
         rozpisy_.reserve(rozpisy_.size() + std::size_t(q.recCount()));
     std::string klucLatin;
     Posledny posledny;
+    static const std::vector<RiadokDennika> ziadne;
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next()) {
             // The key's columns as the documents' codes are joined: from the row's bytes where
@@ -219,53 +260,60 @@ bool Uctovanie::citajRozpisy()
             bool bezKodu = false, centrum1105 = false, ascii = true;
             klucLatin.clear();
             for (int i = 0; i < kluc.size() && ascii; ++i) {
-                if (i > 0)
-                    klucLatin += '|';
                 const std::size_t od = klucLatin.size();
-                ascii = pripojStlpec(q, 8 + i, klucLatin, bezKodu);
+                ascii = pripojStlpec(q, 6 + i, klucLatin, bezKodu);
                 if (ascii && i == 2)
-                    centrum1105 = orezane(std::string_view(klucLatin).substr(od)) == "1105";
+                    centrum1105 = orezaneVpravo(std::string_view(klucLatin).substr(od)) == "1105";
+                klucLatin += koniecStlpca;
             }
             if (ascii) {
-                riadok = posledny.text(klucLatin);
+                riadok = posledny.kluc(klucLatin);
             } else {
-                bezKodu = centrum1105 = false;
+                bezKodu = false;
+                QStringList stlpce;
                 for (int i = 0; i < kluc.size(); ++i) {
-                    const QVariant v = q.value(8 + i);
+                    const QVariant v = q.value(6 + i);
                     bezKodu = bezKodu || v.isNull();
-                    const QString kod = akoStlpec(v);
-                    if (i > 0)
-                        riadok += u'|';
-                    riadok += kod;
-                    if (i == 2)
-                        centrum1105 = kod.trimmed() == u"1105";
+                    stlpce << v.toString();
                 }
+                riadok = klucRiadku(stlpce);
+                centrum1105 = sql::collationKey(stlpce.at(2)) == u"1105";
             }
             // Whether the year has a posting of centre 1105, in any state: read here where every
             // posting is.
             rok1105_ = rok1105_ || (!ohranicene_ && centrum1105);
             if (bezKodu)
                 riadok = QStringLiteral("\x02");
+            // Its journal lines, and the invoices they settle, each once.
+            const auto riadky = q.isNull(1) ? riadkyDennika_.cend() : riadkyDennika_.constFind(klucStlpca(q, 1, true));
+            const std::vector<RiadokDennika> &dennik = riadky == riadkyDennika_.cend() ? ziadne : *riadky;
+            QStringList faktury;
+            for (const RiadokDennika &d : dennik)
+                if (!d.faktura.isEmpty() && !faktury.contains(d.faktura) && fakturyPodlaId_.contains(d.faktura))
+                    faktury << d.faktura;
             // What the invoices naming lists are paid in all and on which lines (the rest of
             // the invoices want neither).
-            const QString faktura = klucStlpca(q, 6);
-            if (!faktura.isEmpty())
-                if (const auto f = faktury_.constFind(faktura); f != faktury_.cend() && (f->objed.zoznam || f->zmluva.zoznam)) {
+            for (const QString &faktura : std::as_const(faktury)) {
+                const std::vector<int> &f = dokladyPod(fakturyPodlaId_, faktura);
+                if (std::any_of(f.cbegin(), f.cend(), [this](int i) { return faktury_[std::size_t(i)].objed.zoznam || faktury_[std::size_t(i)].zmluva.zoznam; })) {
                     rozpisyFaktur_[faktura] += desatinyTisicin(q.value(4));
                     riadkyFaktur_[faktura].insert(riadok);
                 }
+            }
             if (q.value(5).toInt() != 1)
                 continue;
             Rozpis r;
             r.riadokDennika = orezanyText(q, 1);
             r.hlavicka = orezanyText(q, 2);
             r.porro = q.value(3).toInt();
+            r.kluc = rozpisKluc(q.isNull(1) ? QString() : klucStlpca(q, 1, true), q.isNull(2) ? QString() : klucStlpca(q, 2, true), r.porro);
             r.suma = centy(q.value(4));
-            r.faktura = faktura;
-            if (const QString c = orezanyText(q, 7); c.size() > 1) {
-                r.pokladna = c;
-                r.pokladnaKluc = klucCisla(c);
-            }
+            r.faktury = std::move(faktury);
+            for (const RiadokDennika &d : dennik)
+                if (!d.pokladna.isEmpty() && !r.pokladneKluce.contains(d.pokladnaKluc)) {
+                    r.pokladne << d.pokladna;
+                    r.pokladneKluce << d.pokladnaKluc;
+                }
             r.riadok = riadok;
             r.centrum1105 = centrum1105;
             rozpisy_.push_back(std::move(r));
@@ -291,7 +339,8 @@ bool Uctovanie::citajPary()
     if (q.recCount() > 0)
         for (q.first(); !q.eof(); q.next())
             if (const QString c = q.value(4).toString(); !c.isEmpty()) {
-                QStringList &cisla = pary_[rozpisKluc(klucCisla(q.value(1).toString()), klucCisla(q.value(2).toString()), q.value(3).toInt())];
+                QStringList &cisla = pary_[rozpisKluc(q.isNull(1) ? QString() : klucStlpca(q, 1, true), q.isNull(2) ? QString() : klucStlpca(q, 2, true),
+                                                      q.value(3).toInt())];
                 if (!cisla.contains(c))
                     cisla << c;
             }
@@ -321,8 +370,8 @@ bool Uctovanie::citajPokladnu()
     // the centre).
     QSet<QString> nazvane;
     for (const Rozpis &r : rozpisy_)
-        if (!r.pokladna.isEmpty())
-            nazvane.insert(r.pokladnaKluc);
+        for (const QString &c : r.pokladneKluce)
+            nazvane.insert(c);
     bool centrum = false;
     for (int d = 0; d < int(doklady_.size()); ++d)
         if (doklady_[d].agenda == MiestoAgendy::Platobne && nazvane.contains(doklady_[d].cisloKluc)) {
@@ -344,9 +393,7 @@ Platby Uctovanie::platby()
 {
     Platby p;
     p.doklady = std::move(doklady_);
-    p.faktury.reserve(vPoradi_.size());
-    for (Faktura *f : vPoradi_)
-        p.faktury.push_back(std::move(*f));
+    p.faktury = std::move(faktury_);
     p.rozpisy = std::move(rozpisy_);
     p.rozpisyFaktur = std::move(rozpisyFaktur_);
     p.riadkyFaktur = std::move(riadkyFaktur_);

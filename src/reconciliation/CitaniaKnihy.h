@@ -41,6 +41,7 @@ public:
 private:
     bool citajDoklady();
     bool citajFaktury();
+    bool citajRiadkyDennika();
     bool citajRozpisy();
     bool citajPary();
     bool citajPokladnu();
@@ -55,9 +56,14 @@ private:
     std::vector<Doklad> doklady_;
     std::vector<QHash<QString, int>> podlaKluca_;  // by agenda: the place of its document by its key
     QHash<QString, std::vector<int>> podlaCisla_; // by the number trimmed: every agenda's documents
-    QHash<QString, Faktura> faktury_;              // the year's, by id
-    QStringList poradieFaktur_;                    // their ids in order
-    std::vector<Faktura *> vPoradi_;                // the invoices in that order, once all are read
+    std::vector<Faktura> faktury_;                 // the year's, in the order of their ids
+    QHash<QString, std::vector<int>> fakturyPodlaId_; // their places by id (as compared): two the collation weighs alike under one
+    // A journal line: the invoice it settles (its id as compared; empty for none), the voucher
+    // number its cash-desk link names (and as compared; empty for none).
+    struct RiadokDennika {
+        QString faktura, pokladna, pokladnaKluc;
+    };
+    QHash<QString, std::vector<RiadokDennika>> riadkyDennika_; // by the line's id as compared: every line bearing it
     std::vector<Rozpis> rozpisy_;
     QHash<QString, Desatisiciny> rozpisyFaktur_;     // by invoice naming a list: all its postings summed, whatever their state
     QHash<QString, QSet<QString>> riadkyFaktur_;     // by invoice naming a list: the budget lines of all its postings

@@ -28,30 +28,13 @@ QString cisloAkoCele(const QString &cislo)
 
 namespace {
 
-// The invoices a contract's number can be named by, where the write or run has already read
-// every invoice of the year naming a contract (with the lists, in its ledger's closure): those
-// invoices by their ids, which the index of ids finds, instead of a pass over the year's
-// invoices by their trimmed contract column. Nothing (no narrowing) where that read was not
-// made. A contract column of blanks names no contract, as in the ledger.
-QString medziPrecitanymi(const KontextPenazi &k)
+// The invoices a contract's number can be named by: those whose contract column is not blank
+// (a column of blanks names no contract, as in the ledger), tested before each invoice's
+// trimmed column is looked up among the documents' numbers. A plain condition: its text is the
+// same whatever the year holds.
+QString medziZmluvnymi()
 {
-    if (!k.citania || !k.citania->zoznamyFaktur)
-        return QString();
-    const QHash<QString, QStringList> &zoznamy = *k.citania->zoznamyFaktur;
-    if (zoznamy.isEmpty())
-        return QStringLiteral(" and 1=0");
-    QStringList idy;
-    idy.reserve(zoznamy.size());
-    for (auto it = zoznamy.cbegin(); it != zoznamy.cend(); ++it)
-        idy << it.key();
-    idy.sort();
-    // Each invoice named by its id as the link names it; the engine reads the alternatives of
-    // one column as a list of the index's keys.
-    QStringList nazvane;
-    nazvane.reserve(idy.size());
-    for (const QString &id : std::as_const(idy))
-        nazvane << nazvanyHodnotami(riadokFaktury, {sql::quote(id)});
-    return QStringLiteral(" and (") + nazvane.join(QStringLiteral(" or ")) + u')';
+    return QStringLiteral(" and ") + parovaciStlpec(true) + QStringLiteral("<>''");
 }
 
 } // namespace
@@ -76,7 +59,7 @@ SumyFaktur sumyFaktur(const Beh &b, const QString &t, bool zmluvy, const QString
     const QString svojeCisla = (cisla.isEmpty() ? QString()
                                                 : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
                                                       + QStringLiteral(" from ") + cisla + u')'
-                                                      + (zmluvy ? medziPrecitanymi(b.vstupy) : QString()))
+                                                      + (zmluvy ? medziZmluvnymi() : QString()))
                                + okrem;
     const bool cele = celeCisla(b);
     const QString celeFa = cele ? cisloAkoCele(cisloFa) : QString();

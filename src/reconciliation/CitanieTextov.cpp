@@ -43,10 +43,20 @@ QString klucCisla(const QString &s)
     return citanie::kluc(s);
 }
 
-// A column's value as the statements compare it: blanks on the right aside, in capitals.
-QString akoStlpec(const QVariant &v)
+QString klucId(const QString &s)
 {
-    return vpravoOrezane(v.toString()).toUpper();
+    return sql::collationKey(s);
+}
+
+QString klucRiadku(const QStringList &stlpce)
+{
+    QString kluc;
+    for (qsizetype i = 0; i < stlpce.size(); ++i) {
+        if (i > 0)
+            kluc += u'|';
+        kluc += sql::collationKey(stlpce.at(i));
+    }
+    return kluc;
 }
 
 // The order of entry: the key is the server's time stamp "dd Mon yyyy hh:mi:ss:mmm", which
@@ -111,13 +121,6 @@ std::string_view orezane(std::string_view t)
     return t;
 }
 
-void naVelke(char *z, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        if (z[i] >= 'a' && z[i] <= 'z')
-            z[i] = char(z[i] - 'a' + 'A');
-}
-
 QString latin1(std::string_view t)
 {
     return QString::fromLatin1(t.data() ? t.data() : "", qsizetype(t.size()));
@@ -147,17 +150,14 @@ QString partnerStlpca(const sql::Select &q, int i, bool vpravo, QStringView ziad
     return q.isNull(i) ? ziadny.toString() : klucStlpca(q, i, vpravo);
 }
 
-// Appends a column's value as the statements compare it (akoStlpec: blanks on the right aside,
-// in capitals) to `ciel`, a NULL as nothing (`jeNull` set); false, with nothing appended, for
-// a value that is neither an ASCII text nor NULL, which the caller converts as it is.
+// Appends a column's value as it stands to `ciel`, a NULL as nothing (`jeNull` set); false,
+// with nothing appended, for a value that is neither an ASCII text nor NULL, which the caller
+// converts as it is.
 bool pripojStlpec(const sql::Select &q, int i, std::string &ciel, bool &jeNull)
 {
     std::string_view t;
     if (asciiText(q, i, t)) {
-        t = orezaneVpravo(t);
-        const std::size_t od = ciel.size();
         ciel.append(t);
-        naVelke(ciel.data() + od, t.size());
         return true;
     }
     if (q.utf8(i, &t) || !q.isNull(i))
@@ -184,14 +184,21 @@ CislaStlpca cislaStlpca(const QString &text, bool zmluva)
     return c;
 }
 
-const QString &Posledny::text(const std::string &latin)
+const QString &Posledny::kluc(const std::string &latin)
 {
     if (!mam_ || latin != latin_) {
         latin_ = latin;
-        text_ = latin1(latin);
+        QStringList stlpce;
+        for (std::size_t od = 0; od < latin.size();) {
+            const std::size_t koniec = latin.find(koniecStlpca, od);
+            const std::size_t po = koniec == std::string::npos ? latin.size() : koniec;
+            stlpce << latin1(std::string_view(latin).substr(od, po - od));
+            od = po + 1;
+        }
+        kluc_ = klucRiadku(stlpce);
         mam_ = true;
     }
-    return text_;
+    return kluc_;
 }
 
 } // namespace kniha

@@ -55,8 +55,10 @@ QString orezaneMedzery(const QString &s);
 // A number, an invoice's id or a partner as the statements compare it: without the blanks
 // around it, and then as the collation weighs it (sql::collationKey: case and width aside).
 QString klucCisla(const QString &s);
-// A column's value as the statements compare it: blanks on the right aside, in capitals.
-QString akoStlpec(const QVariant &v);
+// An invoice's id, a journal line's link or a posting's header as a plain = of the statements
+// compares it (IDPAR=idvl, IDPOLro=IDdc): by the collation, blanks after it aside, those before
+// it counting (sql::collationKey).
+QString klucId(const QString &s);
 
 // The order of entry of a document by its key, the server's time stamp "dd Mon yyyy
 // hh:mi:ss:mmm": the number its fields make (yyyyMMddhhmissmmm); a key of another form sorts
@@ -69,7 +71,6 @@ qint64 poradieZapisu(const QString &tmst);
 bool asciiText(const sql::Select &q, int i, std::string_view &t);
 std::string_view orezaneVpravo(std::string_view t);
 std::string_view orezane(std::string_view t);
-void naVelke(char *z, std::size_t n);
 QString latin1(std::string_view t);
 // value(i).toString() without the blanks around it
 QString orezanyText(const sql::Select &q, int i);
@@ -78,22 +79,31 @@ QString klucStlpca(const sql::Select &q, int i, bool vpravo = false);
 // A partner (rodcis, ico) as the statements compare it; a NULL equals no partner, not even
 // another NULL (`ziadny`, the side's own mark no key is).
 QString partnerStlpca(const sql::Select &q, int i, bool vpravo, QStringView ziadny);
-// Appends a column's value as the statements compare it (akoStlpec: blanks on the right aside,
-// in capitals) to `ciel`, a NULL as nothing (`jeNull` set); false, with nothing appended, for
-// a value that is neither an ASCII text nor NULL, which the caller converts as it is.
+// Appends a column's value as it stands to `ciel`, a NULL as nothing (`jeNull` set); false,
+// with nothing appended, for a value that is neither an ASCII text nor NULL, which the caller
+// converts as it is.
 bool pripojStlpec(const sql::Select &q, int i, std::string &ciel, bool &jeNull);
 
-// The same text as the last one given where it is equal, so that the many documents and
+// A budget line's key as the postings' six key columns hold it (their texts `stlpce`, a line's
+// codes each padded to its width and joined as a column stands for them): each column as the
+// statements' = compares it with the line's codes (sql::collationKey: blanks after it, letters'
+// case and width aside; blanks before it and every other character counting), in their order.
+QString klucRiadku(const QStringList &stlpce);
+// The columns of a key of ASCII texts are given joined, each ended by this.
+inline constexpr char koniecStlpca = '\x1f';
+
+// The key (klucRiadku) of the columns of ASCII texts `latin` (each ended by koniecStlpca), the
+// same copy as the last one given where they are the same, so that the many documents and
 // postings of one budget line hold one copy of its key.
 class Posledny
 {
 public:
-    const QString &text(const std::string &latin);
+    const QString &kluc(const std::string &latin);
 
 private:
     bool mam_ = false;
     std::string latin_;
-    QString text_;
+    QString kluc_;
 };
 
 // The numbers a pairing column names: a list's elements each trimmed of blanks (an empty one

@@ -5,22 +5,32 @@
 // so inside a write or a run its own uncommitted changes count).
 //
 // The rule:
-// - Numbers, invoices' ids and partners are read as the database reads them: without the
-//   blanks (spaces) around them, a tab, a line break or a non-breaking space counting, and
-//   compared as the office's collation compares (letters' case and width aside, accents not:
+// - Numbers and partners are read as the database reads them: without the blanks (spaces)
+//   around them, a tab, a line break or a non-breaking space counting, and compared as the
+//   office's collation compares (letters' case and width aside, accents not:
 //   sql::collationKey); a document or an invoice whose partner is NULL is no one's partner.
+// - Every other key of the accounting rows is read as the statements' plain = compares it (the
+//   collation's case and width aside, blanks after it aside, blanks before it and every other
+//   character counting; NULL equal to nothing): an invoice's id against a journal line's link
+//   (IDPAR=idvl), a posting's link against a journal line's id (IDPOLro=IDdc), a posting's
+//   header, and a posting's budget key column by column against a line's codes (the aggregate
+//   statements' EKro=pol, FKro=od+sk+tr+pt, ...).
 // - A posting of the year counts when the drawing counts it (zapocitanyRozpis); another pays
 //   nobody.
+// - A posting belongs to every journal line bearing its link, and through them to every invoice
+//   of the year they settle (one, but where the accounting system wrote a line twice, which it
+//   keeps no unique key against, or two invoices' ids the collation weighs alike): the routes
+//   below are those of all of them, and still the posting pays its one amount once.
 // - A counted posting pays the documents it reaches, each on the posting's own budget line but
 //   where said:
-//   - through its journal line's invoice of the year: the documents of the invoice's partner
+//   - through its journal lines' invoices of the year: the documents of the invoice's partner
 //     whose number the invoice names (orders, miscellaneous documents and vouchers by objed,
 //     contracts by zmluva; one number, or a list "9301,9302" of numbers each trimmed, or both
 //     columns together); a column naming one number counts once the invoice is paid, a list
 //     once its state is "U". A document of centre 1105 takes a posting of an invoice only
 //     through a list of an invoice that reaches documents through one column only, and on the
 //     posting's own line (it is paid the invoice's total instead, below);
-//   - through the cash desk: the vouchers "P" + the journal line's variable symbol (a voucher
+//   - through the cash desk: the vouchers "P" + its journal lines' variable symbol (a voucher
 //     of centre 1105 on any line, where the year has a posting of the centre);
 //   - through hand pairs alone where a hand pair names it: the documents of every agenda of
 //     the pairs' numbers (a document of centre 1105 on any line).
@@ -31,19 +41,22 @@
 //   entry): each takes up to what is still unpaid of its own amount, the last whatever is left.
 //   So a posting credits exactly its amount, once, over every route together.
 // - Payments are taken in this order: the postings of invoices naming one number, of invoices
-//   reaching documents through both columns, of invoices naming a list, those hand pairs name,
-//   those of the cash desk alone, within one kind by journal line and posting number; then the
-//   invoices' totals of centre 1105.
+//   reaching documents through both columns, of invoices naming a list (a posting of several
+//   invoices by the widest of them), those hand pairs name, those of the cash desk alone, within
+//   one kind by journal line and posting number; then the invoices' totals of centre 1105, in
+//   the order the database sorts the invoices' ids (ORDER BY idvl; ids it weighs alike by their
+//   characters' codes).
 // - A document of centre 1105 is paid its invoices' totals (paid or not), each total less its
 //   counted postings that pay otherwise: those hand pairs name and those that pay a document
-//   by any route above (the cash desk included), so that no posting is paid again as a share of
-//   a total. An invoice naming one number shares what is left of its total among the documents
+//   by any route above (the cash desk included; one of two invoices from each), so that no
+//   posting is paid again as a share of a total. An invoice naming one number shares what is left of its total among the documents
 //   of that number and partner, one reaching documents through both columns among all of them,
 //   each up to what neither the postings nor the earlier totals gave it; the documents outside
 //   the centre leave their shares untaken. So no total is credited beyond its amount either.
 //
 // - What is invoiced to a document is shared by the same rule (each document up to what is
-//   still uninvoiced of its amount, the last whatever is left), in this order: the year's
+//   still uninvoiced of its amount, the last whatever is left), in this order (the invoices of
+//   each kind in the order of their ids, as above): the year's
 //   invoices naming one number, summed by their column, number and partner, among the documents
 //   of that number and partner; each invoice reaching documents through both columns, its total
 //   among all of them; each invoice naming a list once its state is "U", the sum of all its

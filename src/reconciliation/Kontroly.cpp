@@ -2,6 +2,7 @@
 
 #include "budget/CerpanieRozpoctu.h"
 #include "budget/KontextPenazi.h"
+#include "budget/PracovneTabulky.h"
 #include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
@@ -493,10 +494,15 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
         if (!(x.agenda == vlastna && x.tmst == kluc))
             kluce[x.agenda] << sql::quote(x.tmst);
     }
+    // Named by their keys from the write's work table where they are many (its reads, not these
+    // of their own, which go with this function while the conditions go back to the caller).
     QList<std::pair<QString, QString>> doklady;
     for (auto &[miesto, zoznam] : kluce) {
         zoznam.sort();
-        doklady.append({QLatin1String(agendaNaMieste(miesto).base), QStringLiteral(" and tmst in (") + zoznam.join(u',') + u')'});
+        const std::optional<QString> podmienka = dokladyKlucov(kontext, zoznam);
+        if (!podmienka)
+            return false;
+        doklady.append({QLatin1String(agendaNaMieste(miesto).base), QStringLiteral(" and ") + *podmienka});
     }
     for (const auto &[nazov, podmienka] : std::as_const(doklady))
         if (!prepocitajAgenduBezObmedzenia(k, nazov, podmienka))

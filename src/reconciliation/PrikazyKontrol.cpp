@@ -13,7 +13,7 @@ bool PrikazyKontrol::prepocitajDoklady(const KontextPenazi &kontext, const QStri
     return prepocitajAgenduBezObmedzenia(kontext, agenda, podmienka);
 }
 
-std::optional<QString> PrikazyKontrol::zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok) const
+std::optional<ZavazkyObjednavok> PrikazyKontrol::zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok) const
 {
     return ::zavazkyObjednavokRiadku(kontext, riadok);
 }

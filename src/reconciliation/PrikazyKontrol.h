@@ -22,7 +22,7 @@ public:
     // bounded by no work table: what decides money counts every document and posting
     // (prepocitajAgenduBezObmedzenia, prepocitajSpolocnePlatby).
     bool prepocitajDoklady(const KontextPenazi &kontext, const QString &agenda, const QString &podmienka) const override;
-    std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok) const override;
+    std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok) const override;
     bool precitajZoznamyFaktur(const KontextPenazi &kontext) const override;
     bool prepocitajSpolocne(const KontextPenazi &kontext, const QString &agenda, const QString &cislo,
                             const QString &kluc, QList<std::pair<QString, QString>> *doklady) const override;

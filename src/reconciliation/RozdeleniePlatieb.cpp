@@ -61,7 +61,8 @@ public:
         uzlyCisel_.reserve(qsizetype(n));
         cislaUzlov_.reserve(qsizetype(n));
         for (int i = 0; i < int(faktury_.size()); ++i)
-            podlaId_.insert(faktury_[std::size_t(i)].id, i);
+            if (!faktury_[std::size_t(i)].id.isNull())
+                podlaId_[faktury_[std::size_t(i)].id].push_back(i);
         for (Faktura &f : faktury_)
             f.oboch = siahaObomaStlpcami(f);
     }
@@ -71,12 +72,8 @@ public:
     Rozuctovanie rozuctuj();
 
 private:
-    // The invoice of the id (as compared), none where the year has none.
-    const Faktura *faktura(const QString &id) const
-    {
-        const auto it = podlaId_.constFind(id);
-        return it == podlaId_.cend() ? nullptr : &faktury_[std::size_t(*it)];
-    }
+    // The places of the invoices of the id (as compared), none where the year has none.
+    const std::vector<int> &fakturyId(const QString &id) const { return dokladyPod(podlaId_, id); }
     // The documents of the column's numbers of the invoice's partner (contracts by zmluva, the
     // others by objed) that `aj` lets in, each at its number's place.
     void zFaktury(const Faktura &f, bool zmluva, const std::function<bool(int)> &aj, std::vector<Kandidat> &v) const;
@@ -109,7 +106,7 @@ private:
     const QHash<QString, std::vector<int>> &dokladyParov_;
     const QHash<QString, std::vector<int>> &poukazky_;
     const bool rok1105_;
-    QHash<QString, int> podlaId_;    // the invoices' places by their ids
+    QHash<QString, std::vector<int>> podlaId_; // the invoices' places by their ids
     Rozuctovanie vysledok_;
     std::vector<int> miestoZapisu_;  // each document's place in the order of entry among the documents
     std::vector<Centy> zFaktur_;
@@ -299,7 +296,7 @@ Rozuctovanie Rozdelenie::rozuctuj()
     const auto parovane = [&](const Rozpis &r) {
         if (pary_.isEmpty())
             return QStringList();
-        QStringList cisla = pary_.value(rozpisKluc(klucCisla(r.riadokDennika), klucCisla(r.hlavicka), r.porro));
+        QStringList cisla = pary_.value(r.kluc);
         citanie::zorad(cisla);
         return cisla;
     };
@@ -311,14 +308,14 @@ Rozuctovanie Rozdelenie::rozuctuj()
         std::vector<Kandidat> doklady;
     };
     std::vector<Platba> platby;
-    // By invoice: its counted postings a hand pair names or that pay a document by any route (its
-    // invoice, a list, the cash desk); a document of centre 1105 takes none of them again as a
-    // share of the invoice's total.
-    QHash<QString, Centy> uhradeneInak;
-    uhradeneInak.reserve(qsizetype(faktury_.size()));
+    // By invoice (its place): its counted postings a hand pair names or that pay a document by
+    // any route (its invoice, a list, the cash desk); a document of centre 1105 takes none of
+    // them again as a share of the invoice's total.
+    std::vector<Centy> uhradeneInak(faktury_.size());
     const auto platiInak = [&](const Rozpis &r) {
-        if (!r.faktura.isEmpty() && faktura(r.faktura))
-            uhradeneInak[r.faktura] += r.suma;
+        for (const QString &id : r.faktury)
+            for (const int f : fakturyId(id))
+                uhradeneInak[std::size_t(f)] += r.suma;
     };
     for (int i = 0; i < int(rozpisy_.size()); ++i) {
         const Rozpis &r = rozpisy_[i];
@@ -338,27 +335,30 @@ Rozuctovanie Rozdelenie::rozuctuj()
         }
         // The numbers it pays by its invoice and the cash desk are one group with the documents
         // it reaches: a document of one of them that is gone shared it with the others.
+        // Through every invoice its journal lines settle (one, but for lines the accounting
+        // system wrote twice or ids the collation weighs alike), the kind its widest.
         QStringList cislaPlatby;
-        if (const Faktura *f = faktura(r.faktura); !r.faktura.isEmpty() && f) {
-            const bool oboch = f->oboch;
-            for (const bool z : {false, true}) {
-                const CislaStlpca &c = z ? f->zmluva : f->objed;
-                if (c.cisla.isEmpty() || !(c.zoznam ? f->stavU : f->uhradena))
-                    continue;
-                cislaPlatby += c.cisla;
-                const bool aj1105 = c.zoznam && !oboch;
-                zFaktury(*f, z, [&](int d) { return naRiadku(d) && (aj1105 || !je1105(d)); }, p.doklady);
+        for (const QString &id : r.faktury)
+            for (const int i : fakturyId(id)) {
+                const Faktura &f = faktury_[std::size_t(i)];
+                std::vector<Kandidat> kandidati;
+                for (const bool z : {false, true}) {
+                    const CislaStlpca &c = z ? f.zmluva : f.objed;
+                    if (c.cisla.isEmpty() || !(c.zoznam ? f.stavU : f.uhradena))
+                        continue;
+                    cislaPlatby += c.cisla;
+                    const bool aj1105 = c.zoznam && !f.oboch;
+                    zFaktury(f, z, [&](int d) { return naRiadku(d) && (aj1105 || !je1105(d)); }, kandidati);
+                }
+                for (const Kandidat &c : kandidati)
+                    pridaj(p.doklady, c.doklad, f.oboch ? 0 : c.miesto);
+                p.druh = std::max(p.druh, f.oboch ? 1 : (f.objed.zoznam || f.zmluva.zoznam) ? 2 : 0);
             }
-            if (oboch)
-                for (Kandidat &c : p.doklady)
-                    c.miesto = 0;
-            p.druh = oboch ? 1 : (f->objed.zoznam || f->zmluva.zoznam) ? 2 : 0;
-        }
-        if (!r.pokladna.isEmpty()) {
-            if (p.doklady.empty())
-                p.druh = 4;
-            cislaPlatby << r.pokladna;
-            for (const int d : dokladyPod(poukazky_, r.pokladnaKluc))
+        if (!r.pokladne.isEmpty() && p.doklady.empty())
+            p.druh = 4;
+        for (qsizetype c = 0; c < r.pokladne.size(); ++c) {
+            cislaPlatby << r.pokladne.at(c);
+            for (const int d : dokladyPod(poukazky_, r.pokladneKluce.at(c)))
                 if (doklady_[d].agenda == MiestoAgendy::Platobne && (je1105(d) ? rok1105_ : naRiadku(d)))
                     pridaj(p.doklady, d, 0);
         }
@@ -385,9 +385,9 @@ Rozuctovanie Rozdelenie::rozuctuj()
     // shared among the documents of a number (or of both columns), those outside centre 1105
     // leaving theirs untaken.
     std::vector<int> uzly;
-    for (const Faktura &f : faktury_) {
-        const QString &id = f.id;
-        const Centy suma = std::clamp(f.spolu - uhradeneInak.value(id), std::min(Centy(), f.spolu), std::max(Centy(), f.spolu));
+    for (std::size_t i = 0; i < faktury_.size(); ++i) {
+        const Faktura &f = faktury_[i];
+        const Centy suma = std::clamp(f.spolu - uhradeneInak[i], std::min(Centy(), f.spolu), std::max(Centy(), f.spolu));
         std::vector<Kandidat> objed, zmluva;
         zFaktury(f, false, vsetky, objed);
         zFaktury(f, true, vsetky, zmluva);

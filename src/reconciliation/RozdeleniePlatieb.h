@@ -40,7 +40,7 @@ struct Menovany {
 };
 
 struct Faktura {
-    QString id; // as compared
+    QString id; // as compared (klucId); none (a null text) where it is NULL
     CislaStlpca objed, zmluva;
     QString partner;
     Centy spolu;
@@ -52,19 +52,22 @@ struct Faktura {
 
 // A counted posting.
 struct Rozpis {
-    QString riadokDennika, hlavicka;
+    QString riadokDennika, hlavicka; // trimmed of blanks
+    QString kluc;                    // rozpisKluc of its journal line, header and line number as compared
     int porro = 0;
     QString riadok;
     bool centrum1105 = false;
     Centy suma;
-    QString faktura, pokladna; // the journal line's invoice (as compared), and the voucher number its cash-desk link names
-    QString pokladnaKluc;      // that number as compared
+    // The invoices its journal lines settle (each id as compared, once), and the voucher numbers
+    // their cash-desk links name (as written, and as compared): of every line bearing its link.
+    QStringList faktury;
+    QStringList pokladne, pokladneKluce;
 };
 
 // What the ledger shares: every value the sharing reads.
 struct Platby {
     std::vector<Doklad> doklady;
-    std::vector<Faktura> faktury;                  // the year's, in the order of their ids
+    std::vector<Faktura> faktury;                  // the year's, in the order the database sorts their ids
     std::vector<Rozpis> rozpisy;                   // the counted postings
     QHash<QString, Desatisiciny> rozpisyFaktur;    // by invoice naming a list: all its postings summed, whatever their state
     QHash<QString, QSet<QString>> riadkyFaktur;    // by invoice naming a list: the budget lines of all its postings
@@ -87,7 +90,8 @@ struct Rozuctovanie {
 // The payments and invoiced sums shared among the documents by the ledger's rule.
 Rozuctovanie rozuctuj(Platby platby);
 
-// A posting as the ledger tells it: its journal line, header and line number (each as compared).
+// A posting as the ledger tells it: its journal line, header and line number (each as compared,
+// klucId).
 QString rozpisKluc(const QString &riadok, const QString &hlavicka, int porro);
 
 // The documents a hash holds under `kluc`, none where it holds nothing: read in place.

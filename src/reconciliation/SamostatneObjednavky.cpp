@@ -1,6 +1,7 @@
 #include "reconciliation/SamostatneObjednavky.h"
 
 #include "budget/KontrolaVRozpocte.h"
+#include "budget/PracovneTabulky.h"
 #include "budget/SpojeUctovnictva.h"
 #include "budget/ZavazkyRozpoctu.h"
 #include "core/CitanieCisla.h"
@@ -12,7 +13,43 @@
 #include <QSet>
 #include <QStringList>
 
-std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok)
+#include <memory>
+
+namespace {
+
+// The numbers the year's lists, contracts' invoices and numbers after blanks name, in a work
+// table of the caller's transaction that the line's statement joins, made for the statement and
+// dropped when the value holding it goes: no text of a statement grows with them.
+const QString menovaneTabulka = QStringLiteral("#objednavky_menovane");
+
+class MenovaneCisla
+{
+public:
+    explicit MenovaneCisla(const KontextPenazi &kontext) : kontext_(kontext) {}
+    MenovaneCisla(const MenovaneCisla &) = delete;
+    MenovaneCisla &operator=(const MenovaneCisla &) = delete;
+    ~MenovaneCisla()
+    {
+        if (urobena_)
+            vykonaj(kontext_, QStringLiteral("drop table ") + menovaneTabulka);
+    }
+    // The numbers (values as written, "('9301')") into the table; false after a reported failure.
+    bool napln(const QStringList &riadky)
+    {
+        if (!vykonaj(kontext_, QStringLiteral("create table ") + menovaneTabulka + QStringLiteral(" (c varchar(200))")))
+            return false;
+        urobena_ = true;
+        return vlozDoTabulky(kontext_, menovaneTabulka, QStringLiteral("c"), riadky);
+    }
+
+private:
+    const KontextPenazi kontext_;
+    bool urobena_ = false;
+};
+
+} // namespace
+
+std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok)
 {
     // The numbers the year's lists, contracts' invoices and numbers after blanks name, each
     // once as the collation weighs it: an order of one of them may share what pays it.
@@ -29,9 +66,16 @@ std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, con
                 menovane << c;
             }
     citanie::zorad(menovane);
-    QStringList zoznam;
+    QStringList riadky;
     for (const QString &c : std::as_const(menovane))
-        zoznam << sql::quote(citanie::orezane(c));
+        riadky << u'(' + sql::quote(citanie::orezane(c)) + u')';
+    ZavazkyObjednavok out;
+    if (!riadky.isEmpty()) {
+        const auto tabulka = std::make_shared<MenovaneCisla>(kontext);
+        if (!tabulka->napln(riadky))
+            return std::nullopt;
+        out.praca = tabulka;
+    }
 
     const QString objednavky = tabulkaAgendy(kontext, QStringLiteral("objednavky"));
     const QString rozne = tabulkaAgendy(kontext, QStringLiteral("rozne")), platobne = tabulkaAgendy(kontext, QStringLiteral("platobne"));
@@ -55,7 +99,7 @@ std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, con
     // The counted postings of the line that an invoice of the year naming one number pays, each
     // with that number and partner as the orders' match compares them, and whether another
     // document may share it: a hand pair naming it, a voucher its cash-desk line names, more
-    // than one invoice of the id its journal line names.
+    // than one invoice of the id its journal line names, more than one journal line of its link.
     QStringList zdielane;
     if (pary)
         zdielane << prepocty::rucneParovany(kontext, ro);
@@ -66,6 +110,9 @@ std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, con
     }
     zdielane << QStringLiteral("(select count(*) from ") + PREDPISY(kontext) + QStringLiteral(" f2 where ") + spojene(riadokFaktury, dc, QStringLiteral("f2"))
                     + QStringLiteral(")>1");
+    // A journal line the accounting system wrote twice: the posting belongs to both lines.
+    zdielane << QStringLiteral("(select count(*) from ") + transRoku(kontext, "trans_dc") + QStringLiteral(" dc2 where ")
+                    + spojene(rozpisRiadku, ro, QStringLiteral("dc2")) + QStringLiteral(")>1");
     const QString rozpisy =
         QStringLiteral("select RTrim(f.objed) as text_r, LTrim(RTrim(f.ico)) as ico_r, ")
         + QStringLiteral("ro.sumaro as suma_r, case when ") + zdielane.join(QStringLiteral(" then 1 when ")) + QStringLiteral(" then 1 else 0 end as zlozite_r from ")
@@ -88,8 +135,8 @@ std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, con
     // looks its number up once.
     const QString cisloZ = QStringLiteral("convert(varchar(20), d3.cislo)");
     QString naRiadku = QStringLiteral("(select count(*) from ") + objednavky + QStringLiteral(" d4 where d4.cislo=d3.cislo)>1");
-    if (!zoznam.isEmpty())
-        naRiadku += QStringLiteral(" or ") + cisloZ + QStringLiteral(" in (") + zoznam.join(u',') + u')';
+    if (out.praca)
+        naRiadku += QStringLiteral(" or ") + cisloZ + QStringLiteral(" in (select c from ") + menovaneTabulka + u')';
     QStringList zdroje;
     zdroje << QStringLiteral("select ") + cisloZ + QStringLiteral(" as c_z from ") + objednavky + QStringLiteral(" d3 where (") + naRiadku + QStringLiteral(") and")
                   + riadok.podmienka();
@@ -110,6 +157,7 @@ std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, con
     const QString zaplatene = QStringLiteral("uhr_s+case when kor_s<>0 then kor_s else 0 end");
     const QString zvysok = QStringLiteral("isnull(round(p_dan_s-(") + zaplatene + QStringLiteral("),2),0)");
     const QString ulozeny = zavazokDokladu().replace(QStringLiteral("zvysp_dan"), QStringLiteral("zvysp_s"));
-    return QStringLiteral("select tmst_s, cislo_s, mesiac_s, zlozite_s, case when zlozite_s=1 then ") + ulozeny + QStringLiteral(" when ") + zvysok
-           + QStringLiteral(">0 then ") + zvysok + QStringLiteral(" else 0 end as zavazok_s from (") + poObjednavkach + QStringLiteral(") q");
+    out.dotaz = QStringLiteral("select tmst_s, cislo_s, mesiac_s, zlozite_s, case when zlozite_s=1 then ") + ulozeny + QStringLiteral(" when ") + zvysok
+                + QStringLiteral(">0 then ") + zvysok + QStringLiteral(" else 0 end as zavazok_s from (") + poObjednavkach + QStringLiteral(") q");
+    return out;
 }

@@ -10,10 +10,11 @@
 // hand pair, and no other order, miscellaneous document or voucher bears it; and every counted
 // posting of the line that its invoices pay (invoices of the year naming its number alone,
 // paid) is of its partner, named by no hand pair, reaches no voucher through the cash desk, and
-// is of an invoice whose id is stored once. Every number is read as the ledger reads it (the
-// order's as its text, the others without the blanks around them, an invoice's one number with
-// those before it, compared as the collation compares), so the statement and the ledger find
-// the same documents by it. Such an order is alone among the candidates of each of those
+// is of one journal line of its link and of one invoice of that line's id. Every number is read
+// as the ledger reads it (the order's as its text, the others without the blanks around them, an
+// invoice's one number with those before it, compared as the collation compares), and every
+// other key by the statement's plain =, as the ledger reads it too, so the statement and the
+// ledger find the same documents and postings by them. Such an order is alone among the candidates of each of those
 // postings, so by the ledger's rule it takes each whole: it has paid their sum, and commits its
 // amount less that and its correction, never less than nothing. Every other order commits what
 // is stored, which the caller works out through the ledger first.
@@ -30,4 +31,4 @@ struct RiadokRozpoctu;
 // cislo_s (its number), mesiac_s (its month), zlozite_s (1 where its figure is the stored one)
 // and zavazok_s (what it commits). Nothing after a failed read (reported): the year's invoices
 // naming lists are read once for the context's write (CitaniaZapisu::zoznamyFaktur).
-std::optional<QString> zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok);
+std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok);

@@ -1,5 +1,6 @@
 #include "reconciliation/UzaverKnihy.h"
 
+#include "budget/PracovneTabulky.h"
 #include "budget/SpojeUctovnictva.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
@@ -62,10 +63,7 @@ bool Uzaver::naplnTabulku(const QString &tabulka, const QString &stlpce, const Q
             return false;
         tabulky_ << tabulka;
     }
-    for (qsizetype i = 0; i < riadky.size(); i += 500)
-        if (!vykonaj(kontext_, QStringLiteral("insert into ") + tabulka + QStringLiteral(" (") + stlpce + QStringLiteral(") values ") + riadky.mid(i, 500).join(u',')))
-            return false;
-    return true;
+    return ::vlozDoTabulky(kontext_, tabulka, stlpce, riadky);
 }
 
 bool Uzaver::uzavri(const QSet<QString> &semena)
@@ -84,12 +82,13 @@ bool Uzaver::uzavri(const QSet<QString> &semena)
         return false;
     const QHash<QString, QStringList> &zoznamy = *precitane;
     // Those invoices are followed here, not in the database: by each number they name, the
-    // invoices (their ids as read), and by each invoice, its numbers. An invoice's id and a
-    // number are one as the work tables' values are (blanks around them and case aside).
+    // invoices (their ids as read), and by each invoice, its numbers. A number is one as the
+    // work tables' values are (blanks around it and case aside), an invoice's id as a plain =
+    // compares it (klucId: the blanks before it count).
     const auto kluc = [](const QString &x) { return klucCisla(x); };
     QHash<QString, QStringList> fakturyCisla, cislaFaktury;
     for (auto it = zoznamy.cbegin(); it != zoznamy.cend(); ++it) {
-        cislaFaktury[kluc(it.key())] += *it;
+        cislaFaktury[klucId(it.key())] += *it;
         for (const QString &n : *it)
             fakturyCisla[kluc(n)] << it.key();
     }
@@ -206,7 +205,7 @@ bool Uzaver::uzavri(const QSet<QString> &semena)
                 cisla.insert(kluc(v));
                 break;
             case 2:
-                faktury.insert(kluc(v));
+                faktury.insert(klucId(v));
                 break;
             default:
                 noveR = v.toInt();
@@ -220,7 +219,7 @@ bool Uzaver::uzavri(const QSet<QString> &semena)
         QStringList dalsieFaktury, dalsieCisla;
         for (const QString &c : std::as_const(noveCisla))
             for (const QString &f : fakturyCisla.value(c))
-                if (const QString kf = kluc(f); !znameFaktury.contains(kf)) {
+                if (const QString kf = klucId(f); !znameFaktury.contains(kf)) {
                     znameFaktury.insert(kf);
                     faktury.insert(kf);
                     dalsieFaktury << u'(' + sql::quote(f) + u',' + dalsie + u')';
@@ -279,6 +278,11 @@ QString Uzaver::lenRozpisy(const QString &ro) const
 {
     return ohranicene_ ? QStringLiteral(" and ") + ro + u'.' + stlpceZ(rozpisRiadku).value(0) + QStringLiteral(" in (select j from ") + riadkyTabulka + u')'
                        : QString();
+}
+
+QString Uzaver::lenRiadkyDennika(const QString &dc) const
+{
+    return ohranicene_ ? QStringLiteral(" and ") + dc + u'.' + stlpecNa(rozpisRiadku) + QStringLiteral(" in (select j from ") + riadkyTabulka + u')' : QString();
 }
 
 } // namespace kniha

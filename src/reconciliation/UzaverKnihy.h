@@ -57,6 +57,8 @@ public:
     QString lenDoklady(int a) const;
     QString lenFaktury(const QString &id) const;
     QString lenRozpisy(const QString &ro) const;
+    // The same of the journal lines (of `dc`): those of the postings read.
+    QString lenRiadkyDennika(const QString &dc) const;
 
 protected:
     const KontextPenazi &kontext_; // the year, its tables and the accounting database

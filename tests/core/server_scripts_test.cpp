@@ -1157,6 +1157,28 @@ const Script scripts[] = {
     // A view's own query is ordered only with TOP, OFFSET or FOR XML (1033).
     {"ORDER BY in a view", "create view v_poradie as select id from t1 order by id", all, ORDERED_SUBQUERY, all,
      ORDERED_SUBQUERY},
+    // A unique key holds one NULL as it holds one of any value: a unique index (2601), a UNIQUE
+    // constraint (2627), and CREATE UNIQUE INDEX over two (1505).
+    {"NULL twice in a unique index",
+     "delete from ck\ninsert into ck (id, kod) values (1, 'a')\ninsert into ck (id, kod) values (2, 'b')\n"
+     "insert into t2 select count(*) + 10 from ck",
+     "t1:1,2,3 t2:1,2,3,11", "Cannot insert duplicate key row in object 'ck' with unique index 'ck_cislo'.", all,
+     "Cannot insert duplicate key row in object 'ck' with unique index 'ck_cislo'."},
+    {"NULL twice under a UNIQUE constraint",
+     "create table t9 (id int primary key, kod varchar(5) unique)\ninsert into t9 values (1, null)\n"
+     "insert into t9 values (2, null)\ninsert into t2 select count(*) + 10 from t9\ndrop table t9",
+     "t1:1,2,3 t2:1,2,3,11", "Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object 't9'.", all,
+     "Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object 't9'."},
+    {"a unique index over two NULLs",
+     "create table t9 (a int)\ninsert into t9 values (null)\ninsert into t9 values (null)\n"
+     "create unique index t9_a on t9 (a)\ninsert into t9 values (null)\ninsert into t2 select count(*) + 10 from t9\n"
+     "drop table t9",
+     "t1:1,2,3 t2:1,2,3,13",
+     "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for the object name 't9' and the "
+     "index name 't9_a'.",
+     all,
+     "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for the object name 't9' and the "
+     "index name 't9_a'."},
     // A decimal or money given to a function of texts is written with its type's scale.
     {"a decimal's and money's text in functions of texts",
      "delete from t1 where id in (select id from ceny where ltrim(rtrim(mnozstvo)) = '3.00' and len(mnozstvo) = 4)\n"

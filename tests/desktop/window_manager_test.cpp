@@ -296,15 +296,23 @@ protected:
     // own; -1 when it cannot be read.
     qlonglong number(const QString &select)
     {
+        const std::optional<QVariant> v = value(select);
+        return v ? v->toLongLong() : -1;
+    }
+
+    // The value the office's database gives for the select, read on a connection of the
+    // test's own (invalid for NULL); none when it cannot be read.
+    std::optional<QVariant> value(const QString &select)
+    {
         if (!db_) {
             db_ = std::make_unique<sql::Connection>(officedata::systemSettings(folder_.path()));
             if (!db_->connect())
-                return -1;
+                return std::nullopt;
         }
         sql::Select s(*db_, select);
         if (!s.execute() || s.recCount() == 0)
-            return -1;
-        return s.value(1).toLongLong();
+            return std::nullopt;
+        return s.value(1);
     }
 
     // A statement another workstation runs on the office's database, on the test's own
@@ -328,6 +336,27 @@ protected:
     }
 
     void deleteWaitsAndStopsBy(const QString &stop);
+
+    // A new order (Alt+N) as a clerk begins it: the supplier's IČO, taken over from the
+    // picker ("Prenos", Alt+P), which leaves the keyboard in the budget-line list; Down takes
+    // its first line.
+    void newOrderOnTheFirstBudgetLine(const QString &shell)
+    {
+        keys(QStringLiteral("alt+n"));
+        QThread::msleep(2000);
+        ASSERT_EQ(waitForActive(shell), shell);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("46123457")});
+        keys(QStringLiteral("Tab"));
+        const QString adresy = QStringLiteral("^ADRESY$");
+        const QString picker = waitForWindow(adresy, 10000);
+        ASSERT_FALSE(picker.isEmpty()) << "the number typed did not reach the order form";
+        EXPECT_EQ(waitForActive(picker), picker);
+        keys(QStringLiteral("alt+p"));
+        ASSERT_TRUE(waitForNoWindow(adresy)) << "Alt+P did not reach the picker";
+        EXPECT_EQ(waitForActive(shell), shell);
+        keys(QStringLiteral("Down"));
+        QThread::msleep(500);
+    }
 
     QTemporaryDir folder_;
     std::unique_ptr<sql::Connection> db_;
@@ -431,23 +460,11 @@ TEST_F(WindowManagerDesktop, KeyboardAfterSaveReachesTheNextOrderAndTheRegister)
     const qlonglong before = number(QStringLiteral("select count(*) from ") + orders());
     ASSERT_GT(before, 1);
 
-    // A new order as a clerk types it: the supplier's IČO, taken over from the picker
-    // ("Prenos", Alt+P), which leaves the keyboard in the budget-line list; Down takes its
-    // first line; O&K saves, and the budget check's dialog takes Enter.
-    keys(QStringLiteral("alt+n"));
-    QThread::msleep(2000);
-    ASSERT_EQ(waitForActive(shell), shell);
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("46123457")});
-    keys(QStringLiteral("Tab"));
+    // A new order on the first budget line: O&K saves, and the budget check's dialog takes Enter.
+    newOrderOnTheFirstBudgetLine(shell);
+    if (HasFatalFailure())
+        return;
     const QString adresy = QStringLiteral("^ADRESY$");
-    const QString picker = waitForWindow(adresy, 10000);
-    ASSERT_FALSE(picker.isEmpty()) << "the number typed did not reach the order form";
-    EXPECT_EQ(waitForActive(picker), picker);
-    keys(QStringLiteral("alt+p"));
-    ASSERT_TRUE(waitForNoWindow(adresy)) << "Alt+P did not reach the picker";
-    EXPECT_EQ(waitForActive(shell), shell);
-    keys(QStringLiteral("Down"));
-    QThread::msleep(500);
     keys(QStringLiteral("alt+k"));
     const QString kontrola = QStringLiteral("^Kontrola v rozpo");
     const QString check = waitForWindow(kontrola, 10000);
@@ -629,4 +646,68 @@ TEST_F(WindowManagerDesktop, AltZStopsADeleteThatWaitsForAnotherWorkstation)
 TEST_F(WindowManagerDesktop, EscapeStopsADatabaseWait)
 {
     deleteWaitsAndStopsBy(QStringLiteral("Escape"));
+}
+
+// An amount the field refuses is selected when the keys come back after the box, so that what
+// the clerk types next replaces it: "1 00" typed as the first line's unit price and left by
+// Tab is refused (a blank separates thousands only before a group of three digits), Enter
+// closes the box, and "100" typed then is the price, not "1 00100", which the field would
+// refuse again. The saved order's line holds 100 for a unit, 200 for its two units.
+TEST_F(WindowManagerDesktop, ARefusedAmountIsReplacedByWhatIsTypedNext)
+{
+    const QString shell = startWithTheRegister();
+    ASSERT_FALSE(shell.isEmpty()) << "the program's main window did not appear";
+    const qlonglong before = number(QStringLiteral("select count(*) from ") + orders());
+    ASSERT_GT(before, 1);
+    // Text typed, then Tab, each key given time to move the keys on.
+    const auto type = [this](const char *text) {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QString::fromLatin1(text)});
+    };
+    const auto tab = [this](int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            keys(QStringLiteral("Tab"));
+            QThread::msleep(300);
+        }
+    };
+
+    // A new order on the first budget line: Tab goes on past the issue date, the check boxes,
+    // the publication date and the first line's subject, quantity and unit to its unit price.
+    newOrderOnTheFirstBudgetLine(shell);
+    if (HasFatalFailure())
+        return;
+    tab(7);
+
+    // The refused amount: a box says why, Enter closes it and the keys are back in the form.
+    type("1 00");
+    tab();
+    const QString chyba = QStringLiteral("^Chyba$");
+    const QString box = waitForWindow(chyba, 10000);
+    ASSERT_FALSE(box.isEmpty()) << "\"1 00\" was not refused; " << whereTheKeysGo().toStdString();
+    EXPECT_EQ(waitForActive(box), box);
+    keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForNoWindow(chyba)) << "Enter did not reach the box";
+    QThread::msleep(1000);
+    EXPECT_EQ(waitForActive(shell), shell) << whereTheKeysGo().toStdString();
+
+    // The amount typed again replaces the refused one and is taken: no second box.
+    type("100");
+    tab();
+    ASSERT_TRUE(waitForWindow(chyba, 3000).isEmpty())
+        << "the amount typed again was refused: it was added to the refused one";
+
+    // O&K (Alt+K) saves; the budget check's dialog takes Enter.
+    keys(QStringLiteral("alt+k"));
+    const QString kontrola = QStringLiteral("^Kontrola v rozpo");
+    const QString check = waitForWindow(kontrola, 10000);
+    ASSERT_FALSE(check.isEmpty()) << "O&K did not save the order; " << whereTheKeysGo().toStdString();
+    keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForNoWindow(kontrola)) << "Enter did not reach the budget check";
+    QDeadlineTimer saved(10000);
+    while (number(QStringLiteral("select count(*) from ") + orders()) != before + 1 && !saved.hasExpired())
+        QThread::msleep(200);
+    ASSERT_EQ(number(QStringLiteral("select count(*) from ") + orders()), before + 1) << "the order was not saved";
+    const QString row = QStringLiteral(" from ") + orders() + QStringLiteral(" where cislo=(select max(cislo) from ")
+                        + orders() + u')';
+    EXPECT_EQ(value(QStringLiteral("select jcena1") + row).value_or(QVariant()).toDouble(), 100.0);
+    EXPECT_EQ(program_.process->state(), QProcess::Running);
 }

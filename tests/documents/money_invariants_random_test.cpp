@@ -5,7 +5,9 @@
 // postings in counted and uncounted states, postings paired by hand, cash-desk lines split over
 // two lines or of an invoice whose posting is of centre 1105; numbers written before a tab, a
 // line break or a non-breaking space, in lower case or in full-width digits, invoices' ids in
-// another case on their journal lines. Each write goes through the program's own route: the routine of money writes (a new
+// another case, after a blank, before a blank or a tab or in full-width letters on their journal
+// lines, invoices whose ids differ by a blank before one, budget codes in full-width digits or
+// after a blank, journal lines written twice. Each write goes through the program's own route: the routine of money writes (a new
 // document, a change, a copy, a restore, a rename, a move to another line) or the register's
 // delete. After each write:
 // - the tests' own ledger (support/payment_ledger.h) holds its rule: no posting credits more
@@ -173,6 +175,27 @@ protected:
                 s += QStringLiteral("update ") + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" set varsymdc=")
                      + sql::quote(jeden({QStringLiteral("91"), QStringLiteral("92"), QStringLiteral("91\t")})) + QStringLiteral(" where IDdc=") + sql::quote(id) + QStringLiteral(";\n");
         }
+        // Keys as the accounting system may spell them, each read as the statements' plain =
+        // reads it: a journal line naming its invoice after a blank (another id), before a blank
+        // or a tab, in small or full-width letters; an invoice whose id differs from another's by
+        // a blank before it; a posting's budget code in full-width digits; a journal line written
+        // twice, the second settling another invoice.
+        for (int i = 0, n = nahodne(4); i < n; ++i) {
+            const QString idvl = QStringLiteral("XK%1").arg(i), id = QStringLiteral("DK%1").arg(i);
+            s += faktura(idvl, jeden(objed), jeden({300.0, 500.0, 800.0}), QString(), nahodne(4) ? DODAVATEL_ICO : B);
+            if (nahodne(2))
+                s += faktura(u' ' + idvl, jeden(objed), jeden({300.0, 500.0}), nahodne(3) ? QString() : jeden(cislaAgendy[1]), nahodne(4) ? DODAVATEL_ICO : B);
+            s += riadok(id, jeden({idvl, u' ' + idvl, idvl + u' ', idvl + u'\t', idvl.toLower(), QStringLiteral("ＸＫ%1").arg(i)}), jeden(sumy),
+                        riadkoveStredisko(), stav());
+            if (nahodne(3) == 0)
+                s += QStringLiteral("update ") + acc(QStringLiteral("trans_ro") + year()) + QStringLiteral(" set ")
+                     + jeden({QStringLiteral("PROGro='１.１'"), QStringLiteral("EKro='６３７９９９'"), QStringLiteral("PROGro=' 1.1'")})
+                     + QStringLiteral(" where IDPOLro=") + sql::quote(id) + QStringLiteral(";\n");
+            if (nahodne(3) == 0)
+                s += QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma) values (")
+                     + sql::quote(nahodne(2) ? id : id + u' ') + QStringLiteral(", 'H") + id + QStringLiteral("', ")
+                     + sql::quote(nahodne(2) ? QStringLiteral("XF0") : u' ' + idvl) + QStringLiteral(", 100);\n");
+        }
         zaznam_ += QStringLiteral("accounting:\n") + s;
         inyProcesMusi(s);
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
@@ -199,15 +222,15 @@ protected:
             bool ineCesty = false;
             for (const platby::Par &par : k.pary)
                 ineCesty = ineCesty || par.hlavicka.trimmed() == rozpis.hlavicka.trimmed();
-            for (const platby::RiadokDennika &d : k.riadky)
-                if (d.id.trimmed() == rozpis.riadokDennika.trimmed()) {
-                    ineCesty = ineCesty || !d.varsym.trimmed().isEmpty();
-                    for (const platby::Faktura &f : k.faktury) {
-                        if (!ineCesty && f.idvl.trimmed() == d.faktura.trimmed()) {
-                            EXPECT_EQ(k.doklady[p.doklad].partner.trimmed(), f.ico.trimmed()) << rozpis.riadokDennika.toStdString();
-                        }
-                    }
-                }
+            for (const platby::RiadokDennika *d : platby::riadkyRozpisu(k, rozpis))
+                ineCesty = ineCesty || !d->varsym.trimmed().isEmpty();
+            // A posting reaching documents through its invoices alone credits a partner of one of them.
+            if (!ineCesty) {
+                bool partnera = false;
+                for (const platby::Faktura *f : platby::fakturyRozpisu(k, rozpis))
+                    partnera = partnera || (!f->bezPartnera && platby::kluc(k.doklady[p.doklad].partner) == platby::kluc(f->ico));
+                EXPECT_TRUE(partnera) << rozpis.riadokDennika.toStdString();
+            }
         }
         for (const auto &[i, suma] : zRozpisu)
             EXPECT_NEAR(suma, k.rozpisy[i].suma, 0.001) << k.rozpisy[i].riadokDennika.toStdString();

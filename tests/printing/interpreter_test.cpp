@@ -352,10 +352,10 @@ protected:
             return;
         nastavPremennuTlac(u"G_INDKS"_qs, QVariantList{u"10001"_qs});
         nastavPremennuTlac(u"G_RODCIS"_qs, 9.0);
-        // Two instalment rows of taxpayer 9 for the fee kind, one of another kind.
-        exec(u"insert into splatky (rodcis,ks,spl1,spl2,spl3,spl4) values (9,'10001',100,50,25,NULL)"_qs);
-        exec(u"insert into splatky (rodcis,ks,spl1,spl2,spl3,spl4) values (9,' 10001',10,5,NULL,NULL)"_qs);
-        exec(u"insert into splatky (rodcis,ks,spl1,spl2,spl3,spl4) values (9,'20002',1000,1000,1000,1000)"_qs);
+        // Two instalment rows of taxpayer 9 for the fee kind, one of another kind (each its own key).
+        exec(u"insert into splatky (tmst,rodcis,ks,spl1,spl2,spl3,spl4) values ('s1',9,'10001',100,50,25,NULL)"_qs);
+        exec(u"insert into splatky (tmst,rodcis,ks,spl1,spl2,spl3,spl4) values ('s2',9,' 10001',10,5,NULL,NULL)"_qs);
+        exec(u"insert into splatky (tmst,rodcis,ks,spl1,spl2,spl3,spl4) values ('s3',9,'20002',1000,1000,1000,1000)"_qs);
         // Payments of taxpayer 9: six that count, and ones of another area, kind or fee.
         const char *uhrady[][4] = {
             {"DA", "6", "15.03.2021", "60"}, {"PO", " ", "02.01.2021", "10"}, {"DA", "6", "20.02.2021", "50"},

@@ -244,7 +244,8 @@ TEST_F(ZverejnenieTest, AWriteBackThatFailsSaysTheOrderIsPublished)
     // The write-back of the identifier is refused by the database: another order holds it.
     exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL"));
     exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=601 where cislo=5"));
-    exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
+    exec(QStringLiteral("create unique index zverejnene_raz on ") + o
+         + QStringLiteral(" (idzverejnene) where idzverejnene is not null"));
     LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}});
     G_ZVER_URL = server.url(QStringLiteral("/register"));
     EXPECT_EQ(AUTZVEREJNENIE(), 0);
@@ -280,7 +281,8 @@ TEST_F(ZverejnenieTest, AFailedWriteBackIsKeptAndTheNextOpeningsNeverPublishTheO
     // gives.
     exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL"));
     exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=601 where cislo=5"));
-    exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
+    exec(QStringLiteral("create unique index zverejnene_raz on ") + o
+         + QStringLiteral(" (idzverejnene) where idzverejnene is not null"));
     LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}});
     G_ZVER_URL = server.url(QStringLiteral("/register"));
     const ShellRozsirenia saved = rozsirenia();
@@ -455,7 +457,8 @@ TEST_F(ZverejnenieTest, AnAnswerWrittenLaterNamesThePublishingUserAsTheImmediate
         exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL, chkzverejnit='.F.', datzverej='', "
                                                             "cmbVybavuje='Mária Kováčová', cmbOdberatel='Ing. Jozef Baláž'"));
         exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=601 where cislo=5"));
-        exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
+        exec(QStringLiteral("create unique index zverejnene_raz on ") + o
+         + QStringLiteral(" (idzverejnene) where idzverejnene is not null"));
         LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}});
         G_ZVER_URL = server.url(QStringLiteral("/register"));
         presenter_->clear();
@@ -486,7 +489,8 @@ TEST_F(ZverejnenieTest, AWithdrawalWhoseRowCannotBeWrittenIsKeptUntilTheRowSaysI
     exec(QStringLiteral("update ") + o
          + QStringLiteral(" set idzverejnene=40, chkzverejnit='.T.', datzverej='03.02.2021' where cislo=1"));
     exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=0 where cislo=5"));
-    exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
+    exec(QStringLiteral("create unique index zverejnene_raz on ") + o
+         + QStringLiteral(" (idzverejnene) where idzverejnene is not null"));
     LoopbackServer server({{200, R"({"ok":true})"}, {200, R"({"ok":true,"identifier":41})"}});
     G_ZVER_URL = server.url(QStringLiteral("/register"));
 
@@ -675,7 +679,8 @@ TEST_F(ZverejnenieManyProcesses, AFailedWriteBackOnOneWorkstationIsWrittenByAnot
     // the register gives.
     exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL"));
     exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=601 where cislo=5"));
-    exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
+    exec(QStringLiteral("create unique index zverejnene_raz on ") + o
+         + QStringLiteral(" (idzverejnene) where idzverejnene is not null"));
     LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}});
 
     auto ws1 = open(1, QStringLiteral("NOVAK"), server);

@@ -57,11 +57,15 @@ Rozpis rozpis(const char *riadok, qint64 suma, const QString &linka, const char 
     r.riadokDennika = QString::fromLatin1(riadok);
     r.hlavicka = QStringLiteral("H");
     r.porro = 1;
+    r.kluc = rozpisKluc(klucId(r.riadokDennika), klucId(r.hlavicka), r.porro);
     r.riadok = linka;
     r.suma = Centy(suma);
-    r.faktura = QString::fromLatin1(faktura);
-    r.pokladna = QString::fromLatin1(pokladna);
-    r.pokladnaKluc = r.pokladna.isEmpty() ? QString() : klucCisla(r.pokladna);
+    if (*faktura)
+        r.faktury << QString::fromLatin1(faktura);
+    if (*pokladna) {
+        r.pokladne << QString::fromLatin1(pokladna);
+        r.pokladneKluce << klucCisla(r.pokladne.constFirst());
+    }
     return r;
 }
 
@@ -125,7 +129,7 @@ TEST(LedgerSharing, TheSharingWorksInMemory)
              Platby p;
              p.doklady = {doklad(MiestoAgendy::Rozne, "301", 20000, L2, 1), doklad(MiestoAgendy::Objednavky, "302", 10000, L2, 2)};
              p.rozpisy = {rozpis("J3", 30000, L2)};
-             p.pary.insert(rozpisKluc(klucCisla(QStringLiteral("J3")), klucCisla(QStringLiteral("H")), 1), {QStringLiteral("302"), QStringLiteral("301")});
+             p.pary.insert(rozpisKluc(klucId(QStringLiteral("J3")), klucId(QStringLiteral("H")), 1), {QStringLiteral("302"), QStringLiteral("301")});
              p.dokladyParov.insert(QStringLiteral("301"), {0});
              p.dokladyParov.insert(QStringLiteral("302"), {1});
              return p;
@@ -156,7 +160,7 @@ TEST(LedgerSharing, TheSharingWorksInMemory)
              p.doklady = {doklad(MiestoAgendy::Objednavky, "501", 100000, L5, 1, true), doklad(MiestoAgendy::Objednavky, "999", 5000, L6, 2)};
              p.faktury = {faktura("F5", "501", "", 70000, {{false, 0, 0}})};
              p.rozpisy = {rozpis("J5", 20000, L6, "F5"), rozpis("J6", 10000, L6, "F5")};
-             p.pary.insert(rozpisKluc(klucCisla(QStringLiteral("J6")), klucCisla(QStringLiteral("H")), 1), {QStringLiteral("999")});
+             p.pary.insert(rozpisKluc(klucId(QStringLiteral("J6")), klucId(QStringLiteral("H")), 1), {QStringLiteral("999")});
              p.dokladyParov.insert(QStringLiteral("999"), {1});
              return p;
          },

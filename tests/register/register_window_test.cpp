@@ -738,7 +738,10 @@ TEST_F(RegisterWindowTest, ButtonsOfLaterSubsystemsRunWhatTheyPutInPlace)
         EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
     }
     // With nothing in place: the box names the button's caption; the payments button's whether
-    // the printing is in place or not.
+    // the printing is in place or not. Nothing is, whatever an earlier test of this process left:
+    // one that started the program left the program's own in place for good.
+    const NaMieste<PrikazyKontrolZakl> ziadneKontroly(nullptr);
+    const NaMieste<PrikazyTlaceZakl> ziadnaTlac(nullptr);
     G_DOCUMENT_CIRCULATION = QStringLiteral("NIE");
     spustene.clear();
     w->dispatchCommand(QStringLiteral("BTNPARUJ"));

@@ -19,10 +19,16 @@
 //   - through hand pairs alone, where a hand pair names it: the documents of every agenda of the
 //     pairs' numbers (on any line in centre 1105).
 //   A posting reaching documents by several routes pays them all from its one amount.
-// - Numbers, invoices' ids and partners are read as the database reads them: without the blanks
-//   (spaces) around them, a tab, a line break or a non-breaking space counting, compared as the
-//   office's collation compares (letters' case and width aside: sql::collationKey); a NULL
-//   partner is no document's or invoice's partner.
+// - Numbers and partners are read as the database reads them: without the blanks (spaces)
+//   around them, a tab, a line break or a non-breaking space counting, compared as the office's
+//   collation compares (letters' case and width aside: sql::collationKey); a NULL partner is no
+//   document's or invoice's partner.
+// - An invoice's id against a journal line's link, a journal line's id against a posting's link,
+//   and a posting's budget key column by column against a line's codes, as a plain = compares
+//   them: by the collation, blanks after them aside, blanks before them counting.
+// - A posting belongs to every journal line bearing its link (the accounting system may write
+//   one twice), and through them to every invoice of the year they settle; it still pays its
+//   one amount once.
 // - The documents a payment reaches share it in order: by agenda (orders, contracts,
 //   miscellaneous documents, vouchers), within one by the place the list names their number
 //   (a hand pair's numbers as sorted; an invoice reaching documents through both its columns
@@ -32,7 +38,8 @@
 // - Payments are taken in this order: the postings of invoices naming one number, of invoices
 //   reaching documents through both columns, of invoices naming a list, those hand pairs name,
 //   then of cash-desk lines (a voucher's own step, after the others), within one kind by journal
-//   line and posting number; then the invoices' totals of centre 1105.
+//   line and posting number; then the invoices' totals of centre 1105, in the order the database
+//   sorts their ids (ids it weighs alike by their characters' codes).
 // - A document of centre 1105 is paid its invoices' totals (paid or not), each total less its
 //   counted postings that pay otherwise: those a hand pair names and those that pay a document
 //   by any route above (a posting is paid once). An invoice naming one number shares what is
@@ -65,7 +72,7 @@ struct Doklad {
     QString cislo;   // as stored
     QString partner; // rodcis as stored
     bool bezPartnera = false; // rodcis is NULL
-    QString riadok;  // the budget line: pol|od+sk+tr+pt|hs|ucet|zdroj|kodeu, each part trimmed
+    QString riadok;  // the budget line: pol|od+sk+tr+pt|hs|ucet|zdroj|kodeu, each part as = compares it
     QString hs;
     double suma = 0;
     double korekcia = 0; // counts as paid beside what the payments credit
@@ -81,16 +88,18 @@ struct Faktura {
 
 struct RiadokDennika {
     QString id, faktura, varsym;
+    bool bezId = false, bezFaktury = false; // IDdc, IDPAR NULL
 };
 
 struct Rozpis {
     QString riadokDennika; // IDPOLro
     QString hlavicka;      // IDHLro
     int porro = 0;
-    QString riadok; // EKro|FKro|HSro|ANAro|ZDROJro|PROGro, each trimmed
+    QString riadok; // EKro|FKro|HSro|ANAro|ZDROJro|PROGro, each as = compares it
     QString hs;
     double suma = 0;
     QString stav;
+    bool bezRiadku = false; // IDPOLro NULL
     bool zapocitany() const { return stav == u"N" || stav == u"V" || stav == u"U"; }
 };
 
@@ -140,6 +149,16 @@ inline QString kluc(const QString &s)
 {
     return sql::collationKey(orez(s));
 }
+// As a plain = compares a text: blanks after it aside, those before it counting.
+inline QString rovne(const QString &s)
+{
+    return sql::collationKey(s);
+}
+// A code of the budget key padded to its width, as a char column holds it.
+inline QString kod(const QVariant &v, int sirka)
+{
+    return v.toString().leftJustified(sirka, u' ', false);
+}
 
 // The numbers a pairing column names, in its order: a list's elements each trimmed (an empty one
 // names nothing, one named twice is named once), or the one number (objed trimmed on the right
@@ -171,26 +190,56 @@ inline Kniha citajKnihu(const std::function<QList<QVariantList>(const QString &)
 {
     Kniha k;
     const auto t = [](const QVariant &v) { return orez(v.toString()); };
+    const auto r = [](const QVariant &v) { return rovne(v.toString()); };
     for (int a = 0; a < int(doklady.size()); ++a)
-        for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, isnull(korekcia,0) from ")
+        for (const QVariantList &d : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, isnull(korekcia,0) from ")
                                           + doklady.at(a)))
-            k.doklady.push_back({a, r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(2).isNull(),
-                                 t(r.value(4)) + u'|' + t(r.value(5)) + t(r.value(6)) + t(r.value(7)) + t(r.value(8)) + u'|' + t(r.value(9)) + u'|'
-                                     + t(r.value(10)) + u'|' + t(r.value(11)) + u'|' + t(r.value(12)),
-                                 t(r.value(9)), r.value(3).toDouble(), r.value(13).toDouble()});
-    for (const QVariantList &r : rows(QStringLiteral("select idvl, objed, zmluva, ico, sk_tot, uhradene, stavuhr, dat_pln from ") + predpisy))
-        if (t(r.value(7)).right(4) == rok)
-            k.faktury.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(3).isNull(), r.value(4).toDouble(),
-                                 r.value(5).toDouble() != 0, t(r.value(6)) == u"U"});
-    for (const QVariantList &r : rows(QStringLiteral("select IDdc, IDPAR, varsymdc from ") + dennik))
-        k.riadky.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()});
-    for (const QVariantList &r : rows(QStringLiteral("select IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro from ") + rozpisy))
-        k.rozpisy.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toInt(),
-                             t(r.value(3)) + u'|' + t(r.value(4)) + u'|' + t(r.value(5)) + u'|' + t(r.value(6)) + u'|' + t(r.value(7)) + u'|' + t(r.value(8)),
-                             t(r.value(5)), r.value(9).toDouble(), kluc(r.value(10).toString())});
-    for (const QVariantList &r : rows(QStringLiteral("select id, objed, porro, idpolro from ") + pary))
-        k.pary.push_back({r.value(0).toString(), r.value(1).toString(), r.value(3).toString(), r.value(2).toInt()});
+            k.doklady.push_back({a, d.value(0).toString(), d.value(1).toString(), d.value(2).toString(), d.value(2).isNull(),
+                                 r(d.value(4)) + u'|' + rovne(kod(d.value(5), 2) + kod(d.value(6), 1) + kod(d.value(7), 1) + kod(d.value(8), 1)) + u'|'
+                                     + r(d.value(9)) + u'|' + r(d.value(10)) + u'|' + r(d.value(11)) + u'|' + r(d.value(12)),
+                                 r(d.value(9)), d.value(3).toDouble(), d.value(13).toDouble()});
+    for (const QVariantList &f : rows(QStringLiteral("select idvl, objed, zmluva, ico, sk_tot, uhradene, stavuhr, dat_pln from ") + predpisy))
+        if (t(f.value(7)).right(4) == rok)
+            k.faktury.push_back({f.value(0).toString(), f.value(1).toString(), f.value(2).toString(), f.value(3).toString(), f.value(3).isNull(), f.value(4).toDouble(),
+                                 f.value(5).toDouble() != 0, t(f.value(6)) == u"U"});
+    // In the order the database sorts their ids, those it weighs alike by their characters' codes.
+    std::stable_sort(k.faktury.begin(), k.faktury.end(), [](const Faktura &a, const Faktura &b) {
+        const int c = sql::collationCompare(a.idvl, b.idvl);
+        return c != 0 ? c < 0 : a.idvl < b.idvl;
+    });
+    for (const QVariantList &d : rows(QStringLiteral("select IDdc, IDPAR, varsymdc from ") + dennik))
+        k.riadky.push_back({d.value(0).toString(), d.value(1).toString(), d.value(2).toString(), d.value(0).isNull(), d.value(1).isNull()});
+    for (const QVariantList &p : rows(QStringLiteral("select IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro from ") + rozpisy))
+        k.rozpisy.push_back({p.value(0).toString(), p.value(1).toString(), p.value(2).toInt(),
+                             r(p.value(3)) + u'|' + r(p.value(4)) + u'|' + r(p.value(5)) + u'|' + r(p.value(6)) + u'|' + r(p.value(7)) + u'|' + r(p.value(8)),
+                             r(p.value(5)), p.value(9).toDouble(), kluc(p.value(10).toString()), p.value(0).isNull()});
+    for (const QVariantList &p : rows(QStringLiteral("select id, objed, porro, idpolro from ") + pary))
+        k.pary.push_back({p.value(0).toString(), p.value(1).toString(), p.value(3).toString(), p.value(2).toInt()});
     return k;
+}
+
+// The journal lines of a posting: every line bearing its link (IDPOLro=IDdc).
+inline std::vector<const RiadokDennika *> riadkyRozpisu(const Kniha &k, const Rozpis &p)
+{
+    std::vector<const RiadokDennika *> out;
+    for (const RiadokDennika &r : k.riadky)
+        if (!p.bezRiadku && !r.bezId && rovne(r.id) == rovne(p.riadokDennika))
+            out.push_back(&r);
+    return out;
+}
+
+// The invoices of the year a posting's journal lines settle (IDPAR=idvl), each once, in their order.
+inline std::vector<const Faktura *> fakturyRozpisu(const Kniha &k, const Rozpis &p)
+{
+    std::vector<const Faktura *> out;
+    const std::vector<const RiadokDennika *> riadky = riadkyRozpisu(k, p);
+    for (const Faktura &f : k.faktury)
+        for (const RiadokDennika *r : riadky)
+            if (!r->bezFaktury && rovne(f.idvl) == rovne(r->faktura)) {
+                out.push_back(&f);
+                break;
+            }
+    return out;
 }
 
 inline Rozuctovanie rozuctuj(const Kniha &k)
@@ -267,16 +316,6 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
         for (auto &c : v)
             c.second = 0;
     };
-    const auto fakturaRiadku = [&](const QString &idDennika) -> const Faktura * {
-        for (const RiadokDennika &r : k.riadky)
-            if (kluc(r.id) == kluc(idDennika)) {
-                for (const Faktura &f : k.faktury)
-                    if (!orez(r.faktura).isEmpty() && kluc(f.idvl) == kluc(r.faktura))
-                        return &f;
-                return nullptr;
-            }
-        return nullptr;
-    };
     const auto parovany = [&](const Rozpis &p) {
         QStringList cisla, texty;
         for (const Par &r : k.pary)
@@ -319,25 +358,30 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
             platby.push_back(pl);
             continue;
         }
-        if (const Faktura *f = fakturaRiadku(p.riadokDennika)) {
+        // Through every invoice its journal lines settle, the kind its widest.
+        for (const Faktura *f : fakturyRozpisu(k, p)) {
             const Cisla objed = cislaStlpca(f->objed, false), zmluva = cislaStlpca(f->zmluva, true);
             const bool oboch = obochStlpcov(*f);
+            std::vector<std::pair<int, int>> v;
             for (bool z : {false, true}) {
                 const Cisla &c = z ? zmluva : objed;
                 if (c.cisla.isEmpty() || !(c.zoznam ? f->stavU : f->uhradena))
                     continue;
                 // Centre 1105 takes a posting of an invoice only through a list.
                 const bool aj1105 = c.zoznam && !oboch;
-                zFaktury(*f, z, [&](int d) { return naRiadku(d) && (aj1105 || !je1105(d)); }, pl.doklady);
+                zFaktury(*f, z, [&](int d) { return naRiadku(d) && (aj1105 || !je1105(d)); }, v);
             }
             if (oboch)
-                bezMiesta(pl.doklady);
-            pl.druh = oboch ? 1 : (objed.zoznam || zmluva.zoznam) ? 2 : 0;
+                bezMiesta(v);
+            for (const auto &[d, miesto] : v)
+                pridaj(pl.doklady, d, miesto);
+            pl.druh = std::max(pl.druh, oboch ? 1 : (objed.zoznam || zmluva.zoznam) ? 2 : 0);
         }
-        for (const RiadokDennika &r : k.riadky)
-            if (kluc(r.id) == kluc(p.riadokDennika) && !orez(r.varsym).isEmpty()) {
-                const QString c = kluc(QStringLiteral("P") + orez(r.varsym));
-                if (pl.doklady.empty())
+        const bool zFaktur = !pl.doklady.empty();
+        for (const RiadokDennika *r : riadkyRozpisu(k, p))
+            if (!orez(r->varsym).isEmpty()) {
+                const QString c = kluc(QStringLiteral("P") + orez(r->varsym));
+                if (!zFaktur)
                     pl.druh = 4;
                 for (int d = 0; d < int(k.doklady.size()); ++d)
                     if (k.doklady[d].agenda == Platobne && cislo(d) == c && (je1105(d) ? rok1105 : naRiadku(d)))
@@ -364,9 +408,11 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
     // those a hand pair names, and those that pay a document by any route.
     for (const Faktura &f : k.faktury) {
         double parovane = 0;
-        for (const Platba &pl : platby)
-            if (fakturaRiadku(k.rozpisy[pl.rozpis].riadokDennika) == &f && (pl.druh == 3 || !pl.doklady.empty()))
+        for (const Platba &pl : platby) {
+            const std::vector<const Faktura *> faktury = fakturyRozpisu(k, k.rozpisy[pl.rozpis]);
+            if (std::find(faktury.begin(), faktury.end(), &f) != faktury.end() && (pl.druh == 3 || !pl.doklady.empty()))
                 parovane += k.rozpisy[pl.rozpis].suma;
+        }
         const double suma = std::clamp(f.spolu - parovane, std::min(0.0, f.spolu), std::max(0.0, f.spolu));
         const auto vsetky = [](int) { return true; };
         std::vector<std::pair<int, int>> objed, zmluva;

@@ -103,12 +103,16 @@ public:
         std::map<QString, double> out;
         for (const QString &hs : strediska)
             out[hs] = 0;
+        // The line of the item and the centre, its key as the ledger reads it.
+        const auto naRiadku = [](const QString &riadok, const QString &hs) {
+            return riadok == QStringLiteral("637999|01116|") + hs + QStringLiteral("|501000|41|1.1");
+        };
         for (const platby::Rozpis &p : k.rozpisy)
-            if (p.zapocitany() && p.riadok.startsWith(QStringLiteral("637999|")) && p.hs != u"1105" && out.count(p.hs))
+            if (p.zapocitany() && naRiadku(p.riadok, p.hs) && p.hs != u"1105" && out.count(p.hs))
                 out[p.hs] += p.suma;
         for (std::size_t i = 0; i < k.doklady.size(); ++i) {
             const platby::Doklad &d = k.doklady[i];
-            if (!d.riadok.startsWith(QStringLiteral("637999|")) || !out.count(d.hs))
+            if (!naRiadku(d.riadok, d.hs) || !out.count(d.hs))
                 continue;
             out[d.hs] += std::max(0.0, d.suma - r.zaplatene[i] - d.korekcia);
             if (d.hs == u"1105")

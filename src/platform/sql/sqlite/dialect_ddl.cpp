@@ -431,6 +431,8 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersL
             return false;
         if (!triggersLater && !forms.refreshTriggers(s, table, &e))
             return false;
+        if (!nullKeysOnce(s, table, QString(), &e))
+            return false;
         // A view left reading a table of this name that was dropped reads this one now, typed
         // by its columns.
         retypeViewsReading(s, table);
@@ -492,6 +494,85 @@ bool Dialect::Impl::createIndex(Seq &seq, QList<Translated> &out)
         sql += QStringLiteral(" WHERE ") + emit(filter);
     }
     out << sqlPiece(sql);
+    if (unique) {
+        const QString s = schema.isEmpty() ? QStringLiteral("main") : schema;
+        out.last().after = [this, s, tableOnly, indexName](ErrorInfo &e) { return nullKeysOnce(s, tableOnly, indexName, &e); };
+    }
+    return true;
+}
+
+// The rows of a pragma (or any query of the engine's own), each a list of its texts.
+QList<QStringList> Dialect::Impl::pragmaRows(const QString &sql) const
+{
+    QList<QStringList> out;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare16_v2(catalog.db, sql.utf16(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+            out << row;
+        }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// A UNIQUE constraint or unique index of the server holds one NULL of its key, as any other
+// value; the engine's takes NULLs without end. Beside each such index of a key that may be
+// NULL, a unique index of the rows whose key holds a NULL, over the key with NULL as a value
+// of its own (each text column by its collation), makes a second NULL a duplicate key.
+bool Dialect::Impl::nullKeysOnce(const QString &schema, const QString &table, const QString &onlyIndex, ErrorInfo *error) const
+{
+    const QString s = quoteIdent(schema);
+    QSet<QString> nullable;
+    for (const QStringList &c : pragmaRows(QStringLiteral("PRAGMA %1.table_info(%2)").arg(s, quoteIdent(table))))
+        if (c.value(3) == u"0" && c.value(5) == u"0") // notnull, pk
+            nullable.insert(c.value(1).toLower());
+    if (nullable.isEmpty())
+        return true;
+    const QList<QStringList> indexes = pragmaRows(QStringLiteral("PRAGMA %1.index_list(%2)").arg(s, quoteIdent(table)));
+    QSet<QString> existing;
+    for (const QStringList &i : indexes)
+        existing.insert(i.value(1).toLower());
+    for (const QStringList &i : indexes) {
+        // seq, name, unique, origin, partial
+        const QString index = i.value(1);
+        const bool constraint = i.value(3) == u"u";
+        if (i.value(2) != u"1" || i.value(4) != u"0" || !(constraint || i.value(3) == u"c")
+            || (!onlyIndex.isEmpty() && index.compare(onlyIndex, Qt::CaseInsensitive) != 0)
+            || index.endsWith(QLatin1String(nullKeysSuffix)))
+            continue;
+        QStringList key, anyNull;
+        bool mayBeNull = false;
+        for (const QStringList &c : pragmaRows(QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(s, quoteIdent(index)))) {
+            // seqno, cid, name, desc, coll, key
+            if (c.value(5) != u"1")
+                continue;
+            if (c.value(1) == u"-2") { // an expression: left as the engine keeps it
+                key.clear();
+                break;
+            }
+            const QString column = quoteIdent(c.value(2));
+            key << QStringLiteral("ifnull(%1, x'') COLLATE %2").arg(column, quoteIdent(c.value(4)));
+            anyNull << column + QStringLiteral(" IS NULL");
+            mayBeNull = mayBeNull || nullable.contains(c.value(2).toLower());
+        }
+        if (key.isEmpty() || !mayBeNull)
+            continue;
+        const QString name = (constraint ? table + QStringLiteral("__unique_") + i.value(0) : index) + QLatin1String(nullKeysSuffix);
+        if (existing.contains(name.toLower()))
+            continue;
+        if (!catalog.execQuiet(QStringLiteral("CREATE UNIQUE INDEX %1.%2 ON %3(%4) WHERE %5")
+                                   .arg(s, quoteIdent(name), quoteIdent(table), key.join(QStringLiteral(", ")),
+                                        anyNull.join(QStringLiteral(" OR "))),
+                               error)) {
+            // The index CREATE UNIQUE INDEX made finds a NULL of its key twice.
+            if (error && error->nativeError == 2627 && !constraint)
+                duplicateKeyFound(*error, table,
+                                  index.startsWith(table + QStringLiteral("__"), Qt::CaseInsensitive) ? index.mid(table.size() + 2) : index);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -647,6 +728,8 @@ QList<ColumnGuard> tableGuards(const QList<Seq> &defs, const QStringList &indexS
         }
     }
     for (const QString &sql : indexSql) {
+        if (sql.contains(QLatin1String(nullKeysSuffix)))
+            continue; // goes with the constraint or index it serves
         const Tokens tk = tokenize(sql);
         Seq tree;
         qsizetype pos = 0;
@@ -957,7 +1040,7 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
                 if (!catalog.execQuiet(s, &e))
                     return false;
             }
-            if (!forms.refreshTriggers(schema, table, &e))
+            if (!forms.refreshTriggers(schema, table, &e) || !nullKeysOnce(schema, table, QString(), &e))
                 return false;
             retypeViewsReading(schema, table);
             return true;

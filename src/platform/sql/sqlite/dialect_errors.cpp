@@ -67,6 +67,7 @@ void translateError(ErrorInfo &error, int sqliteCode)
     static const QRegularExpression indexExists(QStringLiteral(R"re(^index "?(.*?)"? already exists$)re"));
     static const QRegularExpression notNull(QStringLiteral(R"(^NOT NULL constraint failed: (\S+)\.(\S+)$)"));
     static const QRegularExpression unique(QStringLiteral(R"(^UNIQUE constraint failed: (\S+?)\.)"));
+    static const QRegularExpression uniqueIndex(QStringLiteral(R"(^UNIQUE constraint failed: index '([^']*)'$)"));
     static const QRegularExpression check(QStringLiteral(R"(^CHECK constraint failed: (.*)$)"));
     static const QRegularExpression ambiguous(QStringLiteral(R"(^ambiguous column name: (.*)$)"));
     static const QRegularExpression noFunction(QStringLiteral(R"(^no such function: (.*)$)"));
@@ -114,6 +115,12 @@ void translateError(ErrorInfo &error, int sqliteCode)
         error.nativeError = 515;
         m = QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not allow nulls. INSERT fails.")
                 .arg(r.captured(2), r.captured(1));
+    } else if ((r = uniqueIndex.match(m)).hasMatch()) {
+        // An index of expressions (a unique key's NULL held once): Dialect::nameUniqueIndex names it.
+        error.sqlState = QStringLiteral("23000");
+        error.nativeError = 2627;
+        m = QStringLiteral("Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object '%1'.")
+                .arg(r.captured(1).section(QStringLiteral("__"), 0, 0));
     } else if ((r = unique.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("23000");
         error.nativeError = 2627;
@@ -232,6 +239,15 @@ void translateError(ErrorInfo &error, int sqliteCode)
     }
 }
 
+void dialect::duplicateKeyFound(ErrorInfo &error, const QString &table, const QString &index)
+{
+    error.sqlState = QStringLiteral("23000");
+    error.nativeError = 1505;
+    error.message = QStringLiteral("The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for "
+                                   "the object name '%1' and the index name '%2'.")
+                        .arg(table, index);
+}
+
 void Dialect::nameUniqueIndex(ErrorInfo &error, const QString &engineMessage) const
 {
     if (error.nativeError != 2627)
@@ -264,8 +280,23 @@ void Dialect::nameUniqueIndex(ErrorInfo &error, const QString &engineMessage) co
         sqlite3_finalize(st);
         return out;
     };
+    // CREATE UNIQUE INDEX over rows of one key (NULL too): the server's 1505.
+    static const QRegularExpression created(
+        QStringLiteral(R"(^\s*create\s+unique\s+(?:(?:non)?clustered\s+)?index\s+(\S+)\s+on\s+([^\s(]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto c = created.match(error.statement); c.hasMatch()) {
+        dialect::duplicateKeyFound(error, c.captured(2).remove(u'[').remove(u']'), c.captured(1).remove(u'[').remove(u']'));
+        return;
+    }
     if (!m.captured(1).isEmpty()) {
         index = m.captured(1);
+        // The index that holds a unique key's NULL once answers for its constraint or index.
+        if (index.endsWith(QLatin1String(dialect::nullKeysSuffix))) {
+            index.chop(qsizetype(std::strlen(dialect::nullKeysSuffix)));
+            static const QRegularExpression constraint(QStringLiteral(R"(^(.*)__unique_\d+$)"));
+            if (constraint.match(index).hasMatch())
+                return; // a UNIQUE constraint's: 2627 as translateError gave it
+        }
         const QList<QStringList> owner = rows(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ")
                                               + quote(index));
         if (owner.isEmpty())

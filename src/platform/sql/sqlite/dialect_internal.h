@@ -362,6 +362,10 @@ QHash<QString, QString> commentedComputedExpressions(const QString &createSql);
 // The columns of a table's PRIMARY KEY with the constraint's name, where the engine keeps the
 // key in another form (a table with an identity: the identity is the engine's own key, the
 // server's key a UNIQUE), so that an ALTER COLUMN of a key column is refused as the server does.
+// The server's 1505: CREATE UNIQUE INDEX found rows of one key.
+void duplicateKeyFound(ErrorInfo &error, const QString &table, const QString &index);
+// The end of the name of the index that holds a unique key's NULL once (nullKeysOnce).
+inline constexpr char nullKeysSuffix[] = "__nulls";
 QString primaryKeyComment(const QList<std::pair<QString, QString>> &columns);
 QHash<QString, QString> commentedPrimaryKey(const QString &createSql);
 // A view's query as the statement that made it wrote it, kept in the view's text as a comment
@@ -708,6 +712,10 @@ struct Dialect::Impl {
     QString computedExpressionSql(const QString &expression, const dialect::Scope &columns) const;
     QString schemaOfCreated(const QString &schema, const QString &table) const;
     bool createIndex(dialect::Seq &seq, QList<Translated> &out);
+    // A second NULL of a UNIQUE constraint's or unique index's key refused as the server
+    // refuses it (dialect_ddl.cpp); `onlyIndex`, where given, names the one index to serve.
+    bool nullKeysOnce(const QString &schema, const QString &table, const QString &onlyIndex, ErrorInfo *error) const;
+    QList<QStringList> pragmaRows(const QString &sql) const;
     bool dropTable(dialect::Seq &seq, QList<Translated> &out);
     bool alterTable(dialect::Seq &seq, QList<Translated> &out, ErrorInfo &error,
                     const QList<std::pair<QString, QString>> &added = {},
