@@ -24,7 +24,6 @@
 // where set. A failure prints the seed, the office and the writes so far, to be replayed.
 
 #include "budget/ZapisPenazi.h"
-#include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "support/posting_rows.h"
 
@@ -405,9 +404,9 @@ protected:
         z.agenda = agenda;
         z.kluc = kluc;
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&](PrikazyKroku &krok) -> QString {
+        z.zapis = [&]() -> QString {
             for (const QString &p : std::as_const(prikazy))
-                if (!krok.STMTEXEC(p))
+                if (!G_SHELL->STMTEXEC(p))
                     return QString();
             return kluc.isEmpty() ? novy : kluc;
         };

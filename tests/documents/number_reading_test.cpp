@@ -6,7 +6,6 @@
 
 #include "budget/W_CerpRozp.h"
 #include "budget/ZapisPenazi.h"
-#include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "support/posting_rows.h"
 #include "support/test_paths.h"
@@ -45,9 +44,9 @@ protected:
         z.agenda = druh;
         z.kluc = kluc;
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&](PrikazyKroku &krok) -> QString {
+        z.zapis = [&]() -> QString {
             for (const QString &p : prikazy)
-                if (!krok.STMTEXEC(p))
+                if (!G_SHELL->STMTEXEC(p))
                     return QString();
             return kluc;
         };

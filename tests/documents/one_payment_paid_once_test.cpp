@@ -13,7 +13,6 @@
 // posting (no posting pays more than its amount).
 
 #include "budget/ZapisPenazi.h"
-#include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "platform/sql/trace.h"
 #include "support/money_line_fixture.h"
@@ -682,8 +681,8 @@ TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAs
         z.agenda = druh;
         z.kluc = klucZaznamu;
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&](PrikazyKroku &krok) -> QString {
-            return krok.STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
+        z.zapis = [&]() -> QString {
+            return G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
                                      + QStringLiteral(" where tmst=") + sql::quote(klucZaznamu))
                        ? klucZaznamu
                        : QString();
