@@ -97,18 +97,6 @@ bool G_HAS_INVOICE_COLUMN = false;
 bool G_HAS_NO_VAT_COLUMN = false;
 int G_QUANTITY_DECIMALS = 0;
 int G_TOTAL_DECIMALS = 0;
-int g_unitPriceDecimals = 0;
-
-int desatinyJednotkovychCien()
-{
-    if (g_unitPriceDecimals > 0)
-        return std::clamp(g_unitPriceDecimals, 2, 4);
-    return G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2;
-}
-int desatinySpoluRiadkov()
-{
-    return G_TOTAL_DECIMALS == 4 ? 4 : 2;
-}
 bool G_UNIT_PRICE_4_DECIMALS = false;
 bool G_UNIT_PRICE_3_DECIMALS = false;
 bool G_PRICE_4_DECIMALS = false;
@@ -258,9 +246,7 @@ void NAPLNGLOBAL()
 
     G_HAS_INVOICE_COLUMN = false;
     G_HAS_NO_VAT_COLUMN = false;
-    G_QUANTITY_DECIMALS = 0;
-    G_TOTAL_DECIMALS = 0;
-    g_unitPriceDecimals = 0;
+    zabudniDesatinyObjednavok();
     G_UNIT_PRICE_4_DECIMALS = false;
     G_UNIT_PRICE_3_DECIMALS = false;
     G_PRICE_4_DECIMALS = false;

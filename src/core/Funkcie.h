@@ -124,15 +124,11 @@ extern bool G_HAS_INVOICE_COLUMN;
 extern bool G_HAS_NO_VAT_COLUMN;
 extern int G_QUANTITY_DECIMALS;
 extern int G_TOTAL_DECIMALS;
-// The decimals of the unit prices as the orders table keeps them (0: not probed).
-extern int g_unitPriceDecimals;
+// The settings of the unit prices' decimals; what the form and the print use of them:
+// core/DesatinyObjednavky.h.
 extern bool G_UNIT_PRICE_4_DECIMALS;
 extern bool G_UNIT_PRICE_3_DECIMALS;
 extern bool G_PRICE_4_DECIMALS;
-// The decimals the unit prices are typed, shown, computed, stored and printed with: those the
-// orders table keeps them with (2 to 4), so that what the clerk sees and the print shows is
-// what the row holds; the settings' only where the table was not looked at.
-int desatinyJednotkovychCien();
 extern bool G_ADDRESS_BOOK;
 extern QString G_GDPR;
 

@@ -37,8 +37,8 @@ struct ProfilInstalacie {
     // Lindavka: the order's subject of circulation (OBEH_PREDMET), kept in the companion table
     // (reserva2).
     bool predmetObehu = false;
-    // Orvalka: unit prices of three decimals where the office keeps four (G_PRICE_4_DECIMALS),
-    // in the form and the print.
+    // Orvalka: where the office keeps line totals of four decimals, the print writes them with
+    // three (G_PRICE_4_DECIMALS) or two.
     bool cenyNaTriDesatinne = false;
     // Tarvesko: orders are approved: the form's captions "Zverejnil" / "Schválil" and the
     // handler's choice, the register's approved and unapproved views and its handler column,

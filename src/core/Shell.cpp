@@ -1,6 +1,7 @@
 #include "core/Shell.h"
 
 #include "core/CakanieNaDatabazu.h"
+#include "core/DesatinyObjednavky.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
@@ -440,9 +441,7 @@ void SHELLOKNO::zistiStlpceObjednavok()
 {
     G_HAS_INVOICE_COLUMN = false;
     G_HAS_NO_VAT_COLUMN = false;
-    G_QUANTITY_DECIMALS = 0;
-    G_TOTAL_DECIMALS = 0;
-    g_unitPriceDecimals = 0;
+    zabudniDesatinyObjednavok();
     if (!G_READ_CONNECTION)
         return;
     sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from ") + tabulkaAgendy(QStringLiteral("objednavky")));
@@ -451,12 +450,7 @@ void SHELLOKNO::zistiStlpceObjednavok()
         return;
     G_HAS_INVOICE_COLUMN = select.fieldPos(QStringLiteral("CFAKTURY")) > 0;
     G_HAS_NO_VAT_COLUMN = select.fieldPos(QStringLiteral("CHKBEZDPH")) > 0;
-    if (select.fieldPos(QStringLiteral("mnozstvo1")) > 0)
-        G_QUANTITY_DECIMALS = select.fieldDecimals(QStringLiteral("mnozstvo1")) == 2 ? 2 : 0;
-    if (select.fieldPos(QStringLiteral("spolu1")) > 0)
-        G_TOTAL_DECIMALS = select.fieldDecimals(QStringLiteral("spolu1")) == 4 ? 4 : 0;
-    if (select.fieldPos(QStringLiteral("jcena1")) > 0)
-        g_unitPriceDecimals = select.fieldDecimals(QStringLiteral("jcena1"));
+    zistiDesatinyObjednavok(select);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -346,11 +346,11 @@ void W_OBJEDNAVKY::predNacitanim()
     }
     // The prices are not rounded behind the clerk's back to what the table can keep: the
     // form says so once, and takes them as the table keeps them.
-    if (ziadaneDesatinneCeny() > cena)
+    if (ziadaneDesatinyJednotkovychCien() > cena)
         OZT(QStringLiteral("Upozornenie"),
             QStringLiteral("Nastavenie jednotkových cien žiada %1 desatinné miesta, tabuľka objednávok ich má len %2. "
                            "Ceny sa zadávajú a ukladajú na %2 desatinné miesta.")
-                .arg(ziadaneDesatinneCeny())
+                .arg(ziadaneDesatinyJednotkovychCien())
                 .arg(cena));
     if (G_BLOCK_PUBLICATION)
         for (const char *name : scanRow)
@@ -459,39 +459,6 @@ void W_OBJEDNAVKY::PREPNIOBJEDNAVKU(const QString &layout)
     for (const char *name : {popis_.MNOZSTVOSPOLU, "TXTMNOZSTVO", "TXTMJ", "TXTJEDCENA", "TXTSPOLU"})
         (*this)[QLatin1String(name)].setVisible(!textova);
     (*this)[QStringLiteral("P_DAN")].setReadOnly(!textova);
-}
-
-namespace {
-void formatRiadkov(W_OBJEDNAVKY &f, const char *column, const QString &format)
-{
-    for (int n = 1; n <= f.popis().pocetRiadkov; ++n)
-        f[g(column, n)].setFormat(format);
-}
-QString orvalka4(const char *four, const char *three)
-{
-    return QLatin1String(profilInstalacie().cenyNaTriDesatinne && G_PRICE_4_DECIMALS ? three : four);
-}
-} // namespace
-
-W_OBJEDNAVKY *W_OBJEDNAVKY::INITJEDCENA4()
-{
-    formatRiadkov(*this, "JCENA", QStringLiteral("PICTURE_NUM10_4"));
-    formatRiadkov(*this, "SPOLU", QStringLiteral("SK14"));
-    return this;
-}
-
-W_OBJEDNAVKY *W_OBJEDNAVKY::INITJEDCENA4SPOLUDEC4()
-{
-    formatRiadkov(*this, "JCENA", orvalka4("PICTURE_NUM10_4", "PICTURE_NUM10_3"));
-    formatRiadkov(*this, "SPOLU", orvalka4("PICTURE_NUM14_4", "PICTURE_NUM14_3"));
-    return this;
-}
-
-W_OBJEDNAVKY *W_OBJEDNAVKY::INITSPOLUDEC4()
-{
-    formatRiadkov(*this, "JCENA", QStringLiteral("SK10"));
-    formatRiadkov(*this, "SPOLU", QStringLiteral("PICTURE_NUM14_4"));
-    return this;
 }
 
 void W_OBJEDNAVKY::BUTTONCLICK(const gui::Event &event)

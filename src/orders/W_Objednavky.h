@@ -76,12 +76,6 @@ public:
     void NAPLNOBJEDNAVKY(sql::Select &row);
     W_OBJEDNAVKY *NAPLNUPRAVYSUMY(const QString &tmst);
 
-    // The grid's unit prices and line totals in other decimal formats; kept for older
-    // layouts, nothing calls them.
-    W_OBJEDNAVKY *INITJEDCENA4();
-    W_OBJEDNAVKY *INITJEDCENA4SPOLUDEC4();
-    W_OBJEDNAVKY *INITSPOLUDEC4();
-
     // Editing.
     double PREPOCETDANE() override;
     void PREVALIDATE(const gui::Event &event) override;

@@ -26,9 +26,6 @@ inline QString tq(const QString &text)
 
 inline QString cislo14(double value) { return rt::numberToText(rt::round(value, 2), 14, 2); }
 
-// The decimals the settings ask the unit prices to have.
-inline int ziadaneDesatinneCeny() { return G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2; }
-
 // The field of line n: g("SPOLU", 3) is SPOLU3.
 inline QString g(const char *base, int n) { return QLatin1String(base) + QString::number(n); }
 

@@ -2,6 +2,7 @@
 // results, empty results and errors, with the boxes the system shows.
 
 #include "core/Connect.h"
+#include "core/DesatinyObjednavky.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -527,6 +528,39 @@ TEST_F(SqlHelpersTest, ShowErrorOfOtherErrors)
     ASSERT_EQ(presenter_.boxes().size(), 1u);
     EXPECT_EQ(presenter_.boxes()[0].text,
               QStringLiteral("Subsys: BASE MethodSelf: W_ZAKL FuncSym: METREFRES CallFuncSym: BTNNOVY"));
+}
+
+TEST_F(SqlHelpersTest, AUnitPricesDecimalsAreThoseTheOrdersTableKeepsElseTheSettings)
+{
+    // What the orders table keeps wins (2 to 4: two at the least, four at the most); only a
+    // table not looked at leaves the settings row's JEDCENA4 (4), JEDCENA3 (3) or neither (2).
+    const struct {
+        const char *jcena; // the table's unit price column, nullptr: none
+        bool jedcena4, jedcena3;
+        int shown, asked;
+    } cases[] = {
+        {"numeric(13,2)", true, false, 2, 4}, {"numeric(12,3)", false, false, 3, 2},
+        {"numeric(12,4)", false, true, 4, 3},  {"numeric(12,0)", false, false, 2, 2},
+        {"numeric(14,6)", false, false, 4, 2}, {nullptr, true, true, 4, 4},
+        {nullptr, false, true, 3, 3},          {nullptr, false, false, 2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.jcena ? c.jcena : "-") + (c.jedcena4 ? " JEDCENA4" : "") + (c.jedcena3 ? " JEDCENA3" : ""));
+        G_UNIT_PRICE_4_DECIMALS = c.jedcena4;
+        G_UNIT_PRICE_3_DECIMALS = c.jedcena3;
+        ASSERT_TRUE(exec(QStringLiteral("create table ceny (cislo int NULL%1)")
+                             .arg(c.jcena ? QStringLiteral(", jcena1 %1 NULL").arg(QLatin1String(c.jcena)) : QString())));
+        sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from ceny"));
+        ASSERT_TRUE(select.execute()) << select.errorInfo().text().toStdString();
+        zistiDesatinyObjednavok(select);
+        select.close();
+        ASSERT_TRUE(exec(QStringLiteral("drop table ceny")));
+        EXPECT_EQ(desatinyJednotkovychCien(), c.shown);
+        EXPECT_EQ(ziadaneDesatinyJednotkovychCien(), c.asked);
+        // A reset forgets the table: the settings decide again.
+        zabudniDesatinyObjednavok();
+        EXPECT_EQ(desatinyJednotkovychCien(), c.asked);
+    }
 }
 
 } // namespace
