@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -1196,6 +1197,24 @@ sql::ConnectionSettings toolDatabase(const QString &folder)
     return s;
 }
 
+// The tool as a process on a folder of its own: `setup`, which must run without a word, then
+// `script`. What the tool printed, its exit status and what `read` finds in its database after.
+struct ToolRun {
+    QString out;
+    int status = -1;
+    QString read;
+};
+void runTool(const QString &folder, const QString &setup, const QString &script,
+             const std::function<QString(sql::Connection &)> &read, ToolRun &run)
+{
+    const QString made = tsqlProcess(folder, setup);
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    run.out = tsqlProcess(folder, script, &run.status);
+    sql::Connection c(toolDatabase(folder));
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    run.read = read(c);
+}
+
 QString errorLines(const QString &out)
 {
     QStringList errors;
@@ -1223,17 +1242,13 @@ TEST_F(ServerScriptsTest, ScriptsAsTheServerRunsThem)
         const QString script = QString::fromUtf8(c.text);
 
         // The tool, on a folder of its own.
-        const QString folder = dir.filePath(QStringLiteral("o%1").arg(++k));
-        const QString made = tsqlProcess(folder, tables + QStringLiteral("GO\n") + views.join(QStringLiteral("\nGO\n"))
-                                                     + QStringLiteral("\nGO\n") + rows);
-        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
-        const QString out = tsqlProcess(folder, script);
-        EXPECT_EQ(errorLines(out).toStdString(), std::string(c.toolError)) << out.toStdString();
-        {
-            sql::Connection c2(toolDatabase(folder));
-            ASSERT_TRUE(c2.connect()) << c2.lastError().text().toStdString();
-            EXPECT_EQ(kept(c2).toStdString(), std::string(c.toolRows)) << "the tool";
-        }
+        ToolRun tool;
+        ASSERT_NO_FATAL_FAILURE(runTool(dir.filePath(QStringLiteral("o%1").arg(++k)),
+                                        tables + QStringLiteral("GO\n") + views.join(QStringLiteral("\nGO\n"))
+                                            + QStringLiteral("\nGO\n") + rows,
+                                        script, kept, tool));
+        EXPECT_EQ(errorLines(tool.out).toStdString(), std::string(c.toolError)) << tool.out.toStdString();
+        EXPECT_EQ(tool.read.toStdString(), std::string(c.toolRows)) << "the tool";
 
         // The program: its statement path, then the shell's COMMIT or ROLLBACK.
         ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("set xact_abort off\n") + rows, false))
@@ -1402,19 +1417,13 @@ TEST_F(ServerScriptsTest, AScriptNeverKeepsHalfATransaction)
         const QString between = QString::fromUtf8(c.between);
 
         // The tool, as a process: the script's batches at GO.
-        const QString folder = dir.filePath(QStringLiteral("o%1").arg(++k));
-        const QString made = tsqlProcess(folder, accounts + QStringLiteral("\nGO\n") + balances);
-        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
-        int status = -1;
-        const QString out = tsqlProcess(folder, QStringList{debit, between, credit}.join(QStringLiteral("\nGO\n")), &status);
-        EXPECT_EQ(status, 1);
-        EXPECT_EQ(errorLines(out).toStdString(), std::string(c.refusal) + '\n' + writeRefused + '\n' + commitRefused)
-            << out.toStdString();
-        {
-            sql::Connection c2(toolDatabase(folder));
-            ASSERT_TRUE(c2.connect()) << c2.lastError().text().toStdString();
-            EXPECT_EQ(stored(c2).toStdString(), untouched) << "the tool";
-        }
+        ToolRun tool;
+        ASSERT_NO_FATAL_FAILURE(runTool(dir.filePath(QStringLiteral("o%1").arg(++k)), accounts + QStringLiteral("\nGO\n") + balances,
+                                        QStringList{debit, between, credit}.join(QStringLiteral("\nGO\n")), stored, tool));
+        EXPECT_EQ(tool.status, 1);
+        EXPECT_EQ(errorLines(tool.out).toStdString(), std::string(c.refusal) + '\n' + writeRefused + '\n' + commitRefused)
+            << tool.out.toStdString();
+        EXPECT_EQ(tool.read.toStdString(), untouched) << "the tool";
 
         // The program: each batch through its statement path, the shell's COMMIT at the end.
         ASSERT_TRUE(G_SHELL->STMTEXEC(balances, false)) << G_SHELL->poslednaChyba().text().toStdString();

@@ -255,8 +255,9 @@ protected:
             const QString window = waitForWindow(name, 10000);
             ASSERT_FALSE(window.isEmpty()) << open.toStdString() << " did not reach the window below";
             EXPECT_EQ(waitForActive(window), window) << name.toStdString() << " did not get the keyboard";
-            if (noStripBelow)
+            if (noStripBelow) {
                 EXPECT_EQ(stripBelow(window), 0) << name.toStdString() << " has a strip under its bottom edge";
+            }
             keys(close);
             ASSERT_TRUE(waitForNoWindow(name)) << close.toStdString() << " did not reach " << name.toStdString();
             EXPECT_EQ(waitForActive(below), below);
@@ -337,20 +338,29 @@ protected:
 
     void deleteWaitsAndStopsBy(const QString &stop);
 
+    // A new order (Alt+N) in the shell, with the keyboard in the supplier's number: the number
+    // typed and left (Tab) brings up the address book's picker ("^ADRESY$"), which has the keys.
+    void newOrderUpToThePicker(const QString &shell, const QString &supplier, const char *failure, QString &picker)
+    {
+        keys(QStringLiteral("alt+n"));
+        QThread::msleep(2000);
+        ASSERT_EQ(waitForActive(shell), shell);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), supplier});
+        keys(QStringLiteral("Tab"));
+        picker = waitForWindow(QStringLiteral("^ADRESY$"), 10000);
+        ASSERT_FALSE(picker.isEmpty()) << failure;
+        EXPECT_EQ(waitForActive(picker), picker);
+    }
+
     // A new order (Alt+N) as a clerk begins it: the supplier's IČO, taken over from the
     // picker ("Prenos", Alt+P), which leaves the keyboard in the budget-line list; Down takes
     // its first line.
     void newOrderOnTheFirstBudgetLine(const QString &shell)
     {
-        keys(QStringLiteral("alt+n"));
-        QThread::msleep(2000);
-        ASSERT_EQ(waitForActive(shell), shell);
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("46123457")});
-        keys(QStringLiteral("Tab"));
+        QString picker;
+        ASSERT_NO_FATAL_FAILURE(newOrderUpToThePicker(shell, QStringLiteral("46123457"),
+                                                      "the number typed did not reach the order form", picker));
         const QString adresy = QStringLiteral("^ADRESY$");
-        const QString picker = waitForWindow(adresy, 10000);
-        ASSERT_FALSE(picker.isEmpty()) << "the number typed did not reach the order form";
-        EXPECT_EQ(waitForActive(picker), picker);
         keys(QStringLiteral("alt+p"));
         ASSERT_TRUE(waitForNoWindow(adresy)) << "Alt+P did not reach the picker";
         EXPECT_EQ(waitForActive(shell), shell);
@@ -427,17 +437,12 @@ TEST_F(WindowManagerDesktop, KeysReachTheOrderFormAndThePickerWhenTheirDialogsCl
     const QString shell = startWithTheRegister();
     ASSERT_FALSE(shell.isEmpty()) << "the program's main window did not appear";
 
-    // Nová (Alt+N): a new order in the shell, with the keyboard in the supplier's number.
-    keys(QStringLiteral("alt+n"));
-    QThread::msleep(2000);
-    ASSERT_EQ(waitForActive(shell), shell);
-    // A number typed and left: the address book's picker comes up with the keyboard.
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("1")});
-    keys(QStringLiteral("Tab"));
+    // Nová (Alt+N): a new order in the shell, with the keyboard in the supplier's number; a
+    // number typed and left: the address book's picker comes up with the keyboard.
     const QString adresy = QStringLiteral("^ADRESY$");
-    const QString picker = waitForWindow(adresy, 10000);
-    ASSERT_FALSE(picker.isEmpty()) << "the number typed did not reach the order form";
-    EXPECT_EQ(waitForActive(picker), picker);
+    QString picker;
+    ASSERT_NO_FATAL_FAILURE(
+        newOrderUpToThePicker(shell, QStringLiteral("1"), "the number typed did not reach the order form", picker));
 
     // "Nové IČO, RČ" (Alt+N) opens the partner dialog, which the window manager's close
     // (Alt+F4) ends. Its controls keep their places, so its frame has no resize strip below.
@@ -484,14 +489,9 @@ TEST_F(WindowManagerDesktop, KeyboardAfterSaveReachesTheNextOrderAndTheRegister)
 
     // The next new order takes the keys: a number typed and left brings the picker up, which
     // Alt+O closes; "Návrat" (Alt+N) asks before it leaves what was typed.
-    keys(QStringLiteral("alt+n"));
-    QThread::msleep(2000);
-    ASSERT_EQ(waitForActive(shell), shell);
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("1")});
-    keys(QStringLiteral("Tab"));
-    const QString again = waitForWindow(adresy, 10000);
-    ASSERT_FALSE(again.isEmpty()) << "after the save, the number typed did not reach the next order";
-    EXPECT_EQ(waitForActive(again), again);
+    QString again;
+    ASSERT_NO_FATAL_FAILURE(newOrderUpToThePicker(shell, QStringLiteral("1"),
+                                                  "after the save, the number typed did not reach the next order", again));
     keys(QStringLiteral("alt+o"));
     ASSERT_TRUE(waitForNoWindow(adresy)) << "Alt+O did not reach the picker";
     EXPECT_EQ(waitForActive(shell), shell);

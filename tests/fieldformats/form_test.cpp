@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
 #include <vector>
 
 namespace gt = gui::testing;
@@ -290,6 +291,28 @@ std::vector<std::pair<QByteArray, QByteArray>> everyBinding()
     return bindings;
 }
 
+// Runs `check` on a form of each binding: its edit, and how the binding's text is typed and
+// what it stores.
+void onEveryBinding(const std::function<void(gui::Control &edit, const Typing &typing)> &check)
+{
+    for (const auto &[format, picture] : everyBinding()) {
+        SCOPED_TRACE(format.toStdString() + " " + picture.toStdString());
+        W_PREDLOHA w(format, picture);
+        check(w[QStringLiteral("POLE")], typingOf(format, picture));
+    }
+}
+
+// The field took the text without an error and gives the window what the binding stores.
+void expectStored(gui::Control &edit, const Typing &typing)
+{
+    EXPECT_TRUE(edit.validationError().isEmpty()) << edit.validationError().toStdString();
+    if (typing.stored.typeId() == QMetaType::Double)
+        EXPECT_DOUBLE_EQ(edit.value().toDouble(), typing.stored.toDouble()) << edit.text().toStdString();
+    else
+        EXPECT_EQ(edit.value(), typing.stored) << "stored \"" << edit.value().toString().toStdString()
+                                               << "\", shown \"" << edit.text().toStdString() << '"';
+}
+
 } // namespace
 
 // What a clerk types into a field is what the field gives the window, for every format and
@@ -297,24 +320,15 @@ std::vector<std::pair<QByteArray, QByteArray>> everyBinding()
 TEST(FieldFormatsOnAForm, TypingNeverLosesACharacter)
 {
     gt::TestPresenter presenter;
-    for (const auto &[format, picture] : everyBinding()) {
-        SCOPED_TRACE(format.toStdString() + " " + picture.toStdString());
-        W_PREDLOHA w(format, picture);
-        gui::Control &edit = w[QStringLiteral("POLE")];
-        const Typing typing = typingOf(format, picture);
+    onEveryBinding([](gui::Control &edit, const Typing &typing) {
         for (const QString &typed : {typing.withLiterals, typing.withoutLiterals}) {
             SCOPED_TRACE("typed \"" + typed.toStdString() + "\"");
             gt::type(edit, typed);
-            EXPECT_TRUE(edit.validationError().isEmpty()) << edit.validationError().toStdString();
-            if (typing.stored.typeId() == QMetaType::Double)
-                EXPECT_DOUBLE_EQ(edit.value().toDouble(), typing.stored.toDouble()) << edit.text().toStdString();
-            else
-                EXPECT_EQ(edit.value(), typing.stored) << "stored \"" << edit.value().toString().toStdString()
-                                                       << "\", shown \"" << edit.text().toStdString() << '"';
+            expectStored(edit, typing);
             QLabel *note = refusalNote(edit);
             EXPECT_FALSE(note && note->isVisible()) << note->text().toStdString();
         }
-    }
+    });
     EXPECT_TRUE(presenter.boxes().empty());
 }
 
@@ -478,14 +492,10 @@ void empty(gui::Control &edit) { gt::type(edit, QString()); }
 TEST(FieldFormatsOnAForm, EveryWayIntoAFieldKeepsEveryCharacter)
 {
     gt::TestPresenter presenter;
-    for (const auto &[format, picture] : everyBinding()) {
-        SCOPED_TRACE(format.toStdString() + " " + picture.toStdString());
-        W_PREDLOHA w(format, picture);
-        gui::Control &edit = w[QStringLiteral("POLE")];
+    onEveryBinding([](gui::Control &edit, const Typing &typing) {
         QLineEdit *le = lineEdit(edit);
         const bool withPicture = !le->inputMask().isEmpty();
         const bool plainText = !withPicture && edit.fieldSpec().type() == u'C';
-        const Typing typing = typingOf(format, picture);
         empty(edit);
         const QVariant nothing = edit.value();
         for (const QString &base : {typing.withLiterals, typing.withoutLiterals}) {
@@ -523,16 +533,11 @@ TEST(FieldFormatsOnAForm, EveryWayIntoAFieldKeepsEveryCharacter)
                         continue;
                     }
                     EXPECT_FALSE(noted) << note->text().toStdString();
-                    EXPECT_TRUE(edit.validationError().isEmpty()) << edit.validationError().toStdString();
-                    if (typing.stored.typeId() == QMetaType::Double)
-                        EXPECT_DOUBLE_EQ(edit.value().toDouble(), typing.stored.toDouble()) << edit.text().toStdString();
-                    else
-                        EXPECT_EQ(edit.value(), typing.stored) << "stored \"" << edit.value().toString().toStdString()
-                                                               << "\", shown \"" << edit.text().toStdString() << '"';
+                    expectStored(edit, typing);
                 }
             }
         }
-    }
+    });
     EXPECT_TRUE(presenter.boxes().empty());
 }
 

@@ -581,6 +581,16 @@ protected:
         }
     }
 
+    // The run and its comparison: the sums the raw rows give now, then the agenda's run
+    // (NASTAVZVYSOK unless another is named), which must succeed, then every document of the
+    // agenda with those sums. `what` names the case in a failure.
+    void runAndCompare(const QString &agenda, const std::string &what = {}, bool (*run)(const QString &) = nullptr)
+    {
+        const auto want = expected(agenda);
+        ASSERT_TRUE(run ? run(QString()) : NASTAVZVYSOK(agenda, QString())) << what << boxes();
+        expectStored(agenda, want);
+    }
+
     // Every order's stored sums and marks beside those of a whole run made now on the same
     // rows, in a transaction rolled back after.
     void expectSumsOfAWholeRun()
@@ -609,10 +619,8 @@ protected:
             const QString vystup = inyProces(prikaz);
             ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
         }
-        const auto want = expected(QStringLiteral("objednavky"));
-        ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(QStringLiteral("objednavky"), {}, NASTAVZVYSOKOBJEDNAVKY));
         EXPECT_EQ(int(poslednyBeh()), int(beh));
-        expectStored(QStringLiteral("objednavky"), want);
     }
 
     void oneRowRefresh(const QString &user);
@@ -715,12 +723,9 @@ TEST_F(RecomputationTest, SumsOfEveryAgendaEqualThoseOfTheRawInvoiceRows)
                           {"platobne", NASTAVZVYSOKPLATOBNE}};
     G_AGENDA_TABLE = QStringLiteral("finkontrola");
     for (const Case &c : cases) {
-        const QString agenda = QString::fromLatin1(c.agenda);
-        const auto want = expected(agenda);
-        ASSERT_TRUE(c.run(QString())) << c.agenda << boxes();
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(QString::fromLatin1(c.agenda), c.agenda, c.run));
         // The run gives the process-wide agenda back.
         EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("finkontrola"));
-        expectStored(agenda, want);
     }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 
@@ -777,9 +782,7 @@ TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
     ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
     for (const char *agenda : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
         const QString a = QString::fromLatin1(agenda);
-        const auto want = expected(a);
-        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << agenda << boxes();
-        expectStored(a, want);
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(a, agenda));
     }
     // The generated orders were paid: the run found their postings.
     EXPECT_GT(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt>0 and hs<>'1105'")), 40);
@@ -858,9 +861,7 @@ TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsSto
     postingOn(QStringLiteral("YD4"), QStringLiteral("Y4"), QString(), 12, r7, QStringLiteral("U"));
 
     for (const QString &a : AGENDAS) {
-        const auto want = expected(a);
-        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
-        expectStored(a, want);
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(a, a.toStdString()));
     }
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 200.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2")), 150.0);
@@ -898,9 +899,7 @@ TEST_F(RecomputationTest, AnInvoiceCountsForTheOrderOfItsNumberAsWrittenNotAsRea
         invoice(id, d, s(r, "rodcis").trimmed(), c.suma, c.suma, QString::fromLatin1(c.objed), QString());
         postingOn(id + QStringLiteral("D"), id, QString(), c.suma, r, QStringLiteral("U"));
     }
-    const auto want = expected(QStringLiteral("objednavky"));
-    ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
-    expectStored(QStringLiteral("objednavky"), want);
+    ASSERT_NO_FATAL_FAILURE(runAndCompare(QStringLiteral("objednavky")));
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=-5")), 17.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=-5")), 17.0 + n(doc(QStringLiteral("cislo=-5")), "korekcia"));
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=2147483647")), 19.0);
@@ -932,9 +931,7 @@ TEST_F(RecomputationTest, OrdersSharingANumberAreEachPaidByThePostingsOfTheirOwn
     invoice(QStringLiteral("Z1"), QStringLiteral("15.03.") + y(), s(ina, "rodcis").trimmed(), 30, 30, QStringLiteral("2"), QString());
     postingOn(QStringLiteral("ZD1"), QStringLiteral("X7"), QString(), 30, ina, QStringLiteral("U"));
 
-    const auto want = expected(QStringLiteral("objednavky"));
-    ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
-    expectStored(QStringLiteral("objednavky"), want);
+    ASSERT_NO_FATAL_FAILURE(runAndCompare(QStringLiteral("objednavky")));
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and ucet='999999'")), 30.0);
     // The invoice's 100 on order 2's line is the order entered first, whose amount takes it all.
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and korekcia=0 and ucet<>'999999'")), 0.0);
@@ -947,9 +944,7 @@ TEST_F(RecomputationTest, OrdersSharingANumberAreEachPaidByThePostingsOfTheirOwn
     ASSERT_TRUE(exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed='9999' where idvl='Z1'")));
     for (const QString &t : tables())
         exec(QStringLiteral("update ") + t + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999"));
-    const auto again = expected(QStringLiteral("objednavky"));
-    ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
-    expectStored(QStringLiteral("objednavky"), again);
+    ASSERT_NO_FATAL_FAILURE(runAndCompare(QStringLiteral("objednavky")));
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2")), 150.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=9999")), 30.0);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
@@ -1465,9 +1460,7 @@ void RecomputationTest::oneRowRefresh(const QString &user)
          + y() + QStringLiteral(" 10:00:00:000','R''2','O''Hara','O''1','633006','08','2','0',' ','0400','501000','41','4.1',90,0)"));
     for (const char *agenda : {"objednavky", "rozne"}) {
         const QString a = QString::fromLatin1(agenda);
-        const auto want = expected(a);
-        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << boxes();
-        expectStored(a, want);
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(a));
     }
     const QString sums = QStringLiteral("select tmst, sumafakt, uhrfakt, zvysp_dan from ");
     const QString o = QStringLiteral("objednavky") + suffix();
@@ -1638,9 +1631,7 @@ TEST_F(RecomputationTest, TheCorrectionsMarkIsSetOrEmptiedForEveryKindOfStoredMa
         exec(QStringLiteral("update %1 set korekcia=%2, ks=%3 where cislo=%4")
                  .arg(o, QLatin1String(c.korekcia), QLatin1String(c.ks))
                  .arg(c.cislo));
-    const auto want = expected(QStringLiteral("objednavky"));
-    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
-    expectStored(QStringLiteral("objednavky"), want);
+    ASSERT_NO_FATAL_FAILURE(runAndCompare(QStringLiteral("objednavky"), {}, NASTAVZVYSOKOBJEDNAVKY));
     for (const Case &c : cases) {
         const QVariant mark = value(QStringLiteral("select ks from %1 where cislo=%2").arg(o).arg(c.cislo));
         EXPECT_EQ(mark.isNull() ? QStringLiteral("NULL") : mark.toString(), QLatin1String(c.mark)) << c.cislo;
@@ -1691,9 +1682,7 @@ TEST_F(RecomputationTest, ARunWritesOnlyTheDocumentsWhoseSumsChange)
     };
 
     for (const QString &a : agendas) {
-        const auto want = expected(a);
-        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
-        expectStored(a, want);
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(a, a.toStdString()));
     }
     EXPECT_EQ(zapisane(), QStringList());
 
@@ -1701,9 +1690,7 @@ TEST_F(RecomputationTest, ARunWritesOnlyTheDocumentsWhoseSumsChange)
     const QString o = QStringLiteral("objednavky") + suffix();
     const Row o4 = doc(QStringLiteral("cislo=4"));
     postingOn(QStringLiteral("XD8c"), QStringLiteral("X8"), QString(), 100, o4, QStringLiteral("U"));
-    const auto want = expected(QStringLiteral("objednavky"));
-    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
-    expectStored(QStringLiteral("objednavky"), want);
+    ASSERT_NO_FATAL_FAILURE(runAndCompare(QStringLiteral("objednavky"), {}, NASTAVZVYSOKOBJEDNAVKY));
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
     EXPECT_EQ(zapisane(), QStringList{o + u' ' + s(o4, "tmst")});
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
@@ -1811,9 +1798,7 @@ TEST_F(RecomputationTest, EveryRunCountsWhatAnotherProcessWrote)
     const QStringList agendas = AGENDAS;
 
     for (const QString &a : agendas) {
-        const auto want = expected(a);
-        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
-        expectStored(a, want);
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(a, a.toStdString()));
     }
 
     const QString o = QStringLiteral("objednavky") + suffix();
@@ -1848,9 +1833,7 @@ TEST_F(RecomputationTest, EveryRunCountsWhatAnotherProcessWrote)
     for (const Zmena &z : zmeny) {
         const QString vystup = inyProces(z.prikazy);
         ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
-        const auto want = expected(z.agenda);
-        ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
-        expectStored(z.agenda, want);
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(z.agenda, z.co));
         ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
     }
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
@@ -1907,15 +1890,11 @@ TEST_F(RecomputationTest, AfterTheAccountingSystemBookedARunEveryDocumentHasTheS
     for (const Zmena &z : zmeny) {
         const QString vystup = inyProces(z.prikazy);
         ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
-        const auto want = expected(z.agenda);
-        ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
-        expectStored(z.agenda, want);
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(z.agenda, z.co));
         ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
     }
     for (const QString &a : AGENDAS) {
-        const auto want = expected(a);
-        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
-        expectStored(a, want);
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(a, a.toStdString()));
     }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
@@ -1944,9 +1923,7 @@ TEST_F(RecomputationTest, ADocumentWithoutANumberChangedOnAnotherWorkstationGets
          {std::pair{"a payment of order 4's invoice", platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4")))},
           std::pair{"a correction of order 5", QString(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=5;\n"))}}) {
         ASSERT_FALSE(inyProces(prikazy).contains(QLatin1String("ERROR"))) << co;
-        const auto potom = expected(QStringLiteral("objednavky"));
-        ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << co << boxes();
-        expectStored(QStringLiteral("objednavky"), potom);
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(QStringLiteral("objednavky"), co));
     }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
@@ -1965,9 +1942,7 @@ TEST_F(RecomputationTest, ARestrictedUsersRunAfterADocumentChangedCountsInvoices
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString vystup = inyProces(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=1;\n"));
     ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
-    const auto want = expected(QStringLiteral("objednavky"));
-    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
-    expectStored(QStringLiteral("objednavky"), want);
+    ASSERT_NO_FATAL_FAILURE(runAndCompare(QStringLiteral("objednavky"), {}, NASTAVZVYSOKOBJEDNAVKY));
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
@@ -2194,9 +2169,7 @@ TEST_F(RecomputationTest, NeverStaleAfterTwoPostingsChangedSoThatTheirChecksumSt
                                      + QStringLiteral(" where ") + druhy + QStringLiteral(";\n"));
     ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
     ASSERT_EQ(suhrn(), predtym) << "the pair " << a << ", " << b << " changed the checksum";
-    const auto want = expected(QStringLiteral("objednavky"));
-    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
-    expectStored(QStringLiteral("objednavky"), want);
+    ASSERT_NO_FATAL_FAILURE(runAndCompare(QStringLiteral("objednavky"), {}, NASTAVZVYSOKOBJEDNAVKY));
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), double(a));
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
@@ -2306,10 +2279,8 @@ TEST_F(RecomputationTest, AnEntryTheRowLogCannotReadMakesAWholeRun)
         EXPECT_EQ(sqlite3_exec(h, program, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
         sqlite3_free(err);
         sqlite3_close(h);
-        const auto want = expected(QStringLiteral("objednavky"));
-        ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(QStringLiteral("objednavky"), {}, NASTAVZVYSOKOBJEDNAVKY));
         EXPECT_EQ(int(poslednyBeh()), int(PoslednyBeh::Cely));
-        expectStored(QStringLiteral("objednavky"), want);
     }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }

@@ -125,8 +125,9 @@ TEST(AtomicStatements, EveryStatementIsAtomicWhereverAStepFails)
             sql::Statement inTransaction(c, QString::fromUtf8(kind.statement));
             const bool ranInTransaction = inTransaction.execute();
             sql::sqlite::failStep(0);
-            if (!ranInTransaction)
+            if (!ranInTransaction) {
                 EXPECT_EQ(count("select count(*) from p"), 1);
+            }
             ASSERT_TRUE(c.rollback());
             ASSERT_TRUE(c.setAutoCommit(true));
             EXPECT_EQ(committed(s.dataSource).toStdString(), before.toStdString());

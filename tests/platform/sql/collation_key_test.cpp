@@ -32,9 +32,10 @@ TEST(CollationKey, TwoTextsHaveOneKeyExactlyWhereTheCollationHoldsThemEqual)
     }
     for (const QString &a : std::as_const(texty))
         for (const QString &b : std::as_const(texty))
-            if (&a - &texty[0] < 60 || &b - &texty[0] < 60 || rng.bounded(40) == 0)
+            if (&a - &texty[0] < 60 || &b - &texty[0] < 60 || rng.bounded(40) == 0) {
                 ASSERT_EQ(sql::collationKey(a) == sql::collationKey(b), sql::sqlite::compareSlovak(a, b) == 0)
                     << "[" << a.toStdString() << "] [" << b.toStdString() << "]";
+            }
     // Plain numbers and codes keep their capitals as their key.
     EXPECT_EQ(sql::collationKey(QStringLiteral("r-7  ")), QStringLiteral("R-7"));
     EXPECT_EQ(sql::collationKey(QStringLiteral("９３０１")), QStringLiteral("9301"));
