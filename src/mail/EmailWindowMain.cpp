@@ -456,58 +456,7 @@ void EMAILWINDOWMAIN::SENDRECEIVE()
 
 void EMAILWINDOWMAIN::CHECKEMAILS()
 {
-    QString failure, caption;
-    MYPOP pop(this, mailSetting(mailPopServer).toString());
-    // The window's Cancel stops the transfer at any moment, the log-on included.
-    PROGRESSWINDOW progress(this, QStringLiteral("Download EMails"), QStringLiteral("Logging on to mail server..."));
-    progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
-    progress.SHOW();
-    pop.PROGRESS(&progress, false);
-    if (!pop.LogOn(mailSetting(mailAccount).toString(), mailSetting(mailPassword).toString())) {
-        caption = QStringLiteral("Email Download Failure");
-        failure = pop.LastError().kind == net::ErrorKind::Cancelled ? QStringLiteral("The log-on was cancelled.")
-                                                                    : QStringLiteral("Failed to log on to a server - TRY AGAIN LATER");
-    } else {
-        pop.GetStatus();
-        const int count = pop.MailCount();
-        progress.setCaption(QStringLiteral("Download %1 EMail%2").arg(count).arg(count == 1 ? "" : "s"));
-        progress.COUNT(double(pop.TotalBytes()));
-        pop.PROGRESS(&progress);
-        int received = 0;
-        for (int i = 1; i <= count; ++i) {
-            progress.MESSAGE(QStringLiteral("Downloading %1 of %2").arg(i).arg(count));
-            if (pop.GetMail(i)) {
-                EMAILSTORE *mailStore = store();
-                const bool stored = mailStore && mailStore->ADDRECEIVEDEMAIL(pop.Email())->lastStored();
-                received += stored ? 1 : 0;
-                FILLLISTVIEW();
-                // A mail that did not reach the store stays on the server.
-                if (stored && mailSetting(mailDeleteMail).toBool() && !pop.DeleteMail(i)) {
-                    caption = QStringLiteral("Email Deletion Failure");
-                    failure = QStringLiteral("Could not delete the message from the server.");
-                }
-            } else if (pop.LastError().kind == net::ErrorKind::TooLarge || pop.LastError().kind == net::ErrorKind::Timeout) {
-                // The connection is gone: the mail and those after it stay on the server.
-                caption = QStringLiteral("Email Download Failure");
-                failure = pop.ErrorDescription();
-                break;
-            } else if (pop.LastError().kind != net::ErrorKind::Cancelled) {
-                caption = QStringLiteral("Email Download Failure");
-                failure = QStringLiteral("Email no longer available on server");
-            }
-            if (progress.CANCEL()) {
-                caption = QStringLiteral("Email Download Interrupted");
-                failure = QStringLiteral("Only retrieved %1 emails.").arg(received);
-                break;
-            }
-        }
-    }
-    progress.ENDDIALOG();
-    pop.PROGRESS(nullptr);
-    pop.Disconnect();
-    pop.Close();
-    if (!failure.isEmpty())
-        gui::messageBox(failure, caption, gui::Icon::Information, gui::Buttons::Ok);
+    prenos().prijmiVsetko();
     SETMYTIMER();
 }
 
@@ -522,22 +471,6 @@ void EMAILWINDOWMAIN::CHECKEMAILHEADERS()
     SETMYTIMER();
 }
 
-QString prilohaNemozeOdist(const CEmail &mail)
-{
-    // A stored mail's attachments go only from the mail store, as the file opened shows it.
-    for (const net::Attachment &attachment : mail.attachments)
-        if (attachment.data.isEmpty() && !attachment.storedPath.isEmpty()) {
-            if (const QString dovod = dovodNeodoslaniaZPosty(attachment.storedPath); !dovod.isEmpty())
-                return dovod;
-            QString skutocna, preco;
-            if (!rt::readFileToSend(attachment.storedPath, rt::maxSentFileBytes, &skutocna, &preco))
-                return QStringLiteral("Súbor ") + QDir::toNativeSeparators(attachment.storedPath) + u' ' + preco
-                       + QStringLiteral(", neodošle sa.");
-            if (const QString dovod = dovodNeodoslaniaZPosty(skutocna); !dovod.isEmpty())
-                return dovod;
-        }
-    return {};
-}
 
 bool EMAILWINDOWMAIN::SENDEMAILS(int record)
 {
@@ -553,99 +486,13 @@ bool EMAILWINDOWMAIN::SENDEMAILS(int record)
 
 bool EMAILWINDOWMAIN::SENDEMAILS(const QList<int> &records, double totalSize)
 {
-    EMAILSTORE *mailStore = store();
-    if (records.isEmpty())
-        return true;
-    if (!mailStore)
-        return false;
-    dbf::Table &table = mailStore->server();
-    const int remembered = table.recordNumber();
-    MYSMTP smtp(this, nullptr, mailSetting(mailSmtpServer).toString());
-    smtp.SecureSMTP = mailSetting(mailSmtpAuth).toBool();
-    // The log-on's password was not read without the mail key: every mail stays unsent.
-    QString problem = emailChybaKluca();
-    if (problem.isEmpty())
-        problem = emailStarsiTvar(QStringLiteral("SMTPPASSWD"));
-    if (smtp.SecureSMTP && !problem.isEmpty()) {
-        OZT(QStringLiteral("Zabezpečenie pošty"), problem);
-        return false;
-    }
-    smtp.UserName = mailSetting(mailSmtpName).toString();
-    smtp.PassWord = mailSetting(mailSmtpPasswd).toString();
-    PROGRESSWINDOW progress(this, QStringLiteral("Zasielanie emailu"), QString(), totalSize);
-    progress.AVIRESOURCE(QStringLiteral("WebSendAVI"));
-    progress.SHOW();
-    smtp.PROGRESS(&progress);
-    bool result = true;
-    const int count = int(records.size());
-    for (int i = 1; i <= count; ++i) {
-        progress.MESSAGE(QStringLiteral("Zaslanie %1  %2").arg(i).arg(count));
-        if (!table.goTo(records.at(i - 1))) {
-            result = false;
-            continue;
-        }
-        CEmail mail = mailStore->GETEMAIL();
-        smtp.Email = mail;
-        bool sent = false;
-        if (const QString dovod = prilohaNemozeOdist(mail); !dovod.isEmpty()) {
-            // The store's record names the files; a file it names outside the folders the
-            // workstation sends from stays here, and so does the mail.
-            OZT(QStringLiteral("Zasielanie emailu"), QStringLiteral("Predmet: ") + mail.subject + u'\n' + dovod);
-            result = false;
-            continue;
-        }
-        if (OZNAMOTAZKA(QStringLiteral("EmailWindowMain - oSmtp:SendMail()"), QStringLiteral("Chceš naozaj poslať ?"))) {
-            sent = smtp.SendMail();
-        } else {
-            OZT(mailSetting(mailSmtpName).toString(),
-                QStringLiteral("Predmet:") + mail.subject + u'\n' + QStringLiteral("From:") + mail.fromName + u'\n'
-                    + QStringLiteral("Komu:") + (mail.to.isEmpty() ? QString() : mail.to.first()) + u'\n'
-                    + QStringLiteral("Email:") + mail.body + u'\n' + QStringLiteral("Haeder:") + mail.mailHeader + u'\n');
-        }
-        if (!sent) {
-            // A mail that did not go stays as it was: unsent, in its box, sent again later.
-            result = false;
-            continue;
-        }
-        table.goTo(records.at(i - 1));
-        table.put(QStringLiteral("BOXID"), mailStore->APPLYSENTBOXRULES());
-        table.put(QStringLiteral("E_HEADER"), smtp.Email.mailHeader.isEmpty() ? mail.mailHeader : smtp.Email.mailHeader);
-        table.put(QStringLiteral("E_SENT"), true);
-        if (!mailStore->commitShown())
-            result = false;
-    }
-    smtp.PROGRESS(nullptr);
-    progress.ENDDIALOG();
-    table.goTo(remembered);
-    if (result) {
-        if (MAILBOX == u"BOX02")
-            FILLLISTVIEW();
-        gui::messageBox((count == 1 ? QStringLiteral("Email bol ") : QStringLiteral("Emaily boli "))
-                            + QStringLiteral(" úspešne zaslaný"),
-                        QStringLiteral("OK..."), gui::Icon::Information, gui::Buttons::Ok, gui::Answer::Ok, this);
-    } else {
-        gui::messageBox(count == 1 ? QStringLiteral("Email nebol úspešne zaslaný") : QStringLiteral("Emaily neboli úspešne zaslané"),
-                        QStringLiteral("Error..."), gui::Icon::Information, gui::Buttons::Ok, gui::Answer::Ok, this);
-    }
-    return result;
+    return prenos().odosli(records, totalSize);
 }
 
 void EMAILWINDOWMAIN::SENDALLMAIL()
 {
-    EMAILSTORE *mailStore = store();
-    if (!mailStore)
-        return;
-    dbf::Table &table = mailStore->server();
-    table.refresh();
-    table.setOrder(QStringLiteral("BOXDATE"));
-    table.setScope(QStringLiteral("BOX02"), QStringLiteral("BOX02"));
-    QList<int> records;
     double total = 0;
-    for (table.goTop(); !table.eof(); table.skip()) {
-        records << table.recordNumber();
-        total += mailStore->MAILSIZE();
-    }
-    table.clearScope();
+    const QList<int> records = prenos().neodoslane(&total);
     if (records.isEmpty())
         return;
     if (gui::messageBox(QStringLiteral("Confirm Transmission"),
@@ -655,6 +502,14 @@ void EMAILWINDOWMAIN::SENDALLMAIL()
         SENDEMAILS(records, total);
         FILLLISTVIEW();
     }
+}
+
+PRENOSPOSTY EMAILWINDOWMAIN::prenos()
+{
+    return PRENOSPOSTY(this, store(), [this](const char *box) {
+        if (!box || MAILBOX == QLatin1String(box))
+            FILLLISTVIEW();
+    });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,13 +1,14 @@
 #pragma once
 
 // EMAILWINDOWMAIN: the mailbox window: banner, folder tree, the mail list of the chosen
-// box, toolbar, status line and the receive timer; receiving, sending and the commands on
-// the listed mails.
+// box, toolbar, status line and the receive timer, and the commands on the listed mails.
+// Receiving and sending themselves: mail/PrenosPosty.
 
 #include "mail/EmailConfigDialog.h"
 #include "mail/EmailStore.h"
 #include "mail/MailboxOwner.h"
 #include "mail/MyPop.h"
+#include "mail/PrenosPosty.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/window.h"
 
@@ -109,6 +110,8 @@ private:
     bool removeOrMove(int record, bool inDeleted);
     EMAILSTORE *store() const;
     void openCompose(CEmail mail, const QString &caption);
+    // Receiving and sending for this window's store and list.
+    PRENOSPOSTY prenos();
 
     void armTimerPart();
 
@@ -125,9 +128,3 @@ private:
 void CLONEATTACHMENTS(CEmail &mail);
 // The quoted body of a reply or forward.
 QString CREATEREPLYBODY(const CEmail &mail);
-
-// Why a mail may not go out as its attachments stand: an attachment the store names by its
-// file lies outside the mail store's attachment folder, is one of the program's own files, or
-// is not a regular file of one name within the size bound, as the file opened shows it;
-// empty when it may.
-QString prilohaNemozeOdist(const CEmail &mail);

@@ -4,6 +4,7 @@
 #include "control_spec.h"
 #include "dispatcher.h"
 #include "font.h"
+#include "screen_placement.h"
 
 #include <QHash>
 #include <QMdiSubWindow>
@@ -254,11 +255,6 @@ int titleBarWidth(const QString &caption);
 // in the shell to the active child window's.
 void returnKeyboard(QWidget *preferred, QWidget *owner = nullptr);
 
-// The window the clerk works in when a window of `owner` opens: `owner`'s window, or the one
-// that owns that, the first of them shown; without any, the active window (never `except`).
-QWidget *clerksWindow(QWidget *owner, const QWidget *except = nullptr);
-// The screen that window stands on (the one under its middle), else the primary screen.
-QScreen *clerksScreen(QWidget *owner);
 
 // A data server a data window can be attached to: the values of its current row by
 // field name (the browse's select object, see browse.h).
