@@ -216,21 +216,22 @@ bool Uzaver::uzavri(const QSet<QString> &semena)
         znameFaktury.unite(faktury);
         // The round's invoices naming lists, contracts or numbers after blanks that this round's
         // numbers reach, and their numbers, as the next round's too.
-        QStringList dalsieFaktury, dalsieCisla;
-        for (const QString &c : std::as_const(noveCisla))
-            for (const QString &f : fakturyCisla.value(c))
-                if (const QString kf = klucId(f); !znameFaktury.contains(kf)) {
-                    znameFaktury.insert(kf);
-                    faktury.insert(kf);
-                    dalsieFaktury << u'(' + sql::quote(f) + u',' + dalsie + u')';
-                }
-        for (const QString &f : std::as_const(noveFaktury))
-            for (const QString &c : cislaFaktury.value(f))
-                if (const QString kc = kluc(c); !znameCisla.contains(kc)) {
-                    znameCisla.insert(kc);
-                    cisla.insert(kc);
-                    dalsieCisla << u'(' + sql::quote(c) + u',' + dalsie + u')';
-                }
+        // What the round's new keys reach through `mapa` that no round knew: known from now on,
+        // the next round's (`nove`), and rows of its work table (`riadky`).
+        const auto dosiahnute = [&dalsie](const QSet<QString> &od, const QHash<QString, QStringList> &mapa,
+                                          const auto &klucOf, QSet<QString> &zname, QSet<QString> &nove) {
+            QStringList riadky;
+            for (const QString &k : od)
+                for (const QString &v : mapa.value(k))
+                    if (const QString kv = klucOf(v); !zname.contains(kv)) {
+                        zname.insert(kv);
+                        nove.insert(kv);
+                        riadky << u'(' + sql::quote(v) + u',' + dalsie + u')';
+                    }
+            return riadky;
+        };
+        const QStringList dalsieFaktury = dosiahnute(noveCisla, fakturyCisla, klucId, znameFaktury, faktury);
+        const QStringList dalsieCisla = dosiahnute(noveFaktury, cislaFaktury, kluc, znameCisla, cisla);
         if (!naplnTabulku(fakturyTabulka, QStringLiteral("f, k"), dalsieFaktury) || !naplnTabulku(cislaTabulka, QStringLiteral("c, k"), dalsieCisla))
             return false;
         noveC = int(cisla.size());
