@@ -216,9 +216,9 @@ ZapisPenazi write(Op op, const Line &line, QString *made, int number = 0)
     z.coSaCaka = QStringLiteral("Zápis");
     if (op != Op::New)
         z.kluc = line.key;
-    z.zapis = [op, &line, made, step, number]() -> QString {
+    z.zapis = [op, &line, made, step, number](PrikazyKroku &krok) -> QString {
         if (op == Op::New) {
-            const QString key = G_SHELL->vlozNovyRiadok([&line, number](const QString &k) -> QString {
+            const QString key = vlozNovyRiadok(krok, [&line, number](const QString &k) -> QString {
                 QStringList values;
                 for (const QString &c : columns())
                     values << (c.compare(u"tmst", Qt::CaseInsensitive) == 0 ? sql::quote(k)
@@ -234,7 +234,7 @@ ZapisPenazi write(Op op, const Line &line, QString *made, int number = 0)
             return key;
         }
         const QString column = op == Op::Change ? QStringLiteral("p_dan") : QStringLiteral("korekcia");
-        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + orders() + QStringLiteral(" set ") + column + u'=' + column + step
+        if (!krok.STMTEXEC(QStringLiteral("update ") + orders() + QStringLiteral(" set ") + column + u'=' + column + step
                                + QStringLiteral(" where tmst=") + sql::quote(line.key)))
             return QString();
         return line.key;
