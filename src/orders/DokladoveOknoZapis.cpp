@@ -152,18 +152,17 @@ QString DokladoveOkno::zapisZmenu(const QString &tabulka, const QString &kluc, c
     z.kontrola = kontrola;
     z.inaKontrola = kontrolaFormulara();
     z.coSaCaka = QStringLiteral("Zápis zmeny dokladu");
+    // The change is made on the row as the form loaded it: a row another workstation deleted
+    // or changed since is refused, never overwritten. The step only notes it: the routine rolls
+    // its transaction back, and the box, which reads the row as it is stored, shows after.
+    std::optional<StavDokladu> medzitym;
     z.zapis = [&](PrikazyKroku &krok) -> QString {
-        // The change is made on the row as the form loaded it: a row another workstation
-        // deleted or changed since is refused, never overwritten. (The box ends the write's
-        // transaction before it waits for the clerk; the routine rolls back what is left.)
-        switch (overVerziu(krok, tabulka, kluc, verzia_)) {
+        switch (const StavDokladu stav = overVerziu(krok, tabulka, kluc, verzia_)) {
         case StavDokladu::Chyba:
             return QString();
         case StavDokladu::Zmazany:
-            OZT(QStringLiteral("Chyba"), sprava);
-            return QString();
         case StavDokladu::Zmeneny:
-            ukazZmenyMedzitym(tabulka, kluc, sprava);
+            medzitym = stav;
             return QString();
         case StavDokladu::Nezmeneny:
             break;
@@ -179,7 +178,12 @@ QString DokladoveOkno::zapisZmenu(const QString &tabulka, const QString &kluc, c
     // sums worked out from the accounting rows (never those the form loaded), inside the
     // write's transaction: another workstation's change of the same line waits for its end
     // and then counts this one.
-    const QString vysledok = vysledokZapisu(zapisPenazi(z, kontextPenazi(z.agenda)));
+    const VerdiktZapisu verdikt = zapisPenazi(z, kontextPenazi(z.agenda));
+    if (medzitym == StavDokladu::Zmazany)
+        OZT(QStringLiteral("Chyba"), sprava);
+    else if (medzitym == StavDokladu::Zmeneny)
+        ukazZmenyMedzitym(tabulka, kluc, sprava);
+    const QString vysledok = vysledokZapisu(verdikt);
     if (!vysledok.isEmpty() && vysledok != u"BAD")
         zmenaZapisana();
     return vysledok;
