@@ -21,24 +21,19 @@ QString g(const char *base, int n) { return QLatin1String(base) + QString::numbe
 
 } // namespace
 
+// The instalments' dates stand in two columns of six, one below another at 16 units; the
+// edits of a column have ids one after another.
 #define DATUM_EDIT(id, n, x, y)                                                                                        \
     {id, "DATSPL" #n, Edit, "", {x, y, 48, 12}, NoOption, {.background = c7, .format = "DATUM", .textLimit = 10}}
+#define STLPEC_DATUMOV(id, x, n1, n2, n3, n4, n5, n6)                                                                  \
+    DATUM_EDIT(id, n1, x, 34), DATUM_EDIT(id + 1, n2, x, 50), DATUM_EDIT(id + 2, n3, x, 66),                           \
+        DATUM_EDIT(id + 3, n4, x, 82), DATUM_EDIT(id + 4, n5, x, 98), DATUM_EDIT(id + 5, n6, x, 114)
 
 const ControlSpec SPLKALENDAR::controls[] = {
     {101, "FIXEDTEXT1", FixedText, "Popis", {8, 4, 40, 9}},
     {100, "POPIS", Edit, "", {8, 14, 193, 12}, NoOption, {.background = c7, .textLimit = 40}},
-    DATUM_EDIT(102, 1, 52, 34),
-    DATUM_EDIT(103, 2, 52, 50),
-    DATUM_EDIT(104, 3, 52, 66),
-    DATUM_EDIT(105, 4, 52, 82),
-    DATUM_EDIT(106, 5, 52, 98),
-    DATUM_EDIT(107, 6, 52, 114),
-    DATUM_EDIT(108, 7, 153, 34),
-    DATUM_EDIT(109, 8, 153, 50),
-    DATUM_EDIT(110, 9, 153, 66),
-    DATUM_EDIT(111, 10, 153, 82),
-    DATUM_EDIT(112, 11, 153, 98),
-    DATUM_EDIT(113, 12, 153, 114),
+    STLPEC_DATUMOV(102, 52, 1, 2, 3, 4, 5, 6),
+    STLPEC_DATUMOV(108, 153, 7, 8, 9, 10, 11, 12),
     {114, "TXTSPL1", FixedText, "1. splátka ", {4, 36, 46, 9}, RightAligned},
     {115, "TXTSPL2", FixedText, "2. splátka ", {4, 52, 46, 9}, RightAligned},
     {116, "TXTSPL3", FixedText, "3. splátka ", {4, 68, 46, 9}, RightAligned},
@@ -55,6 +50,7 @@ const ControlSpec SPLKALENDAR::controls[] = {
     {127, "BTNNAVRAT", PushButton, "&Návrat", {155, 160, 46, 14}, CancelButton},
 };
 
+#undef STLPEC_DATUMOV
 #undef DATUM_EDIT
 
 const ControlSpec KALENDARLIST::controls[] = {

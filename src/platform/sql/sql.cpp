@@ -480,6 +480,27 @@ struct Pages {
 
 } // namespace detail
 
+namespace {
+
+// The engine that runs `statement` on `connection` now, the statement traced as `kind`; none,
+// with `error` set, where the connection is not open or the statement may not run now.
+detail::EngineConnection *engineFor(Connection &connection, const QString &statement, TraceKind kind, ErrorInfo &error)
+{
+    auto *engine = connection.engine();
+    if (!engine || !engine->isOpen()) {
+        notConnected(error);
+        error.statement = statement;
+        return nullptr;
+    }
+    if (!connection.mayRun(statement, error))
+        return nullptr;
+    if (g_trace)
+        g_trace(connection, kind, statement);
+    return engine;
+}
+
+} // namespace
+
 Select::Select(Connection &connection, const QString &statement)
     : connection_(&connection), statement_(statement)
 {
@@ -510,16 +531,9 @@ bool Select::run(int summedFrom)
     result_ = std::make_unique<detail::ResultSet>();
     result_->summedFrom = summedFrom;
     result_->maxBytes = maxBytes_;
-    auto *engine = connection_->engine();
-    if (!engine || !engine->isOpen()) {
-        notConnected(error_);
-        error_.statement = statement_;
+    auto *engine = engineFor(*connection_, statement_, TraceKind::Select, error_);
+    if (!engine)
         return false;
-    }
-    if (!connection_->mayRun(statement_, error_))
-        return false;
-    if (g_trace)
-        g_trace(*connection_, TraceKind::Select, statement_);
     if (!engine->execute(statement_, *result_, error_)) {
         if (error_.statement.isEmpty())
             error_.statement = statement_;
@@ -1073,17 +1087,10 @@ bool Statement::execute()
 {
     error_.clear();
     rowsAffected_ = -1;
-    auto *engine = connection_->engine();
-    if (!engine || !engine->isOpen()) {
-        notConnected(error_);
-        error_.statement = statement_;
-        return false;
-    }
-    if (!connection_->mayRun(statement_, error_))
+    auto *engine = engineFor(*connection_, statement_, TraceKind::Statement, error_);
+    if (!engine)
         return false;
     detail::ResultSet result;
-    if (g_trace)
-        g_trace(*connection_, TraceKind::Statement, statement_);
     const bool ok = engine->execute(statement_, result, error_);
     if (!ok && error_.statement.isEmpty())
         error_.statement = statement_;
