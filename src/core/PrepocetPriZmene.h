@@ -44,10 +44,11 @@
 #include <optional>
 
 // Makes `beh` unless the last run under the same name and terms read nothing that has changed
-// since (true without running; "changed" by the money lock's one rule, core/ZamokPenazi.h). `beh` runs its statements on the write connection and leaves
-// its last transaction uncommitted; this commits it after remembering (rolls it back when
-// `beh` fails, and returns false). A run made inside another wrapped run is part of it: it
-// runs, and the enclosing run remembers and commits.
+// since (true without running; "changed" by the money lock's one rule, core/ZamokPenazi.h).
+// `beh` runs its statements on the write connection and leaves its last transaction
+// uncommitted; this commits it after remembering (rolls it back when `beh` fails, and returns
+// false). A run made inside another wrapped run is part of it: it runs, and the enclosing run
+// remembers and commits.
 struct CiastocnyBeh {
     QList<sql::RowLog> logy;
     // The most rows written it is made for; more make the whole run, their log unread.
@@ -67,9 +68,10 @@ struct CiastocnyBeh {
 // run where the run did not. So is a whole run made after a look at what changed that could not
 // tell (an engine that keeps no log, a server's; more rows written than the run of some
 // documents is made for; rows that reach more documents than it pays to follow): what the look
-// left pending goes first. A run of some documents, a run asked for while the caller's work is
-// pending on the write connection, and a run made inside another wrapped run are told to take
-// the lock first, whichever run was asked for first.
+// left pending goes first. A run of some documents and a run asked for while the caller's work
+// is pending on the write connection take it first as any other; a run made inside another
+// wrapped run is told to take it first (it is part of the run around it), whichever of the two
+// reads first.
 bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool(bool predZamkom)> &beh,
                         const CiastocnyBeh *ciastocny = nullptr, bool zamokPoCitani = false);
 // A run that always takes the lock first.
