@@ -1434,7 +1434,7 @@ void Dialect::Impl::retypeViewsReading(const QString &schema, const QString &obj
     QSet<QString> done{object.toLower()};
     QStringList names{object};
     for (qsizetype next = 0; next < names.size(); ++next) {
-        const QString &name = names.at(next);
+        const QString name = names.at(next); // a copy: the list grows below
         const QRegularExpression reads(QStringLiteral(R"re((?<![\w$#@])"?%1"?(?![\w$#@]))re").arg(QRegularExpression::escape(name)),
                                        QRegularExpression::CaseInsensitiveOption);
         for (qsizetype i = 0; i < views.size(); ++i) {
