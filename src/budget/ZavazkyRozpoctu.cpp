@@ -287,16 +287,19 @@ bool zapisZavazky(const QList<const DruhDokladu *> &druhy)
     if (!G_WRITE_CONNECTION)
         return zlyhal();
     sql::Connection &spojenie = *G_WRITE_CONNECTION;
-    // The documents' sums read in one transaction (its work tables only), one snapshot of the
-    // office's database: the tables' marks and the lock's value are read in it once the first
-    // sums have read the documents, so that the row log's entries after the mark are exactly
-    // the rows written after what the sums read.
-    std::optional<qint64> stavPred;
-    for (const SuctyDruhu &s : std::as_const(sucty)) {
-        if (!STMT(s.sucty + QStringLiteral(" into ") + s.tabulka + s.zDokladov))
+    const std::optional<qint64> stavPred = citajPredZamkom(spojenie);
+    if (!stavPred)
+        return zlyhal();
+    // The documents' sums are read in one transaction (its work tables only), on the embedded
+    // engine one snapshot of the office's database: the tables are marked again in it once the
+    // first sums have read the documents, so that the row log's entries after the mark are
+    // exactly the rows written after what the sums read. (The lock's value stays the one read
+    // before: a server reads each statement's rows as committed when it runs.)
+    for (qsizetype i = 0; i < sucty.size(); ++i) {
+        if (!STMT(sucty.at(i).sucty + QStringLiteral(" into ") + sucty.at(i).tabulka + sucty.at(i).zDokladov))
             return zlyhal();
-        if (!stavPred && !(stavPred = citajPredZamkom(spojenie)))
-            return zlyhal();
+        if (i == 0)
+            sql::markTables(spojenie);
     }
     const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, tabulky);
     if (po == PoZamknuti::Zlyhalo)
