@@ -144,9 +144,9 @@ std::optional<bool> zapisZavazkyRiadkov(const DruhDokladu &druh, const QList<sql
 // made for): the lines are then summed again from the orders.
 std::optional<bool> posunZavazkyRiadkov(const DruhDokladu &druh, const QList<sql::ChangedRow> &zapisane)
 {
-    if (G_PROVISIONAL_BUDGET && druh.mesiac)
+    if (G_PROVISIONAL_BUDGET && druh.stlpecMesiaca)
         return std::nullopt;
-    const QString tabulka = tabulkaAgendy(QLatin1String(druh.agenda)).section(u'.', -1).toLower();
+    const QString tabulka = tabulkaAgendy(QLatin1String(druh.tabulka)).section(u'.', -1).toLower();
     const QStringList logovane = logovaneStlpceObjednavky();
     const qsizetype zvysok = logovane.indexOf(QLatin1String("zvysp_dan"));
     const QList<qsizetype> poradie = miestaKodov(logovane);
@@ -176,7 +176,7 @@ std::optional<bool> posunZavazkyRiadkov(const DruhDokladu &druh, const QList<sql
                 return std::nullopt;
         }
     }
-    const QString stlpec = QLatin1String(druh.stlpec);
+    const QString stlpec = QLatin1String(druh.stlpecZavazkov);
     const QString vlastne = riadkyZavazkov(druh);
     for (auto it = posun.cbegin(); it != posun.cend(); ++it) {
         if (it.value() == 0)
