@@ -3,11 +3,18 @@
 // The embedded engine's connection (engine.h's EngineConnection over libsqlite3), declared for
 // the files that make it up, each one idea:
 // - sqlite_engine.cpp: the connection opened and closed, its databases, its statements' errors;
+// - heap_limits.cpp: what the engine may take of the process's memory;
+// - temp_store.cpp: the database file of an instance's global temporary tables;
 // - lock_waits.cpp: the writers' queue and the waits for another connection's lock, ended by
 //   the statement's time limit;
 // - deadlock_check.cpp: a wait for a lock that a connection of the same thread holds;
 // - read_write_tracking.cpp: what each statement reads, writes and changes (the authorizer),
-//   and the blocking check over the writes the instance's connections hold open.
+//   and the blocking check over the writes the instance's connections hold open;
+// - transactions.cpp: the transactions as the server counts them, and after an error;
+// - batch_compile.cpp: a batch compiled before any of it runs;
+// - batches.cpp: a batch run statement by statement, each step prepared, checked and run;
+// - statement_rows.cpp: one statement run, its rows read into the result;
+// - connection_stamps.cpp: what a work read, asked again through the change stamps.
 // Nothing outside this folder includes it.
 
 #include "platform/sql/engine.h"
@@ -72,79 +79,20 @@ public:
     bool transaction(const Translated &piece, ErrorInfo &error);
     QString serverName() const override { return serverName_; }
     void setLockWaitHandler(const std::function<bool(int)> *handler) override { lockWait_ = handler; }
-    void watchReads() override
-    {
-        if (stamps_)
-            stamps_->watch();
-    }
-    bool rememberReads(const QString &key, ErrorInfo &error) override
-    {
-        if (!stamps_)
-            return false;
-        // The state is written as a statement is: its wait for another workstation's lock
-        // ends at the statement's time limit.
-        started_.start();
-        timedOut_ = false;
-        const bool ok = stamps_->remember(key, error);
-        started_.invalidate();
-        return ok;
-    }
-    bool readsUnchanged(const QString &key) override { return stamps_ && stamps_->unchanged(key); }
-    void markTables() override
-    {
-        if (stamps_)
-            stamps_->mark();
-    }
-    std::optional<bool> readsUnchangedSinceMark() override { return stamps_ && stamps_->unchangedSinceMark(); }
-    Connection::Changes changesSinceMark(QList<ChangedRow> &rows, int limit) override
-    {
-        // Only inside the write transaction: no other workstation writes while the rows are read.
-        if (!stamps_ || sqlite3_get_autocommit(db_))
-            return Connection::Changes::Unknown;
-        return stamps_->changesSinceMark(rows, limit);
-    }
-    void digestReadsBeforeLock() override
-    {
-        if (stamps_)
-            stamps_->digestReadsNow();
-    }
-    void pauseWatching() override
-    {
-        if (stamps_)
-            stamps_->pause();
-    }
-    void resumeWatching() override
-    {
-        if (stamps_)
-            stamps_->resume();
-    }
-    void watchReadsLogging(const QList<RowLog> &logs) override
-    {
-        if (stamps_)
-            stamps_->watch(logs);
-    }
-    Connection::Changes changesSince(const QString &key, QList<ChangedRow> &rows, int limit, ErrorInfo &error) override
-    {
-        if (!stamps_ || autoCommit_)
-            return Connection::Changes::Unknown;
-        // The write lock first: no other workstation writes between what is read here and
-        // what the work then writes and remembers. The statement's time limit counts from here.
-        started_.start();
-        timedOut_ = false;
-        if (sqlite3_get_autocommit(db_) && !exec(QStringLiteral("BEGIN IMMEDIATE"), error))
-            return Connection::Changes::Unknown;
-        return stamps_->changesSince(key, rows, limit);
-    }
-    QString tableState(const QString &table) override
-    {
-        const std::optional<std::pair<QString, QString>> t = stampedTable(table);
-        return t ? stamps_->tableState(t->first, t->second) : QString();
-    }
-    QString fileState(const QString &table) override
-    {
-        const std::optional<std::pair<QString, QString>> t = stampedTable(table);
-        return t ? stamps_->fileState(t->first, t->second) : QString();
-    }
+    // What the work read, asked again through the change stamps (connection_stamps.cpp).
+    void watchReads() override;
+    bool rememberReads(const QString &key, ErrorInfo &error) override;
+    bool readsUnchanged(const QString &key) override;
+    void markTables() override;
+    std::optional<bool> readsUnchangedSinceMark() override;
+    Connection::Changes changesSinceMark(QList<ChangedRow> &rows, int limit) override;
+    void digestReadsBeforeLock() override;
+    void pauseWatching() override;
+    void resumeWatching() override;
+    void watchReadsLogging(const QList<RowLog> &logs) override;
+    Connection::Changes changesSince(const QString &key, QList<ChangedRow> &rows, int limit, ErrorInfo &error) override;
+    QString tableState(const QString &table) override;
+    QString fileState(const QString &table) override;
 
     bool pauseMemoryMap() override { return maps_.begin(db_); }
     void resumeMemoryMap() override
@@ -157,22 +105,7 @@ private:
     // A table as the statements name it: "table", or "database.dbo.table" (the owner may be left
     // out, as "database..table"), the database the main one or an attached one; its schema
     // (empty for an unqualified name) and name. Nothing for any other form, or without stamps.
-    std::optional<std::pair<QString, QString>> stampedTable(const QString &table) const
-    {
-        if (!stamps_)
-            return std::nullopt;
-        const QStringList parts = table.trimmed().split(u'.');
-        if (parts.size() == 1)
-            return std::pair{QString(), parts.first()};
-        if (parts.size() != 3 || (!parts.at(1).isEmpty() && parts.at(1).compare(u"dbo", Qt::CaseInsensitive) != 0))
-            return std::nullopt;
-        if (parts.first().compare(mainName_, Qt::CaseInsensitive) == 0)
-            return std::pair{QStringLiteral("main"), parts.last()};
-        for (const QString &n : std::as_const(attachedNames_))
-            if (parts.first().compare(n, Qt::CaseInsensitive) == 0)
-                return std::pair{n, parts.last()};
-        return std::nullopt;
-    }
+    std::optional<std::pair<QString, QString>> stampedTable(const QString &table) const;
     bool exec(const QString &sql, ErrorInfo &error);
     void sizePageCaches(const QString &mainFile, const QString &folder, const QStringList &attached);
     bool runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error, const QString &text,
@@ -302,6 +235,20 @@ public:
 private:
     SqliteConnection &c_;
 };
+
+// A database file this connection is the first to open, made readable and writable by its
+// owner only (sqlite_engine.cpp).
+void createPrivately(const QString &file);
+
+// The engine's heap bounded, before its first use in the process; a connection's bounds of a
+// value and a statement's text (heap_limits.cpp).
+void limitHeap();
+void limitResources(sqlite3 *db);
+
+inline QString sqliteText(const void *p)
+{
+    return p ? QString::fromUtf16(static_cast<const char16_t *>(p)) : QString();
+}
 
 // The engine's open connections in the process (deadlock_check.cpp), each with the thread that
 // uses it.
