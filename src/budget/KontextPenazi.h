@@ -64,6 +64,10 @@ struct CitaniaZapisu {
     // The sets of documents' keys its statements name from a work table (budget/PracovneTabulky.h):
     // how many so far, -1 while the table is not made.
     int sadyKlucov = -1;
+    // The most orders a run of some orders is made for (reconciliation/ZmenyObjednavok.h),
+    // where the run counted them before it took the lock: a bound, which the few orders written
+    // meanwhile do not move, and no pass over the orders under the lock.
+    std::optional<qsizetype> najviacObjednavok;
 };
 
 struct KontextPenazi {

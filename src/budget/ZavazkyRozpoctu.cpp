@@ -11,7 +11,12 @@
 #include "platform/sql/sql.h"
 #include "platform/sql/table_marks.h"
 
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -44,18 +49,46 @@ const QString zavazkyTabulka = QStringLiteral("#zavazky");
 // run over every line, which costs about as much.
 constexpr int najviacRiadkovZavazkov = 100;
 
+// The work table's lines of the nine codes (compared as the columns compare), as a condition.
+QString riadokKodov(const QStringList &kody)
+{
+    QStringList rovnost;
+    for (qsizetype i = 0; i < qsizetype(std::size(kodyRiadku)); ++i)
+        rovnost << TS(kodyRiadku[i]) + u'=' + sql::quote(kody.at(i));
+    return u'(' + rovnost.join(QStringLiteral(" and ")) + u')';
+}
+
+// Each code's place among the columns the row log keeps of an order (logovaneStlpceObjednavky),
+// read by its column's name.
+QList<qsizetype> miestaKodov(const QStringList &logovane)
+{
+    QList<qsizetype> miesta;
+    for (const char *c : kodyRiadku)
+        miesta << logovane.indexOf(QLatin1String(c));
+    return miesta;
+}
+
+// The nine codes of a logged document (as it was or as it is); empty where one is unknown: such
+// a document counts to no line (the sums' join finds none).
+QStringList kodyZapisaneho(const QVariantList &v, const QList<qsizetype> &miesta)
+{
+    QStringList kody;
+    for (qsizetype i : miesta) {
+        if (i < 0 || v.at(i).isNull())
+            return {};
+        kody << v.at(i).toString();
+    }
+    return kody;
+}
+
 // The lines that the documents written reach: the nine codes of each, as they were and as they
 // are (each read by its column's name among logovaneStlpceObjednavky), each distinct set once,
 // as the condition on the work table's lines that have them (compared as the columns compare).
 // Empty when they reach no line; nothing when they are too many to be worth it.
 std::optional<QString> riadkyZapisanych(const QList<sql::ChangedRow> &zapisane)
 {
-    constexpr qsizetype kodov = qsizetype(std::size(kodyRiadku));
-    // Each code read by its column's name among the columns the row log keeps.
     const QStringList logovane = logovaneStlpceObjednavky();
-    QList<qsizetype> poradie;
-    for (const char *c : kodyRiadku)
-        poradie << logovane.indexOf(QLatin1String(c), 0);
+    const QList<qsizetype> poradie = miestaKodov(logovane);
     QSet<QStringList> riadky;
     for (const sql::ChangedRow &r : zapisane)
         for (const QVariantList *v : {&r.before, &r.after}) {
@@ -63,24 +96,15 @@ std::optional<QString> riadkyZapisanych(const QList<sql::ChangedRow> &zapisane)
                 continue;
             if (v->size() != logovane.size())
                 return std::nullopt;
-            // A document with a code unknown counts to no line.
-            QStringList kody;
-            for (qsizetype i : std::as_const(poradie))
-                if (!v->at(i).isNull())
-                    kody << v->at(i).toString();
-            if (kody.size() == kodov) {
+            if (const QStringList kody = kodyZapisaneho(*v, poradie); !kody.isEmpty()) {
                 riadky.insert(kody);
                 if (riadky.size() > najviacRiadkovZavazkov)
                     return std::nullopt;
             }
         }
     QStringList podmienky;
-    for (const QStringList &kody : std::as_const(riadky)) {
-        QStringList rovnost;
-        for (qsizetype i = 0; i < kodov; ++i)
-            rovnost << TS(kodyRiadku[i]) + u'=' + sql::quote(kody.at(i));
-        podmienky << u'(' + rovnost.join(QStringLiteral(" and ")) + u')';
-    }
+    for (const QStringList &kody : std::as_const(riadky))
+        podmienky << riadokKodov(kody);
     podmienky.sort();
     return podmienky.isEmpty() ? QString() : u'(' + podmienky.join(QStringLiteral(" or ")) + u')';
 }
@@ -107,6 +131,66 @@ std::optional<bool> zapisZavazkyRiadkov(const DruhDokladu &druh, const QList<sql
         skryInfo();
         ROLLBACK();
         return false;
+    }
+    return true;
+}
+
+// The orders' committed sums of the lines, read from the orders as they stood at the log's
+// entry `zapisane` begins after, moved on by those entries (every order written since, as it
+// was and as it is): each line gets what its orders written commit now less what they
+// committed then, so that the lock is held for what the saves changed, not for a pass over
+// the lines' orders. Nothing where the entries cannot say it (the provisional budget's month,
+// which the log does not keep; a row of another table; more lines than a run of some lines is
+// made for): the lines are then summed again from the orders.
+std::optional<bool> posunZavazkyRiadkov(const DruhDokladu &druh, const QList<sql::ChangedRow> &zapisane)
+{
+    if (G_PROVISIONAL_BUDGET && druh.stlpecMesiaca)
+        return std::nullopt;
+    const QString tabulka = tabulkaAgendy(QLatin1String(druh.tabulka)).section(u'.', -1).toLower();
+    const QStringList logovane = logovaneStlpceObjednavky();
+    const qsizetype zvysok = logovane.indexOf(QLatin1String("zvysp_dan"));
+    const QList<qsizetype> poradie = miestaKodov(logovane);
+    if (zvysok < 0 || poradie.contains(-1))
+        return std::nullopt;
+    // By the nine codes as written, in cents: what the orders written commit now less then.
+    QMap<QStringList, qint64> posun;
+    for (const sql::ChangedRow &r : zapisane) {
+        if (r.table != tabulka)
+            return std::nullopt;
+        for (const auto &[v, znamienko] : {std::pair<const QVariantList *, int>(&r.before, -1), {&r.after, 1}}) {
+            if (v->isEmpty())
+                continue;
+            if (v->size() != logovane.size())
+                return std::nullopt;
+            const QStringList kody = kodyZapisaneho(*v, poradie);
+            if (kody.isEmpty())
+                continue;
+            // What an order commits (zavazokDokladu): its remaining sum where above zero.
+            const QVariant z = v->at(zvysok);
+            bool cislo = z.isNull();
+            const double suma = z.isNull() ? 0.0 : z.toDouble(&cislo);
+            if (!cislo || !std::isfinite(suma))
+                return std::nullopt;
+            posun[kody] += znamienko * std::max<qint64>(0, qRound64(suma * 100));
+            if (posun.size() > najviacRiadkovZavazkov)
+                return std::nullopt;
+        }
+    }
+    const QString stlpec = QLatin1String(druh.stlpecZavazkov);
+    const QString vlastne = riadkyZavazkov(druh);
+    for (auto it = posun.cbegin(); it != posun.cend(); ++it) {
+        if (it.value() == 0)
+            continue;
+        const qint64 c = it.value() < 0 ? -it.value() : it.value();
+        const QString suma = (it.value() < 0 ? QStringLiteral("-") : QString()) + QString::number(c / 100) + u'.'
+                             + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
+        if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + u'=' + QStringLiteral("isnull(") + stlpec
+                  + QStringLiteral(",0)+") + suma + QStringLiteral(" where ") + riadokKodov(it.key())
+                  + (vlastne.isEmpty() ? QString() : QStringLiteral(" and ") + vlastne))) {
+            skryInfo();
+            ROLLBACK();
+            return false;
+        }
     }
     return true;
 }
@@ -158,8 +242,9 @@ bool zapisZavazkyZo(const DruhDokladu &druh, const QString &zdroj)
 // first and takes the lock then: another workstation's save goes on while the documents are
 // read, and under the lock only the lines are written, from the work tables where nothing the
 // sums were read from changed meanwhile. Where orders alone were written meanwhile and the row
-// log names them, the lines they reach are summed again from the orders as they are; else every
-// kind again from the documents as they are.
+// log names them, the lines they reach are moved on by what those orders commit now less what
+// they committed when the sums read them (or summed again from the orders as they are, where
+// the log cannot say it); else every kind again from the documents as they are.
 bool zapisZavazky(const QList<const DruhDokladu *> &druhy, bool predZamkom)
 {
     QList<SuctyDruhu> sucty;
@@ -194,9 +279,17 @@ bool zapisZavazky(const QList<const DruhDokladu *> &druhy, bool predZamkom)
     const std::optional<CitaniePredZamkom> stavPred = citajPredZamkom(spojenie);
     if (!stavPred)
         return zlyhal();
-    for (const SuctyDruhu &s : std::as_const(sucty))
-        if (!STMT(s.sucty + QStringLiteral(" into ") + s.tabulka + s.zDokladov))
+    // The documents' sums are read in one transaction (its work tables only), on the embedded
+    // engine one snapshot of the office's database: the tables are marked again in it once the
+    // first sums have read the documents, so that the row log's entries after the mark are
+    // exactly the rows written after what the sums read. (The lock's value stays the one read
+    // before: a server reads each statement's rows as committed when it runs.)
+    for (qsizetype i = 0; i < sucty.size(); ++i) {
+        if (!STMT(sucty.at(i).sucty + QStringLiteral(" into ") + sucty.at(i).tabulka + sucty.at(i).zDokladov))
             return zlyhal();
+        if (i == 0)
+            sql::markTables(spojenie);
+    }
     const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, tabulky);
     if (po == PoZamknuti::Zlyhalo)
         return zlyhal();
@@ -220,7 +313,9 @@ bool zapisZavazky(const QList<const DruhDokladu *> &druhy, bool predZamkom)
             // changes unknown.
             if (s.druh->miesto != MiestoAgendy::Objednavky)
                 continue;
-            const std::optional<bool> riadkov = zapisZavazkyRiadkov(*s.druh, *zapisane);
+            std::optional<bool> riadkov = posunZavazkyRiadkov(*s.druh, *zapisane);
+            if (!riadkov)
+                riadkov = zapisZavazkyRiadkov(*s.druh, *zapisane);
             if ((riadkov && !*riadkov) || (!riadkov && !zDokladov(s)))
                 return zlyhal();
         }

@@ -204,9 +204,14 @@ bool skopirujDoklady(const Beh &b, const QString &t, const StlpceBehu &s, const 
     const bool sFakturami = b.vstupy.kontrolaUcto;
     // The register number of one invoice by number (cfaktury): the invoices summed by number
     // and partner, joined to each document; those of the run's documents' numbers alone, but
-    // for a run of every order, which names most of the year's invoices.
+    // for a run of every order, which names most of the year's invoices. Where the tail names
+    // the documents, the user's lines are tested on each of them (obmedzenie by rows), so that
+    // the index the tail's condition names finds them, not the index of the centre, which
+    // would pass over every document of the user's centres.
     const SumyFaktur fa = sumyFaktur(b, t, zmluvy,
-                                     tail.isEmpty() && objednavky ? QString() : t + QStringLiteral(" where 1=1") + rozsah(b) + tail, false);
+                                     tail.isEmpty() && objednavky ? QString()
+                                                                  : t + QStringLiteral(" where 1=1") + obmedzenie(b, false, !tail.isEmpty()) + tail,
+                                     false);
     // The tables the sums read, each joined to the document: the invoices by number where the
     // register number of one of them is kept, and the ledger's differing sums.
     QString spojenia;
@@ -285,6 +290,17 @@ bool zapisZmenene(const Beh &b, const QString &t, const StlpceBehu &s)
            && vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
+// The most orders a run of some orders is made for, counted on the read connection (before the
+// run takes the lock, which the count would otherwise lengthen).
+qsizetype najviacObjednavokPredZamkom(const KontextPenazi &vstupy)
+{
+    KontextPenazi citanie = vstupy;
+    citanie.citania = nullptr;
+    if (G_READ_CONNECTION)
+        citanie.spojenie = G_READ_CONNECTION;
+    return najviacObjednavok(citanie);
+}
+
 // Under the lock, in a whole run of the orders that read before it: the condition on the
 // orders that the rows written since the run began reach (" and (...)"; empty: none), looked
 // up with the context's reads, or nothing where they cannot all be told (the whole run is
@@ -353,6 +369,10 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail,
     };
     if (!poCitani)
         return naPracovnej();
+    // The bound of a run of some orders, should the rows written meanwhile be followed under
+    // the lock: counted now, on the read connection, not under the lock.
+    const std::optional<qsizetype> najviacPred =
+        &a == &agendaNaMieste(MiestoAgendy::Objednavky) ? std::optional<qsizetype>(najviacObjednavokPredZamkom(b.vstupy)) : std::nullopt;
     // Under the lock, what the run read must still stand; else it is made again under the
     // lock, from the rows as they are.
     const PoZamknuti po = zamkniPoCitani(spojenie, *stavPred, {pracovnaTabulka});
@@ -367,6 +387,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail,
         // from the rows as they are. Else the whole run again. The lookup and the run of the
         // orders reached share their reads, made under the lock.
         CitaniaZapisu znovaCitania;
+        znovaCitania.najviacObjednavok = najviacPred;
         KontextPenazi znova = vstupy;
         znova.citania = &znovaCitania;
         if (const std::optional<QString> zasiahnute = dokladyZapisanychMedzitym(znova, a))
@@ -401,19 +422,20 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     // The orders are also made for some of them: those whose invoices, journal lines,
     // postings, hand pairs or own rows were written since the last run.
     CiastocnyBeh niektore;
+    std::optional<qsizetype> najviac;
     if (&a == &agendaNaMieste(MiestoAgendy::Objednavky)) {
         niektore.logy = logyObjednavok(b.vstupy);
         // Counted on the read connection: the look at what changed takes the write connection's
-        // locks first, and where it cannot tell, the whole run reads before it locks.
+        // locks first, and where it cannot tell, the whole run reads before it locks. The run of
+        // the orders reached takes the same bound.
         niektore.najviacRiadkovTeraz = [&] {
-            KontextPenazi citanie = b.vstupy;
-            if (G_READ_CONNECTION)
-                citanie.spojenie = G_READ_CONNECTION;
-            return int(std::min<qsizetype>(najviacObjednavok(citanie), 50000));
+            najviac = najviacObjednavokPredZamkom(b.vstupy);
+            return int(std::min<qsizetype>(*najviac, 50000));
         };
         niektore.beh = [&](const QList<sql::ChangedRow> &riadky) -> std::optional<bool> {
             // The orders the rows reach and their run share one read of the invoices.
             CitaniaZapisu citania;
+            citania.najviacObjednavok = najviac;
             KontextPenazi k = b.vstupy;
             k.citania = &citania;
             const std::optional<QString> doklady = dokladyZmien(riadky, k);

@@ -17,34 +17,43 @@
 
 namespace {
 
-// The numbers the year's lists, contracts' invoices and numbers after blanks name, in a work
-// table of the caller's transaction that the line's statement joins, made for the statement and
-// dropped when the value holding it goes: no text of a statement grows with them.
+// The work tables of the line's statement, in the caller's transaction, dropped when the value
+// holding them goes: the numbers the year's lists, contracts' invoices and numbers after blanks
+// name (no text of a statement grows with them), and the line's orders each with its figures,
+// worked out once for the statement that reads them.
 const QString menovaneTabulka = QStringLiteral("#objednavky_menovane");
+const QString riadkyTabulka = QStringLiteral("#objednavky_riadku");
 
-class MenovaneCisla
+class PraceRiadku
 {
 public:
-    explicit MenovaneCisla(const KontextPenazi &kontext) : kontext_(kontext) {}
-    MenovaneCisla(const MenovaneCisla &) = delete;
-    MenovaneCisla &operator=(const MenovaneCisla &) = delete;
-    ~MenovaneCisla()
+    explicit PraceRiadku(const KontextPenazi &kontext) : kontext_(kontext) {}
+    PraceRiadku(const PraceRiadku &) = delete;
+    PraceRiadku &operator=(const PraceRiadku &) = delete;
+    ~PraceRiadku()
     {
-        if (urobena_)
-            vykonaj(kontext_, QStringLiteral("drop table ") + menovaneTabulka);
+        for (const QString &t : std::as_const(urobene_))
+            vykonaj(kontext_, QStringLiteral("drop table ") + t);
     }
-    // The numbers (values as written, "('9301')") into the table; false after a reported failure.
-    bool napln(const QStringList &riadky)
+    // The numbers (values as written, "('9301')") into their table; false after a reported failure.
+    bool menovane(const QStringList &riadky)
     {
-        if (!vykonaj(kontext_, QStringLiteral("create table ") + menovaneTabulka + QStringLiteral(" (c varchar(200))")))
+        if (!urob(menovaneTabulka, QStringLiteral("create table ") + menovaneTabulka + QStringLiteral(" (c varchar(200))")))
             return false;
-        urobena_ = true;
         return vlozDoTabulky(kontext_, menovaneTabulka, QStringLiteral("c"), riadky);
+    }
+    // The table made by `statement` (a select into it); false after a reported failure.
+    bool urob(const QString &tabulka, const QString &statement)
+    {
+        if (!vykonaj(kontext_, statement))
+            return false;
+        urobene_ << tabulka;
+        return true;
     }
 
 private:
     const KontextPenazi kontext_;
-    bool urobena_ = false;
+    QStringList urobene_;
 };
 
 } // namespace
@@ -70,12 +79,10 @@ std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &ko
     for (const QString &c : std::as_const(menovane))
         riadky << u'(' + sql::quote(citanie::orezane(c)) + u')';
     ZavazkyObjednavok out;
-    if (!riadky.isEmpty()) {
-        const auto tabulka = std::make_shared<MenovaneCisla>(kontext);
-        if (!tabulka->napln(riadky))
-            return std::nullopt;
-        out.praca = tabulka;
-    }
+    const auto prace = std::make_shared<PraceRiadku>(kontext);
+    out.praca = prace;
+    if (!riadky.isEmpty() && !prace->menovane(riadky))
+        return std::nullopt;
 
     const QString objednavky = tabulkaAgendy(kontext, QStringLiteral("objednavky"));
     const QString rozne = tabulkaAgendy(kontext, QStringLiteral("rozne")), platobne = tabulkaAgendy(kontext, QStringLiteral("platobne"));
@@ -129,35 +136,35 @@ std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &ko
         + QStringLiteral("or min(ico_r)<>max(ico_r) or count(ico_r)<count(*) then 1 else 0 end as zlozite_p from (") + rozpisy
         + QStringLiteral(") r group by text_r");
 
-    // The numbers of the line's orders that may be another document's (another order's too,
-    // where the office's numbers' index does not keep them apart) or are named beside others,
-    // each once, read as the ledger reads it: made once for the statement, so that each order
-    // looks its number up once.
-    const QString cisloZ = QStringLiteral("convert(varchar(20), d3.cislo)");
-    QString naRiadku = QStringLiteral("(select count(*) from ") + objednavky + QStringLiteral(" d4 where d4.cislo=d3.cislo)>1");
-    if (out.praca)
-        naRiadku += QStringLiteral(" or ") + cisloZ + QStringLiteral(" in (select c from ") + menovaneTabulka + u')';
+    // The numbers another document may bear (a hand pair's, a miscellaneous document's, a
+    // voucher's), each once, read as the ledger reads it.
     QStringList zdroje;
-    zdroje << QStringLiteral("select ") + cisloZ + QStringLiteral(" as c_z from ") + objednavky + QStringLiteral(" d3 where (") + naRiadku + QStringLiteral(") and")
-                  + riadok.podmienka();
-    zdroje << QStringLiteral("select ") + orezany(parovaciStlpec()) + QStringLiteral(" from ") + fk;
+    zdroje << QStringLiteral("select ") + orezany(parovaciStlpec()) + QStringLiteral(" as c_z from ") + fk;
     for (const QString &t : {rozne, platobne})
         zdroje << QStringLiteral("select ") + orezany(QStringLiteral("cislo")) + QStringLiteral(" from ") + t;
     const QString ine = QStringLiteral("select c_z from (") + zdroje.join(QStringLiteral(" union all ")) + QStringLiteral(") z group by c_z");
+    // An order is taken as stored where another document may bear its number (another order
+    // too, where the office's numbers' index does not keep them apart) or a list names it.
+    QString zdielaneCislo = QStringLiteral("z.c_z is not null or (select count(*) from ") + objednavky
+                            + QStringLiteral(" d4 where d4.cislo=d.cislo)>1");
+    if (!riadky.isEmpty())
+        zdielaneCislo += QStringLiteral(" or ") + cisloObjednavky + QStringLiteral(" in (select c from ") + menovaneTabulka + u')';
     // Each order of the line once (its number is its own): the postings of its number pay it
-    // where their invoices write its partner as it does.
+    // where their invoices write its partner as it does. Its figures are worked out once, into
+    // the work table the statement reads: the engine would work them out again for each use.
+    const QString zaplatene = QStringLiteral("isnull(p.uhr_p,0)+case when d.korekcia<>0 then d.korekcia else 0 end");
     const QString poObjednavkach =
-        QStringLiteral("select d.tmst as tmst_s, d.cislo as cislo_s, d.MesiacPlnenia as mesiac_s, d.p_dan as p_dan_s, d.korekcia as kor_s, ")
-        + QStringLiteral("d.zvysp_dan as zvysp_s, isnull(p.uhr_p,0) as uhr_s, case when z.c_z is not null")
+        QStringLiteral("select d.tmst as tmst_s, d.cislo as cislo_s, d.MesiacPlnenia as mesiac_s, d.zvysp_dan as zvysp_s, ")
+        + QStringLiteral("isnull(round(d.p_dan-(") + zaplatene + QStringLiteral("),2),0) as zvysok_s, case when ") + zdielaneCislo
         + QStringLiteral(" then 1 when p.text_p is null then 0 when p.zlozite_p=1 or d.rodcis is null or p.ico_p<>RTrim(d.rodcis) ")
-        + QStringLiteral("then 1 else 0 end as zlozite_s from ") + objednavky + QStringLiteral(" d left join (") + podlaCisla
-        + QStringLiteral(") p on p.text_p=") + cisloObjednavky + QStringLiteral(" left join (") + ine + QStringLiteral(") z on z.c_z=") + cisloObjednavky
-        + QStringLiteral(" where") + riadok.podmienka();
+        + QStringLiteral("then 1 else 0 end as zlozite_s into ") + riadkyTabulka + QStringLiteral(" from ") + objednavky + QStringLiteral(" d left join (")
+        + podlaCisla + QStringLiteral(") p on p.text_p=") + cisloObjednavky + QStringLiteral(" left join (") + ine + QStringLiteral(") z on z.c_z=")
+        + cisloObjednavky + QStringLiteral(" where") + riadok.podmienka();
+    if (!prace->urob(riadkyTabulka, poObjednavkach))
+        return std::nullopt;
 
-    const QString zaplatene = QStringLiteral("uhr_s+case when kor_s<>0 then kor_s else 0 end");
-    const QString zvysok = QStringLiteral("isnull(round(p_dan_s-(") + zaplatene + QStringLiteral("),2),0)");
     const QString ulozeny = zavazokDokladu().replace(QStringLiteral("zvysp_dan"), QStringLiteral("zvysp_s"));
-    out.dotaz = QStringLiteral("select tmst_s, cislo_s, mesiac_s, zlozite_s, case when zlozite_s=1 then ") + ulozeny + QStringLiteral(" when ") + zvysok
-                + QStringLiteral(">0 then ") + zvysok + QStringLiteral(" else 0 end as zavazok_s from (") + poObjednavkach + QStringLiteral(") q");
+    out.dotaz = QStringLiteral("select tmst_s, cislo_s, mesiac_s, zlozite_s, case when zlozite_s=1 then ") + ulozeny
+                + QStringLiteral(" when zvysok_s>0 then zvysok_s else 0 end as zavazok_s from ") + riadkyTabulka;
     return out;
 }

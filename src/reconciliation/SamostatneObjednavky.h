@@ -29,6 +29,8 @@ struct RiadokRozpoctu;
 
 // A statement selecting, for every order on the line (outside centre 1105), tmst_s (its key),
 // cislo_s (its number), mesiac_s (its month), zlozite_s (1 where its figure is the stored one)
-// and zavazok_s (what it commits). Nothing after a failed read (reported): the year's invoices
-// naming lists are read once for the context's write (CitaniaZapisu::zoznamyFaktur).
+// and zavazok_s (what it commits), read from a work table of the caller's transaction that the
+// call fills from the rows as they are then and that goes with the result's `praca`. Nothing
+// after a failed read (reported): the year's invoices naming lists are read once for the
+// context's write (CitaniaZapisu::zoznamyFaktur).
 std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok);

@@ -115,6 +115,8 @@ QList<sql::RowLog> logyObjednavok(const KontextPenazi &k)
 // twelfth leaves a margin. Counted when a run is due; 0 when the count fails.
 qsizetype najviacObjednavok(const KontextPenazi &k)
 {
+    if (k.citania && k.citania->najviacObjednavok)
+        return *k.citania->najviacObjednavok;
     sql::Select pocet(*k.spojenie, QStringLiteral("select count(*) from ") + tabulkaAgendy(k, QStringLiteral("objednavky")));
     if (!citaj(pocet) || pocet.recCount() == 0)
         return 0;

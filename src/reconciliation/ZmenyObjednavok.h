@@ -19,6 +19,7 @@ struct RowLog;
 // The logged tables of the orders' run and their columns.
 QList<sql::RowLog> logyObjednavok(const KontextPenazi &kontext);
 // The most orders (and rows written) a run of some orders is made for; 0 when the count fails.
+// Where the context's reads keep the run's count made before its lock, that one.
 qsizetype najviacObjednavok(const KontextPenazi &kontext);
 // The condition on the orders the rows written reach (" and (...)"; empty: none), or nothing
 // where they are too many to be worth it or a lookup failed. Each of the year and the tables of

@@ -16,7 +16,7 @@
 #include "reconciliation/W_Faktury.h"
 #include "reconciliation/Uhrady.h"
 #include "reconciliation_fixture.h"
-#include "statement_spelling.h"
+#include "support/join_guard.h"
 
 #include <gmock/gmock.h>
 
@@ -151,64 +151,6 @@ TEST_F(DrillDownPaymentsTest, ItemsOfOrder3ShowItsInvoicePostingsAndTheInvoiceWi
     EXPECT_EQ(G_SELECTED_NUMBER.toString(), QStringLiteral("3"));
 }
 
-// The pairing window takes the row's budget codes as they stand (an empty pt one blank),
-// the drill-down each fitted to its width, so an empty item is six blanks there; on an
-// empty list both refuse with the same box.
-namespace {
-
-// What a statement to the accounting system's rows keeps once every link of the join module's
-// list and every rule it makes is taken out of it as sent (as the module writes them: "z in
-// (select na from", "na in (select z from", a row's values of a link's columns, the counted
-// postings, the hand pairs' kinds, the cash-desk link and lines), and then, read in one
-// spelling (jednotnyZapis), the columns a select lists (not those a set operation compares),
-// its order and the length of a variable symbol (no link): a link column left is one the
-// statement spelled itself.
-QStringList vlastneSpoje(const QString &statement)
-{
-    QString s = statement;
-    // The links of the join module's list of its keys.
-    QList<const Spoj *> spoje;
-    for (const KlucUctovnictva &k : kluceUctovnictva)
-        if (k.spoj)
-            spoje << k.spoj;
-    const auto bez = [&s](const QString &vzor) {
-        s.replace(QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption), QStringLiteral(" # "));
-    };
-    const QString hodnota = QStringLiteral(R"(('(?:[^']|'')*'|-?\d+(?:\.\d+)?|NULL))");
-    // The links of several columns first: a link of one of their columns is taken out with them.
-    std::stable_sort(spoje.begin(), spoje.end(), [](const Spoj *a, const Spoj *b) { return stlpceZ(*a).size() > stlpceZ(*b).size(); });
-    for (const Spoj *spoj : std::as_const(spoje)) {
-        const QString z = QRegularExpression::escape(stlpecZ(*spoj)), na = QRegularExpression::escape(stlpecNa(*spoj));
-        bez(z + QStringLiteral(R"(\s+in\s+\(\s*select\s+)") + na + QStringLiteral(R"(\s+from\b)"));
-        bez(QStringLiteral(R"([\w.]+\s+in\s+\(\s*select\s+)") + z + QStringLiteral(R"(\s+from\b)"));
-        for (const QStringList &stlpce : {stlpceZ(*spoj), stlpceNa(*spoj)}) {
-            QStringList rovne;
-            for (const QString &c : stlpce)
-                rovne << QStringLiteral(R"(\b)") + c + QStringLiteral(R"(\s*=\s*)") + hodnota;
-            bez(rovne.join(QStringLiteral(R"(\s+and\s+)")));
-        }
-    }
-    for (const QString &pravidlo : {zapocitanyRozpis(), druhParu(DruhParu::NaRozpis), druhParu(DruhParu::NaRozpisy), cisloPokladne(),
-                                    riadokPokladne()})
-        bez(QRegularExpression::escape(pravidlo));
-    // What is left, in one spelling.
-    s = jednotnyZapis(s);
-    bez(QStringLiteral(R"(\bselect\s+[^()=]*?\s+from\b)"));
-    bez(QStringLiteral(R"(\border\s+by\s+[\w\s,]*)"));
-    bez(QStringLiteral(R"(len\(\s*(ltrim\()?varsymdc\)?\s*\)\s*(>|<=)\s*\d)"));
-    QStringList stlpce{QStringLiteral("STAVro"), QStringLiteral("varsymdc"), QStringLiteral("idhldc"), QStringLiteral("okruh")};
-    for (const Spoj *spoj : std::as_const(spoje))
-        stlpce << stlpceZ(*spoj) << stlpceNa(*spoj);
-    QStringList ostali;
-    for (const QString &c : stlpce)
-        if (s.contains(QRegularExpression(QStringLiteral(R"(\b)") + c + QStringLiteral(R"(\b)"), QRegularExpression::CaseInsensitiveOption))
-            && !ostali.contains(c, Qt::CaseInsensitive))
-            ostali << c;
-    return ostali;
-}
-
-} // namespace
-
 // Every statement the drill-down of an order sends to the accounting system's rows (its
 // postings and their pairs, its invoices, the cash-desk lines of its number) takes its links
 // and rules from the join module: none spells a link column of its own.
@@ -244,7 +186,8 @@ TEST_F(DrillDownPaymentsTest, TheDrillDownsStatementsTakeEveryLinkFromTheJoinMod
                                            QRegularExpression::CaseInsensitiveOption)))
             continue;
         ++accounting;
-        EXPECT_EQ(vlastneSpoje(s).join(u',').toStdString(), "") << s.toStdString();
+        const QStringList chyby = strazSpojov({s}).chyby;
+        EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
     }
     // The postings with their pairs, the invoices and both cash-desk lists were asked.
     EXPECT_GE(accounting, 6);
@@ -262,7 +205,7 @@ TEST_F(DrillDownPaymentsTest, NoSpellingOfAKeyPassesTheGuard)
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     const QString ro = transRoku("trans_ro"), dc = transRoku("trans_dc");
     const QString rozpisy = QStringLiteral("select sumaro, STAVro from ") + ro + QStringLiteral(" ro where ");
-    EXPECT_EQ(vlastneSpoje(rozpisy + nazyva(rozpisRiadku, dc)).join(u',').toStdString(), "");
+    EXPECT_TRUE(strazSpojov({rozpisy + nazyva(rozpisRiadku, dc)}).chyby.isEmpty());
     const QStringList spellings{
         QStringLiteral("exists (select ro.IDPOLro intersect select d.IDdc from ") + dc + QStringLiteral(" d)"),
         QStringLiteral("exists (select ro.[IDPOLro] except select (d.[IDdc]) from ") + dc + QStringLiteral(" d)"),
@@ -272,10 +215,13 @@ TEST_F(DrillDownPaymentsTest, NoSpellingOfAKeyPassesTheGuard)
     };
     for (const QString &spelling : spellings) {
         SCOPED_TRACE(spelling.toStdString());
-        EXPECT_NE(vlastneSpoje(rozpisy + spelling).join(u',').toStdString(), "");
+        EXPECT_FALSE(strazSpojov({rozpisy + spelling}).chyby.isEmpty());
     }
 }
 
+// The pairing window takes the row's budget codes as they stand (an empty pt one blank),
+// the drill-down each fitted to its width, so an empty item is six blanks there; on an
+// empty list both refuse with the same box.
 TEST_F(DrillDownPaymentsTest, PairingAndItemsTakeTheRegistersDocumentEachInItsOwnForm)
 {
     sKontrolou();

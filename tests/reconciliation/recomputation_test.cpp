@@ -18,7 +18,7 @@
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoZaznam.h"
 #include "reconciliation_fixture.h"
-#include "statement_spelling.h"
+#include "support/join_guard.h"
 #include "support/committed_sums.h"
 #include "support/payment_ledger.h"
 #include "support/test_paths.h"
@@ -2674,161 +2674,6 @@ TEST_F(RecomputationTest, NeverStaleWhateverTheClerkWritesIntoTheKeptStateOfTheR
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
-namespace {
-
-// The join module's guard over statements a run sent: every rule and every link a statement
-// names is spelled as the join module writes it. The faults, one a line (none: the statements
-// keep to the module); the rules seen into `videne`.
-struct StrazSpojov {
-    QStringList chyby;
-    QSet<QString> videne;
-};
-
-// A table's name or alias before a column: a work table's too ("##PomRozpocet_X.pol").
-const QString tabulkaPred = QStringLiteral("(?:[\\w#]+\\.)?");
-
-// A module text made with stand-ins (QQA, QQB for the tables' names, QQV for a value) as a
-// pattern: a stand-in table is any table or none, a stand-in value any quoted text or number.
-QString vzorZModulu(const QString &text)
-{
-    QString vzor = QRegularExpression::escape(text);
-    for (const char *t : {"QQA", "QQB"})
-        vzor.replace(QLatin1String(t) + QStringLiteral("\\."), tabulkaPred);
-    vzor.replace(QStringLiteral("QQV"), QStringLiteral("(?:'(?:[^']|'')*'|-?[0-9.]+|NULL)"));
-    vzor.replace(QStringLiteral("\\ "), QStringLiteral("\\s*"));
-    return vzor;
-}
-
-StrazSpojov strazSpojov(const QStringList &statements)
-{
-    StrazSpojov out;
-    const QString ro = transRoku("trans_ro");
-    const auto kolko = [](const QString &s, const QString &text) { return int(s.count(text, Qt::CaseInsensitive)); };
-    const auto kolkoVzoru = [](const QString &s, const QString &vzor) {
-        int n = 0;
-        for (auto it = QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption).globalMatch(s); it.hasNext(); it.next())
-            ++n;
-        return n;
-    };
-    // The rules: each found in any spelling as often as in the module's.
-    struct Pravidlo {
-        const char *co;
-        QString vzor;         // any spelling of the rule
-        QStringList zModulu;  // the module's texts of it
-    };
-    const Pravidlo pravidla[] = {
-        {"counted postings", QStringLiteral(R"(\bSTAVro\b)"), {zapocitanyRozpis()}},
-        {"hand pair's kind", QStringLiteral(R"(len\(\s*idpolro\s*\)\s*[=>])"), {druhParu(DruhParu::NaRozpis), druhParu(DruhParu::NaRozpisy)}},
-        {"cash-desk link", QStringLiteral(R"(\bvarsymdc\b)"), {cisloPokladne(), cisloPokladne(QStringLiteral("dc"))}},
-        {"cash-desk numbers", QStringLiteral(R"(\bin\s*\(\s*select\s+'P')"), {QStringLiteral(" in (select ") + cisloPokladne() + QStringLiteral(" from ")}},
-        {"restriction by the postings", QStringLiteral(R"(\bin\s*\(\s*select\s+(HSro|ODro|PROGro)\s+from\b)"),
-         {obmedzenieNaRozpisoch(QString(), ro), obmedzenieNaRozpisoch(QStringLiteral("OD"), ro), obmedzenieNaRozpisoch(QStringLiteral("PROGRAM"), ro)}},
-    };
-
-    // The links: the module's texts of each join key, as patterns.
-    QStringList spoje;
-    QStringList stlpce; // the key columns of the links (those of a name of their own)
-    QStringList stlpceKluca; // the budget key's posting columns and the drawing's sums of them
-    for (const KlucUctovnictva &kluc : kluceUctovnictva) {
-        if (kluc.stlpecKluca) {
-            stlpceKluca << QLatin1String(kluc.stlpecKluca->rozpis) << QLatin1String(kluc.stlpecKluca->sucet);
-            continue;
-        }
-        const Spoj *spoj = kluc.spoj;
-        const QStringList hodnoty{QStringLiteral("QQV"), QStringLiteral("QQV"), QStringLiteral("QQV")};
-        const QString ako = QStringLiteral(" in (select ");
-        // nazvany with the named columns of an alias standing for them (the postings a hand pair
-        // names, of `ro`) as the module writes it too.
-        spoje << vzorZModulu(spojene(*spoj, QStringLiteral("QQA"), QStringLiteral("QQB")))
-              << vzorZModulu(stlpecZ(*spoj, QStringLiteral("QQA")) + ako + stlpecNa(*spoj) + QStringLiteral(" from "))
-              << vzorZModulu(stlpecNa(*spoj, QStringLiteral("QQA")) + ako + stlpecZ(*spoj) + QStringLiteral(" from "))
-              << tabulkaPred + QStringLiteral("\\b(?!not\\b)\\w+") + vzorZModulu(ako + stlpecZ(*spoj) + QStringLiteral(" from "))
-              << vzorZModulu(nazvanyHodnotami(*spoj, hodnoty.mid(0, stlpceNa(*spoj).size())))
-              << vzorZModulu(nazyvaHodnotami(*spoj, hodnoty.mid(0, stlpceZ(*spoj).size()))) << vzorZModulu(nazyvaNieco(*spoj));
-        for (const QString &c : stlpceZ(*spoj) + stlpceNa(*spoj))
-            if (c.compare(u"id", Qt::CaseInsensitive) != 0 && c.compare(u"porro", Qt::CaseInsensitive) != 0 && !stlpce.contains(c))
-                stlpce << c;
-    }
-    RiadokRozpoctu hodnotyKluca;
-    for (QString *k : {&hodnotyKluca.pol, &hodnotyKluca.od, &hodnotyKluca.sk, &hodnotyKluca.tr, &hodnotyKluca.pt, &hodnotyKluca.hs,
-                       &hodnotyKluca.ucet, &hodnotyKluca.zdroj, &hodnotyKluca.kodeu})
-        *k = QStringLiteral("Q");
-    QString klucHodnotami = QRegularExpression::escape(klucRiadku(hodnotyKluca, QStringLiteral("QQB")));
-    klucHodnotami.replace(QRegularExpression(QStringLiteral("\\\\'[^']*?\\\\'")), QStringLiteral("'(?:[^']|'')*'"));
-    klucHodnotami.replace(QStringLiteral("QQB\\."), tabulkaPred);
-    klucHodnotami.replace(QStringLiteral("\\ "), QStringLiteral("\\s*"));
-    const QString z = QStringLiteral("QQZ");
-    const auto predZdrojom = [&z](const QString &text) { return vzorZModulu(text.left(text.indexOf(z))); };
-    spoje << vzorZModulu(rovnakyKluc(QStringLiteral("QQA"), QStringLiteral("QQB")))
-          << vzorZModulu(rovnakyKlucSuctu(QStringLiteral("QQA"), QStringLiteral("QQB"))) << klucHodnotami
-          << predZdrojom(rozpisNaRiadkoch(z, QStringLiteral("QQB"))) << predZdrojom(riadokMedziRiadkami(z, QStringLiteral("QQA")))
-          << predZdrojom(riadokRozpisov(z, QStringLiteral("QQA"))) << vzorZModulu(klucRozpisuSpolu(QStringLiteral("QQB")))
-          << vzorZModulu(klucRozpisuSpolu(QStringLiteral("QQB"), true))
-          << vzorZModulu(kodyRiadkuSpolu(QStringLiteral("QQA")));
-    // A key column in a comparison or a join: beside "=", "<>", "<", ">", "+", "like" or
-    // "between", before "in (", or wrapped in a function ("rtrim(k)", "ltrim(rtrim(k))",
-    // "upper(k)", "str(k)"; an "exists" joins through one of these): a key written by hand
-    // once the module's texts are taken out and what is left is read in one spelling
-    // (jednotnyZapis): a key in brackets or parentheses of its own, before a collation or a
-    // "not in", or among a set operation's compared columns stands beside its operator there.
-    // A budget key column compared with a value is a filter (a centre, say), no key; wrapped
-    // in a function it is one.
-    const auto pouzitia = [](const QStringList &mena, bool sHodnotou) {
-        const QString m = tabulkaPred + QStringLiteral(R"x(\b(?:)x") + mena.join(u'|') + QStringLiteral(R"x()\b)x");
-        const QString porovnanie = QStringLiteral(R"x((?:<>|!=|<=|>=|<|>|=|\+|\bnot\s+like\b|\blike\b|\bbetween\b))x");
-        const QString vzor = m + QStringLiteral(R"x(\s*(?:)x") + porovnanie + QStringLiteral(R"x(|\bin\s*\())x")
-            + (sHodnotou ? QString() : QStringLiteral(R"x((?!\s*'))x")) + u'|' + porovnanie + QStringLiteral(R"x(\s*)x") + m
-            + QStringLiteral(R"x(|\bbetween\b[^()]*?\band\s*)x") + m + QStringLiteral(R"x(|\b\w+\s*\(\s*)x") + m;
-        return QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption);
-    };
-    const QRegularExpression klucSpoja = pouzitia(stlpce, true);
-    // Rows picked by a list of key values the run gathered in a work table of its own (all of
-    // them, or those one round of the ledger's closure added, "where k=2"), as the module's
-    // nazvanyHodnotami picks them by values written out: no join of two tables.
-    spoje << tabulkaPred + QStringLiteral("\\b(?:") + stlpce.join(u'|')
-                 + QStringLiteral(")\\b\\s+(?:not\\s+)?in\\s*\\(\\s*select\\s+\\w+\\s+from\\s+#\\w+(?:\\s+where\\s+k\\s*=\\s*\\d+)?\\s*\\)");
-    const QRegularExpression klucRozpoctu = pouzitia(stlpceKluca, false);
-    // A pattern that does not compile would find nothing: the guard says so.
-    for (const QRegularExpression &r : {klucSpoja, klucRozpoctu})
-        if (!r.isValid())
-            out.chyby << QStringLiteral("the guard's pattern: ") + r.errorString() + QStringLiteral(": ") + r.pattern();
-    for (const QString &vzor : std::as_const(spoje))
-        if (!QRegularExpression(vzor).isValid())
-            out.chyby << QStringLiteral("the guard's pattern of the module: ") + vzor;
-
-    for (const QString &s : statements) {
-        // The module's texts are found as the module writes them, in the statement as sent; any
-        // other spelling in the statement read in one spelling (jednotnyZapis), as the server
-        // reads it.
-        const QString jednotne = jednotnyZapis(s);
-        for (const Pravidlo &p : pravidla) {
-            const int vsetky = kolkoVzoru(jednotne, p.vzor);
-            int zModulu = 0;
-            for (const QString &t : p.zModulu)
-                zModulu += kolko(s, t);
-            if (vsetky > 0)
-                out.videne.insert(QString::fromLatin1(p.co));
-            if (vsetky != zModulu)
-                out.chyby << QString::fromLatin1(p.co) + QStringLiteral(" not as the module writes it: ") + s;
-        }
-        QString zvysok = s;
-        for (const Pravidlo &p : pravidla)
-            for (const QString &t : p.zModulu)
-                zvysok.replace(t, QStringLiteral(" @ "), Qt::CaseInsensitive);
-        for (const QString &vzor : std::as_const(spoje))
-            zvysok.replace(QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption), QStringLiteral(" @ "));
-        zvysok = jednotnyZapis(zvysok);
-        for (const QRegularExpression &r : {klucSpoja, klucRozpoctu}) {
-            const QRegularExpressionMatch m = r.match(zvysok);
-            if (m.hasMatch())
-                out.chyby << QStringLiteral("a key written by hand (") + m.captured(0) + QStringLiteral("): ") + s;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 // Every statement a whole run of each agenda sends (the cash desk's for the vouchers among
 // them) takes the counted postings, the hand pairs' kinds and links, the cash-desk link and
 // the restriction by the postings from the join module: each is spelled exactly as the module
@@ -2880,8 +2725,7 @@ TEST_F(RecomputationTest, AJoinWrittenByHandFailsTheGuard)
         QStringLiteral("select count(*) from ") + fa + QStringLiteral(" where ") + nazvany(riadokFaktury, dc),
         QStringLiteral("select count(*) from ") + dc + QStringLiteral(" where ") + nazyva(riadokFaktury, fa),
         riadky + rovnakyKluc(QStringLiteral("t"), QStringLiteral("ro")),
-        QStringLiteral("select count(*) from ") + ro + QStringLiteral(" where ") + rozpisNaRiadkoch(G_BUDGET_HELPER_TABLE)
-            + QStringLiteral(" and HSro='1105'"),
+        QStringLiteral("select count(*) from ") + ro + QStringLiteral(" where ") + rozpisNaRiadkoch(G_BUDGET_HELPER_TABLE),
     };
     const QStringList chyby = strazSpojov(modulove).chyby;
     EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
@@ -3004,6 +2848,64 @@ TEST_F(RecomputationTest, NoSpellingOfAKeyPassesTheGuard)
     for (const auto &[cesta, vzor] : cestyPenazi()) {
         SCOPED_TRACE(cesta);
         for (const QString &spelling : spellings) {
+            const QString statement = vzor.arg(spelling);
+            SCOPED_TRACE(statement.toStdString());
+            EXPECT_FALSE(strazSpojov({statement}).chyby.isEmpty());
+        }
+    }
+}
+
+// A key joined by hand fails the guard whatever stands beside it: an arithmetic operator, a
+// "case", a function with the key among its later arguments, a scalar select, a derived table
+// renaming the keys, in a statement of each path, for the links, the hand pairs' columns and the
+// budget key alike. The join module's own texts pass as the module writes them, blanks in them
+// and around them.
+TEST_F(RecomputationTest, NoHandWrittenKeyPassesTheGuard)
+{
+    ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
+    const KontextPenazi k = kontextPenazi(QStringLiteral("objednavky"));
+    const QString dc = transRoku(k, "trans_dc"), ro = transRoku(k, "trans_ro");
+    const QStringList rucne{
+        QStringLiteral("ro.IDPOLro*1=1*dc.IDdc"),
+        QStringLiteral("case ro.IDPOLro when dc.IDdc then 1 else 0 end=1"),
+        QStringLiteral("concat('', ro.IDPOLro)=concat('', dc.IDdc)"),
+        QStringLiteral("ro.sumaro in (select x.s from (select IDPOLro as a, sumaro as s from ") + ro + QStringLiteral(") x join (select IDdc as b from ")
+            + dc + QStringLiteral(") y on x.a=y.b)"),
+        QStringLiteral("(select ro.IDPOLro)=(select dc.IDdc)"),
+        QStringLiteral("iif(1=1, ro.IDPOLro, '')=iif(1=1, dc.IDdc, '')"),
+        QStringLiteral("ro.IDPOLro+''=dc.IDdc+''"),
+        QStringLiteral("exists (select 1 from (values (ro.IDPOLro, dc.IDdc)) v(a, b) where v.a=v.b)"),
+        // An invoice's journal lines, a hand pair's postings.
+        QStringLiteral("choose(1, fa.idvl)=choose(1, dc.IDPAR)"),
+        QStringLiteral("coalesce(null, fk.idpolro, '')=coalesce(null, ro.IDPOLro, '')"),
+        QStringLiteral("case fk.id when ro.IDHLro then fk.porro end=ro.porro"),
+        // The budget key.
+        QStringLiteral("case ro.EKro when t.pol then 1 else 0 end=1"),
+        QStringLiteral("t.pol in (select x.k from (select EKro as k from ") + ro + QStringLiteral(") x)"),
+    };
+    ASSERT_EQ(rucne.size(), 13);
+    RiadokRozpoctu riadok{QStringLiteral("637999"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("6"),
+                          QStringLiteral("0100"), QStringLiteral("501000"), QStringLiteral("41"), QStringLiteral("1.1")};
+    const QStringList modulove{
+        spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc")),
+        spojene(riadokFaktury, QStringLiteral("dc"), QStringLiteral("fa")) + QStringLiteral("\n  and ") + spojene(parRozpisu, QStringLiteral("fk"), QStringLiteral("ro")),
+        spojene(parRozpisov, QStringLiteral("fk"), QStringLiteral("ro")) + QStringLiteral(" and   ") + rovnakyKluc(QStringLiteral("t"), QStringLiteral("ro")),
+        nazyva(rozpisRiadku, dc + QStringLiteral(" where suma>0")),
+        nazvany(riadokFaktury, dc),
+        nazvanyHodnotami(parRozpisu, {sql::quote(QStringLiteral(" H 1 ")), QStringLiteral("2"), sql::quote(QStringLiteral("D 1  "))}),
+        nazyvaHodnotami(riadokFaktury, {sql::quote(QStringLiteral("X 1"))}) + QStringLiteral("\t and ") + nazyvaNieco(rozpisRiadku),
+        rozpisNaRiadkoch(G_BUDGET_HELPER_TABLE, QStringLiteral("ro")),
+        klucRiadku(riadok, QStringLiteral("ro")),
+    };
+    for (const auto &[cesta, vzor] : cestyPenazi()) {
+        SCOPED_TRACE(cesta);
+        for (const QString &m : modulove) {
+            const QString statement = vzor.arg(QStringLiteral("  ") + m + QStringLiteral(" "));
+            SCOPED_TRACE(statement.toStdString());
+            const QStringList chyby = strazSpojov({statement}).chyby;
+            EXPECT_TRUE(chyby.isEmpty()) << chyby.join(u'\n').toStdString();
+        }
+        for (const QString &spelling : rucne) {
             const QString statement = vzor.arg(spelling);
             SCOPED_TRACE(statement.toStdString());
             EXPECT_FALSE(strazSpojov({statement}).chyby.isEmpty());

@@ -551,14 +551,18 @@ qint64 ChangeStamps::rowCount(const QString &schema, const QString &table)
     return n;
 }
 
-std::optional<quint64> ChangeStamps::digestSince(const QString &schema, const QString &table, quint64 known, qint64 at)
+std::optional<quint64> ChangeStamps::digestSince(const QString &schema, const QString &table, quint64 known, qint64 at, qint64 *rows)
 {
     const bool own = own_;
     own_ = true;
     Query q(db_, QStringLiteral("SELECT old_row, new_row FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(ident(schema), QLatin1String(rowLog)),
             {table.toLower(), QString::number(at)});
-    while (q.next())
+    while (q.next()) {
         moveDigest(known, q.bytes(0), q.bytes(1));
+        // An insert logs no row before, a delete none after.
+        if (rows)
+            *rows += (q.bytes(0).isEmpty() ? 1 : 0) - (q.bytes(1).isEmpty() ? 1 : 0);
+    }
     own_ = own;
     return q.ok() ? std::optional<quint64>(known) : std::nullopt;
 }
@@ -671,11 +675,12 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
         if (now == f.at(3)) {
             // Unchanged since the state: its digest stands as of the state's log entry (a row
             // written unseen meanwhile is not taken into it, and tells at the next check).
-            bool digested = f.size() >= 7 && f.at(6).startsWith(u'd'), at = false;
+            bool digested = f.size() >= 7 && f.at(6).startsWith(u'd'), at = false, counted = false;
             const quint64 d = digested ? f.at(6).mid(1).toULongLong(&digested) : 0;
             const qint64 from = f.size() >= 5 ? f.at(4).section(u'.', 0, 0).toLongLong(&at) : 0;
+            const qint64 n = f.size() >= 6 && f.at(5).startsWith(u'n') ? f.at(5).mid(1).toLongLong(&counted) : -1;
             if (digested && at && !logged(table).isEmpty())
-                known.insert(schema + u'\t' + table.toLower(), KnownDigest{logged(table), d, from});
+                known.insert(schema + u'\t' + table.toLower(), KnownDigest{logged(table), d, from, counted ? n : -1});
             continue;
         }
         // Changed: its rows are known only from a log that holds every change since.
@@ -714,7 +719,7 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
         // which then differs from the state's moved by the log's entries.
         if (!digested || digest(schema, table, columns) != expectedDigest)
             return Connection::Changes::Unknown;
-        known.insert(schema + u'\t' + table.toLower(), KnownDigest{columns, expectedDigest, last});
+        known.insert(schema + u'\t' + table.toLower(), KnownDigest{columns, expectedDigest, last, expected});
         rows += found;
     }
     // The state the work is made from is trusted: the digests it and the log give are the
@@ -970,6 +975,17 @@ void ChangeStamps::digestReadsNow()
 {
     const bool own = own_;
     const QList<QString> tables = read_.keys();
+    // The passes read one snapshot of each database (a read transaction of their own, where
+    // none is open): another workstation's commit during a pass, which the log's last entry
+    // would tell, does not make the pass useless, and the state under the lock moves it on
+    // by the log's entries since instead of a pass there.
+    ErrorInfo ignored;
+    const bool snapshot = sqlite3_get_autocommit(db_) && run(QStringLiteral("BEGIN"), ignored);
+    const auto done = qScopeGuard([&] {
+        if (snapshot)
+            run(QStringLiteral("COMMIT"), ignored);
+        own_ = own;
+    });
     for (const QString &t : tables) {
         const QString schema = t.section(u'\t', 0, 0), table = t.section(u'\t', 1);
         const QStringList kept = logged(table);
@@ -980,13 +996,15 @@ void ChangeStamps::digestReadsNow()
         const QString before = logPosition(resolved);
         own_ = true;
         const std::optional<quint64> d = digest(resolved, table, kept);
+        // The rows counted now too: the state kept under the lock takes them moved on by the
+        // log, no count of the table there.
+        const qint64 rows = d ? rowCount(resolved, table) : -1;
         own_ = true;
-        // One pass is one snapshot: with the log's last entry the same before and after it, the
-        // pass saw the table as of that entry.
+        // One pass is one snapshot: with the log's last entry the same before and after the
+        // pass and the count, they saw the table as of that entry.
         if (d && !before.isEmpty() && logPosition(resolved) == before)
-            known_.insert(resolved + u'\t' + table.toLower(), KnownDigest{kept, *d, before.section(u'.', 0, 0).toLongLong()});
+            known_.insert(resolved + u'\t' + table.toLower(), KnownDigest{kept, *d, before.section(u'.', 0, 0).toLongLong(), rows});
     }
-    own_ = own;
 }
 
 bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
@@ -1025,23 +1043,31 @@ bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
         if (logOf.contains(it.key()) && st.startsWith(u'c'))
             if (const QString at = logPosition(resolved); !at.isEmpty()) {
                 line += u'\t' + at;
-                if (const qint64 n = rowCount(resolved, table); n >= 0) {
+                const QStringList kept = logged(table);
+                // Where the work was made from a trusted state, or read the table before its lock
+                // (digestReadsNow), the digest and the rows it knew moved on by the log's entries
+                // since (its own writes, and those of others before its lock); else the table's
+                // rows now. A row written unseen meanwhile makes the next look's count or digest
+                // differ from the log's, as any other does.
+                const auto k = known_.constFind(resolved + u'\t' + table.toLower());
+                std::optional<quint64> moved;
+                qint64 n = k != known_.cend() ? k->rows : -1;
+                if (k != known_.cend() && k->columns == kept)
+                    moved = digestSince(resolved, table, k->digest, k->at, n >= 0 ? &n : nullptr);
+                if (!moved || n < 0)
+                    n = rowCount(resolved, table);
+                if (n >= 0) {
                     line += QStringLiteral("\tn") + QString::number(n);
                     // The digest, only where the log keeps every column the work read of the
                     // table: a value it does not keep could change unseen.
-                    const QStringList kept = logged(table);
                     // ("*" of a counted table: its rows read by no column, as count(*) does, or
                     // written; their number is the count's.)
                     const bool all = std::all_of(columns.cbegin(), columns.cend(), [&kept](const QString &c) {
                         return c == u"*" || kept.contains(c, Qt::CaseInsensitive);
                     });
-                    // Where the work was made from a trusted state, the digest it knew moved on
-                    // by the work's own writes; else the table's rows now.
                     std::optional<quint64> d;
                     if (all) {
-                        const auto k = known_.constFind(resolved + u'\t' + table.toLower());
-                        if (k != known_.cend() && k->columns == kept)
-                            d = digestSince(resolved, table, k->digest, k->at);
+                        d = moved;
                         if (!d)
                             d = digest(resolved, table, kept);
                     }

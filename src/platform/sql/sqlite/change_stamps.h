@@ -134,9 +134,10 @@ public:
     // `limit` rows. Unknown otherwise.
     Connection::Changes changesSinceMark(QList<ChangedRow> &rows, int limit);
     // For work that reads before it takes the write lock, once it has read: the digest of each
-    // logged table it read, by a pass now, with the log's entry it stands at (where no logged
-    // write came during the pass), so that the state remembered after the work moves it on by
-    // the log's entries since instead of a pass under the lock.
+    // logged table it read, by a pass now, and its rows counted, with the log's entry they stand
+    // at (one snapshot of the database, where no transaction is open), so that the state
+    // remembered after the work moves them on by the log's entries since instead of a pass and
+    // a count under the lock.
     void digestReadsNow();
 
 private:
@@ -174,8 +175,9 @@ private:
     // where given; false where one cannot be read back.
     bool logSince(const QString &schema, const QString &table, qint64 from, const QStringList &columns, QList<ChangedRow> &rows,
                   quint64 *digest = nullptr, qint64 *last = nullptr);
-    // A logged table's digest known as of a log entry, moved on by the table's entries since.
-    std::optional<quint64> digestSince(const QString &schema, const QString &table, quint64 known, qint64 at);
+    // A logged table's digest known as of a log entry, moved on by the table's entries since;
+    // with `rows`, its rows then moved on by the inserts and deletes among them.
+    std::optional<quint64> digestSince(const QString &schema, const QString &table, quint64 known, qint64 at, qint64 *rows = nullptr);
     QString recorded(const QString &key);
 
     sqlite3 *db_;
@@ -187,12 +189,14 @@ private:
     QHash<QString, QSet<QString>> read_; // "schema\ttable" -> columns ("*" every column)
     QSet<QString> created_;              // "schema\ttable" created by the work
     QSet<QString> altered_;              // schemas where a statement created or altered a table
-    // The logged tables' digests known from the state the work's changesSince found trusted:
-    // "schema\ttable" (lower case) -> the digest by the columns as of the log entry.
+    // The logged tables' digests known from the state the work's changesSince found trusted, or
+    // from the pass before the lock (digestReadsNow): "schema\ttable" (lower case) -> the digest
+    // by the columns and the table's rows (-1: not counted) as of the log entry.
     struct KnownDigest {
         QStringList columns;
         quint64 digest;
         qint64 at;
+        qint64 rows = -1;
     };
     QHash<QString, KnownDigest> known_;
     // The logged tables' digests this connection worked out by a pass over them, with how

@@ -502,11 +502,11 @@ bool Dialect::Impl::createIndex(Seq &seq, QList<Translated> &out)
 }
 
 // The rows of a pragma (or any query of the engine's own), each a list of its texts.
-QList<QStringList> Dialect::Impl::pragmaRows(const QString &sql) const
+QList<QStringList> dialect::pragmaRows(sqlite3 *db, const QString &sql)
 {
     QList<QStringList> out;
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare16_v2(catalog.db, sql.utf16(), -1, &st, nullptr) == SQLITE_OK)
+    if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &st, nullptr) == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW) {
             QStringList row;
             for (int c = 0; c < sqlite3_column_count(st); ++c)
@@ -525,12 +525,12 @@ bool Dialect::Impl::nullKeysOnce(const QString &schema, const QString &table, co
 {
     const QString s = quoteIdent(schema);
     QSet<QString> nullable;
-    for (const QStringList &c : pragmaRows(QStringLiteral("PRAGMA %1.table_info(%2)").arg(s, quoteIdent(table))))
+    for (const QStringList &c : pragmaRows(catalog.db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(s, quoteIdent(table))))
         if (c.value(3) == u"0" && c.value(5) == u"0") // notnull, pk
             nullable.insert(c.value(1).toLower());
     if (nullable.isEmpty())
         return true;
-    const QList<QStringList> indexes = pragmaRows(QStringLiteral("PRAGMA %1.index_list(%2)").arg(s, quoteIdent(table)));
+    const QList<QStringList> indexes = pragmaRows(catalog.db, QStringLiteral("PRAGMA %1.index_list(%2)").arg(s, quoteIdent(table)));
     QSet<QString> existing;
     for (const QStringList &i : indexes)
         existing.insert(i.value(1).toLower());
@@ -544,7 +544,7 @@ bool Dialect::Impl::nullKeysOnce(const QString &schema, const QString &table, co
             continue;
         QStringList key, anyNull;
         bool mayBeNull = false;
-        for (const QStringList &c : pragmaRows(QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(s, quoteIdent(index)))) {
+        for (const QStringList &c : pragmaRows(catalog.db, QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(s, quoteIdent(index)))) {
             // seqno, cid, name, desc, coll, key
             if (c.value(5) != u"1")
                 continue;

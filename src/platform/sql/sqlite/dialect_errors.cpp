@@ -266,20 +266,6 @@ void Dialect::nameUniqueIndex(ErrorInfo &error, const QString &engineMessage) co
             columns << column.section(u'.', -1).toLower();
         }
     }
-    // The unique indexes CREATE UNIQUE INDEX made on the table (origin "c"), each with its key.
-    const auto rows = [db](const QString &pragma) {
-        QList<QStringList> out;
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, pragma.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                QStringList row;
-                for (int c = 0; c < sqlite3_column_count(st); ++c)
-                    row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
-                out << row;
-            }
-        sqlite3_finalize(st);
-        return out;
-    };
     // CREATE UNIQUE INDEX over rows of one key (NULL too): the server's 1505.
     static const QRegularExpression created(
         QStringLiteral(R"(^\s*create\s+unique\s+(?:(?:non)?clustered\s+)?index\s+(\S+)\s+on\s+([^\s(]+))"),
@@ -297,20 +283,21 @@ void Dialect::nameUniqueIndex(ErrorInfo &error, const QString &engineMessage) co
             if (constraint.match(index).hasMatch())
                 return; // a UNIQUE constraint's: 2627 as translateError gave it
         }
-        const QList<QStringList> owner = rows(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ")
-                                              + quote(index));
+        const QList<QStringList> owner = dialect::pragmaRows(
+            db, QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ") + quote(index));
         if (owner.isEmpty())
             return;
         table = owner.first().value(0);
     } else {
         if (table.isEmpty())
             return;
-        for (const QStringList &i : rows(QStringLiteral("PRAGMA index_list(") + quote(table) + u')')) {
+        // The unique indexes CREATE UNIQUE INDEX made on the table (origin "c"), each with its key.
+        for (const QStringList &i : dialect::pragmaRows(db, QStringLiteral("PRAGMA index_list(") + quote(table) + u')')) {
             // seq, name, unique, origin, partial
             if (i.value(2) != u"1" || i.value(3) != u"c")
                 continue;
             QStringList key;
-            for (const QStringList &c : rows(QStringLiteral("PRAGMA index_info(") + quote(i.value(1)) + u')'))
+            for (const QStringList &c : dialect::pragmaRows(db, QStringLiteral("PRAGMA index_info(") + quote(i.value(1)) + u')'))
                 key << c.value(2).toLower();
             if (key == columns) {
                 index = i.value(1);

@@ -364,6 +364,9 @@ QHash<QString, QString> commentedComputedExpressions(const QString &createSql);
 // server's key a UNIQUE), so that an ALTER COLUMN of a key column is refused as the server does.
 // The server's 1505: CREATE UNIQUE INDEX found rows of one key.
 void duplicateKeyFound(ErrorInfo &error, const QString &table, const QString &index);
+// The rows of a pragma (or any query of the engine's own) on `db`, each a list of its texts
+// (dialect_ddl.cpp).
+QList<QStringList> pragmaRows(sqlite3 *db, const QString &sql);
 // The end of the name of the index that holds a unique key's NULL once (nullKeysOnce).
 inline constexpr char nullKeysSuffix[] = "__nulls";
 QString primaryKeyComment(const QList<std::pair<QString, QString>> &columns);
@@ -715,7 +718,6 @@ struct Dialect::Impl {
     // A second NULL of a UNIQUE constraint's or unique index's key refused as the server
     // refuses it (dialect_ddl.cpp); `onlyIndex`, where given, names the one index to serve.
     bool nullKeysOnce(const QString &schema, const QString &table, const QString &onlyIndex, ErrorInfo *error) const;
-    QList<QStringList> pragmaRows(const QString &sql) const;
     bool dropTable(dialect::Seq &seq, QList<Translated> &out);
     bool alterTable(dialect::Seq &seq, QList<Translated> &out, ErrorInfo &error,
                     const QList<std::pair<QString, QString>> &added = {},
