@@ -216,17 +216,19 @@ ZapisPenazi write(Op op, const Line &line, QString *made, int number = 0)
     z.coSaCaka = QStringLiteral("Zápis");
     if (op != Op::New)
         z.kluc = line.key;
-    z.zapis = [op, &line, made, step, number]() -> QString {
+    // Read (and its read ended) before the write: the step cannot end a transaction.
+    const QStringList cols = columns();
+    z.zapis = [op, &line, made, step, number, cols](PrikazyKroku &krok) -> QString {
         if (op == Op::New) {
-            const QString key = G_SHELL->vlozNovyRiadok([&line, number](const QString &k) -> QString {
+            const QString key = vlozNovyRiadok(krok, [&line, number, &cols](const QString &k) -> QString {
                 QStringList values;
-                for (const QString &c : columns())
+                for (const QString &c : cols)
                     values << (c.compare(u"tmst", Qt::CaseInsensitive) == 0 ? sql::quote(k)
                                : c.compare(u"cislo", Qt::CaseInsensitive) == 0
                                    ? (number ? QString::number(number) : QStringLiteral("(select max(cislo)+1 from ") + orders() + u')')
                                : number && c.compare(u"zmluva", Qt::CaseInsensitive) == 0 ? QStringLiteral("''")
                                                                                           : c);
-                return QStringLiteral("insert into ") + orders() + QStringLiteral(" (") + columns().join(u',') + QStringLiteral(") select ")
+                return QStringLiteral("insert into ") + orders() + QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") select ")
                        + values.join(u',') + QStringLiteral(" from ") + orders() + QStringLiteral(" where tmst=") + sql::quote(line.key);
             });
             if (made)
@@ -234,7 +236,7 @@ ZapisPenazi write(Op op, const Line &line, QString *made, int number = 0)
             return key;
         }
         const QString column = op == Op::Change ? QStringLiteral("p_dan") : QStringLiteral("korekcia");
-        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + orders() + QStringLiteral(" set ") + column + u'=' + column + step
+        if (!krok.STMTEXEC(QStringLiteral("update ") + orders() + QStringLiteral(" set ") + column + u'=' + column + step
                                + QStringLiteral(" where tmst=") + sql::quote(line.key)))
             return QString();
         return line.key;

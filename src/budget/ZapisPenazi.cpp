@@ -12,9 +12,11 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "core/VykonavacPrikazov.h"
 #include "core/ZamokPenazi.h"
 #include "platform/gui/window.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/table_marks.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -465,9 +467,24 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
             return v;
     }
 
-    v.kluc = z.zapis();
+    bool konciTransakciu = false;
+    {
+        PrikazyKroku krok(*k.spojenie);
+        v.kluc = z.zapis(krok);
+        konciTransakciu = krok.koniecOdmietnuty();
+    }
     // What the steps before the write read of the rows is not what they are after it.
     k.citania->kniha.reset();
+    // The write's change counts only inside the transaction that holds the office's lock of
+    // money from before its first read: a write that tried to end it, or after which it no
+    // longer stands (a box that ended it), is weighed by nobody and stores nothing.
+    if (konciTransakciu || (!v.kluc.isEmpty() && !sql::transactionMarked(*k.spojenie))) {
+        OZT(QStringLiteral("Chyba pri zápise"),
+            QStringLiteral("Zápis dokladu sa pokúsil sám ukončiť transakciu, v ktorej ho program overuje v rozpočte, alebo ju stratil"
+                           " - nič z neho nebolo uložené."));
+        v.kluc.clear();
+        return v;
+    }
     if (v.kluc.isEmpty())
         return v;
 

@@ -9,7 +9,9 @@
 //   works out what the document committed before the write, on which line, from the
 //     accounting rows (a document that exists before it), and, where the lines are weighed,
 //     what it and the documents sharing a payment with it by its number added to their lines;
-//   makes the write, which names the row it wrote;
+//   makes the write through its executor, which names the row it wrote; the write can neither
+//     commit nor roll back, and a write that tried, or after which the routine's transaction no
+//     longer stands, is refused in words;
 //   finds that row (a write that reached no row is not saved);
 //   finds every line the write can change: the document's line, the line it left, and the
 //     lines of the documents that share a payment with it by its number as it was and as it
@@ -40,6 +42,7 @@
 #include <functional>
 #include <optional>
 
+class PrikazyKroku;
 class QWidget;
 
 using InaKontrola =
@@ -51,11 +54,13 @@ struct ZapisPenazi {
     // The key of a document that exists before the write (a change, a correction, a
     // restore); empty for a new document.
     QString kluc;
-    // The write on the context's connection inside the routine's transaction: the key of the
-    // document it wrote, empty after a failure it has shown. It writes the document's own
-    // rows and none of the accounting system's: the write's steps, before it and after it,
-    // share one read of the invoices (KontextPenazi::citania).
-    std::function<QString()> zapis;
+    // The write inside the routine's transaction, through the routine's executor on the
+    // context's connection (core/VykonavacPrikazov.h), which can neither commit nor roll back:
+    // the key of the document it wrote, empty after a failure it has shown. It writes the
+    // document's own rows and none of the accounting system's: the write's steps, before it and
+    // after it, share one read of the invoices (KontextPenazi::citania). A write that tried to
+    // end the transaction, or after which it no longer stands, is refused in words.
+    std::function<QString(PrikazyKroku &krok)> zapis;
     // The write deletes the document of `kluc` (a move into the deleted ones): nothing of it is
     // left after, and the lines weighed are those the documents that shared a payment with it
     // stand on, its own among them, where their shares raised them.

@@ -65,24 +65,29 @@ bool SHELLOKNO::ROLLBACK()
     return ukonciNaSpojeni(G_WRITE_CONNECTION, &sql::Connection::rollback);
 }
 
-QString SHELLOKNO::vlozNovyRiadok(const std::function<QString(const QString &key)> &insert)
+namespace {
+
+// vlozNovyRiadok on the statements of `prikazy` (the shell's, or a step's in a caller's
+// transaction).
+template <class Prikazy>
+QString vlozPodVolnymKlucom(SHELLOKNO &shell, Prikazy &prikazy, const std::function<QString(const QString &key)> &insert)
 {
     // Each refusal means another workstation stored a row meanwhile; the next attempt
     // reads the numbers again and takes a later time stamp.
     constexpr int pokusy = 50;
     for (int pokus = 0; pokus < pokusy; ++pokus) {
-        const QString key = ZISTITIMESTAMP();
+        const QString key = shell.ZISTITIMESTAMP();
         if (key.isEmpty())
             return {};
         const QString statement = insert(key);
         if (statement.isEmpty())
             return {};
-        if (STMTEXEC(statement, false))
+        if (prikazy.STMTEXEC(statement, false))
             return key;
-        if (!jeDuplicita(poslednaChyba())) {
-            SHOWERROR(poslednaChyba());
+        if (!jeDuplicita(prikazy.poslednaChyba())) {
+            SHOWERROR(prikazy.poslednaChyba());
             // A wait stopped or past the time limit was told in full by its one box.
-            if (!jeCakanie(poslednaChyba()))
+            if (!jeCakanie(prikazy.poslednaChyba()))
                 OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Doklad sa do databázy nezapísal."));
             return {};
         }
@@ -90,6 +95,22 @@ QString SHELLOKNO::vlozNovyRiadok(const std::function<QString(const QString &key
     OZT(QStringLiteral("Chyba pri zápise"),
         QStringLiteral("Doklad sa nepodarilo zapísať pod voľným kľúčom a číslom, zopakujte zápis."));
     return {};
+}
+
+} // namespace
+
+QString SHELLOKNO::vlozNovyRiadok(const std::function<QString(const QString &key)> &insert)
+{
+    return vlozPodVolnymKlucom(*this, *this, insert);
+}
+
+QString vlozNovyRiadok(PrikazyKroku &krok, const std::function<QString(const QString &key)> &insert)
+{
+    if (!G_SHELL) {
+        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
+        return {};
+    }
+    return vlozPodVolnymKlucom(*G_SHELL, krok, insert);
 }
 
 QString SHELLOKNO::ZISTITIMESTAMP()
@@ -192,16 +213,14 @@ QStringList zmeneneStlpce(const VerziaDokladu &verzia, const VerziaDokladu &uloz
     return zmenene;
 }
 
-StavDokladu overVerziu(const QString &tabulka, const QString &kluc, const VerziaDokladu &verzia)
+StavDokladu overVerziu(PrikazyKroku &krok, const QString &tabulka, const QString &kluc, const VerziaDokladu &verzia)
 {
-    if (!G_SHELL || !G_WRITE_CONNECTION)
-        return StavDokladu::Chyba;
     const QString kde = QStringLiteral(" where tmst=") + sql::quote(kluc);
     // The write that names the row holds it until the transaction ends; what is read next
     // is what the change will replace.
-    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set tmst=tmst") + kde))
+    if (!krok.STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set tmst=tmst") + kde))
         return StavDokladu::Chyba;
-    sql::Select row(*G_WRITE_CONNECTION, QStringLiteral("select * from ") + tabulka + kde);
+    sql::Select row(krok.spojenie(), QStringLiteral("select * from ") + tabulka + kde);
     row.execute();
     if (!SHOWSELERROR(row, false, false))
         return StavDokladu::Chyba;

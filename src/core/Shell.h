@@ -180,17 +180,21 @@ using VerziaDokladu = QHash<QString, QVariant>;
 // The columns of the select's current row.
 VerziaDokladu verziaRiadku(const sql::Select &row);
 
+// SHELLOKNO::vlozNovyRiadok through a step's statements inside a caller's transaction (the key
+// from the shell's ZISTITIMESTAMP).
+QString vlozNovyRiadok(PrikazyKroku &krok, const std::function<QString(const QString &key)> &insert);
+
 // What a write finds of the document it is about to change.
 enum class StavDokladu { Nezmeneny, Zmeneny, Zmazany, Chyba };
-// Inside the write's transaction: takes the row of the key for the transaction (another
-// workstation's write of it waits until this one ends, and this one waited for any write
-// of it still open), then reads it on the write connection and compares it with the
+// Inside the write's transaction, through the step's statements: takes the row of the key for
+// the transaction (another workstation's write of it waits until this one ends, and this one
+// waited for any write of it still open), then reads it there and compares it with the
 // version the caller read: Zmeneny when any column the version holds differs (numbers as
 // numbers, texts without surrounding blanks), Zmazany when the row is no longer there,
 // Chyba after a failed statement (shown). A version without columns compares nothing. The
 // sums every register refresh recomputes from the invoices (sumafakt, uhrfakt, zvysp_dan,
 // cfaktury, ks) are not compared: another workstation's refresh is no change of the document.
-StavDokladu overVerziu(const QString &tabulka, const QString &kluc, const VerziaDokladu &verzia);
+StavDokladu overVerziu(PrikazyKroku &krok, const QString &tabulka, const QString &kluc, const VerziaDokladu &verzia);
 // The columns the version holds that the stored row has otherwise, compared as overVerziu
 // compares them (the recomputed sums left out), in the stored row's column order.
 QStringList zmeneneStlpce(const VerziaDokladu &verzia, const VerziaDokladu &ulozena, const QStringList &poradie);

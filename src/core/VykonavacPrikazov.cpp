@@ -32,6 +32,28 @@ const sql::ErrorInfo &VykonavacNaSpojeni::poslednaChyba() const
     return *chyba_;
 }
 
+PrikazyKroku::PrikazyKroku(sql::Connection &spojenie)
+    : spojenie_(spojenie), drzana_(std::make_unique<sql::KeptTransaction>(spojenie)), chyba_(std::make_unique<sql::ErrorInfo>())
+{
+}
+
+PrikazyKroku::~PrikazyKroku() = default;
+
+bool PrikazyKroku::STMTEXEC(const QString &statement, bool showErrors)
+{
+    return vykonajPrikaz(&spojenie_, statement, showErrors, chyba_.get());
+}
+
+const sql::ErrorInfo &PrikazyKroku::poslednaChyba() const
+{
+    return *chyba_;
+}
+
+bool PrikazyKroku::koniecOdmietnuty() const
+{
+    return drzana_->endAttempted();
+}
+
 bool vykonajPrikaz(sql::Connection *spojenie, const QString &statement, bool showErrors, sql::ErrorInfo *chyba)
 {
     if (statement.trimmed().isEmpty()) {

@@ -12,6 +12,7 @@
 namespace sql {
 class Connection;
 struct ErrorInfo;
+class KeptTransaction;
 } // namespace sql
 
 class VykonavacPrikazov
@@ -47,6 +48,36 @@ public:
 
 private:
     sql::Connection *spojenie_;
+    std::unique_ptr<sql::ErrorInfo> chyba_;
+};
+
+// What a step of work inside a transaction that its caller began and ends writes through (the
+// write step of the routine of money writes, budget/ZapisPenazi.h): statements, and reads
+// (sql::Select on spojenie()), on the transaction's connection. It can neither commit nor roll
+// back: it has no such call, and while it lives nothing on its connection commits or rolls
+// back and no statement that begins, ends or goes back in a transaction runs
+// (sql::KeptTransaction), each try refused with the statement's box. The caller asks
+// koniecOdmietnuty() after the step and refuses its work where the step tried.
+class PrikazyKroku final
+{
+public:
+    explicit PrikazyKroku(sql::Connection &spojenie);
+    ~PrikazyKroku();
+    PrikazyKroku(const PrikazyKroku &) = delete;
+    PrikazyKroku &operator=(const PrikazyKroku &) = delete;
+
+    // A statement in the transaction; false after a failure (shown where showErrors).
+    bool STMTEXEC(const QString &statement, bool showErrors = true);
+    // The error of the last statement STMTEXEC ran (empty after a success).
+    const sql::ErrorInfo &poslednaChyba() const;
+    // The transaction's connection, for reads.
+    sql::Connection &spojenie() const { return spojenie_; }
+    // Whether the step tried to commit, roll back or send a statement that would (refused).
+    bool koniecOdmietnuty() const;
+
+private:
+    sql::Connection &spojenie_;
+    std::unique_ptr<sql::KeptTransaction> drzana_;
     std::unique_ptr<sql::ErrorInfo> chyba_;
 };
 

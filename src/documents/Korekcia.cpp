@@ -80,8 +80,8 @@ void W_KOREKCIA::BTNOK()
         z.agenda = stem_;
         z.kluc = key_;
         z.coSaCaka = QStringLiteral("Zápis korekcie");
-        z.zapis = [&]() -> QString {
-            sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select p_dan, uhrfakt, korekcia from ") + Tabulka()
+        z.zapis = [&](PrikazyKroku &krok) -> QString {
+            sql::Select sel(krok.spojenie(), QStringLiteral("select p_dan, uhrfakt, korekcia from ") + Tabulka()
                                                      + QStringLiteral(" where tmst=") + sql::quote(key_));
             sel.execute();
             if (!SHOWSELERROR(sel, false, false))
@@ -99,11 +99,11 @@ void W_KOREKCIA::BTNOK()
             sel.close();
             zostatok = sumaDokladu - zaplatene;
             if (suma > zostatok && potvrdenyZostatok != zostatok) {
+                // The routine rolls the write back before the question.
                 opytat = true;
-                G_SHELL->ROLLBACK();
                 return QString();
             }
-            if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + Tabulka() + QStringLiteral(" set korekcia=")
+            if (!krok.STMTEXEC(QStringLiteral("update ") + Tabulka() + QStringLiteral(" set korekcia=")
                                    + suma.text() + QStringLiteral(" where tmst=") + sql::quote(key_)))
                 return QString();
             return key_;

@@ -257,7 +257,7 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     if (const PrepoctyZakl *p = NaMieste<PrepoctyZakl>::aktualne(); p && !p->NASTAVZVYSOKZMLUVY(QString()))
         return QString();
     const QString key = vlozDoklad(tabulka(),
-        [&](const QString &kluc) -> QString {
+        [&](PrikazyKroku &, const QString &kluc) -> QString {
             HodnotyRiadku riadok = v;
             riadok.nastav(QStringLiteral("tmst"), sql::quote(kluc));
             return vlozRiadok(tabulka(), QStringLiteral("dod_zmluvy"), tvarTabulky(), riadok);

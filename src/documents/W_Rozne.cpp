@@ -367,9 +367,9 @@ QString RoznePlatobneOkno::prikazInsert()
     // stored first; the row is then built again with the next ones.
     QString cislo = text("CISLO");
     const QString key = vlozDoklad(table,
-        [&](const QString &kluc) -> QString {
+        [&](PrikazyKroku &krok, const QString &kluc) -> QString {
             if (platobne()) {
-                const QVariant n = dalsiPoukaz(*G_WRITE_CONNECTION);
+                const QVariant n = dalsiPoukaz(krok.spojenie());
                 if (!n.isValid())
                     return QString();
                 cislo = n.toString();

@@ -433,3 +433,18 @@ bool DokladoveOkno::queryClose()
     closed_ = true;
     return true;
 }
+
+bool dokladChyba(const QString &tabulka, const QString &kluc, const QString &sprava)
+{
+    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + tabulka +
+                                             QStringLiteral(" where tmst=") + sql::quote(kluc));
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false))
+        return true;
+    const int pocet = sel.value(QStringLiteral("pocet")).toInt();
+    sel.close();
+    if (pocet > 0)
+        return false;
+    OZT(QStringLiteral("Chyba"), sprava);
+    return true;
+}

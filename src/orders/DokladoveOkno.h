@@ -62,6 +62,12 @@ void obnovKontroluRozpoctu(const QString &agenda);
 // The system's check in that form, for a document form (DokladoveOkno::kontrolujRozpocet).
 void kontrolujDoklad(gui::Window *form, const QVariant &tmst, double amount);
 
+// A new document's statement for a key, built by a save's write step for each key it tries; and
+// what the form writes with the row (false when it failed). Both write and read through the
+// step's statements, inside the routine's transaction (budget/ZapisPenazi.h).
+using VlozenieDokladu = std::function<QString(PrikazyKroku &krok, const QString &kluc)>;
+using DalsieKDokladu = std::function<bool(PrikazyKroku &krok, const QString &kluc)>;
+
 // The next number of a year's table: the statement's column maxcislo (the highest number
 // counted) plus one, 1 when it is empty, read on the given connection (a save reads it on
 // the write connection, inside its transaction); the statement's column inecisla, where
@@ -309,12 +315,10 @@ protected:
     // workstations never see or count a refused document. The key on success, "BAD" after a
     // refusal, an empty text when nothing was saved; the check's dialog has been shown once
     // the transaction ended.
-    QString vlozDoklad(const QString &tabulka, const std::function<QString(const QString &kluc)> &insert, bool kontrola,
-                       const std::function<bool(const QString &kluc)> &dalsie = {});
+    QString vlozDoklad(const QString &tabulka, const VlozenieDokladu &insert, bool kontrola, const DalsieKDokladu &dalsie = {});
     // The same with the money path's context the save took when it began: a save that asks the
     // office's switches before it writes reads each of them once.
-    QString vlozDoklad(const KontextPenazi &kontext, const std::function<QString(const QString &kluc)> &insert, bool kontrola,
-                       const std::function<bool(const QString &kluc)> &dalsie = {});
+    QString vlozDoklad(const KontextPenazi &kontext, const VlozenieDokladu &insert, bool kontrola, const DalsieKDokladu &dalsie = {});
     // The check the routine runs for this form: the system's (nothing) or the one a test put
     // in place for the agenda.
     InaKontrola kontrolaFormulara();
@@ -331,7 +335,7 @@ protected:
     // everything back. The key, "BAD" after a veto, or an empty text after a failure
     // (rolled back); the check's dialog has been shown once the transaction ended.
     QString zapisZmenu(const QString &tabulka, const QString &kluc, const QString &priradenia, const QString &sprava,
-                       const std::function<bool()> &dalsie = {}, bool kontrola = true);
+                       const std::function<bool(PrikazyKroku &krok)> &dalsie = {}, bool kontrola = true);
     // The question of a change refused because another workstation changed the document:
     // what the other changed (the columns, each as loaded and as stored now), and whether to
     // take the stored document into the form.

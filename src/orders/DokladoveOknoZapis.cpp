@@ -46,8 +46,14 @@ void kontrolujDoklad(gui::Window *form, const QVariant &tmst, double amount)
 
 void DokladoveOkno::kontrolujRozpocet(const QVariant &tmst, const Suma &amount)
 {
-    verdikt_ = overRozpocet(RiadokRozpoctu::vybrany(), {agenda(), tmst.toString(), amount}, *G_WRITE_CONNECTION,
-                            kontextPenazi(agenda()));
+    const KontextPenazi kontext = kontextPenazi(agenda());
+    if (!kontext.spojenie) {
+        OZT(QStringLiteral("Chyba pri overovaní v rozpočte"), QStringLiteral("Program nie je spojený s databázou - zápis nie je vykonaný."));
+        verdikt_.reset();
+        ZAKAZZAPISU(true);
+        return;
+    }
+    verdikt_ = overRozpocet(RiadokRozpoctu::vybrany(), {agenda(), tmst.toString(), amount}, *kontext.spojenie, kontext);
     ZAKAZZAPISU(verdikt_->zakaz);
 }
 
@@ -81,42 +87,26 @@ QString DokladoveOkno::vysledokZapisu(const VerdiktZapisu &verdikt)
     return QString();
 }
 
-QString DokladoveOkno::vlozDoklad(const QString &, const std::function<QString(const QString &kluc)> &insert, bool kontrola,
-                                  const std::function<bool(const QString &kluc)> &dalsie)
+QString DokladoveOkno::vlozDoklad(const QString &, const VlozenieDokladu &insert, bool kontrola, const DalsieKDokladu &dalsie)
 {
     return vlozDoklad(kontextPenazi(agenda()), insert, kontrola, dalsie);
 }
 
-QString DokladoveOkno::vlozDoklad(const KontextPenazi &kontext, const std::function<QString(const QString &kluc)> &insert,
-                                  bool kontrola, const std::function<bool(const QString &kluc)> &dalsie)
+QString DokladoveOkno::vlozDoklad(const KontextPenazi &kontext, const VlozenieDokladu &insert, bool kontrola,
+                                  const DalsieKDokladu &dalsie)
 {
     ZapisPenazi z;
     z.agenda = agenda();
     z.kontrola = kontrola;
     z.inaKontrola = kontrolaFormulara();
     z.coSaCaka = QStringLiteral("Zápis nového dokladu");
-    z.zapis = [&]() -> QString {
-        const QString key = G_SHELL->vlozNovyRiadok(insert);
-        if (key.isEmpty() || (dalsie && !dalsie(key)))
+    z.zapis = [&](PrikazyKroku &krok) -> QString {
+        const QString key = vlozNovyRiadok(krok, [&](const QString &kluc) { return insert(krok, kluc); });
+        if (key.isEmpty() || (dalsie && !dalsie(krok, key)))
             return QString();
         return key;
     };
     return vysledokZapisu(zapisPenazi(z, kontext));
-}
-
-bool dokladChyba(const QString &tabulka, const QString &kluc, const QString &sprava)
-{
-    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + tabulka +
-                                             QStringLiteral(" where tmst=") + sql::quote(kluc));
-    sel.execute();
-    if (!SHOWSELERROR(sel, false, false))
-        return true;
-    const int pocet = sel.value(QStringLiteral("pocet")).toInt();
-    sel.close();
-    if (pocet > 0)
-        return false;
-    OZT(QStringLiteral("Chyba"), sprava);
-    return true;
 }
 
 std::optional<qlonglong> dalsieCisloDokladu(sql::Connection &connection, const QString &stmt, qlonglong *ine)
@@ -154,7 +144,7 @@ bool DokladoveOkno::ZAKAZANE(const QVariant &tmst, const Suma &amount)
 }
 
 QString DokladoveOkno::zapisZmenu(const QString &tabulka, const QString &kluc, const QString &priradenia,
-                             const QString &sprava, const std::function<bool()> &dalsie, bool kontrola)
+                             const QString &sprava, const std::function<bool(PrikazyKroku &krok)> &dalsie, bool kontrola)
 {
     ZapisPenazi z;
     z.agenda = agenda();
@@ -162,27 +152,25 @@ QString DokladoveOkno::zapisZmenu(const QString &tabulka, const QString &kluc, c
     z.kontrola = kontrola;
     z.inaKontrola = kontrolaFormulara();
     z.coSaCaka = QStringLiteral("Zápis zmeny dokladu");
-    z.zapis = [&]() -> QString {
-        // The change is made on the row as the form loaded it: a row another workstation
-        // deleted or changed since is refused, never overwritten.
-        switch (overVerziu(tabulka, kluc, verzia_)) {
+    // The change is made on the row as the form loaded it: a row another workstation deleted
+    // or changed since is refused, never overwritten. The step only notes it: the routine rolls
+    // its transaction back, and the box, which reads the row as it is stored, shows after.
+    std::optional<StavDokladu> medzitym;
+    z.zapis = [&](PrikazyKroku &krok) -> QString {
+        switch (const StavDokladu stav = overVerziu(krok, tabulka, kluc, verzia_)) {
         case StavDokladu::Chyba:
             return QString();
         case StavDokladu::Zmazany:
-            G_SHELL->ROLLBACK();
-            OZT(QStringLiteral("Chyba"), sprava);
-            return QString();
         case StavDokladu::Zmeneny:
-            G_SHELL->ROLLBACK();
-            ukazZmenyMedzitym(tabulka, kluc, sprava);
+            medzitym = stav;
             return QString();
         case StavDokladu::Nezmeneny:
             break;
         }
-        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set ") + priradenia +
-                               QStringLiteral(" where tmst=") + sql::quote(kluc)))
+        if (!krok.STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set ") + priradenia +
+                           QStringLiteral(" where tmst=") + sql::quote(kluc)))
             return QString();
-        if (dalsie && !dalsie())
+        if (dalsie && !dalsie(krok))
             return QString();
         return kluc;
     };
@@ -190,7 +178,12 @@ QString DokladoveOkno::zapisZmenu(const QString &tabulka, const QString &kluc, c
     // sums worked out from the accounting rows (never those the form loaded), inside the
     // write's transaction: another workstation's change of the same line waits for its end
     // and then counts this one.
-    const QString vysledok = vysledokZapisu(zapisPenazi(z, kontextPenazi(z.agenda)));
+    const VerdiktZapisu verdikt = zapisPenazi(z, kontextPenazi(z.agenda));
+    if (medzitym == StavDokladu::Zmazany)
+        OZT(QStringLiteral("Chyba"), sprava);
+    else if (medzitym == StavDokladu::Zmeneny)
+        ukazZmenyMedzitym(tabulka, kluc, sprava);
+    const QString vysledok = vysledokZapisu(verdikt);
     if (!vysledok.isEmpty() && vysledok != u"BAD")
         zmenaZapisana();
     return vysledok;

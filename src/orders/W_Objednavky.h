@@ -98,7 +98,7 @@ public:
     QVariant ZISTIMAXCISLO();
     QString INSOBJEDNAVKY();
     QString UPDOBJEDNAVKY();
-    QString ZAPISZMENUSUMY(const QString &tmst, const QString &previousTotal);
+    QString ZAPISZMENUSUMY(PrikazyKroku &krok, const QString &tmst, const QString &previousTotal);
 
     // Attachment and publication. The publication command is the publication's, which sends
     // the order to the public register (zverejnenieFormulara); the form runs it.
@@ -165,7 +165,7 @@ private:
     bool jeMimoRozpoctu() const;
     QString kodyRozpoctu() const;
     QString popisRozpoctu() const;
-    bool zapisSpolocnik(bool insert, const QString &number);
+    bool zapisSpolocnik(PrikazyKroku &krok, bool insert, const QString &number);
     // The box of a change whose order another workstation deleted meanwhile.
     static QString zmazana();
 

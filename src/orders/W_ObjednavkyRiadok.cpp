@@ -173,20 +173,20 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
     // next ones.
     QString cisloText;
     const QString key = vlozDoklad(kontext,
-        [&](const QString &kluc) -> QString {
-            const QVariant cislo = dalsieCislo(*G_WRITE_CONNECTION);
+        [&](PrikazyKroku &krok, const QString &kluc) -> QString {
+            const QVariant cislo = dalsieCislo(krok.spojenie());
             if (!cislo.isValid())
                 return QString();
             cisloText = sql::number(cislo.toLongLong());
             return vlozenieObjednavky(table, kluc, cislo.toLongLong());
         },
         !jeMimoRozpoctu(),
-        [&](const QString &kluc) {
+        [&](PrikazyKroku &krok, const QString &kluc) {
             // What the new order commits: its total less what is paid on it (nothing yet).
-            return zapisSpolocnik(true, cisloText) &&
-                   G_SHELL->STMTEXEC(QStringLiteral("update ") + table +
-                                     QStringLiteral(" set zvysp_dan=isnull(p_dan,0)-isnull(uhrfakt,0) where tmst=") +
-                                     sql::quote(kluc));
+            return zapisSpolocnik(krok, true, cisloText) &&
+                   krok.STMTEXEC(QStringLiteral("update ") + table +
+                                 QStringLiteral(" set zvysp_dan=isnull(p_dan,0)-isnull(uhrfakt,0) where tmst=") +
+                                 sql::quote(kluc));
         });
     if (key.isEmpty() || key == u"BAD")
         return key;
@@ -216,10 +216,10 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     // changed meanwhile takes no change, and the form keeps what was typed.
     const bool zmenenaSuma = cislo14(num(QStringLiteral("P_DAN"))) != cPovSuma_;
     const QString vysledok = zapisZmenu(table, key, v.priradenia(QStringLiteral("objednavky"), tvarTabulky()), zmazana(),
-                                        [&] {
-                                            if (!zapisSpolocnik(false, cisloText))
+                                        [&](PrikazyKroku &krok) {
+                                            if (!zapisSpolocnik(krok, false, cisloText))
                                                 return false;
-                                            if (zmenenaSuma && ZAPISZMENUSUMY(key, cPovSuma_) != u"OK") {
+                                            if (zmenenaSuma && ZAPISZMENUSUMY(krok, key, cPovSuma_) != u"OK") {
                                                 OZT(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri zápise zmenenej sumy"));
                                                 return false;
                                             }

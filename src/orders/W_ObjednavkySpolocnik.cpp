@@ -32,8 +32,9 @@ QString vlozSpolocnika(const QString &table, const QString &number, const QStrin
 } // namespace
 
 // The companion row of the two installations that keep one; true when nothing was due or
-// the statement ran. The caller commits or rolls back with the order row.
-bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
+// the statement ran, through the save's step (its caller's transaction, which ends with the
+// order row's).
+bool W_OBJEDNAVKY::zapisSpolocnik(PrikazyKroku &krok, bool insert, const QString &number)
 {
     // Only two installations keep the companion table; elsewhere it need not exist.
     const ProfilInstalacie profil = profilInstalacie();
@@ -62,5 +63,5 @@ bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
         else if (!obeh.trimmed().isEmpty())
             stmt = vlozSpolocnika(table, number, QStringLiteral("''"), sql::quote(insert ? obeh.trimmed() : obeh));
     }
-    return !stmt || (!stmt->isEmpty() && G_SHELL->STMTEXEC(*stmt));
+    return !stmt || (!stmt->isEmpty() && krok.STMTEXEC(*stmt));
 }

@@ -41,9 +41,9 @@ W_OBJEDNAVKY *W_OBJEDNAVKY::NAPLNUPRAVYSUMY(const QString &tmst)
     return this;
 }
 
-QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previousTotal)
+QString W_OBJEDNAVKY::ZAPISZMENUSUMY(PrikazyKroku &krok, const QString &tmst, const QString &previousTotal)
 {
-    // Written in the transaction of the order's change, which its caller commits or rolls back.
+    // Written through the step of the order's change, in its caller's transaction.
     if (G_SHELL->ZISTITIMESTAMP().isEmpty())
         return QString();
     HodnotyRiadku v;
@@ -52,7 +52,7 @@ QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previou
     v.nastav(QStringLiteral("datum_zmeny"), sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
     const QString insert =
         vlozRiadok(QStringLiteral("ObjUpravySumy") + G_TABLE_SUFFIX, QStringLiteral("ObjUpravySumy"), tvarTabulky(), v);
-    if (insert.isEmpty() || !G_SHELL->STMTEXEC(insert))
+    if (insert.isEmpty() || !krok.STMTEXEC(insert))
         return QString();
     return QStringLiteral("OK");
 }

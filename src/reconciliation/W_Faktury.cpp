@@ -477,11 +477,9 @@ bool W_FAKTURY::vybranaFaktura(Faktura &f, const QString &column, const QString 
     return true;
 }
 
-void W_FAKTURY::parujFakturu(bool retired)
+void W_FAKTURY::BTNPARUJ()
 {
-    // The retired copy tests the agenda the other way round; it names the same column for
-    // orders and contracts.
-    const bool zml = retired ? doklad_.agenda != u"objednavky" && doklad_.agenda != u"rozne" : zmluvy();
+    const bool zml = zmluvy();
     const QString column = parovaciStlpec(zml);
     Faktura f;
     if (!vybranaFaktura(f, column, QStringLiteral("Faktúra nemá v TRANS_RO s rovnakou rozpočtovou položkou - chceš naozaj párovať ?")))
@@ -508,16 +506,6 @@ void W_FAKTURY::parujFakturu(bool retired)
     if (!zapisParovanie(idvl, column, [&](const QString &) { return cislo; }))
         return; // rolled back; the window stays
     hotovo();
-}
-
-void W_FAKTURY::BTNPARUJ()
-{
-    parujFakturu(false);
-}
-
-void W_FAKTURY::XXXBTNPARUJ()
-{
-    parujFakturu(true);
 }
 
 void W_FAKTURY::BTNPARUJ1()
@@ -636,27 +624,20 @@ void W_FAKTURY::BTNPARUJUCT()
         hotovo();
 }
 
-void W_FAKTURY::BTNZRUSUCT() { zrusParovanie(true); }
-
-void W_FAKTURY::XXXBTNZRUSUCT() { zrusParovanie(false); }
-
-void W_FAKTURY::zrusParovanie(bool poRiadku)
+void W_FAKTURY::BTNZRUSUCT()
 {
     UctPolozka p;
     if (!vybranaPolozka(p, true))
         return;
     // By the journal line: the pairing row of the line goes; without one, the posting's
-    // rows that name no line. The retired way: the posting's rows (of its line, when it
-    // has one).
-    QList<std::pair<QString, QString>> kroky;
-    if (poRiadku) {
-        const QString kde = p.kde(false);
-        const QString riadok = QStringLiteral(" and idpolro=") + sql::quote(p.idpolro);
-        kroky = {{kde + QStringLiteral(" and ") + druhParu(DruhParu::NaRozpis) + riadok, kde + riadok},
-                 {kde + QStringLiteral(" and ") + druhParu(DruhParu::NaRozpisy), kde}};
-    } else {
-        kroky = {{p.kde(true), p.kde(true)}};
-    }
+    // rows that name no line. Of the steps (rows to find, rows to delete) the first whose
+    // rows exist deletes; none: the box "... nie je spárovaná ručne". The window closes
+    // after both, and stays after a failed query or write.
+    const QString kde = p.kde(false);
+    const QString riadok = QStringLiteral(" and idpolro=") + sql::quote(p.idpolro);
+    const QList<std::pair<QString, QString>> kroky = {
+        {kde + QStringLiteral(" and ") + druhParu(DruhParu::NaRozpis) + riadok, kde + riadok},
+        {kde + QStringLiteral(" and ") + druhParu(DruhParu::NaRozpisy), kde}};
     for (const auto &[najdi, zmaz] : kroky) {
         auto q = vyberUctov(QStringLiteral(" select * from ") + fk() + najdi);
         if (!q)

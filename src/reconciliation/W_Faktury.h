@@ -107,11 +107,9 @@ public:
     void BTNPARUJ1();
     void BTNPARUJZRUS();
     bool BTNPOLOZKY(bool check = false);
-    void XXXBTNPARUJ();
     // Internal postings.
     void BTNPARUJUCT();
     void BTNZRUSUCT();
-    void XXXBTNZRUSUCT();
 
     const DOKLAD &dokladOkna() const { return doklad_; }
     W_FAKTURY_SUB *podokno = nullptr;
@@ -136,7 +134,6 @@ private:
     bool zapisUcet(const QStringList &statements);
     // Refreshes the register on the window's document and closes the window.
     void hotovo(bool refreshRegister = true);
-    void parujFakturu(bool retired);
 
     // The current invoice of the list: its id and the number its pairing column holds.
     struct Faktura {
@@ -159,11 +156,6 @@ private:
     // box "Chyba" / "Neoznačená položka" when no posting is selected, and, when sparovana,
     // after "Upozornenie" / "Položka nie je spárovaná" for a posting paired with nothing.
     bool vybranaPolozka(UctPolozka &p, bool sparovana);
-    // Cancels the marked posting's pairing, by its journal line or the retired way: of the
-    // steps (rows to find, rows to delete) the first whose rows exist deletes; none: the
-    // box "... nie je spárovaná ručne". The window closes after both, and stays
-    // after a failed query or write.
-    void zrusParovanie(bool poRiadku);
 
     ZaklRegister reg_;
     DOKLAD doklad_;

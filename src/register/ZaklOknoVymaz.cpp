@@ -167,12 +167,12 @@ void vymazZaznam(const ZaklRegister &reg)
     z.kluc = key;
     z.vymaz = true;
     z.coSaCaka = QStringLiteral("Výmaz dokladu");
-    z.zapis = [&]() -> QString {
+    z.zapis = [&](PrikazyKroku &krok) -> QString {
         zacaty = true;
         // The row is taken and compared with the list's current row: a row another workstation
         // changed or moved since is not moved (the box says so after the rollback and the list
         // shows what is stored).
-        switch (overVerziu(tabulka, key, reg.VERZIA())) {
+        switch (overVerziu(krok, tabulka, key, reg.VERZIA())) {
         case StavDokladu::Chyba:
             return QString();
         case StavDokladu::Zmeneny:
@@ -185,7 +185,7 @@ void vymazZaznam(const ZaklRegister &reg)
         case StavDokladu::Nezmeneny:
             break;
         }
-        if (!kontext.vykonavac->STMTEXEC(vymaz))
+        if (!krok.STMTEXEC(vymaz))
             return QString();
         // An order whose publication its row does not show yet (under way, cut off, or the
         // register's answer not written) is not deleted: the answer would have no row to go
@@ -199,7 +199,7 @@ void vymazZaznam(const ZaklRegister &reg)
                 return QString();
         }
         odstraneny = true;
-        if (!kontext.vykonavac->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka))
+        if (!krok.STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka))
             return QString();
         return key;
     };
@@ -276,38 +276,36 @@ void obnovZaznam(const ZaklRegister &reg)
     ZapisPenazi z;
     z.agenda = agenda(reg);
     z.coSaCaka = QStringLiteral("Obnovenie objednávky");
-    z.zapis = [&]() -> QString {
+    z.zapis = [&](PrikazyKroku &krok) -> QString {
         // The row is taken and compared with the list's current row: a row another
-        // workstation changed or restored since is not moved.
-        switch (overVerziu(tabulka + QStringLiteral("_delete"), key, reg.VERZIA())) {
+        // workstation changed or restored since is not moved (the routine rolls back).
+        switch (overVerziu(krok, tabulka + QStringLiteral("_delete"), key, reg.VERZIA())) {
         case StavDokladu::Chyba:
             return QString();
         case StavDokladu::Zmeneny:
             sprava = QStringLiteral("Objednávku č. ") + cislo
                      + QStringLiteral(" medzitým zmenil iný používateľ - obnovenie nie je vykonané.\nPozrite si ju, ako je uložená, a obnovte ju znova.");
-            G_SHELL->ROLLBACK();
             return QString();
         case StavDokladu::Zmazany:
             sprava = QStringLiteral("Objednávka č. ") + cislo + QStringLiteral(" už nie je medzi vymazanými, medzitým ju obnovil iný používateľ.");
-            G_SHELL->ROLLBACK();
             return QString();
         case StavDokladu::Nezmeneny:
             break;
         }
-        if (!G_SHELL->STMTEXEC(obnov, false)) {
+        if (!krok.STMTEXEC(obnov, false)) {
             // Another workstation gave the number to a new order since the check above.
-            if (jeDuplicita(G_SHELL->poslednaChyba())) {
+            if (jeDuplicita(krok.poslednaChyba())) {
                 OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka s týmto číslom už existuje."));
-            } else if (sql::waitWasStopped(G_SHELL->poslednaChyba()) || sql::endedWaitingForLock(G_SHELL->poslednaChyba())) {
+            } else if (sql::waitWasStopped(krok.poslednaChyba()) || sql::endedWaitingForLock(krok.poslednaChyba())) {
                 // A stopped wait, or one past the time limit: said once, in the work's words.
-                SHOWERROR(G_SHELL->poslednaChyba());
+                SHOWERROR(krok.poslednaChyba());
             } else {
-                SHOWERROR(G_SHELL->poslednaChyba());
+                SHOWERROR(krok.poslednaChyba());
                 OZT(QStringLiteral("Obnovenie - chyba"), QStringLiteral("Doklad sa nepodarilo obnoviť."));
             }
             return QString();
         }
-        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral("_delete where ") + podmienka))
+        if (!krok.STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral("_delete where ") + podmienka))
             return QString();
         return key;
     };

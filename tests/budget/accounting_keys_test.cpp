@@ -166,7 +166,8 @@ TEST(AccountingKeysTest, TheBudgetCheckTakesItsTablesAndSwitchesFromItsContext)
         const QStringList vybery = vyberyRiadkov(k);
         ASSERT_FALSE(vybery.isEmpty());
         EXPECT_EQ(vybery.size() == 1 && vybery.front().contains(QStringLiteral("Nerozpočtová položka")), lenNerozpoctovy);
-        if (!lenNerozpoctovy)
+        if (!lenNerozpoctovy) {
             EXPECT_TRUE(vybery.front().contains(QStringLiteral(" from UCTO_INE.dbo.rozp2004 where rok='2031'"))) << vybery.front().toStdString();
+        }
     }
 }

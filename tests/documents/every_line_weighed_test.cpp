@@ -8,6 +8,7 @@
 // what each line carries; the verdict and what is stored must follow those figures.
 
 #include "budget/ZapisPenazi.h"
+#include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "support/posting_rows.h"
 
@@ -198,9 +199,9 @@ TEST_F(EveryLineWeighed, EveryLineAWriteChangesIsWeighed)
         z.agenda = agenda;
         z.kluc = c.kluc;
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&]() -> QString {
+        z.zapis = [&](PrikazyKroku &krok) -> QString {
             for (const QString &p : std::as_const(prikazy))
-                if (!G_SHELL->STMTEXEC(p))
+                if (!krok.STMTEXEC(p))
                     return QString();
             return c.kluc.isEmpty() ? c.novy : c.kluc;
         };

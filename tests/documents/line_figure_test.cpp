@@ -7,6 +7,7 @@
 // own or the line of the order sharing the posting.
 
 #include "budget/ZapisPenazi.h"
+#include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "platform/sql/trace.h"
 #include "support/posting_rows.h"
@@ -67,8 +68,8 @@ TEST_F(LineFigure, ASharedPostingMovedByAWriteCountsBesideTheLinesOtherDocuments
         z.agenda = QStringLiteral("objednavky");
         z.kluc = K1;
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&]() -> QString {
-            return G_SHELL->STMTEXEC(QStringLiteral("update ") + t(z.agenda) + QStringLiteral(" set p_dan=1000 where tmst=") + sql::quote(K1)) ? K1
+        z.zapis = [&](PrikazyKroku &krok) -> QString {
+            return krok.STMTEXEC(QStringLiteral("update ") + t(z.agenda) + QStringLiteral(" set p_dan=1000 where tmst=") + sql::quote(K1)) ? K1
                                                                                                                                        : QString();
         };
         presenter_->clear();

@@ -24,6 +24,7 @@
 // where set. A failure prints the seed, the office and the writes so far, to be replayed.
 
 #include "budget/ZapisPenazi.h"
+#include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "support/posting_rows.h"
 
@@ -404,9 +405,9 @@ protected:
         z.agenda = agenda;
         z.kluc = kluc;
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&]() -> QString {
+        z.zapis = [&](PrikazyKroku &krok) -> QString {
             for (const QString &p : std::as_const(prikazy))
-                if (!G_SHELL->STMTEXEC(p))
+                if (!krok.STMTEXEC(p))
                     return QString();
             return kluc.isEmpty() ? novy : kluc;
         };

@@ -9,7 +9,9 @@
 #include "core/VykonavacPrikazov.h"
 #include "support/posting_rows.h"
 
+#include <functional>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -60,8 +62,8 @@ TEST_F(MoneyWriteConnection, TheMoneyWriteRunsOnTheConnectionItIsGiven)
         z.agenda = QStringLiteral("rozne");
         z.kluc = K1;
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&]() -> QString {
-            return vykonavac.STMTEXEC(QStringLiteral("update ") + t(QStringLiteral("rozne")) + QStringLiteral(" set p_dan=")
+        z.zapis = [&](PrikazyKroku &krok) -> QString {
+            return krok.STMTEXEC(QStringLiteral("update ") + t(QStringLiteral("rozne")) + QStringLiteral(" set p_dan=")
                                       + sql::number(c.novaSuma, 2) + QStringLiteral(" where tmst=") + sql::quote(K1))
                 ? K1
                 : QString();
@@ -87,6 +89,67 @@ TEST_F(MoneyWriteConnection, TheMoneyWriteRunsOnTheConnectionItIsGiven)
         EXPECT_TRUE(exec(QStringLiteral("update ") + t(QStringLiteral("rozne")) + QStringLiteral(" set pozn='iná'") + kde));
         vycistiRiadky();
     }
+}
+
+// A write step gets the routine's executor, which cannot end the routine's transaction: a step
+// that tries to commit or roll back, by a statement, by the connection or by the shell's
+// executor, is refused in words and nothing of it is stored, whether its raise the line's budget
+// holds (600.00) or not (900.00: the line at 1,200.00).
+TEST_F(MoneyWriteConnection, AWriteStepCannotEndTheWrite)
+{
+    struct Krok {
+        const char *nazov;
+        std::function<void(PrikazyKroku &)> skusi;
+    };
+    const Krok kroky[] = {
+        {"a COMMIT through its statements", [](PrikazyKroku &k) { k.STMTEXEC(QStringLiteral("commit")); }},
+        {"a COMMIT TRANSACTION after a comment", [](PrikazyKroku &k) { k.STMTEXEC(QStringLiteral("/* hotovo */ commit transaction")); }},
+        {"a ROLLBACK through its statements", [](PrikazyKroku &k) { k.STMTEXEC(QStringLiteral("rollback tran")); }},
+        {"a BEGIN TRAN", [](PrikazyKroku &k) { k.STMTEXEC(QStringLiteral("begin tran")); }},
+        {"a SAVE TRAN", [](PrikazyKroku &k) { k.STMTEXEC(QStringLiteral("save transaction krok")); }},
+        {"the connection's commit", [](PrikazyKroku &k) { k.spojenie().commit(); }},
+        {"the connection's rollback", [](PrikazyKroku &k) { k.spojenie().rollback(); }},
+        {"the shell's executor's COMMIT", [](PrikazyKroku &) { G_SHELL->COMMIT(); }},
+        {"the shell's executor's ROLLBACK", [](PrikazyKroku &) { G_SHELL->ROLLBACK(); }},
+        {"a COMMIT through the shell's statements", [](PrikazyKroku &) { G_SHELL->STMTEXEC(QStringLiteral("commit")); }},
+    };
+    for (const double novaSuma : {600.00, 900.00})
+        for (const Krok &krok : kroky) {
+            SCOPED_TRACE(std::string(krok.nazov) + " raising N-91 to " + std::to_string(novaSuma));
+            ulozDokladNa(QStringLiteral("rozne"), K1, QStringLiteral("N-91"), 500.00, QStringLiteral("0100"));
+            ulozDokladNa(QStringLiteral("rozne"), K2, QStringLiteral("N-92"), 300.00, QStringLiteral("0100"));
+            rozpocty(1000.00, 1000.00);
+            inyProcesMusi(faktura(QStringLiteral("XP1"), QStringLiteral("N-91"), 200.00)
+                          + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), 200.00));
+            ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+            ASSERT_NEAR(naRiadkoch().at(QStringLiteral("0100")), 800.00, 0.001);
+
+            ZapisPenazi z;
+            z.agenda = QStringLiteral("rozne");
+            z.kluc = K1;
+            z.coSaCaka = QStringLiteral("Zápis");
+            z.zapis = [&](PrikazyKroku &k) -> QString {
+                if (!k.STMTEXEC(QStringLiteral("update ") + t(QStringLiteral("rozne")) + QStringLiteral(" set p_dan=")
+                                + sql::number(novaSuma, 2) + QStringLiteral(" where tmst=") + sql::quote(K1)))
+                    return QString();
+                krok.skusi(k);
+                return K1;
+            };
+            presenter_->clear();
+            const VerdiktZapisu v = zapisPenazi(z, kontextPenazi(z.agenda));
+
+            EXPECT_EQ(v.stav, VerdiktZapisu::Neulozeny) << boxy();
+            EXPECT_TRUE(ukazalBox(QStringLiteral("Chyba pri zápise"), QStringLiteral("pokúsil sám ukončiť transakciu"))) << boxy();
+            // Nothing of it is stored: the document and the line as they were.
+            EXPECT_DOUBLE_EQ(value(QStringLiteral("select p_dan from ") + t(QStringLiteral("rozne")) + QStringLiteral(" where tmst=")
+                                   + sql::quote(K1))
+                                 .toDouble(),
+                             500.00);
+            EXPECT_NEAR(naRiadkoch().at(QStringLiteral("0100")), 800.00, 0.001);
+            // The write connection holds nothing after it.
+            EXPECT_FALSE(G_WRITE_CONNECTION->holdsWriteLock());
+            vycistiRiadky();
+        }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "budget/W_CerpRozp.h"
 #include "budget/ZapisPenazi.h"
+#include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "support/posting_rows.h"
 #include "support/test_paths.h"
@@ -44,9 +45,9 @@ protected:
         z.agenda = druh;
         z.kluc = kluc;
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&]() -> QString {
+        z.zapis = [&](PrikazyKroku &krok) -> QString {
             for (const QString &p : prikazy)
-                if (!G_SHELL->STMTEXEC(p))
+                if (!krok.STMTEXEC(p))
                     return QString();
             return kluc;
         };

@@ -13,6 +13,7 @@
 // posting (no posting pays more than its amount).
 
 #include "budget/ZapisPenazi.h"
+#include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "platform/sql/trace.h"
 #include "support/money_line_fixture.h"
@@ -681,8 +682,8 @@ TEST_F(OnePaymentPaidOnce, EachWriteReadsTheInvoicesNamingSeveralDocumentsOnceAs
         z.agenda = druh;
         z.kluc = klucZaznamu;
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&]() -> QString {
-            return G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
+        z.zapis = [&](PrikazyKroku &krok) -> QString {
+            return krok.STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
                                      + QStringLiteral(" where tmst=") + sql::quote(klucZaznamu))
                        ? klucZaznamu
                        : QString();

@@ -12,6 +12,7 @@
 #include "budget/ZapisPenazi.h"
 #include "budget/ZavazkyRozpoctu.h"
 #include "core/Shell.h"
+#include "core/VykonavacPrikazov.h"
 #include "platform/sql/trace.h"
 #include "support/posting_rows.h"
 
@@ -115,9 +116,9 @@ public:
             ZapisPenazi z;
             z.agenda = QStringLiteral("dod_zmluvy");
             z.coSaCaka = QStringLiteral("Zápis");
-            z.zapis = [&]() -> QString {
-                return G_SHELL->STMTEXEC(novyDoklad(z.agenda, 700, 0, novy, QStringLiteral("Z-NOVA")))
-                               && G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka(z.agenda) + QStringLiteral(" set hs='0100' where tmst=") + sql::quote(novy))
+            z.zapis = [&](PrikazyKroku &krok) -> QString {
+                return krok.STMTEXEC(novyDoklad(z.agenda, 700, 0, novy, QStringLiteral("Z-NOVA")))
+                               && krok.STMTEXEC(QStringLiteral("update ") + tabulka(z.agenda) + QStringLiteral(" set hs='0100' where tmst=") + sql::quote(novy))
                            ? novy
                            : QString();
             };

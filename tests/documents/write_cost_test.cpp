@@ -8,6 +8,7 @@
 // is the own line's worked out by hand.
 
 #include "budget/ZapisPenazi.h"
+#include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "platform/sql/trace.h"
 #include "support/posting_rows.h"
@@ -93,8 +94,8 @@ public:
         z.agenda = QStringLiteral("objednavky");
         z.kluc = kluc(1);
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&]() -> QString {
-            return G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka(z.agenda) + QStringLiteral(" set p_dan=200 where tmst=") + sql::quote(kluc(1)))
+        z.zapis = [&](PrikazyKroku &krok) -> QString {
+            return krok.STMTEXEC(QStringLiteral("update ") + tabulka(z.agenda) + QStringLiteral(" set p_dan=200 where tmst=") + sql::quote(kluc(1)))
                        ? kluc(1)
                        : QString();
         };

@@ -223,7 +223,7 @@ TEST_F(PairingWindowTest, AddingAndCancellingWorkOnTheListsItems)
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     scenario();
     W_ZAKL *w = nullptr;
-    enum Kind { Pair, Add, Cancel, RetiredPair };
+    enum Kind { Pair, Add, Cancel };
     struct Case {
         const char *stored;
         Kind kind;
@@ -237,7 +237,7 @@ TEST_F(PairingWindowTest, AddingAndCancellingWorkOnTheListsItems)
                           {"3, 5", Add, "3, 5", "Úhrada už bola spárovaná s touto objednávkou"},
                           {"", Add, "5", nullptr},
                           {"3,5", Pair, "5", nullptr},
-                          {"8", RetiredPair, "5", nullptr},
+                          {"8", Pair, "5", nullptr},
                           {"3,5,7", Cancel, "3,7", nullptr},
                           {"5", Cancel, " ", nullptr},
                           {"8", Cancel, " ", nullptr}};
@@ -257,10 +257,6 @@ TEST_F(PairingWindowTest, AddingAndCancellingWorkOnTheListsItems)
             presenter_->answer(Answer::Yes);
             click(*find(*f, QStringLiteral("BTNPARUJ")));
             break;
-        case RetiredPair:
-            presenter_->answer(Answer::Yes);
-            f->XXXBTNPARUJ();
-            break;
         case Cancel:
             presenter_->answer(Answer::Yes);
             click(*find(*f, QStringLiteral("BTNPARUJZRUS")));
@@ -276,48 +272,42 @@ TEST_F(PairingWindowTest, AddingAndCancellingWorkOnTheListsItems)
     }
 }
 
-// Paired by the button, cancelled by the live command's button and by the retired command,
-// which finds the posting's row by its journal line too.
+// Paired by the button and cancelled by the button, which finds the posting's row by its
+// journal line.
 TEST_F(PairingWindowTest, AnInternalPostingIsPairedAndCancelledAndCountsInThePaidSum)
 {
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     scenario();
-    for (const bool retired : {false, true}) {
-        SCOPED_TRACE(retired ? "XXXBTNZRUSUCT" : "BTNZRUSUCT");
-        W_ZAKL *w = nullptr;
-        W_FAKTURY *f = openPairing(w);
-        ASSERT_NE(f, nullptr);
-        const double paid = paid5();
-        gui::Control &list = (*f)[QStringLiteral("LSTUCTPOLOZKY")];
-        presenter_->clear();
-        click(*find(*f, QStringLiteral("BTNPARUJUCT")));
-        EXPECT_THAT(boxes(), ::testing::HasSubstr("Neoznačená položka"));
-        list.selectRow(0);
-        presenter_->clear();
-        click(*find(*f, QStringLiteral("BTNPARUJUCT")));
-        EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
-        EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI' and objed='5' and porro=1 and idpolro='DI'")), 1);
-        EXPECT_DOUBLE_EQ(paid5(), paid + 45);
+    W_ZAKL *w = nullptr;
+    W_FAKTURY *f = openPairing(w);
+    ASSERT_NE(f, nullptr);
+    const double paid = paid5();
+    gui::Control &list = (*f)[QStringLiteral("LSTUCTPOLOZKY")];
+    presenter_->clear();
+    click(*find(*f, QStringLiteral("BTNPARUJUCT")));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("Neoznačená položka"));
+    list.selectRow(0);
+    presenter_->clear();
+    click(*find(*f, QStringLiteral("BTNPARUJUCT")));
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+    EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI' and objed='5' and porro=1 and idpolro='DI'")), 1);
+    EXPECT_DOUBLE_EQ(paid5(), paid + 45);
 
-        // Shown paired in a new window, and cancelled there.
-        f = openPairing(w);
-        ASSERT_NE(f, nullptr);
-        gui::Control &list2 = (*f)[QStringLiteral("LSTUCTPOLOZKY")];
-        ASSERT_EQ(list2.rowCount(), 1);
-        EXPECT_EQ(list2.cellText(0, QStringLiteral("OBJED")), QStringLiteral("5"));
-        list2.selectRow(0);
-        click(*find(*f, QStringLiteral("BTNPARUJUCT")));
-        EXPECT_THAT(boxes(), ::testing::HasSubstr("Položka je už spárovaná"));
-        presenter_->clear();
-        if (retired)
-            f->XXXBTNZRUSUCT();
-        else
-            click(*find(*f, QStringLiteral("BTNZRUSUCT")));
-        EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
-        EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI'")), 0);
-        EXPECT_DOUBLE_EQ(paid5(), paid);
-    }
+    // Shown paired in a new window, and cancelled there.
+    f = openPairing(w);
+    ASSERT_NE(f, nullptr);
+    gui::Control &list2 = (*f)[QStringLiteral("LSTUCTPOLOZKY")];
+    ASSERT_EQ(list2.rowCount(), 1);
+    EXPECT_EQ(list2.cellText(0, QStringLiteral("OBJED")), QStringLiteral("5"));
+    list2.selectRow(0);
+    click(*find(*f, QStringLiteral("BTNPARUJUCT")));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("Položka je už spárovaná"));
+    presenter_->clear();
+    click(*find(*f, QStringLiteral("BTNZRUSUCT")));
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+    EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI'")), 0);
+    EXPECT_DOUBLE_EQ(paid5(), paid);
 }
 
 TEST_F(PairingWindowTest, AFailedRecomputationLeavesThePairingUnwrittenAndTheWindowOpen)

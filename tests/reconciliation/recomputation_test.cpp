@@ -11,6 +11,7 @@
 #include "budget/SpojeUctovnictva.h"
 #include "budget/SubRozpocet.h"
 #include "budget/ZapisPenazi.h"
+#include "core/VykonavacPrikazov.h"
 #include "orders/W_Objednavky.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/trace.h"
@@ -3101,8 +3102,8 @@ TEST_F(RecomputationTest, EveryStatementOfAWriteAndItsBudgetCheckTakesItsLinksFr
     z.agenda = QStringLiteral("objednavky");
     z.kluc = kluc;
     z.coSaCaka = QStringLiteral("Zápis");
-    z.zapis = [&]() -> QString {
-        return G_SHELL->STMTEXEC(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set p_dan=p_dan+1 where tmst=")
+    z.zapis = [&](PrikazyKroku &krok) -> QString {
+        return krok.STMTEXEC(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set p_dan=p_dan+1 where tmst=")
                                  + sql::quote(kluc))
                    ? kluc
                    : QString();

@@ -8,6 +8,7 @@
 
 #include "budget/KontextPenazi.h"
 #include "budget/ZapisPenazi.h"
+#include "core/VykonavacPrikazov.h"
 
 #include <map>
 
@@ -128,8 +129,8 @@ public:
         z.agenda = druh;
         z.kluc = kluc;
         z.coSaCaka = QStringLiteral("Zápis");
-        z.zapis = [&]() -> QString {
-            return G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
+        z.zapis = [&](PrikazyKroku &krok) -> QString {
+            return krok.STMTEXEC(QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set p_dan=") + sql::number(suma, 2)
                                      + QStringLiteral(" where tmst=") + sql::quote(kluc))
                        ? kluc
                        : QString();

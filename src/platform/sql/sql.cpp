@@ -6,6 +6,7 @@
 #include "platform/sql/table_marks.h"
 #include "platform/sql/time_limit.h"
 #include "platform/sql/trace.h"
+#include "platform/sql/tsql_statements.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -216,6 +217,8 @@ bool Connection::commit()
     if (!isConnected())
         return notConnected(error_);
     error_.clear();
+    if (kept_ > 0)
+        return refuseEnd(error_, QStringLiteral("commit"));
     if (g_trace)
         g_trace(*this, TraceKind::Commit, {});
     engine_->marked = false;
@@ -229,11 +232,43 @@ bool Connection::rollback()
     if (!isConnected())
         return notConnected(error_);
     error_.clear();
+    if (kept_ > 0)
+        return refuseEnd(error_, QStringLiteral("roll back"));
     abandoned_.clear();
     engine_->marked = false;
     if (g_trace)
         g_trace(*this, TraceKind::Rollback, {});
     return engine_->rollback(error_);
+}
+
+void Connection::keepTransaction()
+{
+    ++kept_;
+}
+
+void Connection::releaseTransaction()
+{
+    if (kept_ > 0)
+        --kept_;
+}
+
+bool Connection::refuseEnd(ErrorInfo &error, const QString &what)
+{
+    ++endsRefused_;
+    error.clear();
+    error.sqlState = QStringLiteral("25000");
+    error.message = QStringLiteral("A step of work inside a transaction its caller holds may not ") + what
+                    + QStringLiteral(" it: the caller ends the transaction.");
+    return false;
+}
+
+bool Connection::mayRun(const QString &statement, ErrorInfo &error)
+{
+    if (kept_ == 0 || !controlsTransaction(statement))
+        return true;
+    refuseEnd(error, QStringLiteral("begin, end or go back in"));
+    error.statement = statement;
+    return false;
 }
 
 bool Connection::transactionOpen() const
@@ -481,6 +516,8 @@ bool Select::run(int summedFrom)
         error_.statement = statement_;
         return false;
     }
+    if (!connection_->mayRun(statement_, error_))
+        return false;
     if (g_trace)
         g_trace(*connection_, TraceKind::Select, statement_);
     if (!engine->execute(statement_, *result_, error_)) {
@@ -1042,6 +1079,8 @@ bool Statement::execute()
         error_.statement = statement_;
         return false;
     }
+    if (!connection_->mayRun(statement_, error_))
+        return false;
     detail::ResultSet result;
     if (g_trace)
         g_trace(*connection_, TraceKind::Statement, statement_);

@@ -231,8 +231,23 @@ public:
 
     detail::EngineConnection *engine() const; // for Select and Statement
 
+    // While a step of work runs inside a transaction that its caller began and ends (calls
+    // nest; see KeptTransaction), the connection neither commits nor rolls back, and a
+    // statement that begins, ends or goes back in a transaction (BEGIN TRAN, COMMIT, ROLLBACK,
+    // SAVE TRAN) is refused before any of its batch runs: an error (SQLSTATE 25000) that is
+    // counted (transactionEndsRefused). Abandoning the transaction before a box still ends it.
+    void keepTransaction();
+    void releaseTransaction();
+    int transactionEndsRefused() const { return endsRefused_; }
+    // False, with `error` set and the refusal counted, where the statement may not run now.
+    bool mayRun(const QString &statement, ErrorInfo &error);
+
 private:
     bool refuseAbandoned();
+    bool refuseEnd(ErrorInfo &error, const QString &what);
+
+    int kept_ = 0;
+    int endsRefused_ = 0;
 
     LockWaitHandler lockWait_;
     // Why the transaction was abandoned (abandonTransaction), until the next rollback.
@@ -262,6 +277,27 @@ public:
 private:
     Connection &connection_;
     bool paused_;
+};
+
+// A step of work inside the transaction its caller holds (Connection::keepTransaction): for
+// its length nothing on the connection commits or rolls back; endAttempted() tells whether the
+// step tried to, refused.
+class KeptTransaction {
+public:
+    explicit KeptTransaction(Connection &connection)
+        : connection_(connection)
+        , before_(connection.transactionEndsRefused())
+    {
+        connection_.keepTransaction();
+    }
+    ~KeptTransaction() { connection_.releaseTransaction(); }
+    KeptTransaction(const KeptTransaction &) = delete;
+    KeptTransaction &operator=(const KeptTransaction &) = delete;
+    bool endAttempted() const { return connection_.transactionEndsRefused() != before_; }
+
+private:
+    Connection &connection_;
+    int before_;
 };
 
 // A scope whose statements are not noted for the watched work (Connection::pauseWatching);

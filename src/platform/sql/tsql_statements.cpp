@@ -533,4 +533,46 @@ QList<TsqlBatch> tsqlBatches(const QString &script)
     return out;
 }
 
+bool controlsTransaction(const QString &text)
+{
+    std::vector<TsqlStatementToken> tokens;
+    const TsqlError error = scanTsql(text, [&](const TsqlToken &t) {
+        const QStringView s = QStringView(text).mid(t.begin, t.end - t.begin);
+        switch (t.kind) {
+        case TsqlToken::Comment:
+            return true;
+        case TsqlToken::BatchEnd:
+            tokens.push_back({TsqlStatementToken::End, s});
+            return true;
+        case TsqlToken::Word:
+            tokens.push_back({TsqlStatementToken::Word, s});
+            return true;
+        case TsqlToken::Op:
+            tokens.push_back({s == u"(" ? TsqlStatementToken::Open
+                              : s == u")" ? TsqlStatementToken::Close
+                              : s == u";" ? TsqlStatementToken::End
+                                          : TsqlStatementToken::Other,
+                              s});
+            return true;
+        default:
+            tokens.push_back({TsqlStatementToken::Other, QStringView()});
+            return true;
+        }
+    });
+    if (error != TsqlError::None)
+        return false;
+    const auto word = [&tokens](qsizetype i, const char *w) {
+        return i < qsizetype(tokens.size()) && tokens[size_t(i)].kind == TsqlStatementToken::Word
+               && tokens[size_t(i)].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    };
+    for (const qsizetype i : tsqlStatements(tokens).starts) {
+        if (word(i, "commit") || word(i, "rollback"))
+            return true;
+        if ((word(i, "begin") || word(i, "save"))
+            && (word(i + 1, "tran") || word(i + 1, "transaction") || (word(i, "begin") && word(i + 1, "distributed"))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace sql

@@ -54,4 +54,9 @@ struct TsqlBatch {
 };
 QList<TsqlBatch> tsqlBatches(const QString &script);
 
+// Whether a statement of the text, as the server cuts it, begins, ends or goes back in a
+// transaction: BEGIN TRAN[SACTION] or BEGIN DISTRIBUTED, COMMIT, ROLLBACK, SAVE TRAN[SACTION].
+// A text with a comment or quotation that is not closed holds none (the engine refuses it).
+bool controlsTransaction(const QString &text);
+
 } // namespace sql
