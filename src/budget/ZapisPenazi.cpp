@@ -387,16 +387,6 @@ bool zapisBezKontroly(const ZapisPenazi &z, const KontextPenazi &k, const QStrin
     return true;
 }
 
-// How the year's invoices stand for the write's connection: their table (every write of it
-// through the engine, this connection's own included) and the database holding it (any other
-// connection's commit, one that fires no trigger included). Empty where the engine cannot tell.
-QString stavFaktur(const KontextPenazi &k)
-{
-    const QString predpisy = PREDPISY(k);
-    const QString tabulka = k.spojenie->tableState(predpisy), subor = k.spojenie->fileState(predpisy);
-    return tabulka.isEmpty() || subor.isEmpty() ? QString() : tabulka + u'\n' + subor;
-}
-
 } // namespace
 
 VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
@@ -431,9 +421,13 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // transaction is the lock's), they are read under the lock as they are then. The read ends
     // its transaction before the lock's begins, so that the write reads what others commit
     // until then.
-    const QString fakturyPredZamkom =
-        k.kontrolaUcto && k.prepocty.dokladov && !k.spojenie->transactionOpen() ? stavFaktur(k) : QString();
-    if (!fakturyPredZamkom.isEmpty()) {
+    // Whether they still stand under the lock is the money lock's one rule of "unchanged"
+    // (core/ZamokPenazi.h): the engine must tell that nothing of them was written since.
+    const std::optional<CitaniePredZamkom> fakturyPredZamkom =
+        k.kontrolaUcto && k.prepocty.dokladov && !k.spojenie->transactionOpen()
+            ? CitaniePredZamkom::tabuliek(*k.spojenie, {PREDPISY(k)})
+            : std::nullopt;
+    if (fakturyPredZamkom) {
         if (!k.prepocty.dokladov->precitajZoznamyFaktur(k))
             return v;
         if (!k.spojenie->commit()) {
@@ -448,7 +442,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z, const KontextPenazi &kontext)
     // one, and everything the write reads below is what it writes over.
     if (!zamkniPeniaze(k.spojenie))
         return v;
-    if (citania.zoznamyFaktur && stavFaktur(k) != fakturyPredZamkom)
+    if (citania.zoznamyFaktur && !(fakturyPredZamkom && fakturyPredZamkom->stoji(*k.spojenie)))
         citania.zoznamyFaktur.reset();
     // The budget check weighs every line the write changes, each before the write and after it,
     // from the rows; a check put in place answers for the document's own line.

@@ -165,13 +165,13 @@ bool zapisZavazkyZo(const DruhDokladu &druh, const QString &zdroj)
 // none. The documents are summed by budget key in one pass for each kind and the sums joined to
 // the lines (a sum for each line, each over every document, grows with the lines times the
 // documents).
-// A whole run the wrapper left the lock to sums the documents into work tables first and takes
-// the lock then: another workstation's save goes on while the documents are read, and under the
-// lock only the lines are written, from the work tables where nothing the sums were read from
-// changed meanwhile. Where orders alone were written meanwhile and the row log names them, the
-// lines they reach are summed again from the orders as they are; else every kind again from
-// the documents as they are.
-bool zapisZavazky(const QList<const DruhDokladu *> &druhy)
+// A whole run the wrapper left the lock to (`predZamkom`) sums the documents into work tables
+// first and takes the lock then: another workstation's save goes on while the documents are
+// read, and under the lock only the lines are written, from the work tables where nothing the
+// sums were read from changed meanwhile. Where orders alone were written meanwhile and the row
+// log names them, the lines they reach are summed again from the orders as they are; else every
+// kind again from the documents as they are.
+bool zapisZavazky(const QList<const DruhDokladu *> &druhy, bool predZamkom)
 {
     QList<SuctyDruhu> sucty;
     for (const DruhDokladu *d : druhy)
@@ -193,7 +193,7 @@ bool zapisZavazky(const QList<const DruhDokladu *> &druhy)
         return false;
     };
     const auto zDokladov = [](const SuctyDruhu &s) { return zapisZavazkyZo(*s.druh, u'(' + s.sucty + s.zDokladov + u')'); };
-    if (!citanieBezZamku()) {
+    if (!predZamkom) {
         for (const SuctyDruhu &s : std::as_const(sucty))
             if (!zDokladov(s))
                 return zlyhal();
@@ -202,7 +202,7 @@ bool zapisZavazky(const QList<const DruhDokladu *> &druhy)
     if (!G_WRITE_CONNECTION)
         return zlyhal();
     sql::Connection &spojenie = *G_WRITE_CONNECTION;
-    const std::optional<qint64> stavPred = citajPredZamkom(spojenie);
+    const std::optional<CitaniePredZamkom> stavPred = citajPredZamkom(spojenie);
     if (!stavPred)
         return zlyhal();
     for (const SuctyDruhu &s : std::as_const(sucty))
@@ -289,7 +289,7 @@ bool AKTUALIZUJOZPR(const QString &agenda)
     }
     // A whole run reads the documents before it takes the lock.
     return prepocitajPriZmene(QStringLiteral("AKTUALIZUJOZPR"), {vsetky ? a : QLatin1String(druhy.front()->agenda), T()},
-                              [&] { return zapisZavazky(druhy); }, niektore.beh ? &niektore : nullptr, true)
+                              [&](bool predZamkom) { return zapisZavazky(druhy, predZamkom); }, niektore.beh ? &niektore : nullptr, true)
            && zvyskyAktualne;
 }
 

@@ -20,8 +20,6 @@ PoslednyBeh g_posledny = PoslednyBeh::Cely;
 int g_zlyhane = 0;
 QHash<QString, PoslednyBeh> g_podlaMena;
 bool g_cely = false;
-// A wrapped whole run's reads come before its lock (citanieBezZamku).
-bool g_bezZamku = false;
 // The runs made whole in this process: until then the state another process (or an earlier
 // run of the program) left is not trusted.
 QSet<QString> g_urobeneCele;
@@ -62,22 +60,23 @@ int zlyhaneBehy()
     return g_zlyhane;
 }
 
-bool citanieBezZamku()
+bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh)
 {
-    return std::exchange(g_bezZamku, false);
+    return prepocitajPriZmene(nazov, terminy, [&beh](bool) { return beh(); });
 }
 
-bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
+bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool(bool predZamkom)> &beh,
                         const CiastocnyBeh *ciastocny, bool zamokPoCitani)
 {
     if (g_bezi || !G_WRITE_CONNECTION) {
-        const bool ok = beh();
+        // Part of the run around it, or of the caller's transaction: the lock first.
+        const bool ok = beh(false);
         g_zlyhane += ok ? 0 : 1;
         return ok;
     }
     const QString k = kluc(nazov, terminy);
     const bool cely = g_cely || !g_urobeneCele.contains(k);
-    if (!cely && G_WRITE_CONNECTION->readsUnchanged(k)) {
+    if (!cely && nezmeneneOdBehu(*G_WRITE_CONNECTION, k)) {
         g_posledny = PoslednyBeh::Vynechany;
         g_podlaMena.insert(nazov, g_posledny);
         return true;
@@ -148,14 +147,14 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
             G_WRITE_CONNECTION->watchReads(ciastocny->logy);
         else
             G_WRITE_CONNECTION->watchReads();
-        g_bezZamku = poCitani;
         g_bezi = true;
-        ok = beh();
+        ok = beh(poCitani);
+        g_bezi = false;
+        // Held before what the run read is remembered and committed, where the run did not
+        // take it.
+        if (poCitani && ok && !zamkniPeniaze())
+            ok = false;
     }
-    g_bezi = false;
-    // Held before what the run read is remembered and committed.
-    if (std::exchange(g_bezZamku, false) && ok && !zamkniPeniaze())
-        ok = false;
     g_podlaMena.insert(nazov, g_posledny);
     if (!ok) {
         ++g_zlyhane;

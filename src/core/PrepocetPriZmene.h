@@ -44,10 +44,11 @@
 #include <optional>
 
 // Makes `beh` unless the last run under the same name and terms read nothing that has changed
-// since (true without running). `beh` runs its statements on the write connection and leaves
-// its last transaction uncommitted; this commits it after remembering (rolls it back when
-// `beh` fails, and returns false). A run made inside another wrapped run is part of it: it
-// runs, and the enclosing run remembers and commits.
+// since (true without running; "changed" by the money lock's one rule, core/ZamokPenazi.h).
+// `beh` runs its statements on the write connection and leaves its last transaction
+// uncommitted; this commits it after remembering (rolls it back when `beh` fails, and returns
+// false). A run made inside another wrapped run is part of it: it runs, and the enclosing run
+// remembers and commits.
 struct CiastocnyBeh {
     QList<sql::RowLog> logy;
     // The most rows written it is made for; more make the whole run, their log unread.
@@ -61,21 +62,20 @@ struct CiastocnyBeh {
     // pays to follow (the whole run is then made, and reported as whole).
     std::function<std::optional<bool>(const QList<sql::ChangedRow> &)> beh;
 };
-// With `zamokPoCitani`, a whole run is made without the lock taken first: the run reads what it
-// works out from, takes the lock itself and proves under it that what it read still stands
-// (citanieBezZamku); the wrapper takes it after the run where the run did not. So is a whole run
-// made after a look at what changed that could not tell (an engine that keeps no log, a
-// server's; more rows written than the run of some documents is made for; rows that reach more
-// documents than it pays to follow): what the look left pending goes first. A run of some
-// documents, and a run asked for while the caller's work is pending on the write connection,
-// take it first as any other.
-bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
+// With `zamokPoCitani`, a whole run is made without the lock taken first: `beh` is told so
+// (predZamkom), reads what it works out from, takes the lock itself and proves under it that
+// what it read still stands (core/ZamokPenazi.h, zamkniPoCitani); the wrapper takes it after the
+// run where the run did not. So is a whole run made after a look at what changed that could not
+// tell (an engine that keeps no log, a server's; more rows written than the run of some
+// documents is made for; rows that reach more documents than it pays to follow): what the look
+// left pending goes first. A run of some documents and a run asked for while the caller's work
+// is pending on the write connection take it first as any other; a run made inside another
+// wrapped run is told to take it first (it is part of the run around it), whichever of the two
+// reads first.
+bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool(bool predZamkom)> &beh,
                         const CiastocnyBeh *ciastocny = nullptr, bool zamokPoCitani = false);
-
-// True once inside a wrapped whole run made without the lock (see above), for the run that
-// reads before it locks: the run, told so, takes the lock itself before it writes; any other
-// run asked for in the same transaction (a run again under the lock, a nested one) is false.
-bool citanieBezZamku();
+// A run that always takes the lock first.
+bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh);
 
 // While one lives, every run the wrapper is asked for is made whole, whatever the engine says
 // changed: the commands a clerk gives to bring the figures up to date (a write that fired no

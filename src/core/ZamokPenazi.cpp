@@ -66,22 +66,85 @@ qint64 dalsiStavPenazi(qint64 stav)
     return stav >= 2147483646 || stav < 0 ? 0 : stav + 1;
 }
 
-std::optional<qint64> citajPredZamkom(sql::Connection &spojenie)
+namespace {
+
+// The rule itself: what the engine tells of the reads (nothing: it cannot tell) and, where the
+// lock vouches for them, whether no other writer of money took it in between.
+bool pravidlo(std::optional<bool> podlaStroja, std::optional<bool> zamokLenSvoj)
 {
-    sql::markTables(spojenie);
-    return stavPenazi(&spojenie);
+    if (zamokLenSvoj == false)
+        return false;
+    if (podlaStroja)
+        return *podlaStroja;
+    return zamokLenSvoj.has_value();
 }
 
-PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QStringList &pracovneTabulky)
+} // namespace
+
+std::optional<CitaniePredZamkom> CitaniePredZamkom::tabuliek(sql::Connection &spojenie, const QStringList &tabulky)
+{
+    CitaniePredZamkom c;
+    for (const QString &t : tabulky) {
+        // Every write of the table through the engine, this connection's own included, and the
+        // database holding it (any other connection's commit, one that fires no trigger included).
+        const QString tabulka = spojenie.tableState(t), subor = spojenie.fileState(t);
+        if (tabulka.isEmpty() || subor.isEmpty())
+            return std::nullopt;
+        c.tabulky_ << t;
+        c.stavy_ << tabulka + u'\n' + subor;
+    }
+    return c;
+}
+
+std::optional<CitaniePredZamkom> CitaniePredZamkom::behu(sql::Connection &spojenie)
+{
+    sql::markTables(spojenie);
+    const std::optional<qint64> stav = stavPenazi(&spojenie);
+    if (!stav)
+        return std::nullopt;
+    CitaniePredZamkom c;
+    c.zamok_ = *stav;
+    return c;
+}
+
+bool CitaniePredZamkom::stoji(sql::Connection &spojenie, std::optional<qint64> stavZamku) const
+{
+    std::optional<bool> podlaStroja;
+    if (zamok_) {
+        podlaStroja = sql::readsUnchangedSinceMark(spojenie);
+    } else {
+        bool rovnake = true;
+        for (qsizetype i = 0; i < tabulky_.size() && rovnake; ++i) {
+            const QString tabulka = spojenie.tableState(tabulky_.at(i)), subor = spojenie.fileState(tabulky_.at(i));
+            if (tabulka.isEmpty() || subor.isEmpty())
+                return pravidlo(std::nullopt, std::nullopt);
+            rovnake = tabulka + u'\n' + subor == stavy_.at(i);
+        }
+        podlaStroja = rovnake;
+    }
+    std::optional<bool> zamokLenSvoj;
+    if (zamok_)
+        zamokLenSvoj = stavZamku && *stavZamku == dalsiStavPenazi(*zamok_);
+    return pravidlo(podlaStroja, zamokLenSvoj);
+}
+
+bool nezmeneneOdBehu(sql::Connection &spojenie, const QString &kluc)
+{
+    // An engine that cannot tell says changed.
+    return pravidlo(spojenie.readsUnchanged(kluc), std::nullopt);
+}
+
+std::optional<CitaniePredZamkom> citajPredZamkom(sql::Connection &spojenie)
+{
+    return CitaniePredZamkom::behu(spojenie);
+}
+
+PoZamknuti zamkniPoCitani(sql::Connection &spojenie, const CitaniePredZamkom &citanie, const QStringList &pracovneTabulky)
 {
     // Nothing but the run's own work tables is written yet: their transaction ends, so that the
-    // lock's reads what the others committed since. Under the lock, what the run read stands
-    // where no other writer of money took the lock since the run read its value (every one
-    // takes it before it writes), and, where the engine counts changes, no table the run read
-    // was written since it began, and no file it read was committed to by another connection
-    // without moving a counter (a write that fires no trigger, see sql/table_marks.h). What the
-    // state kept for the next run takes from a pass over
-    // a table the run read is worked out before the lock as well.
+    // lock's reads what the others committed since. Under the lock, what the run read stands by
+    // CitaniePredZamkom's rule. What the state kept for the next run takes from a pass over a
+    // table the run read is worked out before the lock as well.
     if (!spojenie.commit()) {
         const sql::ErrorInfo chyba = spojenie.lastError();
         spojenie.rollback();
@@ -100,6 +163,5 @@ PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QStr
         spojenie.commit();
         return PoZamknuti::Zlyhalo;
     }
-    return stavPo == dalsiStavPenazi(stavPred) && sql::readsUnchangedSinceMark(spojenie) != false ? PoZamknuti::Plati
-                                                                                                   : PoZamknuti::Znova;
+    return citanie.stoji(spojenie, stavPo) ? PoZamknuti::Plati : PoZamknuti::Znova;
 }

@@ -35,27 +35,65 @@ bool zamkniPeniaze(sql::Connection *spojenie, qint64 *stav = nullptr);
 // The same on the write connection.
 bool zamkniPeniaze();
 
-// The row's value counts the takings (wrapping round far beyond a year's): a run that reads
+// The row's value counts the takings (wrapping round far beyond a year's): work that reads
 // before it takes the lock reads the value as committed first (stavPenazi), and the value its
 // own taking leaves is the next one (dalsiStavPenazi) exactly when no other writer of money
 // took the lock in between, whatever it wrote. Nothing when it cannot be read (shown).
 std::optional<qint64> stavPenazi(sql::Connection *spojenie);
 qint64 dalsiStavPenazi(qint64 stav);
 
-// A run that reads before it takes the lock (core/PrepocetPriZmene.h, citanieBezZamku) and
-// writes nothing but its own work tables meanwhile. Its start (before its first read): where
-// the tables stand (the embedded engine's counts) and the lock's value as committed; nothing
-// after a failure shown.
-std::optional<qint64> citajPredZamkom(sql::Connection &spojenie);
+// The one rule of "unchanged" of the money path, for the write's read before its lock
+// (budget/ZapisPenazi.cpp), a recomputation run's read before its lock (zamkniPoCitani) and the
+// skip of a run whose last reads have not changed (core/PrepocetPriZmene.cpp). What was read
+// stands exactly where:
+//   - the database engine tells that nothing of it was written since: no table read was
+//     written by any connection (this one's pending work included), nor a file holding one
+//     committed to by another connection without moving a counter (a write that fires no
+//     trigger); where the engine cannot tell (a server's tables take no counters), it stands
+//     only by the lock, below;
+//   - and, where the lock vouches for the read, no other writer of money took the lock in
+//     between. The lock vouches for a recomputation run's reads: every document is written
+//     under it, and the accounting system, which never takes it, is counted as of the read
+//     whether the run reads before the lock or under it (its later bookings reach the next
+//     run). It vouches for nothing the write reads before it: the year's invoices, which the
+//     write weighs money by, are taken under the lock where the engine cannot tell.
+class CitaniePredZamkom
+{
+public:
+    // The write's read of the tables named (the year's invoices), marked before it: nothing
+    // where the engine cannot tell whether they stand later (the write reads them under the lock).
+    static std::optional<CitaniePredZamkom> tabuliek(sql::Connection &spojenie, const QStringList &tabulky);
+    // A run's read before its lock, of every table its watched reads reach (Connection::
+    // watchReads), marked before its first read: how the tables stand (the engine's marks) and
+    // the lock's value as committed; nothing after a failure shown.
+    static std::optional<CitaniePredZamkom> behu(sql::Connection &spojenie);
+    // Under the lock, where `stavZamku` is the value the connection's taking of it left (a run's
+    // read): whether what was read stands.
+    bool stoji(sql::Connection &spojenie, std::optional<qint64> stavZamku = std::nullopt) const;
+
+private:
+    CitaniePredZamkom() = default;
+    QStringList tabulky_;
+    QStringList stavy_;
+    // The lock's value before a run's read: the lock vouches for it.
+    std::optional<qint64> zamok_;
+};
+
+// The skip by the same rule: whether nothing the last run under `kluc` read has changed since
+// (Connection::rememberReads); the lock vouches for nothing kept from run to run.
+bool nezmeneneOdBehu(sql::Connection &spojenie, const QString &kluc);
+
+// A run that reads before it takes the lock (core/PrepocetPriZmene.h: a run told so) and writes
+// nothing but its own work tables meanwhile: its start, before its first read
+// (CitaniePredZamkom::behu); nothing after a failure shown.
+std::optional<CitaniePredZamkom> citajPredZamkom(sql::Connection &spojenie);
 // Once it has read: its transaction (its work tables only) ends, the state it remembers is
-// worked out from what it read, and the lock is taken. `Plati`: what it read stands (no other
-// writer of money took the lock in between, and no table it read was written since where the
-// engine counts changes, nor any file it read committed to by another connection without moving
-// a counter of it: a write that fires no trigger); `Znova`: it is made again under the lock, its
-// work tables dropped by the caller first; `Zlyhalo`: a failure shown, the work tables
-// `pracovneTabulky` dropped and nothing else written.
+// worked out from what it read, and the lock is taken. `Plati`: what it read stands
+// (CitaniePredZamkom's rule); `Znova`: it is made again under the lock, its work tables dropped
+// by the caller first; `Zlyhalo`: a failure shown, the work tables `pracovneTabulky` dropped and
+// nothing else written.
 enum class PoZamknuti { Plati, Znova, Zlyhalo };
-PoZamknuti zamkniPoCitani(sql::Connection &spojenie, qint64 stavPred, const QStringList &pracovneTabulky);
+PoZamknuti zamkniPoCitani(sql::Connection &spojenie, const CitaniePredZamkom &citanie, const QStringList &pracovneTabulky);
 
 // The lock's table, as the schema and the upgrade of an older office make it.
 inline constexpr char tabulkaZamkuPenazi[] = "ZamokPenazi";

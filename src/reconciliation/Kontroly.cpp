@@ -303,8 +303,9 @@ std::optional<QString> dokladyZapisanychMedzitym(const KontextPenazi &k, const A
 // The sums, the correction and the remaining sums of one agenda, uncommitted: every
 // document of the tail within the user's budget lines is worked out on the run's work table
 // from the rows as they are, and the agenda's table written where a document's sums or
-// marks come out other than stored.
-bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
+// marks come out other than stored. With `predZamkom` (a whole run the wrapper left the lock
+// to) it reads before it takes the office's lock of money and proves what it read under it.
+bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail, bool predZamkom = false)
 {
     // The run's statements are of its agenda. A run outside a write is a scope of its own
     // reads, which go with it.
@@ -322,8 +323,8 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail)
     if (!b.vstupy.spojenie)
         return zamkniPeniaze(b.vstupy.spojenie); // says that nothing was written
     sql::Connection &spojenie = *b.vstupy.spojenie;
-    const bool poCitani = citanieBezZamku();
-    std::optional<qint64> stavPred;
+    const bool poCitani = predZamkom;
+    std::optional<CitaniePredZamkom> stavPred;
     if (poCitani) {
         if (!(stavPred = citajPredZamkom(spojenie)))
             return false;
@@ -424,7 +425,8 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     // Made unless nothing it read changed since it was made with the same condition; a
     // failed run is rolled back whole. A whole run reads the ledger before it takes the lock.
     const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(b.vstupy, QLatin1String(a.base)), tail, rozsah(b)},
-                                       [&] { return prepocet(b.vstupy, a, tail); }, niektore.beh ? &niektore : nullptr, true);
+                                       [&](bool predZamkom) { return prepocet(b.vstupy, a, tail, predZamkom); },
+                                       niektore.beh ? &niektore : nullptr, true);
     skryCakanie();
     return ok;
 }

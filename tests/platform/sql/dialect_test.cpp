@@ -2584,6 +2584,7 @@ TEST_F(TsqlTest, TheTimeLimitEndsABatchOfManyShortStatements)
 // A view's columns follow every change of what it reads: after ALTER TABLE of its table and
 // CREATE OR ALTER VIEW of a view it reads, a view (and a view over it) compares by the types its
 // query gives now. Here ISNULL of suma takes suma's type: int, then varchar, so '50' < '6'.
+// A view that reads the table itself and a view over it (v4) is typed by both as they are now.
 TEST_F(TsqlTest, ViewsAreTypedAgainWhenWhatTheyReadChanges)
 {
     run(QStringLiteral("create table z (id int primary key, suma int)"));
@@ -2591,6 +2592,7 @@ TEST_F(TsqlTest, ViewsAreTypedAgainWhenWhatTheyReadChanges)
     run(QStringLiteral("create view v1 as select id, isnull(suma, 0) as s from z"));
     run(QStringLiteral("create view v2 as select id, s from v1"));
     run(QStringLiteral("create view v3 as select id, s + '' as t from v2"));
+    run(QStringLiteral("create view v4 as select z.id, v2.s from z join v2 on v2.id = z.id"));
     const auto ids = [this](const char *select) {
         QStringList out;
         for (const QStringList &row : rows(QString::fromLatin1(select)))
@@ -2615,6 +2617,7 @@ TEST_F(TsqlTest, ViewsAreTypedAgainWhenWhatTheyReadChanges)
         EXPECT_EQ(ids("select id from v1 where s < '6' order by id"), step.v1);
         EXPECT_EQ(ids("select id from v2 where s < '6' order by id"), step.v2);
         EXPECT_EQ(ids("select id from v3 where t < '6' order by id"), step.v3);
+        EXPECT_EQ(ids("select id from v4 where s < '6' order by id"), step.v2);
     }
     // A view's UNION is typed as the same query alone: the text takes the number's type.
     run(QStringLiteral("create view vu as select 'A' as x union select 7"));

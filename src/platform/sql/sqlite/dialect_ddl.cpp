@@ -1400,51 +1400,117 @@ bool Dialect::Impl::createView(Seq &seq, QList<Translated> &out, bool orAlter)
     return true;
 }
 
+// The views that read the object, and the views that read those, are made again from their
+// queries, each once and after every view it reads (so a view over two of them is typed by both
+// as they are now). All of them are dropped before the first is made again: the engine forgets
+// what it worked out of every view's columns whenever a view is dropped, and working out a view
+// over a chain of views anew walks the whole chain again for each view below it, so a chain made
+// again view by view (each dropped and made in turn) cost the cube of its length for each view.
+// A view that cannot be made again (or reads nothing that was) is put back as it was.
 void Dialect::Impl::retypeViewsReading(const QString &schema, const QString &object)
 {
-    QSet<QString> done{object.toLower()};
-    QStringList changed{object};
-    const QString master = quoteIdent(schema) + QStringLiteral(".sqlite_master");
-    while (!changed.isEmpty()) {
-        const QString name = changed.takeFirst();
-        const QRegularExpression reads(QStringLiteral(R"re((?<![\w$#@])"?%1"?(?![\w$#@]))re").arg(QRegularExpression::escape(name)),
-                                       QRegularExpression::CaseInsensitiveOption);
-        QList<std::pair<QString, QString>> views; // name, query
+    struct View {
+        QString name, sql, query;
+        QStringList reads; // the changed object and the views of the ones made again that it reads
+    };
+    QList<View> views;
+    {
         sqlite3_stmt *st = nullptr;
-        const QString q = QStringLiteral("SELECT name, sql FROM ") + master + QStringLiteral(" WHERE type = 'view'");
+        const QString q = QStringLiteral("SELECT name, sql FROM ") + quoteIdent(schema)
+            + QStringLiteral(".sqlite_master WHERE type = 'view'");
         if (sqlite3_prepare16_v2(catalog.db, q.utf16(), -1, &st, nullptr) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString view = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-                const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-                const QString query = commentedViewQuery(sql);
-                if (!done.contains(view.toLower()) && !query.isEmpty() && reads.match(query).hasMatch())
-                    views.append({view, query});
+                View v;
+                v.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                v.sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+                v.query = commentedViewQuery(v.sql);
+                if (!v.query.isEmpty())
+                    views.append(v);
             }
         sqlite3_finalize(st);
-        for (const auto &[view, query] : views) {
-            done.insert(view.toLower());
-            const QString named = schema == u"main" ? QString(u'[' + view + u']')
-                                                   : QString(u'[' + schema + QStringLiteral("].dbo.[") + view + u']');
-            QList<Translated> steps;
-            ErrorInfo e;
-            if (!translate(QStringLiteral("CREATE OR ALTER VIEW ") + named + QStringLiteral(" AS ") + query, steps, e, false))
+    }
+    // Those that read the object, or a view that does, in the order they are reached.
+    QList<qsizetype> reached;
+    QSet<QString> done{object.toLower()};
+    QStringList names{object};
+    for (qsizetype next = 0; next < names.size(); ++next) {
+        const QString name = names.at(next); // a copy: the list grows below
+        const QRegularExpression reads(QStringLiteral(R"re((?<![\w$#@])"?%1"?(?![\w$#@]))re").arg(QRegularExpression::escape(name)),
+                                       QRegularExpression::CaseInsensitiveOption);
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            View &v = views[i];
+            if (v.name.compare(name, Qt::CaseInsensitive) == 0 || !reads.match(v.query).hasMatch())
                 continue;
-            // Made again whole or not at all.
-            if (!catalog.execQuiet(QStringLiteral("SAVEPOINT tsql_view_typed")))
-                return;
-            bool made = true;
-            for (const Translated &step : std::as_const(steps))
-                if (step.kind == Translated::Error || (step.kind == Translated::Sql && !catalog.execQuiet(step.sql))) {
-                    made = false;
-                    break;
-                }
-            if (!made)
-                catalog.execQuiet(QStringLiteral("ROLLBACK TO tsql_view_typed"));
-            catalog.execQuiet(QStringLiteral("RELEASE tsql_view_typed"));
-            if (made)
-                changed << view;
+            v.reads << name.toLower();
+            if (!done.contains(v.name.toLower())) {
+                done.insert(v.name.toLower());
+                reached << i;
+                names << v.name;
+            }
         }
     }
+    if (reached.isEmpty())
+        return;
+    // Each after the views it reads (where views read one another in a ring, in the order reached).
+    QList<qsizetype> order;
+    QSet<QString> placed{object.toLower()};
+    while (order.size() < reached.size()) {
+        qsizetype pick = -1;
+        for (const qsizetype i : std::as_const(reached))
+            if (!order.contains(i)) {
+                if (pick < 0)
+                    pick = i;
+                const QStringList &reads = views.at(i).reads;
+                if (std::all_of(reads.cbegin(), reads.cend(), [&](const QString &r) { return placed.contains(r); })) {
+                    pick = i;
+                    break;
+                }
+            }
+        order << pick;
+        placed.insert(views.at(pick).name.toLower());
+    }
+    const QString qualified = quoteIdent(schema) + u'.';
+    // Made again whole or not at all: where a view can be neither made again nor put back as it
+    // was, every view stays as it was.
+    if (!catalog.execQuiet(QStringLiteral("SAVEPOINT tsql_views_typed")))
+        return;
+    const auto undo = [this] {
+        catalog.execQuiet(QStringLiteral("ROLLBACK TO tsql_views_typed"));
+        catalog.execQuiet(QStringLiteral("RELEASE tsql_views_typed"));
+    };
+    for (const qsizetype i : std::as_const(order))
+        if (!catalog.execQuiet(QStringLiteral("DROP VIEW ") + qualified + quoteIdent(views.at(i).name)))
+            return undo();
+    static const QRegularExpression createView(QStringLiteral(R"(^\s*CREATE\s+VIEW\s+)"), QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> changed{object.toLower()};
+    for (const qsizetype i : std::as_const(order)) {
+        const View &v = views.at(i);
+        bool made = false;
+        if (std::any_of(v.reads.cbegin(), v.reads.cend(), [&](const QString &r) { return changed.contains(r); })) {
+            const QString named = schema == u"main" ? QString(u'[' + v.name + u']')
+                                                   : QString(u'[' + schema + QStringLiteral("].dbo.[") + v.name + u']');
+            QList<Translated> steps;
+            ErrorInfo e;
+            if (translate(QStringLiteral("CREATE VIEW ") + named + QStringLiteral(" AS ") + v.query, steps, e, false)
+                && catalog.execQuiet(QStringLiteral("SAVEPOINT tsql_view_typed"))) {
+                made = true;
+                for (const Translated &step : std::as_const(steps))
+                    if (step.kind == Translated::Error || (step.kind == Translated::Sql && !catalog.execQuiet(step.sql))) {
+                        made = false;
+                        break;
+                    }
+                if (!made)
+                    catalog.execQuiet(QStringLiteral("ROLLBACK TO tsql_view_typed"));
+                catalog.execQuiet(QStringLiteral("RELEASE tsql_view_typed"));
+            }
+        }
+        if (made)
+            changed.insert(v.name.toLower());
+        else if (QString before = v.sql; !before.contains(createView)
+                 || !catalog.execQuiet(before.replace(createView, QStringLiteral("CREATE VIEW ") + qualified)))
+            return undo();
+    }
+    catalog.execQuiet(QStringLiteral("RELEASE tsql_views_typed"));
 }
 
 } // namespace sql::sqlite
