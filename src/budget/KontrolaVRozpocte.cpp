@@ -35,25 +35,10 @@ QString KOD(const QString &code, int width)
     return code.leftJustified(width, u' ', false);
 }
 
-// The four kinds of document on the line, in the order the check counts them.
-struct DRUH {
-    const char *stem;
-    const char *sucet;
-    const char *monthColumn;
-    const char *caption; // nullptr: the orders', which names the agenda's table
-    std::optional<Suma> VerdiktRozpoctu::*field;
-};
-const DRUH druhy[] = {
-    {"objednavky", "select obj=", "MesiacPlnenia", nullptr, &VerdiktRozpoctu::objednavky},
-    {"dod_zmluvy", "select zml=", "zvys_splatne", "Chyba pri overovaní v dod. zmluvách", &VerdiktRozpoctu::zmluvy},
-    {"rozne", "select zml=", nullptr, "Chyba pri overovaní v Rôzne", &VerdiktRozpoctu::rozne},
-    {"platobne", "select zml=", "MesiacPlnenia", "Chyba pri overovaní v Platobné", &VerdiktRozpoctu::platobne},
-};
-
-// The caption of a failure of a kind's query; the orders' names the document's agenda.
-QString popisChyby(const DRUH &druh, const QString &agenda)
+// The caption of a failure of an agenda's query; the orders' names the document's agenda.
+QString popisChyby(const Agenda &druh, const QString &agenda)
 {
-    return druh.caption ? QString::fromUtf8(druh.caption) : QStringLiteral("Chyba pri overovaní v ") + agenda;
+    return druh.chybaOverenia ? QString::fromUtf8(druh.chybaOverenia) : QStringLiteral("Chyba pri overovaní v ") + agenda;
 }
 
 } // namespace
@@ -86,14 +71,14 @@ bool prepocitajRiadky(const QList<RiadokRozpoctu> &riadky, const QMap<QString, Q
     // Each kind's documents of the lines and the further ones as one condition, counted in one
     // statement: a kind without a document there has nothing to work out.
     struct Beh {
-        const DRUH *druh;
+        const Agenda *druh;
         QString podmienka;
     };
     std::vector<Beh> behy;
     QStringList pocty;
-    for (const DRUH &druh : druhy) {
-        const QString stem = QLatin1String(druh.stem);
-        QStringList casti = druh.caption ? naRiadkoch : objednavkyNaRiadkoch;
+    for (const Agenda &druh : agendy) {
+        const QString stem = QLatin1String(druh.tabulka);
+        QStringList casti = druh.miesto != MiestoAgendy::Objednavky ? naRiadkoch : objednavkyNaRiadkoch;
         for (const QString &p : dalsie.value(stem))
             casti << QStringLiteral("(1=1") + p + u')';
         if (casti.isEmpty())
@@ -111,7 +96,7 @@ bool prepocitajRiadky(const QList<RiadokRozpoctu> &riadky, const QMap<QString, Q
         sql::Select select(spojenie, pocet);
         select.execute();
         if (!SHOWSELERROR(select, false, false)) {
-            OZT(popisChyby(*behy.front().druh, QLatin1String(behy.front().druh->stem)), pocet);
+            OZT(popisChyby(*behy.front().druh, QLatin1String(behy.front().druh->tabulka)), pocet);
             return false;
         }
         if (select.recCount() > 0)
@@ -121,7 +106,7 @@ bool prepocitajRiadky(const QList<RiadokRozpoctu> &riadky, const QMap<QString, Q
         select.close();
     }
     for (std::size_t i = 0; i < behy.size(); ++i) {
-        const QString stem = QLatin1String(behy[i].druh->stem);
+        const QString stem = QLatin1String(behy[i].druh->tabulka);
         if (maDoklady[i] && !prepocet.prepocitajDoklady(kontext, stem, behy[i].podmienka)) {
             OZT(popisChyby(*behy[i].druh, stem), tabulkaAgendy(kontext, stem) + behy[i].podmienka);
             return false;
@@ -138,10 +123,10 @@ bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie, c
 QString cislaDokladovRiadkov(const KontextPenazi &kontext, const QList<RiadokRozpoctu> &riadky, bool objednavkyZRiadkov)
 {
     QStringList vybery;
-    for (const DRUH &druh : druhy) {
-        const QStringList naRiadkoch = dokladyRiadkov(riadky, objednavkyZRiadkov && !druh.caption);
+    for (const Agenda &druh : agendy) {
+        const QStringList naRiadkoch = dokladyRiadkov(riadky, objednavkyZRiadkov && druh.miesto == MiestoAgendy::Objednavky);
         if (!naRiadkoch.isEmpty())
-            vybery << QStringLiteral("select LTrim(RTrim(cislo)) as c from ") + tabulkaAgendy(kontext, QLatin1String(druh.stem))
+            vybery << QStringLiteral("select LTrim(RTrim(cislo)) as c from ") + tabulkaAgendy(kontext, QLatin1String(druh.tabulka))
                           + QStringLiteral(" where 1=1 and (") + naRiadkoch.join(QStringLiteral(" or ")) + u')';
     }
     return vybery.join(QStringLiteral(" union all "));
@@ -208,10 +193,8 @@ std::optional<bool> objednavkyRiadkov(const QList<RiadokRozpoctu> &riadky, const
 
 QString stlpecMesiaca(const QString &agenda)
 {
-    for (const DRUH &druh : druhy)
-        if (agenda.trimmed().compare(QLatin1String(druh.stem), Qt::CaseInsensitive) == 0)
-            return druh.monthColumn ? QLatin1String(druh.monthColumn) : QString();
-    return QString();
+    const Agenda *druh = agendaTabulky(agenda);
+    return druh && druh->stlpecMesiaca ? QLatin1String(druh->stlpecMesiaca) : QString();
 }
 
 RiadokRozpoctu RiadokRozpoctu::vybrany()
@@ -301,8 +284,8 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     // elsewhere the line's postings as the drawing of every line sums them.
     Suma d;
     if (centrum1105) {
-        for (const char *stem : {"platobne", "rozne", "objednavky", "dod_zmluvy"}) {
-            const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + tabulkaAgendy(kontext, QLatin1String(stem))
+        for (const Agenda &druh : agendy) {
+            const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + tabulkaAgendy(kontext, QLatin1String(druh.tabulka))
                 + QStringLiteral(" where hs='1105' and ucet=") + sql::quote(riadok.ucet);
             Suma part;
             if (!SUMA(spojenie, statement, &part))
@@ -321,11 +304,11 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     // leaves its own kind's sum; its new amount counts instead.
     const QString mesiac = QString::number(kontext.mesiac.toInt());
     Suma zavazky;
-    for (const DRUH &druh : druhy) {
-        const bool vlastny = agenda == QLatin1String(druh.stem);
+    for (const Agenda &druh : agendy) {
+        const bool vlastny = agenda == QLatin1String(druh.tabulka);
         // The orders of a line read for the write: those counted from the accounting rows as
         // read, the others as stored (none: no statement).
-        const bool zRiadkov = objednavky && !druh.caption;
+        const bool zRiadkov = objednavky && druh.miesto == MiestoAgendy::Objednavky;
         std::optional<QString> ulozene;
         // (A failed statement of the work table is reported already.)
         if (zRiadkov && !objednavky->ulozene.isEmpty() && !(ulozene = dokladyKlucov(kontext, objednavky->ulozene))) {
@@ -333,10 +316,10 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
             v.zlyhala = true;
             return v;
         }
-        QString statement = QLatin1String(druh.sucet) + QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") from ")
-            + tabulkaAgendy(kontext, QLatin1String(druh.stem)) + QStringLiteral(" where") + (zRiadkov ? u' ' + ulozene.value_or(QStringLiteral("1=0")) : naRiadku);
-        if (kontext.provizorium && druh.monthColumn)
-            statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
+        QString statement = QStringLiteral("select ") + QLatin1String(druh.aliasZavazku) + QStringLiteral("=sum(") + zavazokDokladu()
+            + QStringLiteral(") from ") + tabulkaAgendy(kontext, QLatin1String(druh.tabulka)) + QStringLiteral(" where") + (zRiadkov ? u' ' + ulozene.value_or(QStringLiteral("1=0")) : naRiadku);
+        if (kontext.provizorium && druh.stlpecMesiaca)
+            statement += QStringLiteral(" and ") + QLatin1String(druh.stlpecMesiaca) + u'=' + mesiac;
         if (!doklad.tmst.isEmpty() && vlastny)
             statement += QStringLiteral(" and tmst <> ") + sql::quote(doklad.tmst);
         Suma sum;
@@ -347,7 +330,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
         if (zRiadkov)
             sum += objednavky->zRiadkov;
         zavazky += sum;
-        v.*druh.field = vlastny ? sum + n : sum;
+        v.zavazok(druh.miesto) = vlastny ? sum + n : sum;
     }
 
     // What stays available, to the cent: 0 itself passes.

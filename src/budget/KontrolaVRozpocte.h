@@ -26,6 +26,7 @@
 // the dialog's own POSTINIT for a form that builds W_CERPROZP itself.
 
 #include "budget/KontextPenazi.h"
+#include "core/Agendy.h"
 #include "core/Suma.h"
 
 #include <QList>
@@ -83,6 +84,22 @@ struct VerdiktRozpoctu {
     std::optional<Suma> cerpanie;   // its drawing
     // What each kind commits on the line; the document's own kind with its amount.
     std::optional<Suma> objednavky, zmluvy, platobne, rozne;
+    // The figure of an agenda among the four (the build fails on an agenda left without one).
+    std::optional<Suma> &zavazok(MiestoAgendy agenda)
+    {
+        switch (agenda) {
+        case MiestoAgendy::Objednavky:
+            return objednavky;
+        case MiestoAgendy::Zmluvy:
+            return zmluvy;
+        case MiestoAgendy::Rozne:
+            return rozne;
+        case MiestoAgendy::Platobne:
+            return platobne;
+        }
+        return objednavky;
+    }
+    const std::optional<Suma> &zavazok(MiestoAgendy agenda) const { return const_cast<VerdiktRozpoctu *>(this)->zavazok(agenda); }
     std::optional<Suma> kDispozicii; // what stays available, to the cent: 0 itself passes
     bool prekrocene = false;           // the line is overdrawn (available below 0)
     bool zakaz = false;                // the write is refused (also after a failure)
@@ -109,6 +126,7 @@ struct VerdiktRozpoctu {
     // The write deletes the document: it has no line of its own, every line it moves is among
     // the other lines.
     bool vymaz = false;
+
 };
 
 struct ObjednavkyRiadku;

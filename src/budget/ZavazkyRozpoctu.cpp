@@ -2,6 +2,7 @@
 
 #include "budget/PomRozpocet.h"
 
+#include "core/Agendy.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
@@ -14,36 +15,24 @@
 
 namespace {
 
-// One kind of document for the committed sums.
-struct DruhDokladu {
-    const char *agenda;  // the agenda's table stem
-    const char *stlpec;  // the work table's column
-    const char *mesiac;  // the month column of the provisional budget, or nullptr
-    bool sufix;          // orders: the non-budget line does not count
-    const char *zvysok;  // the remaining-sum command that brings zvysp_dan up to date first
-};
-const DruhDokladu druhyDokladov[] = {
-    {"objednavky", "objednavky", "MesiacPlnenia", true, nullptr},
-    {"dod_zmluvy", "zmluvy", "zvys_splatne", false, "NASTAVZVYSOKZMLUVY"},
-    {"rozne", "rozne", nullptr, false, "NASTAVZVYSOKROZNE"},
-    {"platobne", "platobne", "MesiacPlnenia", false, "NASTAVZVYSOKPLATOBNE"},
-};
+// A kind of document for the committed sums: an agenda's row of the one table.
+using DruhDokladu = Agenda;
 
 // The lines a kind's committed sums write, a condition ("hs<>'9999'"), or empty for every
 // line: orders leave the non-budget line alone.
 QString riadkyZavazkov(const DruhDokladu &druh)
 {
-    return druh.sufix ? QStringLiteral("hs<>'9999'") : QString();
+    return druh.lenRozpoctove ? QStringLiteral("hs<>'9999'") : QString();
 }
 
 // The documents' condition of a kind's committed sums, " where ...".
 QString podmienkaZavazkov(const DruhDokladu &druh)
 {
     QString podmienka = QStringLiteral(" where 1=1");
-    if (druh.sufix)
+    if (druh.lenRozpoctove)
         podmienka += QStringLiteral(" and hs<>'9999'");
-    if (G_PROVISIONAL_BUDGET && druh.mesiac)
-        podmienka += QStringLiteral(" and ") + QLatin1String(druh.mesiac) + u'=' + MESIAC();
+    if (G_PROVISIONAL_BUDGET && druh.stlpecMesiaca)
+        podmienka += QStringLiteral(" and ") + QLatin1String(druh.stlpecMesiaca) + u'=' + MESIAC();
     return podmienka;
 }
 
@@ -111,8 +100,8 @@ std::optional<bool> zapisZavazkyRiadkov(const DruhDokladu &druh, const QList<sql
     for (const char *c : kodyRiadku)
         zhoda << QLatin1String(c) + u'=' + TS(c);
     const QString vlastne = riadkyZavazkov(druh);
-    if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + QLatin1String(druh.stlpec) + QStringLiteral("=isnull((select sum(")
-              + zavazokDokladu() + QStringLiteral(") from ") + tabulkaAgendy(QLatin1String(druh.agenda)) + podmienkaZavazkov(druh)
+    if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + QLatin1String(druh.stlpecZavazkov) + QStringLiteral("=isnull((select sum(")
+              + zavazokDokladu() + QStringLiteral(") from ") + tabulkaAgendy(QLatin1String(druh.tabulka)) + podmienkaZavazkov(druh)
               + QStringLiteral(" and ") + zhoda.join(QStringLiteral(" and ")) + QStringLiteral("),0) where ") + *riadky
               + (vlastne.isEmpty() ? QString() : QStringLiteral(" and ") + vlastne))) {
         skryInfo();
@@ -132,12 +121,12 @@ struct SuctyDruhu {
 SuctyDruhu suctyDruhu(const DruhDokladu &druh, bool jedenDruh)
 {
     SuctyDruhu s{&druh, QStringLiteral("select "), QString(),
-                 jedenDruh ? zavazkyTabulka : zavazkyTabulka + u'_' + QLatin1String(druh.stlpec)};
+                 jedenDruh ? zavazkyTabulka : zavazkyTabulka + u'_' + QLatin1String(druh.stlpecZavazkov)};
     const QStringList kluc = vsetkyKody();
     for (const QString &k : kluc)
         s.sucty += k + QStringLiteral(" as ") + k + QStringLiteral("_zv, ");
     s.sucty += QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") as suma_zv");
-    s.zDokladov = QStringLiteral(" from ") + tabulkaAgendy(QLatin1String(druh.agenda)) + podmienkaZavazkov(druh) + QStringLiteral(" group by ")
+    s.zDokladov = QStringLiteral(" from ") + tabulkaAgendy(QLatin1String(druh.tabulka)) + podmienkaZavazkov(druh) + QStringLiteral(" group by ")
                   + kluc.join(u',');
     return s;
 }
@@ -149,7 +138,7 @@ SuctyDruhu suctyDruhu(const DruhDokladu &druh, bool jedenDruh)
 // the line by the nine codes, each compared as the columns compare.
 bool zapisZavazkyZo(const DruhDokladu &druh, const QString &zdroj)
 {
-    const QString stlpec = QLatin1String(druh.stlpec);
+    const QString stlpec = QLatin1String(druh.stlpecZavazkov);
     const QString riadky = riadkyZavazkov(druh);
     QStringList zhoda;
     for (const char *c : kodyRiadku)
@@ -229,7 +218,7 @@ bool zapisZavazky(const QList<const DruhDokladu *> &druhy, bool predZamkom)
         for (const SuctyDruhu &s : std::as_const(sucty)) {
             // Only the orders are logged: a row written of another kind's documents leaves the
             // changes unknown.
-            if (QLatin1String(s.druh->agenda) != QLatin1String("objednavky"))
+            if (s.druh->miesto != MiestoAgendy::Objednavky)
                 continue;
             const std::optional<bool> riadkov = zapisZavazkyRiadkov(*s.druh, *zapisane);
             if ((riadkov && !*riadkov) || (!riadkov && !zDokladov(s)))
@@ -254,19 +243,19 @@ bool AKTUALIZUJOZPR(const QString &agenda)
     const ZachovajHodnotu agendaVolajuceho(G_AGENDA_TABLE);
     bool zvyskyAktualne = true;
     QList<const DruhDokladu *> druhy;
-    for (const DruhDokladu &druh : druhyDokladov) {
-        if (!vsetky && a != QLatin1String(druh.agenda))
+    for (const DruhDokladu &druh : agendy) {
+        if (!vsetky && a != QLatin1String(druh.tabulka))
             continue;
         druhy << &druh;
-        if (druh.zvysok) {
+        if (druh.zvysokPredZavazkami) {
             // The remaining sums of the table first; that command also runs the drawing
             // and leaves the agenda on its table. Without it they stay as stored, and the
             // committed sums made from them are not current.
-            const auto command = rozsirenia().prikazyTlacidiel.value(QLatin1String(druh.zvysok));
+            const auto command = rozsirenia().prikazyTlacidiel.value(QLatin1String(druh.prikazZvysku));
             if (command) {
                 command();
             } else {
-                G_AGENDA_TABLE = QLatin1String(druh.agenda);
+                G_AGENDA_TABLE = QLatin1String(druh.tabulka);
                 zvyskyAktualne = false;
             }
         }
@@ -278,17 +267,17 @@ bool AKTUALIZUJOZPR(const QString &agenda)
     // the orders written since, where nothing else the run read was written.
     const DruhDokladu *objednavky = nullptr;
     for (const DruhDokladu *d : std::as_const(druhy))
-        if (QLatin1String(d->agenda) == QLatin1String("objednavky"))
+        if (d->miesto == MiestoAgendy::Objednavky)
             objednavky = d;
     CiastocnyBeh niektore;
     if (objednavky) {
-        niektore.logy = {{tabulkaAgendy(QLatin1String(objednavky->agenda)), logovaneStlpceObjednavky()}};
+        niektore.logy = {{tabulkaAgendy(QLatin1String(objednavky->tabulka)), logovaneStlpceObjednavky()}};
         // Each order written reaches at most two lines.
         niektore.najviacRiadkov = 2 * najviacRiadkovZavazkov;
         niektore.beh = [objednavky](const QList<sql::ChangedRow> &zapisane) { return zapisZavazkyRiadkov(*objednavky, zapisane); };
     }
     // A whole run reads the documents before it takes the lock.
-    return prepocitajPriZmene(QStringLiteral("AKTUALIZUJOZPR"), {vsetky ? a : QLatin1String(druhy.front()->agenda), T()},
+    return prepocitajPriZmene(QStringLiteral("AKTUALIZUJOZPR"), {vsetky ? a : QLatin1String(druhy.front()->tabulka), T()},
                               [&](bool predZamkom) { return zapisZavazky(druhy, predZamkom); }, niektore.beh ? &niektore : nullptr, true)
            && zvyskyAktualne;
 }

@@ -8,7 +8,6 @@
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 
-#include <iterator>
 
 bool vykonaj(const KontextPenazi &k, const QString &statement)
 {
@@ -26,11 +25,6 @@ bool citaj(sql::Select &q)
 }
 
 namespace prepocty {
-
-const Agenda agendy[4] = {{"objednavky", "Objednávky", false, false},
-                          {"dod_zmluvy", "Zmluvy", true, true},
-                          {"rozne", "Rôzne", true, false},
-                          {"platobne", "Platobné", true, false}};
 
 // The session's inputs, for an entry the money path does not call: the process-wide settings
 // and the agenda in G_AGENDA_TABLE as the caller set it.
@@ -90,17 +84,10 @@ void skryCakanie()
         G_WAIT_WINDOW->HIDE();
 }
 
-const Agenda &agendaNaMieste(MiestoAgendy miesto)
-{
-    return agendy[std::size_t(miesto)];
-}
-
 MiestoAgendy poradieAgendy(const QString &agenda)
 {
-    for (int i = 0; i < int(std::size(agendy)); ++i)
-        if (agenda.compare(QLatin1String(agendy[i].base), Qt::CaseInsensitive) == 0)
-            return MiestoAgendy(i);
-    return MiestoAgendy::Objednavky;
+    const Agenda *a = agendaTabulky(agenda);
+    return a ? a->miesto : MiestoAgendy::Objednavky;
 }
 
 // The other agendas whose documents the agenda's invoices' numbers reach too (an invoice names
@@ -109,11 +96,11 @@ MiestoAgendy poradieAgendy(const QString &agenda)
 QStringList ineAgendy(const QString &agenda, bool pary)
 {
     QStringList ine;
-    if (!pary && agenda == QLatin1String("dod_zmluvy"))
+    if (const Agenda *vlastna = agendaTabulky(agenda); !pary && vlastna && vlastna->zmluvy)
         return ine;
     for (const Agenda &a : agendy)
-        if (agenda != QLatin1String(a.base) && (pary || !a.zmluvy))
-            ine << QLatin1String(a.base);
+        if (agenda != QLatin1String(a.tabulka) && (pary || !a.zmluvy))
+            ine << QLatin1String(a.tabulka);
     return ine;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 // What the recomputation's files share of a run: the run itself (its inputs, the table its
-// statements write), the agendas it knows, and the clause of the user's budget lines that
+// statements write), the agendas' places, and the clause of the user's budget lines that
 // bounds it. Its statements go through the executor of its context, and its reads run on the
 // context's connection, which holds the run's own uncommitted changes.
 
 #include "budget/KontextPenazi.h"
-#include "reconciliation/MiestoAgendy.h"
+#include "core/Agendy.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,17 +38,6 @@ bool vykonaj(const KontextPenazi &k, const QString &statement);
 bool citaj(sql::Select &q);
 
 namespace prepocty {
-
-// The agendas a run recomputes, in the order the ledger of payments takes them.
-struct Agenda {
-    const char *base;
-    const char *line2;
-    bool cerpanie;  // the budget drawing first
-    bool zmluvy;    // invoices matched by their contract column
-};
-extern const Agenda agendy[4];
-// The agenda of the place.
-const Agenda &agendaNaMieste(MiestoAgendy miesto);
 
 // An agenda's place among them (the orders' where it is none of them).
 MiestoAgendy poradieAgendy(const QString &agenda);

@@ -36,7 +36,7 @@ std::shared_ptr<const KnihaPlatieb> knihaBehu(const KontextPenazi &kontext, Cita
     }
     QStringList nazvy;
     for (const Agenda &a : agendy)
-        nazvy << QLatin1String(a.base);
+        nazvy << QLatin1String(a.tabulka);
     std::optional<KnihaPlatieb> k =
         rozuctujPlatby(kontext, nazvy, semena, c ? &c->zoznamyFaktur : nullptr, semena && !spolu.dotaz.isEmpty() ? &spolu : nullptr);
     if (!k)

@@ -66,7 +66,7 @@
 // Every amount is in whole cents, so that the shares add up exactly to what was paid.
 
 #include "budget/KontextPenazi.h"
-#include "reconciliation/MiestoAgendy.h"
+#include "core/Agendy.h"
 #include "reconciliation/UzaverKnihy.h"
 
 #include <QHash>

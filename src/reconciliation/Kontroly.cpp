@@ -311,7 +311,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail,
     // reads, which go with it.
     CitaniaZapisu citania;
     Beh b{vstupy};
-    b.vstupy.agenda = QString::fromLatin1(a.base);
+    b.vstupy.agenda = QString::fromLatin1(a.tabulka);
     if (!b.vstupy.citania)
         b.vstupy.citania = &citania;
     const QString t = tabulkaAgendy(b.vstupy, b.vstupy.agenda);
@@ -395,7 +395,7 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     if (zmrazit(tail))
         return true;
     if (G_WAIT_WINDOW)
-        G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), QString::fromUtf8(a.line2));
+        G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), QString::fromUtf8(a.nazov));
     if (a.cerpanie)
         ROZPOCETCERPANIE();
     // The orders are also made for some of them: those whose invoices, journal lines,
@@ -424,22 +424,30 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     }
     // Made unless nothing it read changed since it was made with the same condition; a
     // failed run is rolled back whole. A whole run reads the ledger before it takes the lock.
-    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(b.vstupy, QLatin1String(a.base)), tail, rozsah(b)},
+    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(b.vstupy, QLatin1String(a.tabulka)), tail, rozsah(b)},
                                        [&](bool predZamkom) { return prepocet(b.vstupy, a, tail, predZamkom); },
                                        niektore.beh ? &niektore : nullptr, true);
     skryCakanie();
     return ok;
 }
 
+// A run of an agenda of the table; one the table does not know is refused in words: its
+// documents' sums would otherwise stand as stored while the caller took them for worked out.
 bool prepocitajAgendu(const KontextPenazi &vstupy, const QString &agenda, const QString &tail)
 {
-    for (const Agenda &a : agendy)
-        if (agenda.trimmed().compare(QLatin1String(a.base), Qt::CaseInsensitive) == 0)
-            return prepocet(vstupy, a, tail);
-    return true;
+    if (const Agenda *a = agendaTabulky(agenda))
+        return prepocet(vstupy, *a, tail);
+    OZT(QStringLiteral("Chyba pri prepočte"),
+        QStringLiteral("Agenda \"") + agenda + QStringLiteral("\" nie je medzi agendami, ktorých sumy program prepočítava; nič nebolo prepočítané."));
+    return false;
 }
 
 } // namespace
+
+bool nastavZvysokAgendy(MiestoAgendy miesto, const QString &tail)
+{
+    return nastavZvysok(agendaNaMieste(miesto), tail);
+}
 
 bool NASTAVZVYSOKOBJEDNAVKY(const QString &tail)
 {
@@ -504,7 +512,7 @@ bool prepocitajSpolocnePlatby(const KontextPenazi &kontext, const QString &agend
         const std::optional<QString> podmienka = dokladyKlucov(kontext, zoznam);
         if (!podmienka)
             return false;
-        doklady.append({QLatin1String(agendaNaMieste(miesto).base), QStringLiteral(" and ") + *podmienka});
+        doklady.append({QLatin1String(agendaNaMieste(miesto).tabulka), QStringLiteral(" and ") + *podmienka});
     }
     for (const auto &[nazov, podmienka] : std::as_const(doklady))
         if (!prepocitajAgenduBezObmedzenia(k, nazov, podmienka))

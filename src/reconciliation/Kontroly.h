@@ -43,6 +43,7 @@
 #include <optional>
 
 #include "budget/KontextPenazi.h"
+#include "core/Agendy.h"
 
 // The document table an agenda's sums live in is tabulkaAgendy (core).
 #include "core/Funkcie.h"
@@ -54,10 +55,13 @@ bool NASTAVZVYSOKOBJEDNAVKY(const QString &tail = QString());
 bool NASTAVZVYSOKZMLUVY(const QString &tail = QString());
 bool NASTAVZVYSOKROZNE(const QString &tail = QString());
 bool NASTAVZVYSOKPLATOBNE(const QString &tail = QString());
+// The entry method of the agenda of the place (the command its row of agendy names).
+bool nastavZvysokAgendy(MiestoAgendy miesto, const QString &tail = QString());
 
 // One agenda's whole recomputation without the budget drawing and without the commit:
 // for a write that must land together with the sums it changes (a pairing). The caller
-// holds the transaction.
+// holds the transaction. An agenda that is no row of agendy (core/Agendy.h) is refused in
+// words (false).
 bool prepocitajAgendu(const QString &agenda, const QString &tail);
 
 // The same recomputation bounded by no work table, with the inputs of the money path's context:

@@ -92,8 +92,7 @@ void PrikazyKontrol::BTNBADUHRADY() const
 void registrujKontroly()
 {
     auto &prikazy = rozsirenia().prikazyTlacidiel;
-    prikazy.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [] { ::NASTAVZVYSOKOBJEDNAVKY(); });
-    prikazy.insert(QStringLiteral("NASTAVZVYSOKZMLUVY"), [] { ::NASTAVZVYSOKZMLUVY(); });
-    prikazy.insert(QStringLiteral("NASTAVZVYSOKROZNE"), [] { ::NASTAVZVYSOKROZNE(); });
-    prikazy.insert(QStringLiteral("NASTAVZVYSOKPLATOBNE"), [] { ::NASTAVZVYSOKPLATOBNE(); });
+    // Each agenda's remainder command by the name its row gives it (the budget page runs them).
+    for (const Agenda &a : agendy)
+        prikazy.insert(QLatin1String(a.prikazZvysku), [m = a.miesto] { nastavZvysokAgendy(m); });
 }

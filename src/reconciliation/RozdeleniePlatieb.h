@@ -7,7 +7,7 @@
 // database. The ledger's reads (reconciliation/CitaniaKnihy.h) give those values from the rows.
 
 #include "reconciliation/CitanieTextov.h"
-#include "reconciliation/MiestoAgendy.h"
+#include "core/Agendy.h"
 
 #include <QHash>
 #include <QSet>

@@ -31,8 +31,8 @@ protected:
     static QStringList nazvyAgend()
     {
         QStringList out;
-        for (const prepocty::Agenda &a : prepocty::agendy)
-            out << QLatin1String(a.base);
+        for (const Agenda &a : agendy)
+            out << QLatin1String(a.tabulka);
         return out;
     }
 };
