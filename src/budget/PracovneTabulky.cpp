@@ -25,24 +25,32 @@ bool vlozDoTabulky(const KontextPenazi &kontext, const QString &tabulka, const Q
     return true;
 }
 
-std::optional<QString> dokladyKlucov(const KontextPenazi &kontext, const QStringList &kluce)
+std::optional<QString> podlaHodnot(const KontextPenazi &kontext, const QString &stlpec, const QStringList &hodnoty, bool cisla)
 {
-    if (kluce.size() <= najviacHodnot || !kontext.citania)
-        return QStringLiteral("tmst in (") + (kluce.isEmpty() ? QStringLiteral("NULL") : kluce.join(u',')) + u')';
+    if (hodnoty.size() <= najviacHodnot || !kontext.citania)
+        return stlpec + QStringLiteral(" in (") + (hodnoty.isEmpty() ? QStringLiteral("NULL") : hodnoty.join(u',')) + u')';
     CitaniaZapisu &c = *kontext.citania;
     if (c.sadyKlucov < 0) {
-        if (!vykonaj(kontext, QStringLiteral("create table ") + tabulkaKlucov + QStringLiteral(" (s int, k varchar(40))")))
+        if (!vykonaj(kontext, QStringLiteral("create table ") + tabulkaKlucov + QStringLiteral(" (s int, k varchar(200), n bigint)")))
             return std::nullopt;
         c.sadyKlucov = 0;
     }
     const QString sada = QString::number(c.sadyKlucov++);
     QStringList riadky;
-    riadky.reserve(kluce.size());
-    for (const QString &k : kluce)
-        riadky << u'(' + sada + u',' + k + u')';
-    if (!vlozDoTabulky(kontext, tabulkaKlucov, QStringLiteral("s, k"), riadky))
+    riadky.reserve(hodnoty.size());
+    for (const QString &h : hodnoty)
+        riadky << u'(' + sada + u',' + h + u')';
+    // A number in a column of numbers: it compares with a column of numbers as a number, by
+    // that column's index, and no text is ever converted to one.
+    const QString hodnota = cisla ? QStringLiteral("n") : QStringLiteral("k");
+    if (!vlozDoTabulky(kontext, tabulkaKlucov, QStringLiteral("s, ") + hodnota, riadky))
         return std::nullopt;
-    return QStringLiteral("tmst in (select k from ") + tabulkaKlucov + QStringLiteral(" where s=") + sada + u')';
+    return stlpec + QStringLiteral(" in (select ") + hodnota + QStringLiteral(" from ") + tabulkaKlucov + QStringLiteral(" where s=") + sada + u')';
+}
+
+std::optional<QString> dokladyKlucov(const KontextPenazi &kontext, const QStringList &kluce)
+{
+    return podlaHodnot(kontext, QStringLiteral("tmst"), kluce);
 }
 
 bool koniecKlucov(const KontextPenazi &kontext)

@@ -15,10 +15,14 @@ struct KontextPenazi;
 // statements of at most 500 rows each. False after a failed statement (reported).
 bool vlozDoTabulky(const KontextPenazi &kontext, const QString &tabulka, const QString &stlpce, const QStringList &riadky);
 
-// The condition "tmst in (...)" of the documents of those keys (each quoted): a few as values;
-// more, where the context carries a write's or a run's reads (KontextPenazi::citania), from the
-// work table of those reads, made in the transaction where first needed (each set of keys by its
-// number). Nothing after a failed statement (reported).
+// The condition "<stlpec> in (...)" of those values (each as SQL writes it: texts quoted, of up
+// to 200 characters, or `cisla`, whole numbers as they stand): a few as values; more, where the
+// context carries a write's or a run's reads (KontextPenazi::citania), from the work table of
+// those reads, made in the transaction where first needed (each set of values by its number), so
+// that the condition's text is the same however many they are. Nothing after a failed statement
+// (reported).
+std::optional<QString> podlaHodnot(const KontextPenazi &kontext, const QString &stlpec, const QStringList &hodnoty, bool cisla = false);
+// The condition "tmst in (...)" of the documents of those keys (each quoted), as podlaHodnot.
 std::optional<QString> dokladyKlucov(const KontextPenazi &kontext, const QStringList &kluce);
 // The work table of the keys gone, where the context's reads made one: before the transaction
 // that made it commits (a rollback takes it with it). False after a failed statement (reported).

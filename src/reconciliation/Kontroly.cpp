@@ -391,7 +391,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail,
         KontextPenazi znova = vstupy;
         znova.citania = &znovaCitania;
         if (const std::optional<QString> zasiahnute = dokladyZapisanychMedzitym(znova, a))
-            return naPracovnej() && (zasiahnute->isEmpty() || prepocet(znova, a, tail + *zasiahnute));
+            return naPracovnej() && (zasiahnute->isEmpty() || prepocet(znova, a, tail + *zasiahnute)) && koniecKlucov(znova);
         if (!vykonaj(b.vstupy, QStringLiteral("drop table ") + pracovnaTabulka))
             return false;
         znova.citania = nullptr;
@@ -441,7 +441,7 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
             const std::optional<QString> doklady = dokladyZmien(riadky, k);
             if (!doklady)
                 return std::nullopt;
-            return doklady->isEmpty() || prepocet(k, a, tail + *doklady);
+            return (doklady->isEmpty() || prepocet(k, a, tail + *doklady)) && koniecKlucov(k);
         };
     }
     // Made unless nothing it read changed since it was made with the same condition; a

@@ -1,5 +1,6 @@
 #include "reconciliation/ZmenyObjednavok.h"
 
+#include "budget/PracovneTabulky.h"
 #include "budget/SpojeUctovnictva.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
@@ -283,6 +284,11 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
     // the statements of hand pairs and of invoices naming several orders compare them (by the
     // collation: digits of another width, characters it passes over): such texts are looked
     // up among the orders' numbers as those statements compare them.
+    // Nothing (the whole run), with the work table of the values gone where this made it.
+    const auto zlyhalo = [&k] {
+        koniecKlucov(k);
+        return std::optional<QString>();
+    };
     std::set<qlonglong> cele;
     QStringList texty;
     for (const QString &c : std::as_const(cisla)) {
@@ -293,29 +299,39 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
         else if (!c.isEmpty())
             texty << sql::quote(c);
     }
-    for (qsizetype i = 0; i < texty.size(); i += 500) {
-        sql::Select q(*k.spojenie, QStringLiteral("select cislo from ") + tabulkaAgendy(k, QStringLiteral("objednavky"))
-                                               + QStringLiteral(" where LTrim(RTrim(cislo)) in (") + texty.mid(i, 500).join(u',') + u')');
+    if (!texty.isEmpty()) {
+        const std::optional<QString> podmienka = podlaHodnot(k, QStringLiteral("LTrim(RTrim(cislo))"), texty);
+        if (!podmienka)
+            return zlyhalo();
+        sql::Select q(*k.spojenie, QStringLiteral("select cislo from ") + tabulkaAgendy(k, QStringLiteral("objednavky")) + QStringLiteral(" where ") + *podmienka);
         if (!citaj(q))
-            return std::nullopt;
+            return zlyhalo();
         if (q.recCount() > 0)
             for (q.first(); !q.eof(); q.next())
                 cele.insert(q.value(1).toLongLong());
     }
     if (const qsizetype dosiahnute = qsizetype(cele.size()) + kluce.size(); dosiahnute > najviacObjednavok(k))
-        return std::nullopt;
+        return zlyhalo();
+    // The orders reached by their numbers and keys: many from the work table of the run's reads,
+    // so that the run's statements are the same text however many orders it makes.
     QStringList podla;
     if (!cele.empty()) {
         QStringList c;
         for (qlonglong n : cele)
             c << QString::number(n);
-        podla << QStringLiteral("cislo in (") + c.join(u',') + u')';
+        const std::optional<QString> podmienka = podlaHodnot(k, QStringLiteral("cislo"), c, true);
+        if (!podmienka)
+            return zlyhalo();
+        podla << *podmienka;
     }
     if (!kluce.isEmpty()) {
-        QStringList k;
+        QStringList c;
         for (const QString &tmst : std::as_const(kluce))
-            k << sql::quote(tmst);
-        podla << QStringLiteral("tmst in (") + k.join(u',') + u')';
+            c << sql::quote(tmst);
+        const std::optional<QString> podmienka = dokladyKlucov(k, c);
+        if (!podmienka)
+            return zlyhalo();
+        podla << *podmienka;
     }
     return podla.isEmpty() ? QString() : QStringLiteral(" and (") + podla.join(QStringLiteral(" or ")) + u')';
 }

@@ -23,5 +23,7 @@ QList<sql::RowLog> logyObjednavok(const KontextPenazi &kontext);
 qsizetype najviacObjednavok(const KontextPenazi &kontext);
 // The condition on the orders the rows written reach (" and (...)"; empty: none), or nothing
 // where they are too many to be worth it or a lookup failed. Each of the year and the tables of
-// the context, whose reads (KontextPenazi::citania) the run they are looked up for shares.
+// the context, whose reads (KontextPenazi::citania) the run they are looked up for shares: many
+// orders the condition names from the work table of those reads (budget/PracovneTabulky.h),
+// which the caller drops (koniecKlucov) before its transaction commits.
 std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const KontextPenazi &kontext);

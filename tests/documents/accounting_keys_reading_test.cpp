@@ -1,5 +1,6 @@
 // Every key of the accounting side is read one way on the whole money path: an invoice's id, a
-// journal line's links and a posting's budget code as the statements' plain = compares them
+// journal line's links, a hand pair's id, line number and posting id joined against a posting's,
+// and a posting's budget code as the statements' plain = compares them
 // (the office's collation, blanks after a text aside, blanks before it counting), whether the
 // line's statement of the check counts an order, the whole run works it out, or the budget page
 // sums the line; a posting credits its amount once however many journal lines bear its link; and
@@ -44,6 +45,14 @@ TEST_F(AccountingKeysReading, TheLinesAggregateAndTheLedgerReadEveryKeyAlike)
         return QStringLiteral("update ") + ucto(QStringLiteral("trans_ro")) + QStringLiteral(" set ") + nastav + QStringLiteral(";\n");
     };
     const QString F49 = faktura(QStringLiteral("F49"), QStringLiteral("9409"), 150);
+    // The posting's invoice naming a number of no order, and a hand pair of order 9409 that may
+    // name the posting (its id, line 1, its posting id): the posting pays 9409 through the pair
+    // alone, where the pair's id and line number joined are its header and line number joined.
+    const auto parom = [this](const QString &id, const QString &idpolro) -> QString {
+        return faktura(QStringLiteral("F49"), QStringLiteral("9999"), 150) + riadok(QStringLiteral("R1"), QStringLiteral("F49"), 150)
+               + QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc_fk")) + QStringLiteral(" (id, objed, porro, idpolro) values (")
+               + sql::quote(id) + QStringLiteral(", '9409', 1, ") + sql::quote(idpolro) + QStringLiteral(");\n");
+    };
     const struct {
         const char *nazov;
         QString riadky;
@@ -75,6 +84,13 @@ TEST_F(AccountingKeysReading, TheLinesAggregateAndTheLedgerReadEveryKeyAlike)
          faktura(QStringLiteral(" F64"), QStringLiteral("9999"), 150) + faktura(QStringLiteral("F64"), QStringLiteral("9409"), 150)
              + riadok(QStringLiteral("R1"), QStringLiteral(" F64"), 150),
          true, false},
+        {"a hand pair naming the posting's header and line number", parom(QStringLiteral("HR1"), QString()), true, true},
+        {"a blank before the hand pair's id", parom(QStringLiteral(" HR1"), QString()), true, false},
+        {"a blank after the hand pair's id, before the line number joined to it", parom(QStringLiteral("HR1 "), QString()), true, false},
+        {"the hand pair's id in small letters", parom(QStringLiteral("hr1"), QString()), true, true},
+        {"a hand pair naming the posting's id too", parom(QStringLiteral("HR1"), QStringLiteral("R1")), true, true},
+        {"a blank before the hand pair's posting id", parom(QStringLiteral("HR1"), QStringLiteral(" R1")), true, false},
+        {"a blank after the hand pair's posting id, the end of the joined text", parom(QStringLiteral("HR1"), QStringLiteral("R1 ")), true, true},
     };
     for (const auto &c : pripady) {
         SCOPED_TRACE(c.nazov);

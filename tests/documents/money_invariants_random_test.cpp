@@ -221,7 +221,7 @@ protected:
             EXPECT_TRUE(rozpis.zapocitany()) << rozpis.riadokDennika.toStdString();
             bool ineCesty = false;
             for (const platby::Par &par : k.pary)
-                ineCesty = ineCesty || par.hlavicka.trimmed() == rozpis.hlavicka.trimmed();
+                ineCesty = ineCesty || platby::nazyva(par, rozpis);
             for (const platby::RiadokDennika *d : platby::riadkyRozpisu(k, rozpis))
                 ineCesty = ineCesty || !d->varsym.trimmed().isEmpty();
             // A posting reaching documents through its invoices alone credits a partner of one of them.

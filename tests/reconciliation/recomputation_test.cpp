@@ -817,6 +817,49 @@ TEST_F(RecomputationTest, WritesReachingManyOrdersMakeTheWholeRunAndSaySo)
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
+// The run of some orders names the orders it makes by a work table where they are many, not by
+// a list written into its statements: the longest statement of the refresh after the
+// corrections of 45 orders (the orders they reach short of the 100 a run of some orders is made
+// for) is no longer than after 25 orders' corrections (past the few that stand as values) but
+// for a constant, and each run gives the sums of the raw rows. A batch of rows of values into a
+// work table is the one statement whose rows may be more, never more than 500.
+TEST_F(RecomputationTest, NoStatementGrowsWithTheYearInARunOfSomeOrders)
+{
+    startGenerated(240);
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    static const QRegularExpression davka(QStringLiteral(R"(^\s*insert into #\w+ \([^)]*\) values )"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression riadokHodnot(QStringLiteral(R"(\)\s*,\s*\()"));
+    struct Najdlhsi {
+        qsizetype dlzka = 0;
+        QString text;
+    };
+    const auto poOpravach = [&](int n) {
+        Najdlhsi d;
+        const QString vystup = inyProces(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=korekcia+1 where cislo in (select top %1 cislo from ").arg(n) + o
+                                         + QStringLiteral(" where hs<>'1105' order by cislo);\n"));
+        EXPECT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        const auto want = expected(QStringLiteral("objednavky"));
+        sql::setStatementTrace([&d](const sql::Connection &, sql::TraceKind druh, const QString &text) {
+            if (druh != sql::TraceKind::Select && druh != sql::TraceKind::Statement)
+                return;
+            if (davka.match(text).hasMatch())
+                EXPECT_LE(text.count(riadokHodnot) + 1, 500);
+            else if (text.size() > d.dlzka)
+                d = {text.size(), text};
+        });
+        const bool ok = NASTAVZVYSOKOBJEDNAVKY();
+        sql::setStatementTrace({});
+        EXPECT_TRUE(ok) << boxes();
+        EXPECT_EQ(int(poslednyBeh()), int(PoslednyBeh::Ciastocny)) << n << " orders' corrections";
+        expectStored(QStringLiteral("objednavky"), want);
+        return d;
+    };
+    const Najdlhsi malo = poOpravach(25), vela = poOpravach(45);
+    EXPECT_LE(vela.dlzka, malo.dlzka + 64) << "after 25 corrections the longest: " << malo.dlzka << "; after 45:\n" << vela.text.left(3000).toStdString();
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
 // The invoices a document counts, where the number, the partner, the contract reference and
 // the budget key could be read more than one way: an order whose contract reference names two
 // contracts is paid by its own invoice all the same; an invoice number with a leading blank

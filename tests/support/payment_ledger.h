@@ -17,7 +17,13 @@
 //   - through the cash desk: its journal line's variable symbol n reaches the vouchers "Pn" (on
 //     any line in centre 1105, where the year has a posting of that centre);
 //   - through hand pairs alone, where a hand pair names it: the documents of every agenda of the
-//     pairs' numbers (on any line in centre 1105).
+//     pairs' numbers (on any line in centre 1105). A hand pair names a posting by one text joined
+//     of its columns, compared with the posting's joined alike as a plain = compares them (below):
+//     its id and its line number (a number written right-aligned in ten places, ten asterisks
+//     where it does not fit) against the posting's header and line number; a pair whose posting
+//     id is filled (more than blanks) names only the posting whose header, line number and id so
+//     joined are its id, line number and posting id joined. A pair with a NULL among them, or a
+//     posting with one among its own, is named by none.
 //   A posting reaching documents by several routes pays them all from its one amount.
 // - Numbers and partners are read as the database reads them: without the blanks (spaces)
 //   around them, a tab, a line break or a non-breaking space counting, compared as the office's
@@ -95,6 +101,7 @@ struct Rozpis {
     QString riadokDennika; // IDPOLro
     QString hlavicka;      // IDHLro
     int porro = 0;
+    bool bezHlavicky = false, bezPorro = false; // IDHLro, porro NULL
     QString riadok; // EKro|FKro|HSro|ANAro|ZDROJro|PROGro, each as = compares it
     QString hs;
     double suma = 0;
@@ -104,8 +111,10 @@ struct Rozpis {
 };
 
 struct Par {
-    QString hlavicka, cislo, idpolro;
+    QString hlavicka, cislo, idpolro; // id, objed, idpolro as stored
     int porro = 0;
+    bool bezKluca = false;     // id or porro NULL
+    bool bezIdRozpisu = false; // idpolro NULL
 };
 
 struct Kniha {
@@ -210,12 +219,33 @@ inline Kniha citajKnihu(const std::function<QList<QVariantList>(const QString &)
     for (const QVariantList &d : rows(QStringLiteral("select IDdc, IDPAR, varsymdc from ") + dennik))
         k.riadky.push_back({d.value(0).toString(), d.value(1).toString(), d.value(2).toString(), d.value(0).isNull(), d.value(1).isNull()});
     for (const QVariantList &p : rows(QStringLiteral("select IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro from ") + rozpisy))
-        k.rozpisy.push_back({p.value(0).toString(), p.value(1).toString(), p.value(2).toInt(),
+        k.rozpisy.push_back({p.value(0).toString(), p.value(1).toString(), p.value(2).toInt(), p.value(1).isNull(), p.value(2).isNull(),
                              r(p.value(3)) + u'|' + r(p.value(4)) + u'|' + r(p.value(5)) + u'|' + r(p.value(6)) + u'|' + r(p.value(7)) + u'|' + r(p.value(8)),
                              r(p.value(5)), p.value(9).toDouble(), kluc(p.value(10).toString()), p.value(0).isNull()});
     for (const QVariantList &p : rows(QStringLiteral("select id, objed, porro, idpolro from ") + pary))
-        k.pary.push_back({p.value(0).toString(), p.value(1).toString(), p.value(3).toString(), p.value(2).toInt()});
+        k.pary.push_back({p.value(0).toString(), p.value(1).toString(), p.value(3).toString(), p.value(2).toInt(), p.value(0).isNull() || p.value(2).isNull(),
+                          p.value(3).isNull()});
     return k;
+}
+
+// A line number as the database's str() writes it: right-aligned in ten places, ten asterisks
+// where it does not fit.
+inline QString str10(int n)
+{
+    const QString s = QString::number(n);
+    return s.size() > 10 ? QString(10, u'*') : s.rightJustified(10, u' ');
+}
+
+// Whether the hand pair names the posting: its id and line number joined against the posting's
+// header and line number joined, with the posting's id after each where the pair's is filled (as
+// len() counts it: blanks after it aside), as a plain = compares the joined texts.
+inline bool nazyva(const Par &r, const Rozpis &p)
+{
+    if (r.bezKluca || r.bezIdRozpisu || p.bezHlavicky || p.bezPorro)
+        return false;
+    if (rtrim(r.idpolro).isEmpty())
+        return rovne(r.hlavicka + str10(r.porro)) == rovne(p.hlavicka + str10(p.porro));
+    return !p.bezRiadku && rovne(r.hlavicka + str10(r.porro) + r.idpolro) == rovne(p.hlavicka + str10(p.porro) + p.riadokDennika);
 }
 
 // The journal lines of a posting: every line bearing its link (IDPOLro=IDdc).
@@ -319,9 +349,7 @@ inline Rozuctovanie rozuctuj(const Kniha &k)
     const auto parovany = [&](const Rozpis &p) {
         QStringList cisla, texty;
         for (const Par &r : k.pary)
-            if (kluc(r.hlavicka) == kluc(p.hlavicka) && r.porro == p.porro
-                && (orez(r.idpolro).isEmpty() || kluc(r.idpolro) == kluc(p.riadokDennika)) && !orez(r.cislo).isEmpty()
-                && !cisla.contains(kluc(r.cislo))) {
+            if (nazyva(r, p) && !orez(r.cislo).isEmpty() && !cisla.contains(kluc(r.cislo))) {
                 cisla << kluc(r.cislo);
                 texty << orez(r.cislo);
             }
