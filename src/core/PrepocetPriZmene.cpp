@@ -69,7 +69,7 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
                         const CiastocnyBeh *ciastocny, bool zamokPoCitani)
 {
     if (g_bezi || !G_WRITE_CONNECTION) {
-        // Part of the run around it, or of the caller's transaction: the lock first.
+        // Inside the run around it, or inside the caller's transaction: the lock first.
         const bool ok = beh(false);
         g_zlyhane += ok ? 0 : 1;
         return ok;
