@@ -126,6 +126,10 @@ constexpr const char *twice =
     "cannot be assigned more than one value in the same clause. Modify the clause to make sure that a column is "
     "updated only once. If this statement updates or inserts columns into a view, column aliasing can conceal the "
     "duplication in your code.";
+constexpr const char *computedReads = "The column 'spolu' is dependent on column 'mnozstvo'. ALTER TABLE ALTER COLUMN "
+                                      "mnozstvo failed because one or more objects access this column.";
+constexpr const char *computedReadsDropped = "The column 'spolu' is dependent on column 'mnozstvo'. ALTER TABLE DROP "
+                                             "COLUMN mnozstvo failed because one or more objects access this column.";
 constexpr const char *noForeignKeys =
     "The embedded engine does not enforce a FOREIGN KEY constraint as the server does: nothing of the batch was run.";
 // The server's 1033, before the next error of its script where one follows.
@@ -1111,6 +1115,9 @@ const Script scripts[] = {
      "delete from t1 where id in (select id - 3 from zmeny where kod = '11040')",
      "t1:2,3 t2:1,2,3", "String or binary data would be truncated.", all,
      "String or binary data would be truncated."},
+    {"DROP COLUMN of a column a computed column reads",
+     "alter table riadky drop column mnozstvo\ndelete from t2 where id in (select id from riadky where spolu < '50')",
+     "t1:1,2,3 t2:2,3", computedReadsDropped, all, computedReadsDropped},
     {"DROP COLUMN of a column and one that is not there",
      "alter table zmeny drop column hotovo, neexistuje\ndelete from t1 where id in (select id from zmeny where hotovo = 1)",
      "t1:2,3 t2:1,2,3", "ALTER TABLE DROP COLUMN failed because column 'neexistuje' does not exist in table 'zmeny'.", all,
@@ -1120,10 +1127,11 @@ const Script scripts[] = {
      "alter table nr alter column a bigint not null\ninsert into nr (a) values (3)\n"
      "delete from t2 where id = (select max(id) from nr)\nalter table nr alter column a int not null",
      "t1:1,2,3 t2:1,2", "", "t1:1,2,3 t2:1,2", ""},
-    {"a computed column after ALTER COLUMN",
+    // A column a computed column reads keeps its type (5074, then 4922); the batch goes on.
+    {"ALTER COLUMN of a column a computed column reads",
      "alter table riadky alter column mnozstvo bigint\n"
-     "delete from t2 where id in (select id from riadky where spolu < '50')\nalter table riadky alter column mnozstvo int",
-     "t1:1,2,3 t2:2,3", "", "t1:1,2,3 t2:2,3", ""},
+     "delete from t2 where id in (select id from riadky where spolu < '50')",
+     "t1:1,2,3 t2:2,3", computedReads, all, computedReads},
     // The rows of a VALUES are typed together: a text among numbers converts to the number's
     // type, and one that is no number ends the batch and its transaction.
     {"a VALUES of a text and a number in one column",
@@ -1268,8 +1276,9 @@ TEST_F(ServerScriptsTest, ScriptsAsTheServerRunsThem)
 }
 
 // A view's and a computed column's types follow every change of what they read, batch by batch
-// as an administrator runs them: ALTER VIEW, ALTER COLUMN of a column a computed column reads,
-// and a table dropped and made again under a view. Each check compares a column with a text,
+// as an administrator runs them: ALTER VIEW, a column a computed column reads altered between
+// the computed column's drop and its making again (the ALTER alone is refused, as the server
+// refuses it), and a table dropped and made again under a view. Each check compares a column with a text,
 // which converts to the column's type: as a text '50' < '6', as a number 50 > 6.
 TEST_F(ServerScriptsTest, TypesFollowEveryChangeOfWhatTheyRead)
 {
@@ -1288,7 +1297,11 @@ TEST_F(ServerScriptsTest, TypesFollowEveryChangeOfWhatTheyRead)
          "select kod as id from v_sum where spolu < '10' order by kod", "id\n1102"},
         {"alter view chyba as select 1 as x", "", "ERROR: Invalid object name 'chyba'."},
         {"", "select id from p where znak < '6' order by id", "id\n1"},
-        {"alter table p alter column kod varchar(10)", "select id from p where znak < '6' order by id", "id\n1\n2"},
+        {"alter table p alter column kod varchar(10)", "select id from p where znak < '6' order by id",
+         "ERROR: The column 'znak' is dependent on column 'kod'. ALTER TABLE ALTER COLUMN kod failed because one or more "
+         "objects access this column.\nid\n1"},
+        {"alter table p drop column znak\nalter table p alter column kod varchar(10)\nalter table p add znak as isnull(kod, 0)",
+         "select id from p where znak < '6' order by id", "id\n1\n2"},
         {"", "select id from vp where k < '6' order by id", "id\n1\n2"},
         {"drop table p\ncreate table p (id int primary key, kod int)\ninsert into p values (1, 5)\ninsert into p values (2, 50)",
          "select id from vp where k < '6' order by id", "id\n1"},
@@ -1442,10 +1455,11 @@ TEST_F(ServerScriptsTest, AScriptNeverKeepsHalfATransaction)
     }
 }
 
-// ALTER COLUMN of a column that a key, a UNIQUE constraint, a CHECK, a DEFAULT, an index or an
-// identity guards: the server refuses it (5074, then 4922) and changes nothing, or keeps the
-// guard whole where it allows the change (a varchar widened under a UNIQUE or a CHECK, a
-// default's column keeping its type, an identity widened); a later write meets the guard.
+// ALTER COLUMN of a column that a key, a UNIQUE constraint, a CHECK, a DEFAULT, an index, a
+// computed column or an identity guards: the server refuses it (5074, then 4922) and changes
+// nothing, or keeps the guard whole where it allows the change (a varchar widened under a UNIQUE
+// or a CHECK, a default's column keeping its type, an identity widened); a later write meets the
+// guard. A computed column's own type is no ALTER's to change (4928).
 TEST_F(ServerScriptsTest, AnAlterNeverDropsWhatGuardsAColumn)
 {
     const auto dependent = [](const char *object, const char *name, const char *column) {
@@ -1502,6 +1516,19 @@ TEST_F(ServerScriptsTest, AnAlterNeverDropsWhatGuardsAColumn)
         {"an indexed number", "create table x (id int primary key, kod int)\ncreate index x_kod on x (kod)",
          "alter table x alter column kod bigint", dependent("index", "x_kod", "kod"), "", "",
          "select count(*) as n from x", "0"},
+        {"a number a computed column reads",
+         "create table cc (id int primary key, mnozstvo int, cena int, spolu as mnozstvo * cena)\n"
+         "insert into cc values (1, 2, 20)",
+         "alter table cc alter column mnozstvo bigint", dependent("column", "spolu", "mnozstvo"), "", "",
+         "select spolu as n from cc", "40"},
+        {"a varchar a computed column reads widened",
+         "create table cv (id int primary key, kod varchar(5), k as upper(kod))\ninsert into cv values (1, 'ab')",
+         "alter table cv alter column kod varchar(10)", dependent("column", "k", "kod"),
+         "insert into cv values (2, 'abcdefgh')", "String or binary data would be truncated.",
+         "select count(*) as n from cv", "1"},
+        {"a computed column", "create table cc2 (id int primary key, a int, b as a * 2)\ninsert into cc2 values (1, 4)",
+         "alter table cc2 alter column b bigint", "Cannot alter column 'b' because it is 'COMPUTED'.", "", "",
+         "select b as n from cc2", "8"},
     };
 
     QTemporaryDir dir;

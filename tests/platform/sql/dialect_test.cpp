@@ -2624,6 +2624,68 @@ TEST_F(TsqlTest, ViewsAreTypedAgainWhenWhatTheyReadChanges)
     EXPECT_EQ(ids("select x from vu"), "ERROR: Conversion failed when converting the varchar value 'A' to data type int.");
 }
 
+// A computed column's and a view's column of decimals keep the precision and scale the server
+// derives from the expression's types: an int times a numeric(10,2) is a numeric(21,2), a
+// numeric(10,2) times money a numeric(30,6). A conversion to text writes its scale, and AVG of a
+// numeric(21,2) has six decimals, read from the table, from a view of it and from a view of the
+// same expressions alike.
+TEST_F(TsqlTest, ComputedColumnsAndViewsKeepADecimalsPrecisionAndScale)
+{
+    run(QStringLiteral("create table dr (id int primary key, q int, cena numeric(10,2), m money, s as q * cena, t as cena * m)"));
+    run(QStringLiteral("insert into dr (id, q, cena, m) values (1, 3, 10.25, 1.5)\n"
+                       "insert into dr (id, q, cena, m) values (2, 7, 0.35, 2.25)"));
+    run(QStringLiteral("create view dr_v as select id, q * cena as s, cena * m as t from dr"));
+    run(QStringLiteral("create view dr_c as select id, s, t from dr"));
+    for (const char *source : {"dr", "dr_v", "dr_c"}) {
+        SCOPED_TRACE(source);
+        const QString from = QLatin1String(source);
+        const ValueCase cases[] = {
+            {"select cast(t as varchar(20)) from %1 where id = 1", "15.375000"},
+            {"select ltrim(t) from %1 where id = 2", "0.787500"},
+            {"select cast(s as varchar(20)) from %1 where id = 2", "2.45"},
+            {"select cast(avg(s) as varchar(40)) from %1", "16.600000"},
+            {"select cast(sum(t) as varchar(40)) from %1", "16.162500"},
+        };
+        for (const ValueCase &c : cases)
+            EXPECT_EQ(one(QString::fromLatin1(c.statement).arg(from)).toStdString(), std::string(c.expected)) << c.statement;
+    }
+}
+
+// A table and a view the engine made before it kept a decimal's precision and scale (its
+// computed column of no declared type, both typed a bare "numeric") still open: their columns
+// compute and read as before, a row goes in, an ALTER of a column the computed column reads is
+// refused, and a conversion that needs the scale is refused in words, never written wrong.
+TEST_F(TsqlTest, ComputedColumnsAndViewsMadeBeforeStillOpen)
+{
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(settings().dataSource.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_busy_timeout(raw, 5000);
+    sql::sqlite::registerFunctions(raw, QStringLiteral("LOCAL"));
+    EXPECT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE r /* column types {\"t\":\"numeric\"} */ /* computed columns {\"t\":\"cena * m\"} */ "
+                           "(\"id\" int primary key NOT NULL, \"cena\" numeric real(10, 2), \"m\" money real, "
+                           "\"t\" as (tsql_decimal_mul(cena, m)));"
+                           "CREATE VIEW v AS /* column types {\"id\":\"int\",\"t\":\"numeric\"} */ "
+                           "/* view query [\"select id, cena * m as t from r\"] */ "
+                           "select id, (tsql_decimal_mul(cena, m)) as t from r",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    run(QStringLiteral("insert into r (id, cena, m) values (1, 10.25, 1.5)"));
+    const ValueCase cases[] = {
+        {"select t from r", "15.375"},
+        {"select t from v", "15.375"},
+        {"select count(*) from r where t > 15", "1"},
+        {"select cast(t as varchar(20)) from r",
+         "ERROR: The embedded engine does not know the scale the server writes a decimal with where the statement does "
+         "not tell its type (a CASE, a subquery): it refuses the statement. Cast the value to the decimal type meant."},
+    };
+    EXPECT_VALUES(cases);
+    EXPECT_EQ(error(QStringLiteral("alter table r alter column m smallmoney")).message,
+              QStringLiteral("The column 't' is dependent on column 'm'. ALTER TABLE ALTER COLUMN m failed because one or "
+                             "more objects access this column."));
+}
+
 TEST_F(TsqlTest, EveryColumnHasTheServersTypeInViewsSelectIntoAndComputedColumns)
 {
     run(QStringLiteral("create table z (id int primary key, kedy datetime, cena money, suma int, "

@@ -624,6 +624,40 @@ TEST_P(BothEngines, RollbackToASavepointKeepsTheTransaction)
     EXPECT_EQ(s.value(3).toInt(), 1);
 }
 
+// A computed column of decimals or money is described with the precision and scale the server
+// derives from its expression's types, through the embedded engine and through the driver alike,
+// read from the table, a view of it and a copy SELECT INTO made: an int times a numeric(10,2) is
+// a numeric(21,2), a numeric(10,2) times money a numeric(30,6), money times an int money (which
+// the SQLite ODBC driver describes as a text, a money column of a table too).
+TEST_P(BothEngines, AComputedColumnKeepsItsPrecisionAndScale)
+{
+    if (QLatin1String(GetParam().name) == u"odbc")
+        GTEST_SKIP() << "the SQLite ODBC driver without the program's rewriting speaks no T-SQL";
+    sql::Connection c(settings());
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    run(c, QStringLiteral("create table pol (id int primary key, q int, cena numeric(10,2), m money, "
+                          "s as q * cena, t as cena * m, w as m * 3)"));
+    run(c, QStringLiteral("insert into pol (id, q, cena, m) values (1, 3, 10.25, 1.5)"));
+    run(c, QStringLiteral("create view pol_v as select id, s, t, w from pol"));
+    run(c, QStringLiteral("select id, s, t, w into pol_kopia from pol"));
+    for (const char *source : {"pol", "pol_v", "pol_kopia"}) {
+        SCOPED_TRACE(source);
+        sql::Select s(c, QStringLiteral("select s, t, w from %1").arg(QLatin1String(source)));
+        ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+        const struct {
+            int length, decimals;
+            double value;
+        } expected[] = {{21, 2, 30.75}, {30, 6, 15.375}, {19, 4, 4.5}};
+        const int described = QLatin1String(GetParam().name) == u"sqlite" ? 3 : 2;
+        for (int i = 0; i < described; ++i) {
+            EXPECT_EQ(s.fieldType(i + 1), QChar(u'N')) << i + 1;
+            EXPECT_EQ(s.fieldLength(i + 1), expected[i].length) << i + 1;
+            EXPECT_EQ(s.fieldDecimals(i + 1), expected[i].decimals) << i + 1;
+            EXPECT_DOUBLE_EQ(s.value(i + 1).toDouble(), expected[i].value) << i + 1;
+        }
+    }
+}
+
 // A text sent again after the table it names changed, here (in a transaction rolled back too)
 // or on another connection: it runs on the table as it is then, never as the translation of
 // an earlier sending of the same text found it. An INSERT of values by position names the

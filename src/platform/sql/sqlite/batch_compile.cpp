@@ -24,9 +24,13 @@ bool SqliteConnection::compileBatch(const QList<Translated> &pieces, const QStri
     static const QRegularExpression tableChange(QStringLiteral(R"(\b(create|alter|drop)\s+table\b)"),
                                                 QRegularExpression::CaseInsensitiveOption);
     const bool tablesChange = tableChange.match(statement).hasMatch();
-    const auto compileError = [tablesChange](const ErrorInfo &e) {
+    // A column ALTER TABLE ADD names twice is known only when it runs where the batch drops a
+    // column: a computed column dropped, its column altered and the computed column made again.
+    static const QRegularExpression columnDrop(QStringLiteral(R"(\bdrop\s+column\b)"), QRegularExpression::CaseInsensitiveOption);
+    const bool columnsDropped = tablesChange && columnDrop.match(statement).hasMatch();
+    const auto compileError = [tablesChange, columnsDropped](const ErrorInfo &e) {
         const bool counts = e.nativeError == 213 || e.nativeError == 109 || e.nativeError == 110;
-        return sqlite::compileError(e) && !(counts && tablesChange);
+        return sqlite::compileError(e) && !(counts && tablesChange) && !(e.nativeError == 2705 && columnsDropped);
     };
     // Whether the steps of one statement compile; a step whose table is not there yet (an
     // earlier statement of the batch makes it) is compiled when it runs, as the server defers it.

@@ -248,6 +248,49 @@ const Node *computedExpression(const Seq &def)
     return def.size() >= 3 && is(def.at(1), "as") && def.at(2).kind == K::Group ? &def.at(2) : nullptr;
 }
 
+// Where a stored computed column's definition has its AS (expression): after its name, or after
+// the type the engine declares it with (a decimal's or money's, numeric real(21,2) AS (...));
+// 0 for any other definition.
+qsizetype storedComputedAt(const Seq &def)
+{
+    if (def.isEmpty() || isTableConstraint(def))
+        return 0;
+    qsizetype k = 1;
+    while (k < def.size() && !is(def.at(k), "as") && (def.at(k).kind == K::Word || def.at(k).kind == K::Group))
+        ++k;
+    return k + 1 < def.size() && is(def.at(k), "as") && def.at(k + 1).kind == K::Group ? k : 0;
+}
+
+// The definitions of a table's stored CREATE TABLE, its columns' and its constraints'; none
+// where it does not read.
+QList<Seq> storedDefinitions(const QString &createSql)
+{
+    const Tokens tk = tokenize(createSql);
+    Seq tree;
+    qsizetype pos = 0;
+    if (!tk.ok || !nest(tk.flat, pos, tree, false) || tree.size() < 4 || tree.at(3).kind != K::Group)
+        return {};
+    return splitTop(tree.at(3).kids, ",");
+}
+
+// The type the engine declares a computed column with where the server gives it a scale (a
+// decimal's or money's, as columnTypesComment keeps it): the table's columns of that type are
+// declared so, and a select of it describes it as the server does. None for any other.
+Seq declaredComputedType(const QList<std::pair<QString, QString>> &given, const QString &column)
+{
+    for (const auto &[name, type] : given) {
+        if (name.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!type.startsWith(QStringLiteral("numeric(")) && type != u"money" && type != u"smallmoney")
+            return {};
+        const Tokens tk = tokenize(type);
+        Seq nodes;
+        qsizetype at = 0;
+        return tk.ok && nest(tk.flat, at, nodes, false) ? nodes : Seq{};
+    }
+    return {};
+}
+
 // Whether the word ends a computed column's expression written without parentheses: what may
 // follow the expression in its definition.
 bool endsComputedExpression(const Node &n)
@@ -296,6 +339,20 @@ void dialect::parenthesizedComputedColumns(Seq &seq)
     seq[3].kids = kids;
 }
 
+namespace {
+
+// The type a view's or a computed column's expression is kept with (columnTypesComment): the
+// kind the typing passes on, a decimal's with the precision and scale the server gives it where
+// the statement tells them, untypedExpressionColumn where the typing cannot tell it.
+QString typedAsKept(const QString &passed, const QString &decimal)
+{
+    if (passed.isEmpty() || passed == u"null")
+        return QLatin1String(untypedExpressionColumn);
+    return passed == u"numeric" && !decimal.isEmpty() ? decimal : passed;
+}
+
+} // namespace
+
 // A computed column takes its expression's type, as the table's other columns give it (before
 // the statement's expressions are rewritten), and computes as the same expression does in a
 // query of the table: its operations typed by the columns (money's, decimals' rounded to their
@@ -314,8 +371,9 @@ QList<std::pair<QString, QString>> Dialect::Impl::computedColumnTypes(Seq &seq,
             columns.unqualified.insert(lowered(lastPart(d.at(0))), emit(d.mid(1, d.size() > 2 && d.at(2).kind == K::Group ? 2 : 1)));
     for (const Seq &d : defs)
         if (const Node *expression = computedExpression(d)) {
-            const QString type = types.passedType(expression->kids, 0, expression->kids.size(), columns);
-            out.append({lastPart(d.at(0)), type.isEmpty() || type == u"null" ? QLatin1String(untypedExpressionColumn) : type});
+            const QString type = typedAsKept(types.passedType(expression->kids, 0, expression->kids.size(), columns),
+                                             decimalExpressionType(expression->kids, 0, expression->kids.size(), columns));
+            out.append({lastPart(d.at(0)), type});
             if (expressions)
                 expressions->append({lastPart(d.at(0)), emit(expression->kids)});
         }
@@ -407,6 +465,8 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersL
             outDefs << emit(kept);
             continue;
         }
+        if (computedExpression(d))
+            d = d.mid(0, 1) + declaredComputedType(given, lastPart(d.at(0))) + d.mid(1);
         bool taken = identityTaken;
         outDefs << columnDefinition(d, taken, identity);
         identityTaken = taken;
@@ -613,8 +673,10 @@ QList<std::pair<QString, QString>> Dialect::Impl::addedComputedColumnTypes(Seq &
             Seq query{Node::word(QStringLiteral("select")), *expression, Node::word(QStringLiteral("from")), seq.at(2)};
             types.newStatement(query);
             const auto columns = types.resultColumns(query);
-            const QString type = columns.isEmpty() ? QString() : columns.first().second;
-            out.append({lastPart(d.at(0)), type.isEmpty() || type == u"null" ? QLatin1String(untypedExpressionColumn) : type});
+            const QStringList decimals = types.decimalColumns(query);
+            const QString type = typedAsKept(columns.isEmpty() ? QString() : columns.first().second,
+                                             decimals.isEmpty() ? QString() : decimals.first());
+            out.append({lastPart(d.at(0)), type});
             expressions->append({lastPart(d.at(0)), emit(expression->kids)});
             // It computes as the same expression in a query of the table.
             types.typedStatement(query, nullptr);
@@ -628,9 +690,10 @@ QList<std::pair<QString, QString>> Dialect::Impl::addedComputedColumnTypes(Seq &
 
 namespace {
 
-// What guards a column against ALTER COLUMN, with the name the server's message gives it.
+// What guards a column against ALTER COLUMN (a computed column that reads it against DROP
+// COLUMN too), with the name the server's message gives it.
 struct ColumnGuard {
-    enum Kind { PrimaryKey, Unique, Index, Check, Default, Identity };
+    enum Kind { PrimaryKey, Unique, Index, Check, Default, Identity, Computed };
     Kind kind;
     QString name;
 };
@@ -749,6 +812,33 @@ QList<ColumnGuard> tableGuards(const QList<Seq> &defs, const QStringList &indexS
     return out;
 }
 
+// The table's computed columns that read the column: by the expressions the statements that
+// made them wrote (kept in the table's text), else by the engine's form of them.
+QList<ColumnGuard> computedReaders(const QList<Seq> &defs, const QString &createSql, const QString &column)
+{
+    QList<ColumnGuard> out;
+    const QHash<QString, QString> written = commentedComputedExpressions(createSql);
+    for (const Seq &d : defs) {
+        const qsizetype as = storedComputedAt(d);
+        if (as == 0 || lastPart(d.at(0)).compare(column, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString name = lastPart(d.at(0));
+        Seq expression = d.at(as + 1).kids;
+        if (const auto it = written.constFind(name.toLower()); it != written.cend()) {
+            const Tokens tk = tokenize(*it);
+            Seq nodes;
+            qsizetype at = 0;
+            if (tk.ok && nest(tk.flat, at, nodes, false)) {
+                mergeNames(nodes);
+                expression = nodes;
+            }
+        }
+        if (namesColumn(expression, column))
+            out << ColumnGuard{ColumnGuard::Computed, name};
+    }
+    return out;
+}
+
 // The length of a text type's (n), the most for (max) or none given (the server's 1).
 qint64 typeLength(const Node *size)
 {
@@ -759,11 +849,28 @@ qint64 typeLength(const Node *size)
     return size->kids.at(0).text.toLongLong();
 }
 
+// The server's refusal of an ALTER TABLE ALTER COLUMN or DROP COLUMN (`verb`) of a column that
+// the guard depends on: its 5074 naming the guard and the 4922 after it, in one message.
+Translated dependentRefusal(const ColumnGuard &g, const QString &column, const char *verb)
+{
+    Translated refused = errorPiece(
+        "42000", 5074,
+        QStringLiteral("The %1 '%2' is dependent on column '%3'. ALTER TABLE %4 COLUMN %3 failed because one or "
+                       "more objects access this column.")
+            .arg(g.kind == ColumnGuard::Index      ? QStringLiteral("index")
+                     : g.kind == ColumnGuard::Computed ? QStringLiteral("column")
+                                                       : QStringLiteral("object"),
+                 g.name, column, QLatin1String(verb)));
+    refused.endsBatch = false;
+    return refused;
+}
+
 // The server's refusal of an ALTER COLUMN that a guard of the column forbids (its 5074 and the
 // 4922 after it), else none: a key always; a UNIQUE or an index unless a varchar, nvarchar or
 // varbinary keeps its type and grows; a CHECK unless such a type only changes its length; a
-// DEFAULT unless the type stays (its length, precision or scale may change); an identity unless
-// the new type is one an identity may have (the server's 2749).
+// DEFAULT unless the type stays (its length, precision or scale may change); a computed column
+// that reads it always; an identity unless the new type is one an identity may have (the
+// server's 2749).
 std::optional<Translated> alterColumnRefused(const QList<ColumnGuard> &guards, const ColumnClauses &was,
                                              const Seq &def, const QString &column)
 {
@@ -786,6 +893,7 @@ std::optional<Translated> alterColumnRefused(const QList<ColumnGuard> &guards, c
         bool allowed = false;
         switch (g.kind) {
         case ColumnGuard::PrimaryKey:
+        case ColumnGuard::Computed:
             break;
         case ColumnGuard::Unique:
         case ColumnGuard::Index:
@@ -813,13 +921,7 @@ std::optional<Translated> alterColumnRefused(const QList<ColumnGuard> &guards, c
         }
         if (allowed)
             continue;
-        Translated refused = errorPiece(
-            "42000", 5074,
-            QStringLiteral("The %1 '%2' is dependent on column '%3'. ALTER TABLE ALTER COLUMN %3 failed because one or "
-                           "more objects access this column.")
-                .arg(g.kind == ColumnGuard::Index ? QStringLiteral("index") : QStringLiteral("object"), g.name, column));
-        refused.endsBatch = false;
-        return refused;
+        return dependentRefusal(g, column, "ALTER");
     }
     return std::nullopt;
 }
@@ -862,6 +964,7 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
                 for (const auto &[name, expression] : addedExpressions)
                     if (name.compare(lastPart(d.at(0)), Qt::CaseInsensitive) == 0)
                         comment += u' ' + computedExpressionsComment({{name, expression}});
+                d = d.mid(0, 1) + declaredComputedType(added, lastPart(d.at(0))) + d.mid(1);
             }
             // Values already in the table get the column's stored form through the triggers.
             out << sqlPiece(QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" ADD COLUMN ")
@@ -874,14 +977,23 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
     }
     if (is(seq.at(3), "drop") && seq.size() >= 5) {
         Seq cols = seq.mid(is(seq.at(4), "column") ? 5 : 4);
-        // Every column named is checked before any is dropped: the server drops all or none.
-        const QList<Column> present = catalog.columns(schema, table);
-        for (const Seq &c : splitTop(cols, ",")) {
-            if (c.size() != 1)
-                continue;
-            const QString name = lastPart(c.at(0));
-            if (std::none_of(present.cbegin(), present.cend(),
-                             [&](const Column &p) { return p.name.compare(name, Qt::CaseInsensitive) == 0; })) {
+        // Every column named is checked before any is dropped: the server drops all or none. A
+        // computed column (which the engine does not list among the table's columns) is one too,
+        // and a column a computed column left in the table reads is not dropped (5074, 4922).
+        QStringList present;
+        for (const Column &c : catalog.columns(schema, table))
+            present << c.name;
+        const QString createSql = catalog.createSql(schema, table);
+        const QList<Seq> defs = storedDefinitions(createSql);
+        for (const Seq &d : defs)
+            if (storedComputedAt(d) > 0)
+                present << lastPart(d.at(0));
+        QStringList dropped;
+        for (const Seq &c : splitTop(cols, ","))
+            if (c.size() == 1)
+                dropped << lastPart(c.at(0));
+        for (const QString &name : std::as_const(dropped)) {
+            if (!present.contains(name, Qt::CaseInsensitive)) {
                 Translated refused = errorPiece("42000", 4924,
                                                 QStringLiteral("ALTER TABLE DROP COLUMN failed because column '%1' does "
                                                                "not exist in table '%2'.")
@@ -891,6 +1003,12 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
                 return true;
             }
         }
+        for (const QString &name : std::as_const(dropped))
+            for (const ColumnGuard &g : computedReaders(defs, createSql, name))
+                if (!dropped.contains(g.name, Qt::CaseInsensitive)) {
+                    out << dependentRefusal(g, name, "DROP");
+                    return true;
+                }
         // Triggers name every column: they go first and come back for the columns left, all
         // in the statement's own steps.
         if (const QString drops = forms.dropTriggersSql(schema, table); !drops.isEmpty())
@@ -930,21 +1048,29 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
             }
         }
         sqlite3_finalize(st);
-        Tokens tk = tokenize(createSql);
-        Seq tree;
-        qsizetype pos = 0;
-        if (!tk.ok || !nest(tk.flat, pos, tree, false) || tree.size() < 4 || tree.at(3).kind != K::Group)
+        QList<Seq> defs = storedDefinitions(createSql);
+        if (defs.isEmpty())
             return false;
-        QList<Seq> defs = splitTop(tree.at(3).kids, ",");
         bool found = false;
         bool identity = true; // never a second identity
         for (Seq &d : defs) {
             if (!d.isEmpty() && (d.at(0).kind == K::Quoted || d.at(0).kind == K::Word)
                 && d.at(0).text.compare(column, Qt::CaseInsensitive) == 0 && !isTableConstraint(d)) {
-                // What guards the column stays whole (its key, UNIQUE, CHECK, DEFAULT, indexes and
-                // identity), or the ALTER is refused as the server refuses it and changes nothing.
+                // A computed column has no type of its own to change (the server's 4928).
+                if (storedComputedAt(d) > 0) {
+                    Translated refused = errorPiece("42000", 4928,
+                                                    QStringLiteral("Cannot alter column '%1' because it is 'COMPUTED'.")
+                                                        .arg(column));
+                    refused.endsBatch = false;
+                    out << refused;
+                    return true;
+                }
+                // What guards the column stays whole (its key, UNIQUE, CHECK, DEFAULT, indexes,
+                // the computed columns that read it and its identity), or the ALTER is refused as
+                // the server refuses it and changes nothing.
                 const ColumnClauses was = columnClauses(d, table, column);
-                const QList<ColumnGuard> guards = tableGuards(defs, indexSql, createSql, table, column) + was.guards;
+                const QList<ColumnGuard> guards = tableGuards(defs, indexSql, createSql, table, column)
+                    + computedReaders(defs, createSql, column) + was.guards;
                 if (std::optional<Translated> refused = alterColumnRefused(guards, was, def, column)) {
                     out << *refused;
                     return true;
@@ -993,19 +1119,18 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
             if (kept.contains(it.key()) && expression.ok && nest(expression.flat, at, nodes, false)) {
                 mergeNames(nodes);
                 types.newStatement();
-                type = types.passedType(nodes, 0, nodes.size(), columns);
-                if (type.isEmpty() || type == u"null")
-                    type = QLatin1String(untypedExpressionColumn);
+                type = typedAsKept(types.passedType(nodes, 0, nodes.size(), columns),
+                                   decimalExpressionType(nodes, 0, nodes.size(), columns));
                 expressions.append({it.key(), kept.value(it.key())});
             }
             computed.append({it.key(), type});
         }
         // They compute as their expressions do in a query of the table with the column's new type.
         for (Seq &d : defs)
-            if (d.size() >= 3 && !isTableConstraint(d) && is(d.at(1), "as") && d.at(2).kind == K::Group)
+            if (const qsizetype as = storedComputedAt(d); as > 0)
                 if (const QString expression = kept.value(lastPart(d.at(0)).toLower()); !expression.isEmpty())
                     if (const QString sql = computedExpressionSql(expression, columns); !sql.isEmpty())
-                        d[2] = Node::raw(u'(' + sql + u')');
+                        d[as + 1] = Node::raw(u'(' + sql + u')');
         std::sort(computed.begin(), computed.end());
         std::sort(expressions.begin(), expressions.end());
         QString comment = columnTypesComment(computed);
@@ -1345,9 +1470,9 @@ bool Dialect::Impl::createView(Seq &seq, QList<Translated> &out, bool orAlter)
     while (select < query.size() && !is(query.at(select), "select"))
         ++select;
     QList<std::pair<QString, QString>> columns = types.resultColumns(query.mid(select), listed);
-    for (auto &[name, type] : columns)
-        if (type.isEmpty() || type == u"null")
-            type = QLatin1String(untypedExpressionColumn);
+    const QStringList decimals = types.decimalColumns(query.mid(select));
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        columns[c].second = typedAsKept(columns.at(c).second, decimals.size() == columns.size() ? decimals.at(c) : QString());
     // Where the typing cannot name the columns in their order (a * of a source whose columns it
     // knows in no order, in a UNION or beside a column list), every column the engine declares
     // no type for is one whose type it cannot tell.

@@ -461,6 +461,10 @@ public:
     // each with the type it passes on (queryColumns); the column list's names in place of the
     // query's where given. Empty where the typing cannot name them in their order.
     QList<std::pair<QString, QString>> resultColumns(const Seq &query, const QStringList &names = {}) const;
+    // The server's type of each column of a query's result (one select, no UNION) that is an
+    // expression of decimals whose precision and scale the statement tells ("numeric(21,2)"), by
+    // position; empty for any other, none where the query is no such select.
+    QStringList decimalColumns(const Seq &query) const;
     // The type a UNION, EXCEPT or INTERSECT of one column passes on (queryColumns): a number
     // kind, "derived text", "null", untypedUnionColumn, or empty.
     QString unionColumnType(const Seq &query, const Scope *parent) const;
@@ -592,6 +596,10 @@ QString literalKind(const QString &number);
 int kindRank(const QString &kind);
 QString widerKind(const QString &a, const QString &b);
 QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope);
+// The server's type of seq[from, to) where it is an expression of decimals whose precision and
+// scale the statement tells ("numeric(21,2)", as the server derives it from its operands' types);
+// empty for any other.
+QString decimalExpressionType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope);
 bool combinesSelects(const Seq &query);
 // Where each select of a UNION, EXCEPT or INTERSECT begins (its SELECT, or the parenthesis
 // around it), the first one at `first`.

@@ -1192,6 +1192,25 @@ QString numberType(const Seq &value, const Scope &scope)
 
 } // namespace
 
+QString decimalExpressionType(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope)
+{
+    int p = 0, s = 0;
+    return expressionKind(seq, from, to, scope) == u"numeric" && decimalTypeOf(seq, from, to, scope, &p, &s)
+        ? QStringLiteral("numeric(%1,%2)").arg(p).arg(s)
+        : QString();
+}
+
+QStringList StatementTypes::decimalColumns(const Seq &query) const
+{
+    QStringList out;
+    if (query.isEmpty() || !is(query.at(0), "select") || combinesSelects(query))
+        return out;
+    static const QString decimal = QStringLiteral("decimal(");
+    for (const QString &type : numberColumnsOf(query, scopeOf(query, nullptr)))
+        out << (type.startsWith(decimal) ? QStringLiteral("numeric") + type.mid(decimal.size() - 1) : QString());
+    return out;
+}
+
 QStringList StatementTypes::numberColumnsOf(const Seq &query, const Scope &scope) const
 {
     QStringList out;
