@@ -65,14 +65,10 @@ LogovanaTabulka logovanaUctovna(const KontextPenazi &k, TabulkaUctovnictva t)
 // orders' log keeps beside what the committed sums read of it.
 // The other agendas' documents share payments with the orders (the ledger of payments reads
 // them): their columns that the ledger reads are logged too.
-// The stems of those agendas, in the table's order.
-QStringList ineAgendy()
+// The stems of those agendas, in the table's order: every agenda but the orders.
+QStringList ostatneAgendy()
 {
-    QStringList out;
-    for (const Agenda &a : agendy)
-        if (a.miesto != MiestoAgendy::Objednavky)
-            out << QLatin1String(a.tabulka);
-    return out;
+    return prepocty::ineAgendy(QStringLiteral("objednavky"), true);
 }
 
 QList<LogovanaTabulka> logovane(const KontextPenazi &k)
@@ -85,7 +81,7 @@ QList<LogovanaTabulka> logovane(const KontextPenazi &k)
     QStringList stlpce{QStringLiteral("tmst"), QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("p_dan")};
     for (const char *k : kodyRiadku)
         stlpce << QString::fromLatin1(k);
-    for (const QString &a : ineAgendy()) {
+    for (const QString &a : ostatneAgendy()) {
         const QString t = tabulkaAgendy(k, a);
         out.append({t, {t, stlpce}});
     }
@@ -228,7 +224,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
     // also counts by the lines of every order), of every hand pair, and of its own number.
     // Another agenda's document written reaches the orders sharing a payment with its number,
     // as it was and as it is.
-    for (const QString &a : ineAgendy())
+    for (const QString &a : ostatneAgendy())
         if (const QString z = tabulkaZapisanych(tabulkaAgendy(k, a)); ma(z))
             vybery << QStringLiteral("select LTrim(RTrim(cislo)) from ") + z;
     if (ma(t)) {
