@@ -1925,10 +1925,11 @@ TEST_F(TsqlTest, DecimalsOfUpTo15DigitsAddSubtractAndSumExactlyAtEveryScale)
         EXPECT_EQ(one(QStringLiteral("select count(*) from %1 where a + b <> s or a - b <> d or s - b <> a").arg(table)),
                   QStringLiteral("0"))
             << "scale " << scale;
-        if (std::llabs(total) < 1000000000000000LL)
+        if (std::llabs(total) < 1000000000000000LL) {
             EXPECT_EQ(one(QStringLiteral("select case when sum(a) = %1 then 1 else 0 end from %2").arg(decimal(total, scale), table)),
                       QStringLiteral("1"))
                 << "scale " << scale;
+        }
     }
 }
 
@@ -1944,7 +1945,41 @@ TEST_F(TsqlTest, RoundBeyondItsArgumentsTypeIsTheServersOverflow)
         {"select count(round(d, 2)) from rd", "ERROR: Arithmetic overflow error converting expression to data type numeric."},
         {"select round(i, -1) from rd where i < 2147483645", "2147483640"},
         {"select round(i, -1) from rd where i > 2147483645", "ERROR: Arithmetic overflow error converting expression to data type int."},
-        {"select round(b, -2) from rd where b > 9223372036854775800", "ERROR: Arithmetic overflow error converting expression to data type bigint."},
+        {"select round(b, -2) from rd where b > 9223372036854775800", "9223372036854775800"},
+        {"select round(b, -1) from rd where b > 9223372036854775800", "ERROR: Arithmetic overflow error converting expression to data type bigint."},
+    };
+    EXPECT_VALUES(cases);
+}
+
+// A whole number rounds exactly, at any magnitude (beyond 2^53 too), half away from zero: only
+// a result beyond its type is the server's overflow.
+TEST_F(TsqlTest, RoundOfAWholeNumberIsExactAndOverflowsOnlyBeyondItsType)
+{
+    run(QStringLiteral("create table rb (k int, b bigint, i int)"));
+    run(QStringLiteral("insert into rb values (1, 9223372036854775807, -2147483648), (2, -9223372036854775807, -2147483644),"
+                       " (3, -9223372036854775807 - 1, -2147483645), (4, 9007199254740993, NULL), (5, -9007199254740993, NULL),"
+                       " (6, 9223372036854775750, NULL), (7, -9223372036854775750, NULL), (8, 9223372036854775749, NULL)"));
+    const char *const overflow = "ERROR: Arithmetic overflow error converting expression to data type bigint.";
+    const ValueCase cases[] = {
+        {"select round(b, -2) from rb where k = 1", "9223372036854775800"},
+        {"select round(b, -1) from rb where k = 1", overflow},
+        {"select round(b, 0) from rb where k = 1", "9223372036854775807"},
+        {"select round(b, -2) from rb where k = 2", "-9223372036854775800"},
+        {"select round(b, -1) from rb where k = 2", overflow},
+        {"select round(b, -1) from rb where k = 3", overflow},
+        {"select round(b, 0) from rb where k = 3", "-9223372036854775808"},
+        {"select round(b, 0) from rb where k = 4", "9007199254740993"},
+        {"select round(b, -1) from rb where k = 4", "9007199254740990"},
+        {"select round(b, 0) from rb where k = 5", "-9007199254740993"},
+        {"select round(b, -1) from rb where k = 5", "-9007199254740990"},
+        {"select round(b, -2) from rb where k = 6", "9223372036854775800"},
+        {"select round(b, -2) from rb where k = 7", "-9223372036854775800"},
+        {"select round(b, -2) from rb where k = 8", "9223372036854775700"},
+        {"select round(b, -2, 1) from rb where k = 6", "9223372036854775700"},
+        {"select round(b, -20) from rb where k = 1", "0"},
+        {"select round(i, -1) from rb where k = 1", "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"select round(i, -1) from rb where k = 2", "-2147483640"},
+        {"select round(i, -1) from rb where k = 3", "ERROR: Arithmetic overflow error converting expression to data type int."},
     };
     EXPECT_VALUES(cases);
 }

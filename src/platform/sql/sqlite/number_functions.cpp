@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace sql::sqlite {
@@ -131,7 +132,35 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         ? int(std::clamp<sqlite3_int64>(sqlite3_value_int64(argv[1]), -38, 38))
         : 0;
     const bool truncate = argc > 2 && !null(argv[2]) && sqlite3_value_int(argv[2]) != 0;
-    const bool integer = sqlite3_value_type(argv[0]) == SQLITE_INTEGER;
+    const RoundedType type = argc > 3 && !null(argv[3]) ? roundedType(argv[3]) : RoundedType{};
+    const auto overflow = [ctx, &type] {
+        overflowError(ctx, type.kind == RoundedType::Decimal ? "numeric" : type.kind == RoundedType::Int ? "int" : "bigint");
+    };
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        // A whole number rounds exactly (a double holds whole numbers only up to 2^53), half
+        // away from zero as the server rounds, and only a result beyond its type overflows.
+        const sqlite3_int64 x = sqlite3_value_int64(argv[0]);
+        __int128 r = x;
+        if (places < 0) {
+            __int128 f = 1;
+            for (int k = 0; k < -places; ++k)
+                f *= 10;
+            const __int128 magnitude = r < 0 ? -r : r;
+            __int128 q = magnitude / f;
+            if (!truncate && 2 * (magnitude % f) >= f)
+                ++q;
+            r = (x < 0 ? -q : q) * f;
+        }
+        __int128 limit = 1; // the first magnitude beyond a decimal's whole digits
+        for (int k = 0; type.kind == RoundedType::Decimal && k < std::min(type.precision - type.scale, 38); ++k)
+            limit *= 10;
+        const bool beyond = type.kind == RoundedType::Decimal ? (r < 0 ? -r : r) >= limit
+                          : type.kind == RoundedType::Int     ? r < -2147483648LL || r > 2147483647LL
+                                                              : r < INT64_MIN || r > INT64_MAX;
+        if (beyond)
+            return overflow();
+        return sqlite3_result_int64(ctx, sqlite3_int64(r));
+    }
     double v = number(argv[0]) ? sqlite3_value_double(argv[0]) : toNumber(text(argv[0])).value_or(0.0);
     if (places >= 0) {
         if (truncate) {
@@ -146,19 +175,13 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     // The type the statement gives the argument (the dialect's fourth argument): a result
     // beyond it is the server's overflow.
-    if (argc > 3 && !null(argv[3])) {
-        const RoundedType t = roundedType(argv[3]);
-        const bool beyond = t.kind == RoundedType::Decimal ? std::fabs(v) >= std::pow(10.0, t.precision - t.scale)
-                          : t.kind == RoundedType::Int    ? std::fabs(v) > 2147483647.0 && v != -2147483648.0
-                          : t.kind == RoundedType::Bigint ? !(v >= -9223372036854775808.0 && v < 9223372036854775807.0)
-                                                          : false;
-        if (beyond)
-            return overflowError(ctx, t.kind == RoundedType::Decimal ? "numeric" : t.kind == RoundedType::Int ? "int" : "bigint");
-    }
-    if (integer)
-        sqlite3_result_int64(ctx, qlonglong(v));
-    else
-        sqlite3_result_double(ctx, v);
+    const bool beyond = type.kind == RoundedType::Decimal ? std::fabs(v) >= std::pow(10.0, type.precision - type.scale)
+                      : type.kind == RoundedType::Int    ? std::fabs(v) > 2147483647.0 && v != -2147483648.0
+                      : type.kind == RoundedType::Bigint ? !(v >= -9223372036854775808.0 && v < 9223372036854775807.0)
+                                                         : false;
+    if (beyond)
+        return overflow();
+    sqlite3_result_double(ctx, v);
 }
 
 // CHOOSE(index, a, b, ...): the index-th value, NULL outside.
