@@ -1341,6 +1341,33 @@ TEST_F(OrderFormTest, ACompanionRowAnotherWorkstationSavedWhileTheFormWasOpenIsC
     }
 }
 
+// The companion rows are counted in the save's transaction: a count that fails there fails
+// the save, with its message, and nothing of the order is written.
+TEST_F(OrderFormTest, ACompanionCountThatFailsRefusesTheSaveAndWritesNothing)
+{
+    G_OFFICE_NAME = QStringLiteral("Lomnava");
+    const QString t = QStringLiteral("objednavky") + suffix() + QStringLiteral("_1");
+    ASSERT_TRUE(exec(QStringLiteral("delete from ") + t));
+    const QString pred = col(QStringLiteral("pozn"), QStringLiteral("cislo=1")).toString();
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("POZN"), QStringLiteral("Zmena bez druhého riadku"));
+    f->PERCDPH(20);
+    // Another workstation drops the companion table while the form is open.
+    ASSERT_EQ(ina(folder(), QStringLiteral("drop table ") + t + u'\n'), QString());
+    presenter_->clear();
+    refreshes.clear();
+    f->runCommand(26624);
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_TRUE(refreshes.empty());
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
+    EXPECT_TRUE(presenter_->boxes()[0].text.startsWith(QStringLiteral("Údaje sa z databázy nepodarilo prečítať.")))
+        << presenter_->boxes()[0].text.toStdString();
+    EXPECT_EQ(f->POZN().toString(), QStringLiteral("Zmena bez druhého riadku"));
+    EXPECT_EQ(col(QStringLiteral("pozn"), QStringLiteral("cislo=1")).toString(), pred);
+}
+
 TEST_F(OrderFormTest, TheCompanionTableIsLookedAtOnlyWhereItIsKept)
 {
     exec(QStringLiteral("drop table objednavky") + suffix() + QStringLiteral("_1"));

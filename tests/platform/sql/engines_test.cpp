@@ -625,7 +625,8 @@ TEST_P(BothEngines, RollbackToASavepointKeepsTheTransaction)
 }
 
 // A computed column of decimals or money is described with the precision and scale the server
-// derives from its expression's types, through the embedded engine and through the driver alike,
+// derives from its expression's types, through the embedded engine and through the driver with
+// the program's T-SQL rewriting in front of it alike (the bare driver speaks no T-SQL),
 // read from the table, a view of it and a copy SELECT INTO made: an int times a numeric(10,2) is
 // a numeric(21,2), a numeric(10,2) times money a numeric(30,6), money times an int money (which
 // the SQLite ODBC driver describes as a text, a money column of a table too).
