@@ -1350,9 +1350,11 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
     }
     // Any other expression's column takes the type the server gives it: a whole type where the
     // typing tells it, a text as varchar(8000) (its length the typing does not count; the
-    // longest a varchar holds but max), else the kind it passes on ("#numeric", "#derived text"
+    // longest a varchar holds but max), a decimal with the precision and scale the server derives
+    // where the statement tells them, else the kind it passes on ("#numeric", "#derived text"
     // for a text that may be longer), or none it can tell ("#" and untypedExpressionColumn).
-    if (const auto result = types.resultColumns(seq); result.size() == converted.size())
+    if (const auto result = types.resultColumns(seq); result.size() == converted.size()) {
+        const QStringList decimals = types.decimalColumns(seq);
         for (qsizetype c = 0; c < converted.size(); ++c) {
             if (!converted.at(c).isEmpty())
                 continue;
@@ -1361,11 +1363,14 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
                 converted[c] = longText.at(c) ? QStringLiteral("#derived text") : QStringLiteral("varchar(8000)");
             else if ((kindRank(kind) >= 0 && kind != u"numeric") || isDateOrBit(kind))
                 converted[c] = kind;
+            else if (kind == u"numeric" && decimals.size() == converted.size() && !decimals.at(c).isEmpty())
+                converted[c] = decimals.at(c);
             else if (kind == u"numeric")
                 converted[c] = QStringLiteral("#numeric");
             else
                 converted[c] = u'#' + QLatin1String(untypedExpressionColumn);
         }
+    }
     expressions(seq);
     if (untypedComparison(out))
         return true;
