@@ -193,16 +193,12 @@ bool ZAPISADRESY(const QString &key, const QString &ico, const QString &dico, co
     // The key taken when the dialog opened goes first; a row never goes in without a key.
     QString used;
     bool prvy = !key.trimmed().isEmpty();
-    const QString inserted = G_SHELL->vlozNovyRiadok([&](const QString &fresh) -> QString {
+    const QString inserted = vlozNovyRiadokAUloz([&](const QString &fresh) -> QString {
         used = prvy ? key : fresh;
         prvy = false;
         return QStringLiteral("INSERT INTO ") + tabulka("ADRESY") + QStringLiteral(" VALUES (") + sql::quote(used) + values;
     });
-    if (inserted.isEmpty()) {
-        G_SHELL->ROLLBACK();
-        return false;
-    }
-    if (!G_SHELL->COMMIT())
+    if (inserted.isEmpty())
         return false;
     if (stored)
         *stored = used;

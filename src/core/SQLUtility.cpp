@@ -246,10 +246,13 @@ QVariantList selectValuesNumeric(const QString &table, const QStringList &column
 
 int SELECTPOCET(const QString &table, const QString &condition)
 {
-    if (!G_READ_CONNECTION)
-        return -1;
+    return G_READ_CONNECTION ? SELECTPOCET(*G_READ_CONNECTION, table, condition) : -1;
+}
+
+int SELECTPOCET(sql::Connection &spojenie, const QString &table, const QString &condition)
+{
     const QString statement = QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition;
-    sql::Select select(*G_READ_CONNECTION, statement);
+    sql::Select select(spojenie, statement);
     if (!select.execute()) {
         monitorStmt(QStringLiteral("Chyba pri čítaní z databázy"), statement);
         if (!povedaneZastavenie(select.errorInfo()))

@@ -66,29 +66,28 @@ bool SHELLOKNO::ROLLBACK()
     return ukonciNaSpojeni(G_WRITE_CONNECTION, &sql::Connection::rollback);
 }
 
-namespace {
-
-// vlozNovyRiadok on the statements of `prikazy` (the shell's, or a step's in a caller's
-// transaction).
-template <class Prikazy>
-QString vlozPodVolnymKlucom(SHELLOKNO &shell, Prikazy &prikazy, const std::function<QString(const QString &key)> &insert)
+QString vlozNovyRiadok(PrikazyKroku &krok, const std::function<QString(const QString &key)> &insert)
 {
+    if (!G_SHELL) {
+        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
+        return {};
+    }
     // Each refusal means another workstation stored a row meanwhile; the next attempt
     // reads the numbers again and takes a later time stamp.
     constexpr int pokusy = 50;
     for (int pokus = 0; pokus < pokusy; ++pokus) {
-        const QString key = shell.ZISTITIMESTAMP();
+        const QString key = G_SHELL->ZISTITIMESTAMP();
         if (key.isEmpty())
             return {};
         const QString statement = insert(key);
         if (statement.isEmpty())
             return {};
-        if (prikazy.STMTEXEC(statement, false))
+        if (krok.STMTEXEC(statement, false))
             return key;
-        if (!jeDuplicita(prikazy.poslednaChyba())) {
-            SHOWERROR(prikazy.poslednaChyba());
+        if (!jeDuplicita(krok.poslednaChyba())) {
+            SHOWERROR(krok.poslednaChyba());
             // A wait stopped or past the time limit was told in full by its one box.
-            if (!jeCakanie(prikazy.poslednaChyba()))
+            if (!jeCakanie(krok.poslednaChyba()))
                 OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Doklad sa do databázy nezapísal."));
             return {};
         }
@@ -98,20 +97,22 @@ QString vlozPodVolnymKlucom(SHELLOKNO &shell, Prikazy &prikazy, const std::funct
     return {};
 }
 
-} // namespace
-
-QString SHELLOKNO::vlozNovyRiadok(const std::function<QString(const QString &key)> &insert)
+QString vlozNovyRiadokAUloz(const std::function<QString(const QString &key)> &insert)
 {
-    return vlozPodVolnymKlucom(*this, *this, insert);
-}
-
-QString vlozNovyRiadok(PrikazyKroku &krok, const std::function<QString(const QString &key)> &insert)
-{
-    if (!G_SHELL) {
+    if (!G_SHELL || !G_WRITE_CONNECTION) {
         OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
         return {};
     }
-    return vlozPodVolnymKlucom(*G_SHELL, krok, insert);
+    // The transaction ends here: rolled back when the row did not go in, committed when it did.
+    Transakcia t;
+    QString key;
+    {
+        PrikazyKroku krok(*G_WRITE_CONNECTION);
+        key = vlozNovyRiadok(krok, insert);
+    }
+    if (key.isEmpty() || !t.COMMIT())
+        return {};
+    return key;
 }
 
 QString SHELLOKNO::ZISTITIMESTAMP()

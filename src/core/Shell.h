@@ -83,12 +83,6 @@ public:
     // The server's current time as a 24-character key (style 113); never the same key
     // twice in one instance. Empty after a failure (shown).
     QString ZISTITIMESTAMP();
-    // Inserts one new document row inside the caller's transaction: the statement is built
-    // for a fresh key (and, where the builder takes one, a fresh number) and run; when
-    // another workstation stored that key or number first, the table's unique index refuses
-    // it and the row is built again with a new key and number. Returns the key the row was
-    // stored under, or an empty text after an error (shown) or an empty statement.
-    QString vlozNovyRiadok(const std::function<QString(const QString &key)> &insert);
 
     // Agenda commands of the main menu.
     SHELLOKNO *OPENZAKL();
@@ -180,9 +174,16 @@ using VerziaDokladu = QHash<QString, QVariant>;
 // The columns of the select's current row.
 VerziaDokladu verziaRiadku(const sql::Select &row);
 
-// SHELLOKNO::vlozNovyRiadok through a step's statements inside a caller's transaction (the key
-// from the shell's ZISTITIMESTAMP).
+// Inserts one new row through a step's statements, inside the transaction of the step's caller:
+// the statement is built for a fresh key (the shell's ZISTITIMESTAMP; where the builder takes
+// one, a fresh number too) and run; when another workstation stored that key or number first,
+// the table's unique index refuses it and the row is built again with a new key and number.
+// Returns the key the row was stored under, or an empty text after an error (shown) or an
+// empty statement.
 QString vlozNovyRiadok(PrikazyKroku &krok, const std::function<QString(const QString &key)> &insert);
+// The same in a transaction of its own on the write connection, committed: the key the row is
+// stored under, or an empty text when nothing of it was stored (shown).
+QString vlozNovyRiadokAUloz(const std::function<QString(const QString &key)> &insert);
 
 // What a write finds of the document it is about to change.
 enum class StavDokladu { Nezmeneny, Zmeneny, Zmazany, Chyba };

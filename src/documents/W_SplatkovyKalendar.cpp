@@ -141,14 +141,10 @@ QString SPLKALENDAR::INSSPLKALENDAR()
         stlpce << QStringLiteral("DatSpl") + QString::number(n);
         v << hodnotaDatumu(n);
     }
-    Transakcia t;
-    const QString key = G_SHELL->vlozNovyRiadok([&](const QString &kluc) -> QString {
+    return vlozNovyRiadokAUloz([&](const QString &kluc) -> QString {
         return QStringLiteral("insert into SplatkovyKalendar (") + stlpce.join(u',') + QStringLiteral(") values (")
                + sql::quote(kluc) + u',' + v.join(u',') + u')';
     });
-    if (key.isEmpty() || !t.COMMIT())
-        return QString();
-    return key;
 }
 
 QString SPLKALENDAR::UPDATESPLKALENDAR()

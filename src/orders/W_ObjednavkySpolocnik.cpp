@@ -43,10 +43,15 @@ bool W_OBJEDNAVKY::zapisSpolocnik(PrikazyKroku &krok, bool insert, const QString
     const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1");
     const qlonglong percDph = qlonglong(rt::round(num(QStringLiteral("PERCDPH")), 0));
     const QString obeh = OBEH_PREDMET().toString();
+    // A change counts the order's companion rows in the save's transaction, after the office's
+    // lock of money: another workstation's row stored meanwhile is changed, never doubled. A
+    // count that failed (shown) fails the save.
     int count = 0;
-    if (!insert)
-        count = SELECTPOCET(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
-                            QStringLiteral("cislo=") + number);
+    if (!insert) {
+        count = SELECTPOCET(krok.spojenie(), table, QStringLiteral("cislo=") + number);
+        if (count < 0)
+            return false;
+    }
     // Nothing due leaves the statement unset; an insert that could not be built is empty
     // (and has said so) and fails.
     std::optional<QString> stmt;

@@ -62,16 +62,16 @@ TEST_F(UniqueKeysTest, AKeyAnotherWorkstationStoredFirstIsTakenAgainAndOnlyThisS
 {
     start();
     QStringList keys;
-    Transakcia t;
-    const QString key = G_SHELL->vlozNovyRiadok([&](const QString &k) -> QString {
+    const QString key = vlozNovyRiadokAUloz([&](const QString &k) -> QString {
         keys << k;
-        // Another workstation commits a row under the very same key first.
+        // Another workstation's process commits a row under the very same key first.
         if (keys.size() == 1) {
-            EXPECT_TRUE(exec(kalendar(k).replace(QStringLiteral("mesačne"), QStringLiteral("iná stanica"))));
+            EXPECT_EQ(inyProces(kalendar(k).replace(QStringLiteral("mesačne"), QStringLiteral("iná stanica")) +
+                                QStringLiteral(";\n")),
+                      QString());
         }
         return kalendar(k);
     });
-    ASSERT_TRUE(t.COMMIT());
     ASSERT_EQ(keys.size(), 2);
     EXPECT_EQ(key, keys[1]);
     EXPECT_NE(keys[0], keys[1]);
@@ -87,8 +87,7 @@ TEST_F(UniqueKeysTest, AnInsertThatFailsForAnotherReasonIsShownAndNotRepeated)
 {
     start();
     int calls = 0;
-    Transakcia t;
-    const QString key = G_SHELL->vlozNovyRiadok([&](const QString &k) -> QString {
+    const QString key = vlozNovyRiadokAUloz([&](const QString &k) -> QString {
         ++calls;
         return QStringLiteral("insert into SplatkovyKalendarNejestvuje (tmst) values (") + sql::quote(k) + u')';
     });

@@ -1303,6 +1303,44 @@ TEST_F(OrderFormTest, AChangeOfAnOrderAnotherWorkstationDeletedFailsAndKeepsTheF
     }
 }
 
+TEST_F(OrderFormTest, ACompanionRowAnotherWorkstationSavedWhileTheFormWasOpenIsChangedNotDoubled)
+{
+    // Order 1 opens without a companion row; another workstation stores one for it before
+    // this form saves. The save changes that row and adds none.
+    const QString t = QStringLiteral("objednavky") + suffix() + QStringLiteral("_1");
+    struct Case {
+        const char *office;
+        const char *column;
+        const char *theirs;
+        QString ours;
+    };
+    const Case cases[] = {{"Lomnava", "PercDPH", "(1, 10, 0, '')", QStringLiteral("20")},
+                          {"Lindavka", "reserva2", "(1, 0, 0, 'Ich obeh')", QStringLiteral("Náš obeh")}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.office);
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + t));
+        G_OFFICE_NAME = QString::fromUtf8(k.office);
+        W_OBJEDNAVKY *f = openRow(1, false);
+        ASSERT_NE(f, nullptr);
+        type(f, QStringLiteral("POZN"), QStringLiteral("Zmena s druhým riadkom"));
+        if (G_OFFICE_NAME == u"Lomnava")
+            f->PERCDPH(20);
+        else
+            f->OBEH_PREDMET(k.ours);
+        ASSERT_EQ(ina(folder(), QStringLiteral("insert into ") + t + QStringLiteral(" values ") +
+                                    QString::fromUtf8(k.theirs) + u'\n'),
+                  QString());
+        presenter_->clear();
+        f->runCommand(26624);
+        ASSERT_TRUE(f->jeZatvoreny()) << (presenter_->boxes().empty() ? std::string()
+                                                                      : presenter_->boxes().back().text.toStdString());
+        EXPECT_EQ(count(t, QStringLiteral("cislo=1")), 1);
+        EXPECT_EQ(value(QStringLiteral("select ") + QString::fromUtf8(k.column) + QStringLiteral(" from ") + t +
+                        QStringLiteral(" where cislo=1")).toString().trimmed(),
+                  k.ours);
+    }
+}
+
 TEST_F(OrderFormTest, TheCompanionTableIsLookedAtOnlyWhereItIsKept)
 {
     exec(QStringLiteral("drop table objednavky") + suffix() + QStringLiteral("_1"));
