@@ -158,16 +158,15 @@ std::optional<bool> objednavkyRiadkov(const QList<RiadokRozpoctu> &riadky, const
             continue;
         if (zavazky->dotaz.isEmpty())
             return false;
-        // One pass: a row of each order taken as stored, one (its key NULL) with what the others
-        // commit.
+        // A row of each order taken as stored, one (its key NULL) with what the others commit:
+        // two reads of the orders' rows, neither of them sorted.
         const QString ulozeny = QStringLiteral("zlozite_s=1 or tmst_s=") + sql::quote(vlastny);
         QString zRiadkov = QStringLiteral("zlozite_s=0 and tmst_s<>") + sql::quote(vlastny);
         if (kontext.provizorium)
             zRiadkov += QStringLiteral(" and mesiac_s=") + QString::number(kontext.mesiac.toInt());
-        const QString kluc = QStringLiteral("case when ") + ulozeny + QStringLiteral(" then tmst_s end");
-        const QString statement = QStringLiteral("select ") + kluc + QStringLiteral(" as k, max(case when ") + ulozeny
-                                  + QStringLiteral(" then cislo_s end) as c, sum(case when ") + zRiadkov + QStringLiteral(" then zavazok_s else 0 end) as z from (")
-                                  + zavazky->dotaz + QStringLiteral(") s group by ") + kluc;
+        const QString statement = QStringLiteral("select tmst_s as k, cislo_s as c, 0 as z from (") + zavazky->dotaz + QStringLiteral(") s where ")
+                                  + ulozeny + QStringLiteral(" union all select null, null, sum(zavazok_s) from (") + zavazky->dotaz
+                                  + QStringLiteral(") s where ") + zRiadkov;
         sql::Select select(spojenie, statement);
         select.execute();
         if (!SHOWSELERROR(select, false, false)) {

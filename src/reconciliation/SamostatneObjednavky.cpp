@@ -122,44 +122,50 @@ std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &ko
                     + spojene(rozpisRiadku, ro, QStringLiteral("dc2")) + QStringLiteral(")>1");
     const QString rozpisy =
         QStringLiteral("select RTrim(f.objed) as text_r, LTrim(RTrim(f.ico)) as ico_r, ")
-        + QStringLiteral("ro.sumaro as suma_r, case when ") + zdielane.join(QStringLiteral(" then 1 when ")) + QStringLiteral(" then 1 else 0 end as zlozite_r from ")
+        + QStringLiteral("ro.sumaro as suma_r, case when ") + zdielane.join(QStringLiteral(" then 1 when ")) + QStringLiteral(" then 1 else 0 end as zlozite_r, 0 as ine_r from ")
         + transRoku(kontext, "trans_ro") + QStringLiteral(" ro, ") + transRoku(kontext, "trans_dc") + QStringLiteral(" dc, ") + PREDPISY(kontext)
         + QStringLiteral(" f where ") + klucRiadku(riadok, ro) + QStringLiteral(" and ") + zapocitanyRozpis(ro) + QStringLiteral(" and ")
         + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" and ") + spojene(riadokFaktury, dc, f) + QStringLiteral(" and ") + podmienkaRokuPredpisu(kontext)
         + QStringLiteral(" and isnull(f.uhradene,0)<>0 and f.objed not like '%,%'");
-    // By number as the ledger compares an invoice's one number with a document's (blanks after
-    // it aside, those before it counting, case and width as the collation weighs them): what
-    // the postings pay, and whether another document may share one of them, or the invoices
-    // write the partner in more than one way.
-    const QString podlaCisla =
-        QStringLiteral("select text_r as text_p, sum(suma_r) as uhr_p, min(ico_r) as ico_p, case when max(zlozite_r)=1 ")
-        + QStringLiteral("or min(ico_r)<>max(ico_r) or count(ico_r)<count(*) then 1 else 0 end as zlozite_p from (") + rozpisy
-        + QStringLiteral(") r group by text_r");
-
-    // The numbers another document may bear (a hand pair's, a miscellaneous document's, a
-    // voucher's), each once, read as the ledger reads it.
-    QStringList zdroje;
-    zdroje << QStringLiteral("select ") + orezany(parovaciStlpec()) + QStringLiteral(" as c_z from ") + fk;
+    // Beside them, a row (ine_r 1, nothing else) of each number another document may bear (a
+    // hand pair's, a miscellaneous document's, a voucher's), read as the ledger reads it, and
+    // of each number a list names: an order of such a number is taken as stored.
+    QStringList ine;
+    ine << QStringLiteral("select ") + orezany(parovaciStlpec()) + QStringLiteral(", null, null, null, 1 from ") + fk;
     for (const QString &t : {rozne, platobne})
-        zdroje << QStringLiteral("select ") + orezany(QStringLiteral("cislo")) + QStringLiteral(" from ") + t;
-    const QString ine = QStringLiteral("select c_z from (") + zdroje.join(QStringLiteral(" union all ")) + QStringLiteral(") z group by c_z");
+        ine << QStringLiteral("select ") + orezany(QStringLiteral("cislo")) + QStringLiteral(", null, null, null, 1 from ") + t;
+    if (!riadky.isEmpty())
+        ine << QStringLiteral("select c, null, null, null, 1 from ") + menovaneTabulka;
+    // By number as the ledger compares an invoice's one number with a document's (blanks after
+    // it aside, those before it counting, case and width as the collation weighs them), in one
+    // grouping that each order looks up once: what the postings pay (n_p of them), whether
+    // another document may share one of them or the invoices write the partner in more than one
+    // way, and whether another document or a list names the number.
+    const QString podlaCisla =
+        QStringLiteral("select text_r as text_p, sum(suma_r) as uhr_p, min(ico_r) as ico_p, count(zlozite_r) as n_p, max(ine_r) as ine_p, ")
+        + QStringLiteral("case when max(zlozite_r)=1 or min(ico_r)<>max(ico_r) or count(ico_r)<count(zlozite_r) then 1 else 0 end as zlozite_p from (")
+        + rozpisy + QStringLiteral(" union all ") + ine.join(QStringLiteral(" union all ")) + QStringLiteral(") r group by text_r");
+
     // An order is taken as stored where another document may bear its number (another order
     // too, where the office's numbers' index does not keep them apart) or a list names it.
-    QString zdielaneCislo = QStringLiteral("z.c_z is not null or (select count(*) from ") + objednavky
-                            + QStringLiteral(" d4 where d4.cislo=d.cislo)>1");
-    if (!riadky.isEmpty())
-        zdielaneCislo += QStringLiteral(" or ") + cisloObjednavky + QStringLiteral(" in (select c from ") + menovaneTabulka + u')';
+    const QString zdielaneCislo = QStringLiteral("p.ine_p=1 or (select count(*) from ") + objednavky + QStringLiteral(" d4 where d4.cislo=d.cislo)>1");
     // Each order of the line once (its number is its own): the postings of its number pay it
     // where their invoices write its partner as it does. Its figures are worked out once, into
     // the work table the statement reads: the engine would work them out again for each use.
+    // What remains of it: its amount where nothing pays it and it has no correction, nothing
+    // where its postings pay it whole, else its amount less what they pay and its correction
+    // (the remainder below nothing is never counted: the statement below takes it as nothing).
     const QString zaplatene = QStringLiteral("isnull(p.uhr_p,0)+case when d.korekcia<>0 then d.korekcia else 0 end");
+    const QString zvysok = QStringLiteral("case when d.korekcia=0 and p.uhr_p is null then isnull(round(d.p_dan,2),0) ")
+                           + QStringLiteral("when d.korekcia=0 and d.p_dan<=p.uhr_p then 0 ")
+                           + QStringLiteral("when d.korekcia=0 then isnull(round(d.p_dan-p.uhr_p,2),0) ")
+                           + QStringLiteral("else isnull(round(d.p_dan-(") + zaplatene + QStringLiteral("),2),0) end");
     const QString poObjednavkach =
-        QStringLiteral("select d.tmst as tmst_s, d.cislo as cislo_s, d.MesiacPlnenia as mesiac_s, d.zvysp_dan as zvysp_s, ")
-        + QStringLiteral("isnull(round(d.p_dan-(") + zaplatene + QStringLiteral("),2),0) as zvysok_s, case when ") + zdielaneCislo
-        + QStringLiteral(" then 1 when p.text_p is null then 0 when p.zlozite_p=1 or d.rodcis is null or p.ico_p<>RTrim(d.rodcis) ")
+        QStringLiteral("select d.tmst as tmst_s, d.cislo as cislo_s, d.MesiacPlnenia as mesiac_s, d.zvysp_dan as zvysp_s, ") + zvysok
+        + QStringLiteral(" as zvysok_s, case when ") + zdielaneCislo
+        + QStringLiteral(" then 1 when isnull(p.n_p,0)=0 then 0 when p.zlozite_p=1 or d.rodcis is null or p.ico_p<>RTrim(d.rodcis) ")
         + QStringLiteral("then 1 else 0 end as zlozite_s into ") + riadkyTabulka + QStringLiteral(" from ") + objednavky + QStringLiteral(" d left join (")
-        + podlaCisla + QStringLiteral(") p on p.text_p=") + cisloObjednavky + QStringLiteral(" left join (") + ine + QStringLiteral(") z on z.c_z=")
-        + cisloObjednavky + QStringLiteral(" where") + riadok.podmienka();
+        + podlaCisla + QStringLiteral(") p on p.text_p=") + cisloObjednavky + QStringLiteral(" where") + riadok.podmienka();
     if (!prace->urob(riadkyTabulka, poObjednavkach))
         return std::nullopt;
 
