@@ -1932,6 +1932,23 @@ TEST_F(TsqlTest, DecimalsOfUpTo15DigitsAddSubtractAndSumExactlyAtEveryScale)
     }
 }
 
+// ROUND keeps its argument's type: a result beyond it is the server's overflow, one within it
+// the rounded value, for every row the statement rounds.
+TEST_F(TsqlTest, RoundBeyondItsArgumentsTypeIsTheServersOverflow)
+{
+    run(QStringLiteral("create table rd (d numeric(6,3), i int, b bigint)"));
+    run(QStringLiteral("insert into rd values (999.994, 2147483644, 9223372036854775800), (999.995, 2147483647, 9223372036854775807)"));
+    const ValueCase cases[] = {
+        {"select round(d, 2) from rd where d < 999.995", "999.99"},
+        {"select round(d, 2) from rd where d = 999.995", "ERROR: Arithmetic overflow error converting expression to data type numeric."},
+        {"select count(round(d, 2)) from rd", "ERROR: Arithmetic overflow error converting expression to data type numeric."},
+        {"select round(i, -1) from rd where i < 2147483645", "2147483640"},
+        {"select round(i, -1) from rd where i > 2147483645", "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"select round(b, -2) from rd where b > 9223372036854775800", "ERROR: Arithmetic overflow error converting expression to data type bigint."},
+    };
+    EXPECT_VALUES(cases);
+}
+
 // BINARY_CHECKSUM tells rows apart by their values (a number by its value, a text by its
 // bytes, NULL apart from any value); CHECKSUM_AGG puts a group's checksums together in any
 // order. The numbers are the engine's own, so the cases compare checksums with each other.
