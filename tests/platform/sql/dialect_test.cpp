@@ -1022,6 +1022,32 @@ TEST(SlovakCollation, ShortcutFindsTheFirstDifferenceAnywhere)
     EXPECT_TRUE(disagreements.found.isEmpty()) << disagreements.found.join(u'\n').toStdString();
 }
 
+// Where one text is the beginning of the other, the longer goes on with a plain character,
+// a blank, a c or h of a "ch", a mark, an ignorable or another character, with blanks after
+// either or none.
+TEST(SlovakCollation, ShortcutAgreesWhereOneTextBeginsTheOther)
+{
+    Disagreements disagreements;
+    const QStringList beginnings = {QString(), QStringLiteral("8"), QStringLiteral("8463"), QStringLiteral("RZ1/2026"),
+                                    QStringLiteral("ac"), QStringLiteral("aC"), QStringLiteral("a "), QStringLiteral("a-"),
+                                    QString::fromUtf8("č"), QStringLiteral("abcdefgh")};
+    const QStringList goingOn = {QStringLiteral("6"), QStringLiteral("63"), QStringLiteral("a"), QStringLiteral("h"),
+                                 QStringLiteral("H"), QStringLiteral("ha"), QStringLiteral(" "), QStringLiteral(" 1"),
+                                 QStringLiteral("  x"), QStringLiteral("-"), QStringLiteral("c"), QStringLiteral("ch"),
+                                 QString::fromUtf8("́"), QString::fromUtf8("á"), QString::fromUtf8("​"),
+                                 QString::fromUtf8("1​"), QStringLiteral("	"), QStringLiteral("'"),
+                                 QString::fromUtf8("á"), QString::fromUtf8("０")};
+    const QStringList blanks = {QString(), QStringLiteral(" "), QStringLiteral("  ")};
+    for (const QString &b : beginnings)
+        for (const QString &g : goingOn)
+            for (const QString &x : blanks)
+                for (const QString &y : blanks) {
+                    disagreements.check(b + x, b + g + y);
+                    disagreements.check(b + g + x, b.toUpper() + y);
+                }
+    EXPECT_TRUE(disagreements.found.isEmpty()) << disagreements.found.join(u'\n').toStdString();
+}
+
 TEST_F(TsqlTest, LikeIsCaseInsensitiveWithClasses)
 {
     run(QStringLiteral("create table l (c char(12))"));
