@@ -4,6 +4,7 @@
 #include "budget/KontrolaVRozpocte.h"
 #include "budget/PomRozpocet.h"
 
+#include "core/Agendy.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/UTILITY.h"
@@ -80,9 +81,8 @@ bool ROZPOCETCERPANIE1105()
     if (!G_ACCOUNTING_CONTROL || !obmedzeniePovoluje(QStringLiteral("1105")))
         return true;
     const QString table = T();
-    const QString tables[] = {tabulkaAgendy(QStringLiteral("platobne")), tabulkaAgendy(QStringLiteral("objednavky")),
-                              tabulkaAgendy(QStringLiteral("rozne")), tabulkaAgendy(QStringLiteral("dod_zmluvy"))};
-    for (const QString &documents : tables) {
+    for (const Agenda &a : agendy) {
+        const QString documents = tabulkaAgendy(QLatin1String(a.tabulka));
         // What the documents paid on the line's sub-code is added to the posted drawing;
         // a line whose sub-code has no paid sum keeps its drawing.
         if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set cerpanie=cerpanie + isnull((select sum(uhrfakt) from ")

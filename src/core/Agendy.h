@@ -42,17 +42,31 @@ struct Agenda {
     bool cerpanie;
     // The agenda's invoices name its documents by their contract column (`zmluva`), not `objed`.
     bool zmluvy;
+    // The pairing window's captions of the document's number and sum.
+    const char *popisCisla;
+    const char *popisSumy;
+    // The caption of the invoices list's column of the numbers the invoices name; none: the
+    // list's own ("Objednávka č.").
+    const char *stlpecCislaFaktur;
+    // The register's list report: the definition's file in the template folder (its table is
+    // the stem's "_rpt"), the title handed to the preview and the report's own title.
+    const char *suborZostavy;
+    const char *nahladZostavy;
+    const char *nadpisZostavy;
 };
 
 inline constexpr Agenda agendy[] = {
     {MiestoAgendy::Objednavky, "objednavky", "Objednávky", nullptr, "obj", "MesiacPlnenia", "NASTAVZVYSOKOBJEDNAVKY", false,
-     "objednavky", true, false, false},
+     "objednavky", true, false, false, "Číslo objednávky :", "Suma objednávky :", "Číslo obj.", "Objednavky_rpt.RPT",
+     "Zostava objednávok", "Zostava objednávok"},
     {MiestoAgendy::Zmluvy, "dod_zmluvy", "Zmluvy", "Chyba pri overovaní v dod. zmluvách", "zml", "zvys_splatne", "NASTAVZVYSOKZMLUVY",
-     true, "zmluvy", false, true, true},
+     true, "zmluvy", false, true, true, "Číslo zmluvy :", "Suma zmluvy :", nullptr, "dod_zmluvy_rpt.RPT",
+     "Zostava dodávateľských zmlúv", "Zostava dodávateľských zmlúv"},
     {MiestoAgendy::Rozne, "rozne", "Rôzne", "Chyba pri overovaní v Rôzne", "zml", nullptr, "NASTAVZVYSOKROZNE", true, "rozne", false,
-     true, false},
+     true, false, "Číslo Rôzne :", "Suma Rôzne :", "Číslo rôzne", "rozne_rpt.RPT", "Zostava Rôzne", "Zostava Rôzne"},
     {MiestoAgendy::Platobne, "platobne", "Platobné", "Chyba pri overovaní v Platobné", "zml", "MesiacPlnenia", "NASTAVZVYSOKPLATOBNE",
-     true, "platobne", false, true, false},
+     true, "platobne", false, true, false, "Číslo Platobné :", "Suma Platobné :", "Číslo platobné", "platobne_rpt.RPT",
+     "Zostava Platobné", "Zostava Platobné poukazy"},
 };
 
 // Whether a value of the enum names an agenda. The build fails on an agenda this switch leaves

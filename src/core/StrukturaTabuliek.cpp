@@ -1,6 +1,7 @@
 #include "core/StrukturaTabuliek.h"
 
 #include "core/Connect.h"
+#include "core/Agendy.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
@@ -231,8 +232,6 @@ bool vytvorTabulky(sql::Connection &connection, const QList<Tabulka> &tables)
     return true;
 }
 
-const char *const agendyRoka[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
-
 } // namespace
 
 bool vytvorTabulkyRoka(sql::Connection &connection, const QString &fromYear, const QString &toYear)
@@ -242,11 +241,12 @@ bool vytvorTabulkyRoka(sql::Connection &connection, const QString &fromYear, con
     // Every agenda's tables take the table suffix (tabulkaAgendy); orders also have their
     // companion table and the history of total changes.
     QList<Tabulka> tables;
-    for (const char *agenda : agendyRoka) {
-        const QString a = QString::fromLatin1(agenda);
-        tables.append({a + fromSuffix, a + toSuffix, a == QLatin1String("objednavky")});
+    for (const Agenda &agenda : agendy) {
+        const QString a = QLatin1String(agenda.tabulka);
+        const bool objednavky = agenda.miesto == MiestoAgendy::Objednavky;
+        tables.append({a + fromSuffix, a + toSuffix, objednavky});
         tables.append({a + fromSuffix + QStringLiteral("_delete"), a + toSuffix + QStringLiteral("_delete"), false});
-        if (a == QLatin1String("objednavky")) {
+        if (objednavky) {
             tables.append({a + fromSuffix + QStringLiteral("_1"), a + toSuffix + QStringLiteral("_1"), false});
             tables.append({QStringLiteral("objupravysumy") + fromSuffix, QStringLiteral("objupravysumy") + toSuffix, false});
         }
@@ -262,10 +262,10 @@ bool doplnTabulkyStrediska(sql::Connection &connection)
     if (G_COST_CENTRE.isEmpty())
         return true;
     QList<Tabulka> tables;
-    for (const char *agenda : agendyRoka) {
-        const QString a = QString::fromLatin1(agenda);
-        if (a == QLatin1String("objednavky"))
+    for (const Agenda &agenda : agendy) {
+        if (agenda.miesto == MiestoAgendy::Objednavky)
             continue;
+        const QString a = QLatin1String(agenda.tabulka);
         tables.append({a + G_YEAR, tabulkaAgendy(a), false});
         tables.append({a + G_YEAR + QStringLiteral("_delete"), tabulkaAgendy(a) + QStringLiteral("_delete"), false});
     }
@@ -337,8 +337,8 @@ QList<TabulkaRoka> tabulkyRoka(const QString &year)
 {
     const QString suffix = sufixRoka(year);
     QList<TabulkaRoka> tabulky;
-    for (const char *agenda : agendyRoka) {
-        const QString a = QString::fromLatin1(agenda);
+    for (const Agenda &agenda : agendy) {
+        const QString a = QLatin1String(agenda.tabulka);
         tabulky.append({a, a + suffix, true});
     }
     tabulky.append({QStringLiteral("objednavky_1"), QStringLiteral("objednavky") + suffix + QStringLiteral("_1"), false});

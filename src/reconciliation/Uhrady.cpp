@@ -1,5 +1,6 @@
 #include "reconciliation/Uhrady.h"
 
+#include "core/Agendy.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -192,10 +193,10 @@ bool badUhrady()
     for (Zaznam &z : zaznamy) {
         if (G_WAIT_WINDOW)
             G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), z.cislo);
-        for (const char *t : {"Objednavky", "dod_zmluvy", "rozne", "platobne"}) {
+        for (const Agenda &a : agendy) {
             // The year's tables as every statement names them: with the cost centre of an
             // office that has one.
-            const QString tabulka = tabulkaAgendy(QString::fromLatin1(t));
+            const QString tabulka = tabulkaAgendy(QLatin1String(a.tabulka));
             auto d = vyberUctov(QStringLiteral("select * from ") + tabulka + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(z.cislo));
             if (!d)
                 return koniec(true);

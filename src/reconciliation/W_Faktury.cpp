@@ -2,6 +2,7 @@
 
 #include "budget/KontrolaVRozpocte.h"
 #include "core/CitanieCisla.h"
+#include "core/Agendy.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -64,10 +65,8 @@ W_FAKTURY_SUB::W_FAKTURY_SUB(QWidget *owner, int controlId, const QString &agend
 
 void W_FAKTURY_SUB::POSTINIT(const QString &agenda)
 {
-    const QString caption =
-        textAgendy(agenda, {{"objednavky", "Číslo obj."}, {"rozne", "Číslo rôzne"}, {"platobne", "Číslo platobné"}});
-    if (!caption.isEmpty())
-        browser()->setColumnCaption(QStringLiteral("objed"), caption);
+    if (const Agenda *a = agendaTabulky(agenda); a && a->stlpecCislaFaktur)
+        browser()->setColumnCaption(QStringLiteral("objed"), QString::fromUtf8(a->stlpecCislaFaktur));
 }
 
 W_FAKTURY_SUB1::W_FAKTURY_SUB1(QWidget *owner, int controlId)
@@ -161,17 +160,10 @@ void W_FAKTURY::POSTINIT()
         for (const char *n : {"BTNPARUJ", "BTNPARUJ1", "BTNPARUJZRUS", "BTNPARUJUCT", "BTNZRUSUCT"})
             (*this)[QString::fromLatin1(n)].disable();
 
-    struct A {
-        const char *agenda, *cislo, *suma;
-    };
-    static const A agendy[] = {{"objednavky", "Číslo objednávky :", "Suma objednávky :"},
-                               {"dod_zmluvy", "Číslo zmluvy :", "Suma zmluvy :"},
-                               {"rozne", "Číslo Rôzne :", "Suma Rôzne :"},
-                               {"platobne", "Číslo Platobné :", "Suma Platobné :"}};
-    for (const A &a : agendy)
-        if (doklad_.agenda == QLatin1String(a.agenda)) {
-            (*this)[QStringLiteral("TXTCISLO")].setCaption(QString::fromUtf8(a.cislo));
-            (*this)[QStringLiteral("TXTSUMA")].setCaption(QString::fromUtf8(a.suma));
+    for (const Agenda &a : agendy)
+        if (doklad_.agenda == QLatin1String(a.tabulka)) {
+            (*this)[QStringLiteral("TXTCISLO")].setCaption(QString::fromUtf8(a.popisCisla));
+            (*this)[QStringLiteral("TXTSUMA")].setCaption(QString::fromUtf8(a.popisSumy));
             refresh();
         }
     (*this)[QStringLiteral("BTNPARUJ")].setFocus();

@@ -3,6 +3,7 @@
 #include "budget/PracovneTabulky.h"
 #include "budget/SpojeUctovnictva.h"
 #include "budget/SubRozpocet.h"
+#include "core/Agendy.h"
 #include "core/Funkcie.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/BehPrepoctu.h"
@@ -64,7 +65,11 @@ LogovanaTabulka logovanaUctovna(const KontextPenazi &k, TabulkaUctovnictva t)
 // orders' log keeps beside what the committed sums read of it.
 // The other agendas' documents share payments with the orders (the ledger of payments reads
 // them): their columns that the ledger reads are logged too.
-const char *const ineAgendy[] = {"dod_zmluvy", "rozne", "platobne"};
+// The stems of those agendas, in the table's order: every agenda but the orders.
+QStringList ostatneAgendy()
+{
+    return prepocty::ineAgendy(QStringLiteral("objednavky"), true);
+}
 
 QList<LogovanaTabulka> logovane(const KontextPenazi &k)
 {
@@ -76,8 +81,8 @@ QList<LogovanaTabulka> logovane(const KontextPenazi &k)
     QStringList stlpce{QStringLiteral("tmst"), QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("p_dan")};
     for (const char *k : kodyRiadku)
         stlpce << QString::fromLatin1(k);
-    for (const char *a : ineAgendy) {
-        const QString t = tabulkaAgendy(k, QLatin1String(a));
+    for (const QString &a : ostatneAgendy()) {
+        const QString t = tabulkaAgendy(k, a);
         out.append({t, {t, stlpce}});
     }
     return out;
@@ -219,8 +224,8 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
     // also counts by the lines of every order), of every hand pair, and of its own number.
     // Another agenda's document written reaches the orders sharing a payment with its number,
     // as it was and as it is.
-    for (const char *a : ineAgendy)
-        if (const QString z = tabulkaZapisanych(tabulkaAgendy(k, QLatin1String(a))); ma(z))
+    for (const QString &a : ostatneAgendy())
+        if (const QString z = tabulkaZapisanych(tabulkaAgendy(k, a)); ma(z))
             vybery << QStringLiteral("select LTrim(RTrim(cislo)) from ") + z;
     if (ma(t)) {
         vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary
@@ -264,10 +269,10 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky, const 
     // number reached shares its payments with every order of its group in the ledger of
     // payments, whatever route joins them: those are reached too.
     {
-        QStringList agendy{QStringLiteral("objednavky")};
-        for (const char *a : ineAgendy)
-            agendy << QLatin1String(a);
-        const std::optional<KnihaPlatieb> kniha = rozuctujPlatby(k, agendy, cisla);
+        QStringList stemy;
+        for (const Agenda &a : agendy)
+            stemy << QLatin1String(a.tabulka);
+        const std::optional<KnihaPlatieb> kniha = rozuctujPlatby(k, stemy, cisla);
         if (!kniha)
             return std::nullopt;
         QStringList dalsie;

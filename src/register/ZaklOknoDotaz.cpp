@@ -1,6 +1,7 @@
 #include "register/ZaklOknoDotaz.h"
 
 #include "budget/SpojeUctovnictva.h"
+#include "core/Agendy.h"
 #include "core/Funkcie.h"
 #include "core/NaMieste.h"
 #include "core/UTILITY.h"
@@ -57,8 +58,8 @@ QString rozpoznajAgendu(const QString &agenda)
     const QString a = agenda.trimmed().toLower();
     if (a.isEmpty())
         return {};
-    for (const char *known : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
-        const QString k = QString::fromLatin1(known);
+    for (const Agenda &known : agendy) {
+        const QString k = QLatin1String(known.tabulka);
         if (k.contains(a))
             return k;
     }

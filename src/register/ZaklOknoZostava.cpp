@@ -1,5 +1,6 @@
 #include "register/ZaklOknoZostava.h"
 
+#include "core/Agendy.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
@@ -19,18 +20,12 @@ QString schemaZostavy()
 
 ZostavaAgendy zostavaPreAgendu(const QString &agenda)
 {
-    // The agenda, its source table, report table, definition file, preview title and title.
-    static const char *const zostavy[][6] = {
-        {"objednavky", "Objednavky", "objednavky_rpt", "Objednavky_rpt.RPT", "Zostava objednávok", "Zostava objednávok"},
-        {"dod_zmluvy", "dod_zmluvy", "dod_zmluvy_rpt", "dod_zmluvy_rpt.RPT", "Zostava dodávateľských zmlúv",
-         "Zostava dodávateľských zmlúv"},
-        {"rozne", "rozne", "rozne_rpt", "rozne_rpt.RPT", "Zostava Rôzne", "Zostava Rôzne"},
-        {"platobne", "platobne", "platobne_rpt", "platobne_rpt.RPT", "Zostava Platobné", "Zostava Platobné poukazy"},
-    };
-    for (const auto &z : zostavy)
-        if (agenda == QLatin1String(z[0]))
-            return {QString::fromUtf8(z[1]), QString::fromUtf8(z[2]), QString::fromUtf8(z[3]), QString::fromUtf8(z[4]),
-                    QString::fromUtf8(z[5])};
+    // The report of the agenda's row: its source is the agenda's table, its report table the
+    // stem's "_rpt".
+    for (const Agenda &a : agendy)
+        if (agenda == QLatin1String(a.tabulka))
+            return {QLatin1String(a.tabulka), QLatin1String(a.tabulka) + QStringLiteral("_rpt"), QString::fromUtf8(a.suborZostavy),
+                    QString::fromUtf8(a.nahladZostavy), QString::fromUtf8(a.nadpisZostavy)};
     return {};
 }
 

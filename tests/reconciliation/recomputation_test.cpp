@@ -315,10 +315,6 @@ protected:
             budgetHs.insert(rtrim(s(b, "hs")));
         }
         auto inBudget = [&](const QString &k) { return budgetKeys.contains(rtrim(k).toUpper()); };
-        auto counted = [](const Row &p) {
-            const QString st = rtrim(s(p, "stavro")).toUpper();
-            return st == QLatin1String("N") || st == QLatin1String("V") || st == QLatin1String("U");
-        };
         auto postingsOf = [&](const QString &idvl) {
             std::vector<Row> out;
             for (const Row &l : dc)
@@ -328,25 +324,10 @@ protected:
                             out.push_back(p);
             return out;
         };
-        // A counted posting a hand pair names (by header and line, or by the posting's id too)
-        // pays through its hand pairs alone, never through its invoice.
-        const auto fk = rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("trans_dc_fk")));
-        auto pairsOf = [&](const Row &p) {
-            QStringList numbers;
-            for (const Row &f : fk) {
-                const bool byId = !rtrim(s(f, "idpolro")).isEmpty();
-                if (eq(s(f, "id"), s(p, "idhlro")) && n(f, "porro") == n(p, "porro") && (!byId || eq(s(f, "idpolro"), s(p, "idpolro")))
-                    && !numbers.contains(s(f, "objed").trimmed().toUpper()))
-                    numbers << s(f, "objed").trimmed().toUpper();
-            }
-            return numbers;
-        };
-        auto handPaired = [&](const Row &p) { return counted(p) && !pairsOf(p).isEmpty(); };
         auto pairing = [&](const Row &i) { return zmluvy ? s(i, "zmluva").trimmed() : rtrim(s(i, "objed")); };
         auto thisYear = [&](const Row &i) { return s(i, "dat_pln").right(4) == y(); };
 
         QHash<QString, Sums> out;
-        QHash<QString, double> paid;
         // What the payments paid each document, by the tests' own ledger of payments.
         QHash<QString, double> zLedgera;
         {
@@ -406,91 +387,11 @@ protected:
             for (const Row *d : it.value()) {
                 Sums x;
                 x.sumaFakt = cent(shares.value(s(*d, "tmst")));
-                paid[s(*d, "tmst")] = rtrim(s(*d, "hs")) == QLatin1String("1105") ? x.sumaFakt : 0;
                 out.insert(s(*d, "tmst"), x);
             }
         }
-        // Postings of the paid invoices on their documents' own budget lines.
-        QHash<QString, double> onLines;
-        for (const Row &i : inv) {
-            if (!thisYear(i) || n(i, "uhradene") == 0 || pairing(i).isEmpty())
-                continue;
-            const auto ps = postingsOf(s(i, "idvl"));
-            bool anyInBudget = false;
-            for (const Row &p : ps)
-                anyInBudget = anyInBudget || (counted(p) && inBudget(postKey(p)));
-            if (!anyInBudget)
-                continue;
-            bool docExists = false;
-            for (const Row &e : docs) {
-                const QString contractRef = orders ? s(e, "zmluva") : s(i, "zmluva");
-                docExists = docExists || (eq(pairing(i), s(e, "cislo")) && !contractRef.contains(u','));
-            }
-            if (!docExists)
-                continue;
-            const QString number = pairing(i).trimmed(), ico = s(i, "ico").trimmed();
-            for (const Row &p : ps) {
-                if (!counted(p) || handPaired(p))
-                    continue;
-                for (const Row *d : entered)
-                    if (eq(docKey(*d), postKey(p)) && eq(rtrim(s(*d, "cislo")), number) && eq(rtrim(s(*d, "rodcis")), ico)
-                        && rtrim(s(*d, "hs")) != QLatin1String("1105")) {
-                        // The postings of a number, partner and line, shared among its documents there.
-                        const QString k = rtrim(s(*d, "cislo")).toUpper() + u'|' + rtrim(s(*d, "rodcis")).toUpper() + u'|'
-                                          + rtrim(docKey(*d)).toUpper();
-                        onLines[k] += n(p, "sumaro");
-                        break;
-                    }
-            }
-        }
-        for (auto it = onLines.cbegin(); it != onLines.cend(); ++it) {
-            std::vector<const Row *> group;
-            for (const Row *d : entered)
-                if (rtrim(s(*d, "cislo")).toUpper() + u'|' + rtrim(s(*d, "rodcis")).toUpper() + u'|' + rtrim(docKey(*d)).toUpper() == it.key()
-                    && rtrim(s(*d, "hs")) != QLatin1String("1105"))
-                    group.push_back(d);
-            const auto shares = share(group, it.value());
-            for (auto sh = shares.cbegin(); sh != shares.cend(); ++sh)
-                paid[sh.key()] += sh.value();
-        }
-        // Cash-desk payments of vouchers: each journal line's counted postings that no hand pair
-        // names, those on a line shared among the vouchers of its number on that line, as
-        // entered. A line of a paid invoice of the year pays through the invoice alone.
-        if (agenda == QLatin1String("platobne")) {
-            for (const Row &l : dc) {
-                bool zFaktury = false;
-                for (const Row &i : inv)
-                    zFaktury = zFaktury || (thisYear(i) && n(i, "uhradene") != 0 && eq(s(i, "idvl"), s(l, "idpar")));
-                if (zFaktury)
-                    continue;
-                QHash<QString, std::vector<const Row *>> reached;
-                QHash<QString, double> onLine;
-                for (const Row *d : entered) {
-                    if (rtrim(s(*d, "cislo")).isEmpty() || rtrim(s(*d, "hs")) == QLatin1String("1105")
-                        || !eq(QStringLiteral("P") + s(l, "varsymdc").trimmed(), s(*d, "cislo").trimmed()))
-                        continue;
-                    bool onKey = false;
-                    double sum = 0;
-                    for (const Row &p : ro)
-                        if (eq(s(p, "idpolro"), s(l, "iddc")) && eq(postKey(p), docKey(*d))) {
-                            onKey = true;
-                            if (counted(p) && !handPaired(p))
-                                sum += n(p, "sumaro");
-                        }
-                    if (onKey) {
-                        reached[rtrim(docKey(*d)).toUpper()].push_back(d);
-                        onLine[rtrim(docKey(*d)).toUpper()] = sum;
-                    }
-                }
-                for (auto it = reached.cbegin(); it != reached.cend(); ++it)
-                    for (auto sh = share(it.value(), cent(onLine.value(it.key()))); const auto &[k, v] : sh.asKeyValueRange())
-                        for (const Row *d : it.value())
-                            if (s(*d, "tmst") == k && inBudget(docKey(*d)))
-                                paid[k] += v;
-            }
-        }
         // Paid invoices naming several documents: each named document of the invoice's
-        // partner on one of the invoice's lines gains a share of the invoice's postings,
+        // partner on one of the invoice's lines is invoiced a share of the invoice's postings,
         // whoever runs it (a user's restriction bounds which documents are written, not what
         // an invoice gives them).
         for (const Row &i : inv) {
@@ -501,58 +402,24 @@ protected:
             double total = 0;
             for (const Row &p : ps)
                 total += n(p, "sumaro");
-            // The documents it reaches, in the order it names their numbers and then as entered:
-            // its total is shared among all of them, its postings on a line among those there.
+            // The documents it reaches (those with a posting of it on their line), in the order it
+            // names their numbers and then as entered: its total is shared among all of them.
             std::vector<const Row *> reached;
-            QHash<QString, std::vector<const Row *>> onLine;
-            QHash<QString, double> paidOnLine;
             for (const QString &number : cislaFaktury(list))
                 for (const Row *d : entered) {
                     // Only the invoice's own partner's documents.
                     if (!eq(s(*d, "cislo").trimmed(), number) || rtrim(s(*d, "rodcis")) != s(i, "ico").trimmed())
                         continue;
                     bool on = false;
-                    double sum = 0;
                     for (const Row &p : ps)
-                        if (eq(postKey(p), docKey(*d))) {
-                            on = true;
-                            if (!handPaired(p) && counted(p))
-                                sum += n(p, "sumaro");
-                        }
-                    if (!on)
-                        continue;
-                    reached.push_back(d);
-                    onLine[rtrim(docKey(*d)).toUpper()].push_back(d);
-                    paidOnLine[rtrim(docKey(*d)).toUpper()] = sum;
+                        on = on || eq(postKey(p), docKey(*d));
+                    if (on)
+                        reached.push_back(d);
                 }
             const auto invoicedShares = share(reached, cent(total));
-            QHash<QString, double> paidShares;
-            for (auto it = onLine.cbegin(); it != onLine.cend(); ++it)
-                for (auto sh = share(it.value(), paidOnLine.value(it.key())); const auto &[k, v] : sh.asKeyValueRange())
-                    paidShares[k] += v;
-            for (const Row *d : reached) {
-                if (!inBudget(docKey(*d)))
-                    continue;
-                out[s(*d, "tmst")].sumaFakt = cent(out[s(*d, "tmst")].sumaFakt + invoicedShares.value(s(*d, "tmst")));
-                paid[s(*d, "tmst")] += paidShares.value(s(*d, "tmst"));
-            }
-        }
-        // Postings paired by hand: by header and line, or by the posting's id too.
-        // Each posting is shared among the documents of the numbers that name it (outside
-        // centre 1105 those on its line), in the order of the numbers, then as entered.
-        for (const Row &p : ro) {
-            if (!counted(p))
-                continue;
-            QStringList numbers = pairsOf(p);
-            numbers.sort();
-            std::vector<const Row *> reached;
-            for (const QString &number : std::as_const(numbers))
-                for (const Row *d : entered)
-                    if (s(*d, "cislo").trimmed().toUpper() == number
-                        && (rtrim(s(*d, "hs")) == QLatin1String("1105") || eq(postKey(p), docKey(*d))))
-                        reached.push_back(d);
-            for (auto sh = share(reached, n(p, "sumaro")); const auto &[k, v] : sh.asKeyValueRange())
-                paid[k] += v;
+            for (const Row *d : reached)
+                if (inBudget(docKey(*d)))
+                    out[s(*d, "tmst")].sumaFakt = cent(out[s(*d, "tmst")].sumaFakt + invoicedShares.value(s(*d, "tmst")));
         }
         for (const Row &d : docs) {
             Sums &x = out[s(d, "tmst")];

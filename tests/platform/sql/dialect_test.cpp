@@ -1969,6 +1969,60 @@ TEST_F(TsqlTest, SumAddsDecimalsExactlyAtEveryScaleAndSize)
     EXPECT_VALUES(cases);
 }
 
+// Decimals of up to 15 significant digits at every scale add, subtract and sum up exactly:
+// each result equals the decimal its operands' digits give, worked out here on whole numbers
+// of units (the same double as the decimal's text reads; a float's addition misses many).
+TEST_F(TsqlTest, DecimalsOfUpTo15DigitsAddSubtractAndSumExactlyAtEveryScale)
+{
+    std::mt19937_64 random(131);
+    const auto decimal = [](qint64 units, int scale) -> QString {
+        QString digits = QString::number(units < 0 ? -units : units).rightJustified(scale + 1, u'0');
+        if (scale > 0)
+            digits.insert(digits.size() - scale, u'.');
+        return (units < 0 ? QStringLiteral("-") : QString()) + digits;
+    };
+    for (int scale = 0; scale <= 14; ++scale) {
+        const QString table = QStringLiteral("ex%1").arg(scale);
+        const QString type = QStringLiteral("numeric(15,%1)").arg(scale);
+        run(QStringLiteral("create table %1 (a %2, b %2, s %2, d %2)").arg(table, type));
+        QStringList values;
+        qint64 total = 0;
+        for (int i = 0; i < 120; ++i) {
+            // Up to 14 digits each, so that a sum or difference has at most 15.
+            const qint64 top = qint64(std::pow(10.0, 1 + int(random() % 14)));
+            const qint64 a = qint64(random() % quint64(top)) * (random() % 2 ? 1 : -1);
+            const qint64 b = qint64(random() % quint64(top)) * (random() % 2 ? 1 : -1);
+            total += a;
+            values << u'(' + decimal(a, scale) + u',' + decimal(b, scale) + u',' + decimal(a + b, scale) + u',' + decimal(a - b, scale) + u')';
+        }
+        run(QStringLiteral("insert into %1 values %2").arg(table, values.join(u',')));
+        EXPECT_EQ(one(QStringLiteral("select count(*) from %1 where a + b <> s or a - b <> d or s - b <> a").arg(table)),
+                  QStringLiteral("0"))
+            << "scale " << scale;
+        if (std::llabs(total) < 1000000000000000LL)
+            EXPECT_EQ(one(QStringLiteral("select case when sum(a) = %1 then 1 else 0 end from %2").arg(decimal(total, scale), table)),
+                      QStringLiteral("1"))
+                << "scale " << scale;
+    }
+}
+
+// ROUND keeps its argument's type: a result beyond it is the server's overflow, one within it
+// the rounded value, for every row the statement rounds.
+TEST_F(TsqlTest, RoundBeyondItsArgumentsTypeIsTheServersOverflow)
+{
+    run(QStringLiteral("create table rd (d numeric(6,3), i int, b bigint)"));
+    run(QStringLiteral("insert into rd values (999.994, 2147483644, 9223372036854775800), (999.995, 2147483647, 9223372036854775807)"));
+    const ValueCase cases[] = {
+        {"select round(d, 2) from rd where d < 999.995", "999.99"},
+        {"select round(d, 2) from rd where d = 999.995", "ERROR: Arithmetic overflow error converting expression to data type numeric."},
+        {"select count(round(d, 2)) from rd", "ERROR: Arithmetic overflow error converting expression to data type numeric."},
+        {"select round(i, -1) from rd where i < 2147483645", "2147483640"},
+        {"select round(i, -1) from rd where i > 2147483645", "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"select round(b, -2) from rd where b > 9223372036854775800", "ERROR: Arithmetic overflow error converting expression to data type bigint."},
+    };
+    EXPECT_VALUES(cases);
+}
+
 // BINARY_CHECKSUM tells rows apart by their values (a number by its value, a text by its
 // bytes, NULL apart from any value); CHECKSUM_AGG puts a group's checksums together in any
 // order. The numbers are the engine's own, so the cases compare checksums with each other.

@@ -38,6 +38,10 @@ bool exactValue(sqlite3_value *v, Exact *out)
 
 bool exactOfDouble(double d, Exact *out)
 {
+    if (qint64 units = 0; shortDecimalOfDouble(d, &units, &out->scale)) {
+        out->units = units;
+        return true;
+    }
     if (!std::isfinite(d) || significantDigits(d) > 15)
         return false;
     // "-d.ddde-x"
@@ -86,6 +90,15 @@ Exact roundedTo(Exact x, int scale)
 
 int exactDigits(Exact x)
 {
+    if (x.units >= -__int128(std::numeric_limits<qint64>::max()) && x.units <= std::numeric_limits<qint64>::max()) {
+        quint64 u = quint64(x.units < 0 ? -qint64(x.units) : qint64(x.units));
+        for (int s = x.scale; s > 0 && u % 10 == 0; --s)
+            u /= 10;
+        int digits = 0;
+        for (; u != 0; u /= 10)
+            ++digits;
+        return std::max(digits, 1);
+    }
     while (x.scale > 0 && x.units % 10 == 0) {
         x.units /= 10;
         --x.scale;
@@ -98,6 +111,13 @@ int exactDigits(Exact x)
 
 double exactDouble(Exact x)
 {
+    // Units and a power of ten that doubles hold exactly: their quotient is the double nearest
+    // to the decimal, as the text below reads.
+    static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr __int128 exactUnits = __int128(1) << 53;
+    if (x.scale >= 0 && x.scale <= 22 && x.units <= exactUnits && x.units >= -exactUnits)
+        return double(qint64(x.units)) / tens[x.scale];
     QByteArray digits;
     for (__int128 u = x.units < 0 ? -x.units : x.units; u != 0; u /= 10)
         digits.prepend(char('0' + int(u % 10)));

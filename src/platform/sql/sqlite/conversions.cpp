@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -52,10 +53,40 @@ TypeSpec parseType(const QString &spec)
 
 } // namespace
 
+bool shortDecimalOfDouble(double d, qint64 *units, int *scale)
+{
+    static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double a = std::fabs(d);
+    // Below 10^15, a's product with a power of ten is off by less than a quarter from any
+    // whole number of that many decimals that stands for a: the nearest is the only one.
+    for (int s = 0; s < 16 && a * tens[s] < 1e15; ++s) {
+        const double whole = std::nearbyint(a * tens[s]);
+        // A whole number and a power of ten this small are doubles exactly: their quotient
+        // is the double nearest to the decimal, the one its text reads as.
+        if (whole / tens[s] == a) {
+            *units = d < 0 ? -qint64(whole) : qint64(whole);
+            *scale = s;
+            return true;
+        }
+    }
+    return false;
+}
+
 int significantDigits(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return 1;
+    qint64 units = 0;
+    int scale = 0;
+    if (shortDecimalOfDouble(value, &units, &scale)) {
+        quint64 u = quint64(units < 0 ? -units : units);
+        while (u % 10 == 0)
+            u /= 10;
+        int digits = 0;
+        for (; u != 0; u /= 10)
+            ++digits;
+        return digits;
+    }
     // "d.ddde+x": the digits before the exponent.
     const QString shortest = QString::number(value, 'e', QLocale::FloatingPointShortest);
     int digits = 0;
@@ -402,7 +433,7 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     // A whole number into a varchar or nvarchar its digits fit: the digits, as below.
     if (ciel.cislicePriamo && sqlite3_value_type(v) == SQLITE_INTEGER) {
         char cislice[24];
-        const int n = std::snprintf(cislice, sizeof cislice, "%lld", static_cast<long long>(sqlite3_value_int64(v)));
+        const int n = int(std::to_chars(cislice, cislice + sizeof cislice, static_cast<long long>(sqlite3_value_int64(v))).ptr - cislice);
         if (n > 0 && n <= (type.length < 0 ? 30 : type.length == 0 ? 8000 : type.length)) {
             sqlite3_result_text(ctx, cislice, n, SQLITE_TRANSIENT);
             return;

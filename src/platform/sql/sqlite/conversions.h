@@ -38,6 +38,12 @@ inline bool decimalValue(sqlite3_context *ctx, sqlite3_value *v, double *out, in
 // exactly: the digits of a value's shortest decimal form (1e+20 has one, 0.1 + 0.2 seventeen).
 int significantDigits(double value);
 
+// The decimal of at most 15 significant digits and 15 decimals a double stands for (its
+// shortest form), found without its text: `units` of 10^-`scale`, the fewest decimals that
+// hold it. False for any other double (more digits or decimals, beyond 10^15, not finite),
+// whose shortest form tells.
+bool shortDecimalOfDouble(double d, qint64 *units, int *scale);
+
 // A decimal or money value of more than 15 significant digits is refused in words, never kept
 // as a nearer double: true after the refusal.
 void refuseBeyondExactDigits(sqlite3_context *ctx);

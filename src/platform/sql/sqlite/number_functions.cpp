@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace sql::sqlite {
 
@@ -67,6 +68,57 @@ void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     giveText(ctx, s.rightJustified(length, u' '));
 }
 
+namespace {
+
+// The type the dialect gives ROUND's argument: "decimal(p,s)", "int", "bigint" or another.
+struct RoundedType {
+    enum Kind { Other, Decimal, Int, Bigint } kind = Other;
+    int precision = 0;
+    int scale = 0;
+};
+
+// Read from the bytes where they are the plain ones the dialect writes (a statement runs it
+// for every row), else as the text reads.
+RoundedType roundedType(sqlite3_value *v)
+{
+    RoundedType t;
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    const std::string_view type(p ? p : "", p ? size_t(n) : 0);
+    if (type == "int") {
+        t.kind = RoundedType::Int;
+        return t;
+    }
+    if (type == "bigint") {
+        t.kind = RoundedType::Bigint;
+        return t;
+    }
+    const auto number = [&type](size_t &at, int &out) {
+        const size_t from = at;
+        for (out = 0; at < type.size() && at - from < 9 && type[at] >= '0' && type[at] <= '9'; ++at)
+            out = out * 10 + (type[at] - '0');
+        return at > from && (at == type.size() || type[at] < '0' || type[at] > '9');
+    };
+    size_t at = 8;
+    if (type.starts_with("decimal(") && number(at, t.precision) && at < type.size() && type[at] == ',' && number(++at, t.scale)
+        && at + 1 == type.size() && type[at] == ')') {
+        t.kind = RoundedType::Decimal;
+        return t;
+    }
+    if (!type.starts_with("decimal(") && std::all_of(type.begin(), type.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return t;
+    // Any other text as the pattern reads it.
+    static const QRegularExpression decimal(QStringLiteral(R"(^decimal\((\d+),(\d+)\)$)"));
+    if (const auto m = decimal.match(text(v)); m.hasMatch()) {
+        t.kind = RoundedType::Decimal;
+        t.precision = m.captured(1).toInt();
+        t.scale = m.captured(2).toInt();
+    }
+    return t;
+}
+
+} // namespace
+
 void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (null(argv[0])) {
@@ -95,15 +147,13 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     // The type the statement gives the argument (the dialect's fourth argument): a result
     // beyond it is the server's overflow.
     if (argc > 3 && !null(argv[3])) {
-        const QString type = text(argv[3]);
-        static const QRegularExpression decimal(QStringLiteral(R"(^decimal\((\d+),(\d+)\)$)"));
-        const auto m = decimal.match(type);
-        const bool beyond = m.hasMatch() ? std::fabs(v) >= std::pow(10.0, m.captured(1).toInt() - m.captured(2).toInt())
-                          : type == u"int"  ? std::fabs(v) > 2147483647.0 && v != -2147483648.0
-                          : type == u"bigint" ? !(v >= -9223372036854775808.0 && v < 9223372036854775807.0)
-                                              : false;
+        const RoundedType t = roundedType(argv[3]);
+        const bool beyond = t.kind == RoundedType::Decimal ? std::fabs(v) >= std::pow(10.0, t.precision - t.scale)
+                          : t.kind == RoundedType::Int    ? std::fabs(v) > 2147483647.0 && v != -2147483648.0
+                          : t.kind == RoundedType::Bigint ? !(v >= -9223372036854775808.0 && v < 9223372036854775807.0)
+                                                          : false;
         if (beyond)
-            return overflowError(ctx, m.hasMatch() ? "numeric" : type == u"int" ? "int" : "bigint");
+            return overflowError(ctx, t.kind == RoundedType::Decimal ? "numeric" : t.kind == RoundedType::Int ? "int" : "bigint");
     }
     if (integer)
         sqlite3_result_int64(ctx, qlonglong(v));
