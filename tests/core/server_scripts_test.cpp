@@ -1455,6 +1455,68 @@ TEST_F(ServerScriptsTest, AScriptNeverKeepsHalfATransaction)
     }
 }
 
+// The server's refusal (5074, then 4922) of ALTER TABLE's ALTER or DROP COLUMN of a column the
+// object depends on.
+std::string dependentOn(const char *verb, const char *object, const char *name, const char *column)
+{
+    return QStringLiteral("The %1 '%2' is dependent on column '%3'. ALTER TABLE %4 COLUMN %3 failed because one or "
+                          "more objects access this column.")
+        .arg(QLatin1String(object), QLatin1String(name), QLatin1String(column), QLatin1String(verb))
+        .toStdString();
+}
+
+// A change of a table's columns and a write after it, each a batch with the server's error it
+// must give (empty: none; no write where it is empty), on a table `setup` makes; `check`, a
+// select of one value, must then give `value`.
+struct GuardCase {
+    const char *what;
+    const char *setup;
+    const char *change;
+    std::string changeError;
+    const char *write;
+    std::string writeError;
+    const char *check;
+    const char *value;
+};
+
+// The case through the tool as a process (each batch at GO), then through the program's
+// statement path, each batch followed by the shell's COMMIT or ROLLBACK.
+void batchesOnBothPaths(const QString &folder, const GuardCase &c)
+{
+    const std::pair<const char *, std::string> batches[] = {{c.change, c.changeError}, {c.write, c.writeError}};
+    const QString made = tsqlProcess(folder, QString::fromUtf8(c.setup));
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    QStringList script, expected;
+    for (const auto &[text, error] : batches) {
+        if (!*text)
+            continue;
+        script << QString::fromUtf8(text);
+        if (!error.empty())
+            expected << QStringLiteral("ERROR: ") + QString::fromStdString(error);
+    }
+    script << QString::fromUtf8(c.check);
+    expected << QString::fromUtf8(c.check).section(u' ', 3, 3) << QString::fromUtf8(c.value);
+    EXPECT_EQ(tsqlProcess(folder, script.join(QStringLiteral("\nGO\n"))).toStdString(), expected.join(u'\n').toStdString());
+
+    ASSERT_TRUE(G_SHELL->STMTEXEC(QString::fromUtf8(c.setup), false)) << G_SHELL->poslednaChyba().text().toStdString();
+    ASSERT_TRUE(G_SHELL->COMMIT());
+    for (const auto &[text, error] : batches) {
+        if (!*text)
+            continue;
+        const bool ok = G_SHELL->STMTEXEC(QString::fromUtf8(text), false);
+        EXPECT_EQ(ok ? std::string() : G_SHELL->poslednaChyba().message.toStdString(), error) << text;
+        if (ok)
+            EXPECT_TRUE(G_SHELL->COMMIT());
+        else
+            EXPECT_TRUE(G_SHELL->ROLLBACK());
+    }
+    sql::Select s(*G_READ_CONNECTION, QString::fromUtf8(c.check));
+    ASSERT_TRUE(s.execute()) << s.errorInfo().message.toStdString();
+    ASSERT_EQ(s.recCount(), 1);
+    s.goTo(1);
+    EXPECT_EQ(s.value(1).toString().toStdString(), c.value) << "the program";
+}
+
 // ALTER COLUMN of a column that a key, a UNIQUE constraint, a CHECK, a DEFAULT, an index, a
 // computed column or an identity guards: the server refuses it (5074, then 4922) and changes
 // nothing, or keeps the guard whole where it allows the change (a varchar widened under a UNIQUE
@@ -1463,26 +1525,14 @@ TEST_F(ServerScriptsTest, AScriptNeverKeepsHalfATransaction)
 TEST_F(ServerScriptsTest, AnAlterNeverDropsWhatGuardsAColumn)
 {
     const auto dependent = [](const char *object, const char *name, const char *column) {
-        return QStringLiteral("The %1 '%2' is dependent on column '%3'. ALTER TABLE ALTER COLUMN %3 failed because one "
-                              "or more objects access this column.")
-            .arg(QLatin1String(object), QLatin1String(name), QLatin1String(column))
-            .toStdString();
+        return dependentOn("ALTER", object, name, column);
     };
     const std::string duplicate = "Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object '%1'.";
     const auto duplicateIn = [&](const char *table) { return QString::fromStdString(duplicate).arg(QLatin1String(table)).toStdString(); };
     const auto checked = [](const char *condition) {
         return std::string("The INSERT statement conflicted with the CHECK constraint \"") + condition + "\".";
     };
-    const struct {
-        const char *what;
-        const char *setup;
-        const char *alter;
-        std::string alterError;
-        const char *write;
-        std::string writeError;
-        const char *check; // a select of one value
-        const char *value;
-    } cases[] = {
+    const GuardCase cases[] = {
         {"a key widened", "create table k (id varchar(5) primary key, a int)\ninsert into k values ('1', 1)",
          "alter table k alter column id varchar(10)", dependent("object", "PK__k", "id"), "insert into k values ('1', 2)",
          duplicateIn("k"), "select count(*) as n from k", "1"},
@@ -1535,39 +1585,49 @@ TEST_F(ServerScriptsTest, AnAlterNeverDropsWhatGuardsAColumn)
     const QString folder = dir.filePath(QStringLiteral("o"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        // The tool, as a process, each batch at GO.
-        const QString made = tsqlProcess(folder, QString::fromUtf8(c.setup));
-        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
-        QStringList batches{QString::fromUtf8(c.alter)};
-        if (*c.write)
-            batches << QString::fromUtf8(c.write);
-        batches << QString::fromUtf8(c.check);
-        QStringList expected;
-        for (const std::string &e : {c.alterError, c.writeError})
-            if (!e.empty())
-                expected << QStringLiteral("ERROR: ") + QString::fromStdString(e);
-        expected << QString::fromUtf8(c.check).section(u' ', 3, 3) << QString::fromUtf8(c.value);
-        EXPECT_EQ(tsqlProcess(folder, batches.join(QStringLiteral("\nGO\n"))).toStdString(),
-                  expected.join(u'\n').toStdString());
+        ASSERT_NO_FATAL_FAILURE(batchesOnBothPaths(folder, c));
+    }
+    EXPECT_TRUE(presenter_.boxes().empty());
+}
 
-        // The program: each batch through its statement path, then the shell's COMMIT or ROLLBACK.
-        ASSERT_TRUE(G_SHELL->STMTEXEC(QString::fromUtf8(c.setup), false)) << G_SHELL->poslednaChyba().text().toStdString();
-        ASSERT_TRUE(G_SHELL->COMMIT());
-        for (const auto &[batch, error] : {std::pair{c.alter, c.alterError}, std::pair{c.write, c.writeError}}) {
-            if (!*batch)
-                continue;
-            const bool ok = G_SHELL->STMTEXEC(QString::fromUtf8(batch), false);
-            EXPECT_EQ(ok ? std::string() : G_SHELL->poslednaChyba().message.toStdString(), error) << batch;
-            if (ok)
-                EXPECT_TRUE(G_SHELL->COMMIT());
-            else
-                EXPECT_TRUE(G_SHELL->ROLLBACK());
-        }
-        sql::Select s(*G_READ_CONNECTION, QString::fromUtf8(c.check));
-        ASSERT_TRUE(s.execute()) << s.errorInfo().message.toStdString();
-        ASSERT_EQ(s.recCount(), 1);
-        s.goTo(1);
-        EXPECT_EQ(s.value(1).toString().toStdString(), c.value) << "the program";
+// DROP COLUMN of a column that a key, a UNIQUE constraint, a CHECK, a DEFAULT, an index or a
+// computed column depends on: the server refuses it (5074, then 4922) and the column stays; a
+// computed column is dropped, with the column it reads in one statement too. An identity column
+// the engine cannot drop is refused in words.
+TEST_F(ServerScriptsTest, ADropNeverTakesAColumnSomethingDependsOn)
+{
+    const auto dependent = [](const char *object, const char *name, const char *column) {
+        return dependentOn("DROP", object, name, column);
+    };
+    const GuardCase cases[] = {
+        {"a default's column", "create table d1 (id int primary key, kedy datetime default getdate())",
+         "alter table d1 drop column kedy", dependent("object", "DF__d1__kedy", "kedy"), "", "", "select count(kedy) as n from d1", "0"},
+        {"a checked column", "create table d2 (id int primary key, kod varchar(5) check (kod <> 'x'))",
+         "alter table d2 drop column kod", dependent("object", "CK__d2__kod", "kod"), "", "", "select count(kod) as n from d2", "0"},
+        {"a unique column", "create table d3 (id int primary key, kod varchar(5) unique)", "alter table d3 drop column kod",
+         dependent("object", "UQ__d3", "kod"), "", "", "select count(kod) as n from d3", "0"},
+        {"an indexed column", "create table d4 (id int primary key, kod int)\ncreate index d4_kod on d4 (kod)",
+         "alter table d4 drop column kod", dependent("index", "d4_kod", "kod"), "", "", "select count(kod) as n from d4", "0"},
+        {"a column of a named key", "create table d5 (id int not null, a int not null, constraint d5_k primary key (id, a))",
+         "alter table d5 drop column a", dependent("object", "d5_k", "a"), "", "", "select count(a) as n from d5", "0"},
+        {"a column a table's CHECK reads", "create table d6 (id int primary key, a int, b int, constraint d6_ch check (a < b))",
+         "alter table d6 drop column a", dependent("object", "d6_ch", "a"), "", "", "select count(a) as n from d6", "0"},
+        {"a column a computed column reads", "create table d7 (id int primary key, a int, b as a * 2)",
+         "alter table d7 drop column a", dependent("column", "b", "a"), "", "", "select count(a) as n from d7", "0"},
+        {"a computed column and the column it reads", "create table d8 (id int primary key, a int, c int, b as a * 2)",
+         "alter table d8 drop column a, b", "", "", "", "select count(*) as n from d8 where c is null", "0"},
+        {"an identity column", "create table d10 (id int identity, a int)", "alter table d10 drop column id",
+         "The embedded engine does not drop an identity column (id) as the server does: nothing of the batch was run.",
+         "", "", "select count(id) as n from d10", "0"},
+        {"a plain column", "create table d9 (id int primary key, a int, c int)\ninsert into d9 values (1, 2, 3)",
+         "alter table d9 drop column a", "", "", "", "select count(*) as n from d9 where c = 3", "1"},
+    };
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("o"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(batchesOnBothPaths(folder, c));
     }
     EXPECT_TRUE(presenter_.boxes().empty());
 }

@@ -626,7 +626,8 @@ TEST_P(BothEngines, RollbackToASavepointKeepsTheTransaction)
 
 // A computed column of decimals or money is described with the precision and scale the server
 // derives from its expression's types, through the embedded engine and through the driver alike,
-// read from the table, a view of it and a copy SELECT INTO made: an int times a numeric(10,2) is
+// read from the table, a view of it, a copy SELECT INTO made of it and a table SELECT INTO made
+// of the same expressions: an int times a numeric(10,2) is
 // a numeric(21,2), a numeric(10,2) times money a numeric(30,6), money times an int money (which
 // the SQLite ODBC driver describes as a text, a money column of a table too).
 TEST_P(BothEngines, AComputedColumnKeepsItsPrecisionAndScale)
@@ -640,7 +641,8 @@ TEST_P(BothEngines, AComputedColumnKeepsItsPrecisionAndScale)
     run(c, QStringLiteral("insert into pol (id, q, cena, m) values (1, 3, 10.25, 1.5)"));
     run(c, QStringLiteral("create view pol_v as select id, s, t, w from pol"));
     run(c, QStringLiteral("select id, s, t, w into pol_kopia from pol"));
-    for (const char *source : {"pol", "pol_v", "pol_kopia"}) {
+    run(c, QStringLiteral("select id, q * cena as s, cena * m as t, m * 3 as w into pol_vypocet from pol"));
+    for (const char *source : {"pol", "pol_v", "pol_kopia", "pol_vypocet"}) {
         SCOPED_TRACE(source);
         sql::Select s(c, QStringLiteral("select s, t, w from %1").arg(QLatin1String(source)));
         ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();

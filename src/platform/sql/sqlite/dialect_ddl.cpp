@@ -273,6 +273,26 @@ QList<Seq> storedDefinitions(const QString &createSql)
     return splitTop(tree.at(3).kids, ",");
 }
 
+// A table's stored CREATE TABLE and CREATE INDEX statements.
+void storedTable(sqlite3 *db, const QString &schema, const QString &table, QString *createSql, QStringList *indexSql)
+{
+    sqlite3_stmt *st = nullptr;
+    const QString q = QStringLiteral("SELECT type, sql FROM ") + quoteIdent(schema)
+        + QStringLiteral(".sqlite_master WHERE lower(tbl_name) = lower(?1) AND sql IS NOT NULL");
+    if (sqlite3_prepare16_v2(db, q.utf16(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text16(st, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            if (type == u"table")
+                *createSql = sql;
+            else if (type == u"index")
+                *indexSql << sql;
+        }
+    }
+    sqlite3_finalize(st);
+}
+
 // The type the engine declares a computed column with where the server gives it a scale (a
 // decimal's or money's, as columnTypesComment keeps it): the table's columns of that type are
 // declared so, and a select of it describes it as the server does. None for any other.
@@ -979,11 +999,14 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
         Seq cols = seq.mid(is(seq.at(4), "column") ? 5 : 4);
         // Every column named is checked before any is dropped: the server drops all or none. A
         // computed column (which the engine does not list among the table's columns) is one too,
-        // and a column a computed column left in the table reads is not dropped (5074, 4922).
+        // and a column that a key, a UNIQUE, a CHECK, a DEFAULT, an index or a computed column
+        // left in the table depends on is not dropped (5074, 4922).
         QStringList present;
         for (const Column &c : catalog.columns(schema, table))
             present << c.name;
-        const QString createSql = catalog.createSql(schema, table);
+        QString createSql;
+        QStringList indexSql;
+        storedTable(catalog.db, schema, table, &createSql, &indexSql);
         const QList<Seq> defs = storedDefinitions(createSql);
         for (const Seq &d : defs)
             if (storedComputedAt(d) > 0)
@@ -1003,22 +1026,39 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
                 return true;
             }
         }
-        for (const QString &name : std::as_const(dropped))
-            for (const ColumnGuard &g : computedReaders(defs, createSql, name))
-                if (!dropped.contains(g.name, Qt::CaseInsensitive)) {
+        for (const QString &name : std::as_const(dropped)) {
+            QList<ColumnGuard> guards = tableGuards(defs, indexSql, createSql, table, name) + computedReaders(defs, createSql, name);
+            for (const Seq &d : defs)
+                if (!d.isEmpty() && !isTableConstraint(d) && lastPart(d.at(0)).compare(name, Qt::CaseInsensitive) == 0)
+                    guards += columnClauses(d, table, name).guards;
+            for (const ColumnGuard &g : std::as_const(guards))
+                if (g.kind != ColumnGuard::Identity && !(g.kind == ColumnGuard::Computed && dropped.contains(g.name, Qt::CaseInsensitive))) {
                     out << dependentRefusal(g, name, "DROP");
                     return true;
                 }
+            // The identity is the engine's own key of the table's rows, which it cannot drop.
+            if (std::any_of(guards.cbegin(), guards.cend(), [](const ColumnGuard &g) { return g.kind == ColumnGuard::Identity; })) {
+                out << errorPiece("0A000", 0,
+                                  QStringLiteral("The embedded engine does not drop an identity column (%1) as the server "
+                                                 "does: nothing of the batch was run.")
+                                      .arg(name));
+                return true;
+            }
+        }
         // Triggers name every column: they go first and come back for the columns left, all
         // in the statement's own steps.
         if (const QString drops = forms.dropTriggersSql(schema, table); !drops.isEmpty())
             out << sqlPiece(drops);
         else
             out << donePiece();
-        for (const Seq &c : splitTop(cols, ","))
-            if (c.size() == 1)
-                out << sqlPiece(QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" DROP COLUMN ")
-                                + quoteIdent(lastPart(c.at(0))));
+        // Computed columns first: the engine drops no column a computed column still reads.
+        std::stable_partition(dropped.begin(), dropped.end(), [&defs](const QString &name) {
+            return std::any_of(defs.cbegin(), defs.cend(), [&name](const Seq &d) {
+                return storedComputedAt(d) > 0 && lastPart(d.at(0)).compare(name, Qt::CaseInsensitive) == 0;
+            });
+        });
+        for (const QString &name : std::as_const(dropped))
+            out << sqlPiece(QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" DROP COLUMN ") + quoteIdent(name));
         out.last().after = refresh;
         return true;
     }
@@ -1031,23 +1071,9 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
         if (cols.isEmpty())
             return false;
         // The current definitions, read back from the stored CREATE TABLE.
-        sqlite3_stmt *st = nullptr;
         QString createSql;
         QStringList indexSql;
-        const QString q = QStringLiteral("SELECT type, sql FROM ") + quoteIdent(schema)
-            + QStringLiteral(".sqlite_master WHERE lower(tbl_name) = lower(?1) AND sql IS NOT NULL");
-        if (sqlite3_prepare16_v2(catalog.db, q.utf16(), -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text16(st, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-                const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-                if (type == u"table")
-                    createSql = sql;
-                else if (type == u"index")
-                    indexSql << sql;
-            }
-        }
-        sqlite3_finalize(st);
+        storedTable(catalog.db, schema, table, &createSql, &indexSql);
         QList<Seq> defs = storedDefinitions(createSql);
         if (defs.isEmpty())
             return false;
@@ -1350,9 +1376,11 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
     }
     // Any other expression's column takes the type the server gives it: a whole type where the
     // typing tells it, a text as varchar(8000) (its length the typing does not count; the
-    // longest a varchar holds but max), else the kind it passes on ("#numeric", "#derived text"
+    // longest a varchar holds but max), a decimal with the precision and scale the server derives
+    // where the statement tells them, else the kind it passes on ("#numeric", "#derived text"
     // for a text that may be longer), or none it can tell ("#" and untypedExpressionColumn).
-    if (const auto result = types.resultColumns(seq); result.size() == converted.size())
+    if (const auto result = types.resultColumns(seq); result.size() == converted.size()) {
+        const QStringList decimals = types.decimalColumns(seq);
         for (qsizetype c = 0; c < converted.size(); ++c) {
             if (!converted.at(c).isEmpty())
                 continue;
@@ -1361,11 +1389,14 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
                 converted[c] = longText.at(c) ? QStringLiteral("#derived text") : QStringLiteral("varchar(8000)");
             else if ((kindRank(kind) >= 0 && kind != u"numeric") || isDateOrBit(kind))
                 converted[c] = kind;
+            else if (kind == u"numeric" && decimals.size() == converted.size() && !decimals.at(c).isEmpty())
+                converted[c] = decimals.at(c);
             else if (kind == u"numeric")
                 converted[c] = QStringLiteral("#numeric");
             else
                 converted[c] = u'#' + QLatin1String(untypedExpressionColumn);
         }
+    }
     expressions(seq);
     if (untypedComparison(out))
         return true;
