@@ -128,19 +128,19 @@ std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &ko
         + spojene(rozpisRiadku, ro, dc) + QStringLiteral(" and ") + spojene(riadokFaktury, dc, f) + QStringLiteral(" and ") + podmienkaRokuPredpisu(kontext)
         + QStringLiteral(" and isnull(f.uhradene,0)<>0 and f.objed not like '%,%'");
     // Beside them, a row (ine_r 1, nothing else) of each number another document may bear (a
-    // hand pair's, a miscellaneous document's, a voucher's), read as the ledger reads it, and
-    // of each number a list names: an order of such a number is taken as stored.
+    // hand pair's, a miscellaneous document's, a voucher's), read as the ledger reads it: an
+    // order of such a number is taken as stored. The numbers the lists name stay out of this
+    // grouping: their work table's column takes the server's temporary database's collation,
+    // which may not be the office's, and one column of a union may not mix the two.
     QStringList ine;
     ine << QStringLiteral("select ") + orezany(parovaciStlpec()) + QStringLiteral(", null, null, null, 1 from ") + fk;
     for (const QString &t : {rozne, platobne})
         ine << QStringLiteral("select ") + orezany(QStringLiteral("cislo")) + QStringLiteral(", null, null, null, 1 from ") + t;
-    if (!riadky.isEmpty())
-        ine << QStringLiteral("select c, null, null, null, 1 from ") + menovaneTabulka;
     // By number as the ledger compares an invoice's one number with a document's (blanks after
     // it aside, those before it counting, case and width as the collation weighs them), in one
     // grouping that each order looks up once: what the postings pay (n_p of them), whether
     // another document may share one of them or the invoices write the partner in more than one
-    // way, and whether another document or a list names the number.
+    // way, and whether another document names the number.
     const QString podlaCisla =
         QStringLiteral("select text_r as text_p, sum(suma_r) as uhr_p, min(ico_r) as ico_p, count(zlozite_r) as n_p, max(ine_r) as ine_p, ")
         + QStringLiteral("case when max(zlozite_r)=1 or min(ico_r)<>max(ico_r) or count(ico_r)<count(zlozite_r) then 1 else 0 end as zlozite_p from (")
@@ -148,7 +148,9 @@ std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &ko
 
     // An order is taken as stored where another document may bear its number (another order
     // too, where the office's numbers' index does not keep them apart) or a list names it.
-    const QString zdielaneCislo = QStringLiteral("p.ine_p=1 or (select count(*) from ") + objednavky + QStringLiteral(" d4 where d4.cislo=d.cislo)>1");
+    QString zdielaneCislo = QStringLiteral("p.ine_p=1 or (select count(*) from ") + objednavky + QStringLiteral(" d4 where d4.cislo=d.cislo)>1");
+    if (!riadky.isEmpty())
+        zdielaneCislo += QStringLiteral(" or ") + cisloObjednavky + QStringLiteral(" in (select c from ") + menovaneTabulka + u')';
     // Each order of the line once (its number is its own): the postings of its number pay it
     // where their invoices write its partner as it does. Its figures are worked out once, into
     // the work table the statement reads: the engine would work them out again for each use.

@@ -18,7 +18,7 @@ QString schemaZostavy();
 // What the list report of an agenda writes and opens; empty names for an agenda that has
 // no list report.
 struct ZostavaAgendy {
-    QString ZDROJ;     // the source table's base name ("Objednavky", "dod_zmluvy", ...)
+    QString ZDROJ;     // the source table's base name ("objednavky", "dod_zmluvy", ...)
     QString Tabulka;   // the report table without its schema ("objednavky_rpt", ...)
     QString suborDefinicie; // the definition's file name in the template folder
     QString NADPIS;    // the title handed to the preview

@@ -1022,6 +1022,32 @@ TEST(SlovakCollation, ShortcutFindsTheFirstDifferenceAnywhere)
     EXPECT_TRUE(disagreements.found.isEmpty()) << disagreements.found.join(u'\n').toStdString();
 }
 
+// Where one text is the beginning of the other, the longer goes on with a plain character,
+// a blank, a c or h of a "ch", a mark, an ignorable or another character, with blanks after
+// either or none.
+TEST(SlovakCollation, ShortcutAgreesWhereOneTextBeginsTheOther)
+{
+    Disagreements disagreements;
+    const QStringList beginnings = {QString(), QStringLiteral("8"), QStringLiteral("8463"), QStringLiteral("RZ1/2026"),
+                                    QStringLiteral("ac"), QStringLiteral("aC"), QStringLiteral("a "), QStringLiteral("a-"),
+                                    QString::fromUtf8("č"), QStringLiteral("abcdefgh")};
+    const QStringList goingOn = {QStringLiteral("6"), QStringLiteral("63"), QStringLiteral("a"), QStringLiteral("h"),
+                                 QStringLiteral("H"), QStringLiteral("ha"), QStringLiteral(" "), QStringLiteral(" 1"),
+                                 QStringLiteral("  x"), QStringLiteral("-"), QStringLiteral("c"), QStringLiteral("ch"),
+                                 QString::fromUtf8("́"), QString::fromUtf8("á"), QString::fromUtf8("​"),
+                                 QString::fromUtf8("1​"), QStringLiteral("	"), QStringLiteral("'"),
+                                 QString::fromUtf8("á"), QString::fromUtf8("０")};
+    const QStringList blanks = {QString(), QStringLiteral(" "), QStringLiteral("  ")};
+    for (const QString &b : beginnings)
+        for (const QString &g : goingOn)
+            for (const QString &x : blanks)
+                for (const QString &y : blanks) {
+                    disagreements.check(b + x, b + g + y);
+                    disagreements.check(b + g + x, b.toUpper() + y);
+                }
+    EXPECT_TRUE(disagreements.found.isEmpty()) << disagreements.found.join(u'\n').toStdString();
+}
+
 TEST_F(TsqlTest, LikeIsCaseInsensitiveWithClasses)
 {
     run(QStringLiteral("create table l (c char(12))"));
@@ -1091,6 +1117,11 @@ TEST_F(TsqlTest, CharIndexAndLikeFindPunctuationInAnyText)
         {"select case when N' čaj' like ' %' then 1 else 0 end", "1"},
         {"select case when 'x-' like '-%' then 1 else 0 end", "0"},
         {"select count(*) from z where rtrim(v) not like ' %'", "3"},
+        {"select case when N'čaj' like '%,%' then 1 else 0 end", "0"},
+        {"select case when N'ťa,va ' like '%,%' then 1 else 0 end", "1"},
+        {"select case when N'12ž' like '12%' then 1 else 0 end", "1"},
+        {"select case when N'ž12' like '12%' then 1 else 0 end", "0"},
+        {"select case when N'ž12' not like '%12%' then 1 else 0 end", "0"},
     };
     EXPECT_VALUES(cases);
 }
@@ -1128,6 +1159,15 @@ TEST_F(TsqlTest, TrimmedAndCutTextsKeepEveryCharacterAtAnyLength)
         {"select substring(replicate('k', 500) + 'end', 500, 4)", "kend"},
         {"select datalength(replicate('a', 200) + replicate('b', 100))", "300"},
         {"select right(replicate('a', 200) + replicate('b', 100) + 'c', 3)", "bbc"},
+        {"select right(N'čaj ťava', 4) + '|'", "ťava|"},
+        {"select right(N'ťava', 9) + '|'", "ťava|"},
+        {"select right(N'aťa', 2) + '|'", "ťa|"},
+        {"select right('abc', 0) + '|'", "|"},
+        {"select right('', 2) + '|'", "|"},
+        {"select datalength(right('a' + char(0) + 'bc', 3))", "3"},
+        {"select right('a' + char(0) + 'bc', 2) + '|'", "bc|"},
+        {"select right(12345, 2) + 'x'", "45x"},
+        {"select right(rtrim(v), 1) + '|' from t where v like 'a%'", "a|"},
         {"select sum(datalength(ltrim(rtrim(v)))) from t", "302"},
         {"select count(*) from t where ltrim(rtrim(v)) = ''", "1"},
         {"select count(distinct rtrim(v)) from t", "4"},
@@ -1893,6 +1933,40 @@ TEST_F(TsqlTest, DecimalAndMoneyAreExactOrRefusedInWordsNeverANearerDouble)
     // The row as it was.
     EXPECT_EQ(one(QStringLiteral("select count(*) from wd where d = 1234567890.12 and m = 123456789.1234")),
               QStringLiteral("1"));
+}
+
+// SUM adds decimals exactly at every scale up to the eighth decimal and every size up to 15
+// digits: money's cents, a value that is a whole number, one of seven decimals, a total of
+// more decimals than any one value, negatives, a total near 10^15 and one beyond 15 digits.
+TEST_F(TsqlTest, SumAddsDecimalsExactlyAtEveryScaleAndSize)
+{
+    run(QStringLiteral("create table sa (g int, v numeric(30,8))"));
+    const char *const rows[][2] = {
+        {"1", "0.1"}, {"1", "0.2"}, {"1", "0.3"}, {"1", "0.4"},
+        {"2", "1234567.125"}, {"2", "0.375"}, {"2", "-0.5"},
+        {"3", "0.0000001"}, {"3", "1"}, {"3", "-2"},
+        {"4", "9999999999999.9"}, {"4", "0.09"},
+        {"5", "9999999999999.99"}, {"5", "0.001"},
+        {"6", "123.45"}, {"6", "-123.45"}, {"6", "0.01"},
+        {"7", "10000000000000"}, {"7", "0.5"},
+        {"8", "0.00000001"}, {"8", "0.00000002"},
+    };
+    for (const auto &r : rows)
+        run(QStringLiteral("insert into sa values (%1, %2)").arg(QLatin1String(r[0]), QLatin1String(r[1])));
+    const char *const beyond = "ERROR: The embedded engine does not hold a decimal or money value of more than 15 "
+                               "significant digits exactly as the server does: it refuses the statement.";
+    const ValueCase cases[] = {
+        {"select sum(v) from sa where g = 1", "1"},
+        {"select sum(v) from sa where g = 2", "1234567"},
+        {"select sum(v) from sa where g = 3", "-0.9999999"},
+        {"select sum(v) from sa where g = 4", "9999999999999.99"},
+        {"select sum(v) from sa where g = 5", beyond},
+        {"select sum(v) from sa where g = 6", "0.01"},
+        {"select sum(v) from sa where g = 7", "10000000000000.5"},
+        {"select sum(v) from sa where g = 8", "3e-08"},
+        {"select sum(v) from sa where g in (1, 6)", "1.01"},
+    };
+    EXPECT_VALUES(cases);
 }
 
 // Decimals of up to 15 significant digits at every scale add, subtract and sum up exactly:

@@ -22,6 +22,12 @@ namespace {
 
 constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
+// Below 2^51 a double's whole number nearest to it, ties to even, is its sum with 1.5 * 2^52
+// less that again: the sum has no bits below its units. A tie is never within the 4e-16 of a
+// decimal, nor is a value of 2^51 or more near a whole number below 10^15, so where either
+// rounding is taken below, the nearest whole number is the same, whichever way ties go.
+constexpr double roundingShift = 6755399441055744.0; // 1.5 * 2^52
+
 // The decimal a value added stands for, in units of 10^-scale: of up to seven decimals and
 // 15 digits at once, one of more as its shortest form reads; false for a value of more than
 // 15 significant digits (a float's, an inexact quotient's).
@@ -29,13 +35,31 @@ bool decimalOfValue(double d, Exact *out)
 {
     for (int s = 0; s < 8; ++s) {
         const double scaled = d * tens[s];
-        const double near = std::round(scaled);
-        if (std::fabs(near - scaled) <= std::fabs(scaled) * 4e-16 && std::fabs(near) < 1e15) {
+        const double size = std::fabs(scaled);
+        if (!(size < 2251799813685248.0)) // 2^51, or not a number
+            break;
+        const double near = (scaled + roundingShift) - roundingShift;
+        if (std::fabs(near - scaled) <= size * 4e-16 && std::fabs(near) < 1e15) {
             *out = Exact{__int128(qlonglong(near)), s};
             return true;
         }
     }
     return exactOfDouble(d, out);
+}
+
+// x * 10^n, false where it does not fit 128 bits; a product of a 64-bit number and at most
+// 10^18 always fits, and needs no overflow test of 128 bits.
+inline bool timesTen(__int128 x, int n, __int128 *out)
+{
+    if (n == 0) {
+        *out = x;
+        return true;
+    }
+    if (n <= 18 && x >= std::numeric_limits<qlonglong>::min() && x <= std::numeric_limits<qlonglong>::max()) {
+        *out = x * tenTo(n);
+        return true;
+    }
+    return !__builtin_mul_overflow(x, tenTo(n), out);
 }
 
 // What SUM and AVG add up, for a plain aggregate and for a window, whose frame also takes rows
@@ -85,14 +109,14 @@ struct Total {
             x = Exact{__int128(std::llround(scaled)), 8};
         }
         if (x.scale > scale) {
-            if (x.scale > 38 || __builtin_mul_overflow(units, tenTo(x.scale - scale), &units)) {
+            if (x.scale > 38 || !timesTen(units, x.scale - scale, &units)) {
                 inexact = true;
                 return;
             }
             scale = x.scale;
         }
         __int128 u = 0;
-        if (__builtin_mul_overflow(x.units, tenTo(scale - x.scale), &u)
+        if (!timesTen(x.units, scale - x.scale, &u)
             || (sign > 0 ? __builtin_add_overflow(units, u, &units) : __builtin_sub_overflow(units, u, &units)))
             inexact = true;
     }

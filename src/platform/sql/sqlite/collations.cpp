@@ -257,6 +257,14 @@ int slovakCollate(void *, int n1, const void *p1, int n2, const void *p2)
     const int order = weighPlain(x, n1, y, n2, same);
     if (order == -1 || order == 1)
         return order;
+    // One a beginning of the other, of plain characters, neither ending in a blank (which
+    // would not count): the longer is the greater where its next character stands alone,
+    // as compareTrimmed would find, without the call.
+    if (order == 0 && n1 != n2 && (n1 == 0 || x[n1 - 1] != ' ') && (n2 == 0 || y[n2 - 1] != ' ')) {
+        const int n = qMin(n1, n2);
+        if (n1 > n2 ? standsAlone(x, n1, n, plainWeights[x[n]]) : standsAlone(y, n2, n, plainWeights[y[n]]))
+            return n1 < n2 ? -1 : 1;
+    }
     return compareTrimmed(static_cast<const char *>(p1), n1, static_cast<const char *>(p2), n2, same);
 }
 

@@ -124,14 +124,19 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         escape = e.at(0);
     }
-    // "%<punctuation or digits>%" (no wildcard, set, blank or letter between) against a text
-    // of 7-bit characters: whether the value holds those bytes (its trailing blanks, which
-    // do not count, cannot be part of them). "<blanks, punctuation or digits>%": whether the
-    // value begins with those bytes (a value that does, trimmed or not, matches; one that
-    // does not, trimmed neither).
+    // "%<punctuation or digits>%" (no wildcard, set, blank or letter between) against a
+    // text: whether the value holds those bytes (its trailing blanks, which do not count,
+    // cannot be part of them). "<blanks, punctuation or digits>%": whether the value begins
+    // with those bytes (a value that does, trimmed or not, matches; one that does not,
+    // trimmed neither). Those 7-bit characters have no other case, nor does any other
+    // character fold to one of them, and in UTF-8 their bytes are never part of another
+    // character's: the bytes tell for a value of any characters.
     if (escape.isNull()) {
         const std::string_view pattern = sevenBitText(argv[0], false);
-        const std::string_view value = sevenBitText(argv[1], true);
+        std::string_view value;
+        if (sqlite3_value_type(argv[1]) == SQLITE_TEXT)
+            if (const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[1])))
+                value = std::string_view(p, size_t(sqlite3_value_bytes(argv[1])));
         const auto plain = [](std::string_view p, unsigned char lowest) {
             return p.find_first_of("%_[]") == std::string_view::npos
                 && std::all_of(p.begin(), p.end(), [lowest](char c) { return static_cast<unsigned char>(c) >= lowest; });

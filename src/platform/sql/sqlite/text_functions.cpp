@@ -96,8 +96,24 @@ void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
     int n = 0;
     if (!textAndCount(ctx, argv, "right", t, holder, n))
         return;
-    const qlonglong count = charCount(t.p, t.n);
-    const int from = n >= count ? 0 : offsetOf(t, count - n);
+    int from = t.n;
+    if (t.n > 0 && continuation(t.p[0])) {
+        // A text that begins with bytes inside a character: counted and cut from its start.
+        const qlonglong count = charCount(t.p, t.n);
+        from = n >= count ? 0 : offsetOf(t, count - n);
+    } else {
+        // The last n characters begin at the n-th byte from the end that begins one; the
+        // text itself where it has no more.
+        for (int left = n; left > 0 && from > 0;)
+            if (!continuation(t.p[--from]))
+                --left;
+    }
+    // What is left ends where the text does, in the NUL the engine (or the number's text)
+    // ends it in: the engine copies it as it stands unless it holds a NUL of its own.
+    if (!std::memchr(t.p + from, 0, size_t(t.n - from))) {
+        sqlite3_result_text(ctx, t.p + from, -1, SQLITE_TRANSIENT);
+        return;
+    }
     resultUtf8(ctx, t.p + from, t.n - from);
 }
 
