@@ -1324,7 +1324,7 @@ TEST_F(OrderFormTest, ACompanionRowAnotherWorkstationSavedWhileTheFormWasOpenIsC
         ASSERT_NE(f, nullptr);
         type(f, QStringLiteral("POZN"), QStringLiteral("Zmena s druhým riadkom"));
         if (G_OFFICE_NAME == u"Lomnava")
-            f->PERCDPH(20);
+            f->PERCDPH(k.ours.toInt());
         else
             f->OBEH_PREDMET(k.ours);
         ASSERT_EQ(ina(folder(), QStringLiteral("insert into ") + t + QStringLiteral(" values ") +
