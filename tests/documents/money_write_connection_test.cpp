@@ -109,6 +109,8 @@ TEST_F(MoneyWriteConnection, AWriteStepCannotEndTheWrite)
         {"a SAVE TRAN", [](PrikazyKroku &k) { k.STMTEXEC(QStringLiteral("save transaction krok")); }},
         {"the connection's commit", [](PrikazyKroku &k) { k.spojenie().commit(); }},
         {"the connection's rollback", [](PrikazyKroku &k) { k.spojenie().rollback(); }},
+        {"the connection's autocommit switched on", [](PrikazyKroku &k) { k.spojenie().setAutoCommit(true); }},
+        {"implicit transactions switched off", [](PrikazyKroku &k) { k.STMTEXEC(QStringLiteral("set implicit_transactions off")); }},
         {"the shell's executor's COMMIT", [](PrikazyKroku &) { G_SHELL->COMMIT(); }},
         {"the shell's executor's ROLLBACK", [](PrikazyKroku &) { G_SHELL->ROLLBACK(); }},
         {"a COMMIT through the shell's statements", [](PrikazyKroku &) { G_SHELL->STMTEXEC(QStringLiteral("commit")); }},

@@ -200,6 +200,10 @@ bool Connection::setAutoCommit(bool on)
     if (!isConnected())
         return notConnected(error_);
     error_.clear();
+    // Autocommit switched on commits the pending work: a step inside its caller's transaction
+    // may not do that either.
+    if (on && !engine_->autoCommit() && kept_ > 0)
+        return refuseEnd(error_, QStringLiteral("commit"));
     if (on && !engine_->autoCommit() && refuseAbandoned())
         return false;
     if (on)

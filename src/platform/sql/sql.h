@@ -232,9 +232,10 @@ public:
     detail::EngineConnection *engine() const; // for Select and Statement
 
     // While a step of work runs inside a transaction that its caller began and ends (calls
-    // nest; see KeptTransaction), the connection neither commits nor rolls back, and a
-    // statement that begins, ends or goes back in a transaction (BEGIN TRAN, COMMIT, ROLLBACK,
-    // SAVE TRAN) is refused before any of its batch runs: an error (SQLSTATE 25000) that is
+    // nest; see KeptTransaction), the connection neither commits, rolls back nor switches
+    // autocommit on, and a statement that begins, ends or goes back in a transaction (BEGIN
+    // TRAN, COMMIT, ROLLBACK, SAVE TRAN, SET IMPLICIT_TRANSACTIONS) is refused before any of
+    // its batch runs: an error (SQLSTATE 25000) that is
     // counted (transactionEndsRefused). Abandoning the transaction before a box still ends it.
     void keepTransaction();
     void releaseTransaction();

@@ -568,6 +568,10 @@ bool controlsTransaction(const QString &text)
     for (const qsizetype i : tsqlStatements(tokens).starts) {
         if (word(i, "commit") || word(i, "rollback"))
             return true;
+        // Implicit transactions switched off would let the step's next statements commit on
+        // their own, and the caller's later ones after the step.
+        if (word(i, "set") && word(i + 1, "implicit_transactions"))
+            return true;
         if ((word(i, "begin") || word(i, "save"))
             && (word(i + 1, "tran") || word(i + 1, "transaction") || (word(i, "begin") && word(i + 1, "distributed"))))
             return true;

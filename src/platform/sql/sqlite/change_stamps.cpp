@@ -982,8 +982,9 @@ void ChangeStamps::digestReadsNow()
     ErrorInfo ignored;
     const bool snapshot = sqlite3_get_autocommit(db_) && run(QStringLiteral("BEGIN"), ignored);
     const auto done = qScopeGuard([&] {
-        if (snapshot)
-            run(QStringLiteral("COMMIT"), ignored);
+        // A read's end that fails is rolled back: the connection is never left inside it.
+        if (snapshot && !run(QStringLiteral("COMMIT"), ignored))
+            run(QStringLiteral("ROLLBACK"), ignored);
         own_ = own;
     });
     for (const QString &t : tables) {
