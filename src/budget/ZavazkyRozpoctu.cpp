@@ -6,6 +6,7 @@
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
+#include "core/Suma.h"
 #include "core/UTILITY.h"
 #include "core/ZamokPenazi.h"
 #include "platform/sql/sql.h"
@@ -152,8 +153,8 @@ std::optional<bool> posunZavazkyRiadkov(const DruhDokladu &druh, const QList<sql
     const QList<qsizetype> poradie = miestaKodov(logovane);
     if (zvysok < 0 || poradie.contains(-1))
         return std::nullopt;
-    // By the nine codes as written, in cents: what the orders written commit now less then.
-    QMap<QStringList, qint64> posun;
+    // By the nine codes as written: what the orders written commit now less then.
+    QMap<QStringList, Suma> posun;
     for (const sql::ChangedRow &r : zapisane) {
         if (r.table != tabulka)
             return std::nullopt;
@@ -165,13 +166,15 @@ std::optional<bool> posunZavazkyRiadkov(const DruhDokladu &druh, const QList<sql
             const QStringList kody = kodyZapisaneho(*v, poradie);
             if (kody.isEmpty())
                 continue;
-            // What an order commits (zavazokDokladu): its remaining sum where above zero.
+            // What an order commits (zavazokDokladu): its remaining sum where above zero. A
+            // value that is no number leaves the sums to be worked out again.
             const QVariant z = v->at(zvysok);
             bool cislo = z.isNull();
             const double suma = z.isNull() ? 0.0 : z.toDouble(&cislo);
             if (!cislo || !std::isfinite(suma))
                 return std::nullopt;
-            posun[kody] += znamienko * std::max<qint64>(0, qRound64(suma * 100));
+            const Suma zavazok = std::max(Suma(), Suma::zHodnoty(z));
+            posun[kody] += znamienko < 0 ? -zavazok : zavazok;
             if (posun.size() > najviacRiadkovZavazkov)
                 return std::nullopt;
         }
@@ -179,11 +182,9 @@ std::optional<bool> posunZavazkyRiadkov(const DruhDokladu &druh, const QList<sql
     const QString stlpec = QLatin1String(druh.stlpecZavazkov);
     const QString vlastne = riadkyZavazkov(druh);
     for (auto it = posun.cbegin(); it != posun.cend(); ++it) {
-        if (it.value() == 0)
+        if (it.value().jeNula())
             continue;
-        const qint64 c = it.value() < 0 ? -it.value() : it.value();
-        const QString suma = (it.value() < 0 ? QStringLiteral("-") : QString()) + QString::number(c / 100) + u'.'
-                             + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
+        const QString suma = it.value().text();
         if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + u'=' + QStringLiteral("isnull(") + stlpec
                   + QStringLiteral(",0)+") + suma + QStringLiteral(" where ") + riadokKodov(it.key())
                   + (vlastne.isEmpty() ? QString() : QStringLiteral(" and ") + vlastne))) {
