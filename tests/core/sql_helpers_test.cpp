@@ -541,6 +541,7 @@ TEST_F(SqlHelpersTest, AUnitPricesDecimalsAreThoseTheOrdersTableKeepsElseTheSett
     } cases[] = {
         {"numeric(13,2)", true, false, 2, 4}, {"numeric(12,3)", false, false, 3, 2},
         {"numeric(12,4)", false, true, 4, 3},  {"numeric(12,0)", false, false, 2, 2},
+        {"numeric(12,0)", true, false, 2, 4},  {"numeric(12,0)", false, true, 2, 3},
         {"numeric(14,6)", false, false, 4, 2}, {nullptr, true, true, 4, 4},
         {nullptr, false, true, 3, 3},          {nullptr, false, false, 2, 2},
     };
