@@ -419,12 +419,12 @@ TEST_F(SqlHelpersTest, SelectValueNumeric)
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
 }
 
-TEST_F(SqlHelpersTest, SelectPocetCountsRowsOrGivesMinusOneAndShowsTheError)
+TEST_F(SqlHelpersTest, SelectPocetCountsRowsOrGivesNoCountAndShowsTheError)
 {
-    EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("1=1")), 2);
-    EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("kod='ZZ'")), 0);
+    EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("1=1")), std::optional<int>(2));
+    EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("kod='ZZ'")), std::optional<int>(0));
     EXPECT_TRUE(presenter_.boxes().empty());
-    EXPECT_EQ(SELECTPOCET(QStringLiteral("neexistuje"), QStringLiteral("1=1")), -1);
+    EXPECT_EQ(SELECTPOCET(QStringLiteral("neexistuje"), QStringLiteral("1=1")), std::nullopt);
     ASSERT_EQ(presenter_.boxes().size(), 1u);
     // The database's error for the clerk; the statement only in the SQL trace.
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
