@@ -823,6 +823,8 @@ TEST_F(TsqlTest, ACollationClauseIsTheDatabasesOwnOrRefusedInWords)
         // the database's own collation by its name, and one of another code page on nvarchar
         {"select case when 'chata' > 'hora' collate SQL_Slovak_CP1250_CI_AS then 1 else 0 end", "1"},
         {"select case when 'abc' = 'ABC' collate Slovak_CS_AS then 1 else 0 end", "0"},
+        // a column named as a type, compared by a collation of another code page: no definition
+        {"select count(*) from (select cislo as text from d) x where text collate Latin1_General_CS_AS = 'hora'", "1"},
     };
     EXPECT_VALUES(taken);
 

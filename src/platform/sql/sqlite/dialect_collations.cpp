@@ -28,17 +28,19 @@ int honouredCodePage(const QString &name)
 }
 
 // The type a column definition's COLLATE at `at` follows whose texts keep a code page (char,
-// varchar, text), or empty.
+// varchar, text), after the column's name; empty for any other COLLATE.
 QString codePageType(const Seq &seq, qsizetype at)
 {
     qsizetype t = at - 1;
     if (t >= 0 && seq.at(t).kind == K::Group)
         --t;
-    if (t < 0)
+    if (t < 1)
         return QString();
-    const Node &type = seq.at(t);
-    return is(type, "char") || is(type, "varchar") || is(type, "text") || is(type, "character") ? lowered(type.text)
-                                                                                                   : QString();
+    const Node &type = seq.at(t), &column = seq.at(t - 1);
+    const bool named = column.kind == K::Quoted || (column.kind == K::Word && !isStopWord(column));
+    return named && (is(type, "char") || is(type, "varchar") || is(type, "text") || is(type, "character"))
+        ? lowered(type.text)
+        : QString();
 }
 
 } // namespace
