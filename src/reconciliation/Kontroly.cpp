@@ -342,7 +342,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail,
     const bool poCitani = predZamkom;
     std::optional<CitaniePredZamkom> stavPred;
     if (poCitani) {
-        if (!(stavPred = citajPredZamkom(spojenie)))
+        if (!(stavPred = CitaniePredZamkom::behu(spojenie)))
             return false;
     } else if (!zamkniPeniaze(&spojenie)) {
         return false;
