@@ -62,18 +62,22 @@ bool rozpocetCerpanieVypocet()
 
 } // namespace
 
-QString suctyCerpania(const KontextPenazi &kontext, const RiadokRozpoctu *riadok)
+QString suctyCerpania(const KontextPenazi &kontext)
 {
     QStringList stlpce, skupina;
     for (const StlpecKluca &k : klucRozpisu) {
         stlpce << QLatin1String(k.rozpis) + QStringLiteral(" as ") + QLatin1String(k.sucet);
         skupina << QLatin1String(k.rozpis);
     }
-    QString sucty = QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from ")
-        + transRoku(kontext, "trans_ro") + podmienkaCerpania(kontext.cerpanieVislanka);
-    if (riadok)
-        sucty += QStringLiteral(" and ") + klucRiadku(*riadok);
-    return sucty + QStringLiteral(" group by ") + skupina.join(QStringLiteral(", "));
+    return QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from ")
+           + transRoku(kontext, "trans_ro") + podmienkaCerpania(kontext.cerpanieVislanka) + QStringLiteral(" group by ")
+           + skupina.join(QStringLiteral(", "));
+}
+
+QString cerpanieRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok)
+{
+    return QStringLiteral("select sum(sumaro) from ") + transRoku(kontext, "trans_ro") + podmienkaCerpania(kontext.cerpanieVislanka)
+           + QStringLiteral(" and ") + klucRiadku(riadok);
 }
 
 bool ROZPOCETCERPANIE1105()

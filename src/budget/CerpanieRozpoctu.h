@@ -14,9 +14,13 @@ struct RiadokRozpoctu;
 bool ROZPOCETCERPANIE();
 // The drawing's sums: the postings of the context's year the drawing counts (in Vislanka
 // without those with an FKUro), summed by their budget key (ek_ro, fk_ro, hs_ro, ana_ro,
-// zdroj_ro, prog_ro, suma_ro). With a line, narrowed to that line's key (its codes each padded
-// to its width): the drawing of one line, as the drawing of every line makes it.
-QString suctyCerpania(const KontextPenazi &kontext, const RiadokRozpoctu *riadok = nullptr);
+// zdroj_ro, prog_ro, suma_ro).
+QString suctyCerpania(const KontextPenazi &kontext);
+// The drawing of one line, as the drawing of every line makes it: the sum of those postings
+// on the line's key (its codes each padded to its width), NULL where there is none. The key
+// fixes each column the sums are grouped by, so its postings are one group of them, and the
+// sum of exact decimals is the same in any order: the statement adds them without grouping.
+QString cerpanieRiadku(const KontextPenazi &kontext, const RiadokRozpoctu &riadok);
 
 // SHELLOKNO:ROZPOCETCERPANIE1105. Adds to the drawing of the lines of centre 1105 what the
 // documents of that centre have paid on their sub-code. True when nothing was to do.

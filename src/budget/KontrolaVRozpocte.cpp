@@ -293,8 +293,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
             d += part;
         }
     } else {
-        const QString statement = QStringLiteral("select sum(ro.suma_ro) from (")
-            + suctyCerpania(kontext, &riadok) + QStringLiteral(") ro");
+        const QString statement = cerpanieRiadku(kontext, riadok);
         if (!SUMA(spojenie, statement, &d))
             return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
     }

@@ -95,13 +95,19 @@ std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &ko
     const auto orezany = [](const QString &stlpec) -> QString { return QStringLiteral("LTrim(RTrim(") + stlpec + QStringLiteral("))"); };
 
     // Whether the year has a hand pair and a voucher at all: a posting's test against them is
-    // made only where there is one.
+    // made only where there is one. Whether the office's unique index of the orders' numbers
+    // (made at the start where no number repeats, core/StrukturaTabuliek.cpp) is there: while
+    // it is, no two orders bear one number, and an order's number is not looked up again
+    // among the year's orders. The catalog is read in the write's transaction, as it stands.
     sql::Select q(*kontext.spojenie, QStringLiteral("select case when exists (select 1 from ") + fk
                                           + QStringLiteral(") then 1 else 0 end, case when exists (select 1 from ") + platobne
-                                          + QStringLiteral(") then 1 else 0 end"));
+                                          + QStringLiteral(") then 1 else 0 end, case when exists (select 1 from sys.objects o, sys.indexes i where ")
+                                          + QStringLiteral("o.name=") + sql::quote(objednavky)
+                                          + QStringLiteral(" and i.object_id=o.object_id and i.name=") + sql::quote(objednavky + QStringLiteral("_cislo_jedinecny"))
+                                          + QStringLiteral(" and i.is_unique=1 and i.is_disabled=0) then 1 else 0 end"));
     if (!::citaj(q) || q.recCount() < 1)
         return std::nullopt;
-    const bool pary = q.value(1).toInt() != 0, poukazky = q.value(2).toInt() != 0;
+    const bool pary = q.value(1).toInt() != 0, poukazky = q.value(2).toInt() != 0, jedinecneCisla = q.value(3).toInt() != 0;
     q.close();
 
     // The counted postings of the line that an invoice of the year naming one number pays, each
@@ -149,7 +155,9 @@ std::optional<ZavazkyObjednavok> zavazkyObjednavokRiadku(const KontextPenazi &ko
 
     // An order is taken as stored where another document may bear its number (another order
     // too, where the office's numbers' index does not keep them apart) or a list names it.
-    QString zdielaneCislo = QStringLiteral("p.ine_p=1 or (select count(*) from ") + objednavky + QStringLiteral(" d4 where d4.cislo=d.cislo)>1");
+    QString zdielaneCislo = QStringLiteral("p.ine_p=1");
+    if (!jedinecneCisla)
+        zdielaneCislo += QStringLiteral(" or (select count(*) from ") + objednavky + QStringLiteral(" d4 where d4.cislo=d.cislo)>1");
     if (!riadky.isEmpty())
         zdielaneCislo += QStringLiteral(" or ") + cisloObjednavky + QStringLiteral(" in (select c from ") + menovaneTabulka + u')';
     // Each order of the line once (its number is its own): the postings of its number pay it

@@ -2882,5 +2882,5 @@ TEST_F(RecomputationTest, EveryStatementOfAWriteAndItsBudgetCheckTakesItsLinksFr
         return std::any_of(statements.cbegin(), statements.cend(), [&text](const QString &s) { return s.contains(text, Qt::CaseInsensitive); });
     };
     EXPECT_TRUE(poslal(QStringLiteral(".dbo.rozp2004 where")));
-    EXPECT_TRUE(poslal(QStringLiteral("as suma_ro from ")));
+    EXPECT_TRUE(poslal(QStringLiteral("select sum(sumaro) from ")));
 }

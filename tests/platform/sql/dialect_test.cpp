@@ -53,6 +53,29 @@ TEST_F(TsqlTest, NamesResolveToDatabasesAndSchemas)
     };
     EXPECT_VALUES(cases);
 
+    // sys.indexes: each index as CREATE INDEX named it, of its table's id, unique or not.
+    run(QStringLiteral("CREATE UNIQUE INDEX [obj_cislo_jedinecny] ON obj (cislo) WHERE cislo is not null"));
+    run(QStringLiteral("CREATE INDEX [obj_pol] ON obj (pol)"));
+    run(QStringLiteral("CREATE UNIQUE INDEX [rozp_pol] ON uctovnictvo.dbo.rozp (pol)"));
+    const ValueCase indexes[] = {
+        {"select i.is_unique from sys.indexes i where i.object_id = (select id from sysobjects where name = 'obj') and "
+         "i.name = 'OBJ_CISLO_JEDINECNY' and i.is_disabled = 0",
+         "1"},
+        {"select i.is_unique from sys.indexes i where i.object_id = (select id from sysobjects where name = 'obj') and i.name = 'obj_pol'", "0"},
+        {"select count(*) from sys.indexes i where i.object_id = (select id from sysobjects where name = 'obj')", "2"},
+        {"select count(*) from sys.indexes i where i.name = 'rozp_pol'", "0"},
+        {"select i.is_unique from sys.objects o, sys.indexes i where o.name = 'OBJ' and o.type = 'U' and i.object_id = o.object_id and "
+         "i.name = 'obj_cislo_jedinecny'",
+         "1"},
+        {"select count(*) from sys.objects o where o.name = 'obj' and o.object_id = (select id from sysobjects where name = 'obj')", "1"},
+        {"select i.is_unique from uctovnictvo.sys.indexes i where i.object_id = (select id from uctovnictvo.dbo.sysobjects where "
+         "name = 'rozp') and i.name = 'rozp_pol'",
+         "1"},
+    };
+    EXPECT_VALUES(indexes);
+    run(QStringLiteral("DROP INDEX obj.obj_cislo_jedinecny"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from sys.indexes i where i.name = 'obj_cislo_jedinecny'")), QStringLiteral("0"));
+
     run(QStringLiteral("DELETE obj WHERE cislo = '1'"));
     EXPECT_EQ(one(QStringLiteral("select count(*) from obj")), QStringLiteral("1"));
     run(QStringLiteral("DELETE uctovnictvo.dbo.rozp"));

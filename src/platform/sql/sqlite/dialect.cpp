@@ -962,6 +962,29 @@ void Dialect::finishSetup()
                                       " CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS type, rowid AS id, 1 AS uid FROM ")
                      + quoteIdent(s)
                      + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND substr(name, 1, 7) <> 'sqlite_'"));
+        // sys.objects of each database: its tables ('U') and views ('V'), object_id the id of
+        // sysobjects.
+        d->catalog.execQuiet(QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS ") + quoteIdent(Catalog::objectsView(s))
+                     + QStringLiteral(" AS SELECT name COLLATE ") + quoteIdent(QLatin1String(slovakCollation))
+                     + QStringLiteral(" AS name, rowid AS object_id, CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS type FROM ")
+                     + quoteIdent(s)
+                     + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND substr(name, 1, 7) <> 'sqlite_'"));
+        // sys.indexes of each database: the indexes CREATE INDEX made (their names as the
+        // statement gave them, the table's id as sysobjects has it), without those the engine
+        // keeps for itself (a unique key's NULLs, its own automatic ones). None is disabled.
+        d->catalog.execQuiet(QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS ") + quoteIdent(Catalog::indexesView(s))
+                     + QStringLiteral(" AS SELECT substr(i.name, length(i.tbl_name) + 3) COLLATE ")
+                     + quoteIdent(QLatin1String(slovakCollation))
+                     + QStringLiteral(" AS name, t.rowid AS object_id, i.rowid AS index_id,"
+                                      " CASE WHEN i.sql LIKE 'CREATE UNIQUE INDEX %' THEN 1 ELSE 0 END AS is_unique,"
+                                      " 0 AS is_disabled FROM ")
+                     + quoteIdent(s) + QStringLiteral(".sqlite_master i JOIN ") + quoteIdent(s)
+                     + QStringLiteral(".sqlite_master t ON t.type = 'table' AND t.name = i.tbl_name"
+                                      " WHERE i.type = 'index' AND i.sql IS NOT NULL"
+                                      " AND substr(i.name, 1, length(i.tbl_name) + 2) = i.tbl_name || '__'"
+                                      " AND substr(i.name, -length('")
+                     + QLatin1String(nullKeysSuffix) + QStringLiteral("')) <> '") + QLatin1String(nullKeysSuffix)
+                     + QStringLiteral("'"));
     }
 }
 

@@ -267,6 +267,8 @@ struct Catalog {
 
     QString databaseFor(const QString &db) const;
     static QString sysobjectsView(const QString &database) { return QStringLiteral("sysobjects_") + database.toLower(); }
+    static QString indexesView(const QString &database) { return QStringLiteral("sys_indexes_") + database.toLower(); }
+    static QString objectsView(const QString &database) { return QStringLiteral("sys_objects_") + database.toLower(); }
     QList<Column> columns(const QString &schema, const QString &table) const;
     // The declared types of a table's columns by their names in lower case.
     QHash<QString, QString> columnTypes(const QString &schema, const QString &table) const;

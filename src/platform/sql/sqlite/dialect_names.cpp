@@ -31,6 +31,13 @@ Node TableNames::tableName(const Node &n) const
         return Node::name({QLatin1String(Dialect::tempSchema), table}, written);
     if (table.startsWith(u'#'))
         return Node::name({QStringLiteral("temp"), table}, written);
+    if ((table.compare(u"indexes", Qt::CaseInsensitive) == 0 || table.compare(u"objects", Qt::CaseInsensitive) == 0)
+        && parts.size() >= 2 && parts.at(parts.size() - 2).compare(u"sys", Qt::CaseInsensitive) == 0) {
+        const QString d = database.isEmpty() ? QStringLiteral("main") : database;
+        return Node::name({QStringLiteral("temp"), table.compare(u"indexes", Qt::CaseInsensitive) == 0 ? Catalog::indexesView(d)
+                                                                                                     : Catalog::objectsView(d)},
+                          written);
+    }
     if (table.compare(u"sysobjects", Qt::CaseInsensitive) == 0)
         return Node::name({QStringLiteral("temp"), Catalog::sysobjectsView(database.isEmpty() ? QStringLiteral("main") : database)},
                           written);
