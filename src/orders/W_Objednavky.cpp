@@ -419,9 +419,16 @@ bool W_OBJEDNAVKY::poNacitani()
         }
         (*this)[QStringLiteral("PERCDPH")].show();
         (*this)[QStringLiteral("TXTPERCDPH")].show();
-        PERCDPH(SELECTVALUENUMERIC(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
-                                   QStringLiteral("PercDPH"),
-                                   QStringLiteral("cislo=") + sql::number(qlonglong(num(QStringLiteral("CISLO"))))));
+        // The order's rate, 0 while it has none; a rate that could not be read (shown) is not
+        // shown as 0, which a save would store over the order's own: the form closes.
+        const std::optional<QVariant> sadzba =
+            SELECTVALUENUMERIC(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"), QStringLiteral("PercDPH"),
+                               QStringLiteral("cislo=") + sql::number(qlonglong(num(QStringLiteral("CISLO")))));
+        if (!sadzba) {
+            zatvor();
+            return false;
+        }
+        PERCDPH(*sadzba);
     }
     if (profil.dicDodavatela) {
         (*this)[QStringLiteral("DICO")].show();
@@ -789,8 +796,9 @@ bool W_OBJEDNAVKY::kontrolaUlozenia()
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaný vedúci oddelenia"));
             return false;
         }
-        const QString meno = CMBVYBAVUJE().toString().trimmed();
-        if (meno.isEmpty()) {
+        // The handler's contacts by the name as chosen, as the codebook's = finds it.
+        const QString meno = citanie::vpravoOrezane(CMBVYBAVUJE().toString());
+        if (citanie::prazdne(meno)) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaná položka Vybavuje"));
             return false;
         }
