@@ -419,16 +419,18 @@ bool W_OBJEDNAVKY::poNacitani()
         }
         (*this)[QStringLiteral("PERCDPH")].show();
         (*this)[QStringLiteral("TXTPERCDPH")].show();
-        // The order's rate, 0 while it has none; a rate that could not be read (shown) is not
-        // shown as 0, which a save would store over the order's own: the form closes.
+        // The order's rate, 0 while it has none. A stored order's rate that could not be read
+        // (shown) is not shown as 0, which a save would store over the order's own: the form
+        // closes. A new order has no rate stored: the clerk types it.
         const std::optional<QVariant> sadzba =
             SELECTVALUENUMERIC(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"), QStringLiteral("PercDPH"),
                                QStringLiteral("cislo=") + sql::number(qlonglong(num(QStringLiteral("CISLO")))));
-        if (!sadzba) {
+        if (sadzba)
+            PERCDPH(*sadzba);
+        else if (rezim() != u"novy") {
             zatvor();
             return false;
         }
-        PERCDPH(*sadzba);
     }
     if (profil.dicDodavatela) {
         (*this)[QStringLiteral("DICO")].show();
