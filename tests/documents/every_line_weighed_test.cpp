@@ -269,10 +269,11 @@ TEST_F(EveryLineWeighed, ALineTheDatabaseTellsApartIsWeighedApart)
     for (const auto &c : pripady) {
         SCOPED_TRACE(c.nazov);
         ulozDokladNa(QStringLiteral("rozne"), K1, QStringLiteral("N-91"), 500, QStringLiteral("0100"));
-        if (c.rozpocetInej)
+        if (c.rozpocetInej) {
             ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year())
                                  .replace(QStringLiteral("'1.1'"), sql::quote(c.kodeu))
                                  .replace(QStringLiteral("1200.00"), sql::number(*c.rozpocetInej, 2))));
+        }
         ZapisPenazi z;
         z.agenda = QStringLiteral("rozne");
         z.kluc = K1;
