@@ -31,7 +31,9 @@ std::optional<QString> podlaHodnot(const KontextPenazi &kontext, const QString &
         return stlpec + QStringLiteral(" in (") + (hodnoty.isEmpty() ? QStringLiteral("NULL") : hodnoty.join(u',')) + u')';
     CitaniaZapisu &c = *kontext.citania;
     if (c.sadyKlucov < 0) {
-        if (!vykonaj(kontext, QStringLiteral("create table ") + tabulkaKlucov + QStringLiteral(" (s int, k varchar(200), n bigint)")))
+        // The keys compare with the office's columns by the database's collation, not by the
+        // temporary database's, which on the server may be another.
+        if (!vykonaj(kontext, QStringLiteral("create table ") + tabulkaKlucov + QStringLiteral(" (s int, k varchar(200) collate database_default, n bigint)")))
             return std::nullopt;
         c.sadyKlucov = 0;
     }

@@ -35,10 +35,11 @@ public:
         for (const QString &t : std::as_const(urobene_))
             vykonaj(kontext_, QStringLiteral("drop table ") + t);
     }
-    // The numbers (values as written, "('9301')") into their table; false after a reported failure.
+    // The numbers (values as written, "('9301')") into their table, compared with the office's
+    // columns by the database's collation; false after a reported failure.
     bool menovane(const QStringList &riadky)
     {
-        if (!urob(menovaneTabulka, QStringLiteral("create table ") + menovaneTabulka + QStringLiteral(" (c varchar(200))")))
+        if (!urob(menovaneTabulka, QStringLiteral("create table ") + menovaneTabulka + QStringLiteral(" (c varchar(200) collate database_default)")))
             return false;
         return vlozDoTabulky(kontext_, menovaneTabulka, QStringLiteral("c"), riadky);
     }

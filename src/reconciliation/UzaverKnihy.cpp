@@ -56,9 +56,11 @@ Uzaver::~Uzaver()
 bool Uzaver::naplnTabulku(const QString &tabulka, const QString &stlpce, const QStringList &riadky)
 {
     if (!tabulky_.contains(tabulka)) {
+        // Its texts compare with the office's columns by the database's collation, not by the
+        // temporary database's, which on the server may be another.
         QStringList definicia;
         for (const QString &c : stlpce.split(u','))
-            definicia << c.trimmed() + (c.trimmed() == QLatin1String("k") ? QStringLiteral(" int") : QStringLiteral(" varchar(200)"));
+            definicia << c.trimmed() + (c.trimmed() == QLatin1String("k") ? QStringLiteral(" int") : QStringLiteral(" varchar(200) collate database_default"));
         if (!vykonaj(kontext_, QStringLiteral("create table ") + tabulka + QStringLiteral(" (") + definicia.join(QStringLiteral(", ")) + u')'))
             return false;
         tabulky_ << tabulka;

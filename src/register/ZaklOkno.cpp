@@ -709,11 +709,12 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
         w["BTNPARUJ"].show();
 
     // The frozen list: the keys of the listed rows, in one statement, committed so that the
-    // next refresh's list query on the read connection sees them.
+    // next refresh's list query on the read connection sees them; compared with the agenda's
+    // keys by the database's collation, not by the temporary database's.
     const bool freeze = zmrazit(G_REGISTER_FILTER);
     if (freeze) {
         G_SHELL->STMTEXEC(QStringLiteral("drop table ") + tmstTabulka(), false);
-        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + tmstTabulka() + QStringLiteral(" (tmst char(24))"))
+        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + tmstTabulka() + QStringLiteral(" (tmst char(24) collate database_default)"))
             || !G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tmstTabulka() + QStringLiteral(" (tmst) select tmst ")
                                   + source)) {
             G_SHELL->ROLLBACK();

@@ -785,12 +785,77 @@ TEST_F(TsqlTest, EveryTextComparisonGoesByTheCollation)
         EXPECT_EQ(one(QString::fromUtf8(vc.statement).arg(QLatin1String(words))).toStdString(), std::string(vc.expected))
             << vc.statement;
 
-    // Columns declared with a collation keep it.
-    run(QStringLiteral("create table cs (k varchar(10) collate Latin1_General_CS_AS, i varchar(10))"));
+    // Columns declared with a collation keep it (of another code page than the database's, an
+    // nvarchar one: the server would keep a varchar's texts in that code page).
+    run(QStringLiteral("create table cs (k nvarchar(10) collate Latin1_General_CS_AS, i varchar(10))"));
     run(QStringLiteral("insert into cs values ('Abc', 'Abc')"));
     EXPECT_EQ(one(QStringLiteral("select count(*) from cs where k = 'abc'")), QStringLiteral("0"));
     EXPECT_EQ(one(QStringLiteral("select count(*) from cs where k = 'Abc '")), QStringLiteral("1"));
     EXPECT_EQ(one(QStringLiteral("select count(*) from cs where i = 'abc'")), QStringLiteral("1"));
+}
+
+// COLLATE database_default gives a column or an expression the database's own collation (a
+// temporary table's key compared with the office's columns, as on the server where the
+// temporary database's collation may be another); a collation the engine does not compare by
+// as the server does is refused in words, and so is a char or varchar column's of another code
+// page, before anything of the batch runs.
+TEST_F(TsqlTest, ACollationClauseIsTheDatabasesOwnOrRefusedInWords)
+{
+    run(QStringLiteral("create table d (cislo varchar(20), tmst char(24))"));
+    run(QStringLiteral("insert into d values ('R-7  ', 'A1'), ('chata', 'b2'), ('hora', 'C3')"));
+    run(QStringLiteral("create table #k (s int, k varchar(200) collate database_default, n bigint)"));
+    run(QStringLiteral("create table #t (tmst char(24) COLLATE DATABASE_DEFAULT, m nvarchar(10) collate database_default)"));
+    run(QStringLiteral("alter table #t add p varchar(10) collate database_default"));
+    run(QStringLiteral("insert into #k (s, k) values (0, 'r-7'), (0, 'CHATA   '), (1, 'x')"));
+    run(QStringLiteral("insert into #t (tmst, m, p) values ('a1', 'hora', 'chata'), ('B2  ', 'chata', 'hora')"));
+    const ValueCase taken[] = {
+        // the temporary table's keys against the office's columns, blanks after and case aside
+        {"select count(*) from d where LTrim(RTrim(cislo)) in (select k from #k where s=0)", "2"},
+        {"select count(*) from d join #k on #k.k = d.cislo", "2"},
+        {"select count(*) from d where tmst in (select tmst from #t)", "2"},
+        {"select count(*) from #k where k = 'R-7'", "1"},
+        // in the Slovak order (ch after h), as the database's own collation has it
+        {"select top 1 m from #t order by m", "hora"},
+        {"select top 1 rtrim(p) from #t order by p desc", "chata"},
+        {"select case when 'chata' > 'hora' collate database_default then 1 else 0 end", "1"},
+        {"select case when 'ABC' collate database_default = 'abc  ' then 1 else 0 end", "1"},
+        {"select top 1 cislo from d where cislo < 'i' order by cislo collate database_default desc", "chata"},
+        // the database's own collation by its name, and one of another code page on nvarchar
+        {"select case when 'chata' > 'hora' collate SQL_Slovak_CP1250_CI_AS then 1 else 0 end", "1"},
+        {"select case when 'abc' = 'ABC' collate Slovak_CS_AS then 1 else 0 end", "0"},
+        // a column named as a type, compared by a collation of another code page: no definition
+        {"select count(*) from (select cislo as text from d) x where text collate Latin1_General_CS_AS = 'hora'", "1"},
+    };
+    EXPECT_VALUES(taken);
+
+    const struct {
+        const char *statement;
+        const char *named; // what the refusal names
+    } refused[] = {
+        {"create table #r (k varchar(10) collate Czech_CI_AS)", "Czech_CI_AS"},
+        {"create table #r (k nvarchar(10) collate German_PhoneBook_CI_AS)", "German_PhoneBook_CI_AS"},
+        {"create table #r (k varchar(10) collate Slovak_CI_AS_WS)", "Slovak_CI_AS_WS"},
+        {"create table #r (k varchar(10) collate catalog_default)", "catalog_default"},
+        {"create table #r (k varchar(10) collate nocase)", "nocase"},
+        {"create table #r (k varchar(10) collate Latin1_General_CI_AS)", "code page 1252"},
+        {"create table #r (k char(10) collate SQL_Latin1_General_CP1_CI_AS)", "code page 1252"},
+        {"create table #r (k varchar(max) collate Latin1_General_BIN2)", "code page 1252"},
+        {"alter table #t add q varchar(10) collate Latin1_General_CS_AS", "code page 1252"},
+        {"alter table #t add q nvarchar(10) collate Hungarian_CI_AS", "Hungarian_CI_AS"},
+        {"select count(*) from d where cislo = 'x' collate binary", "binary"},
+        {"select count(*) from d where cislo collate Latin1_General_100_CI_AS_SC = 'x'", "Latin1_General_100_CI_AS_SC"},
+        {"insert into d (cislo) values ('z'); select cislo from d order by cislo collate Turkish_CI_AS", "Turkish_CI_AS"},
+    };
+    for (const auto &r : refused) {
+        const sql::ErrorInfo e = error(QString::fromUtf8(r.statement));
+        EXPECT_EQ(e.sqlState, QStringLiteral("0A000")) << r.statement << " -> " << e.text().toStdString();
+        EXPECT_TRUE(e.message.contains(QLatin1String(r.named)) && e.message.contains(u"nothing of the batch was run"))
+            << r.statement << " -> " << e.message.toStdString();
+    }
+    // Nothing of a refused batch ran: no table, no column, no row.
+    EXPECT_TRUE(one(QStringLiteral("select count(*) from #r")).startsWith(u"ERROR"));
+    EXPECT_TRUE(one(QStringLiteral("select count(q) from #t")).startsWith(u"ERROR"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from d")), QStringLiteral("3"));
 }
 
 // A join finds every row the collation holds equal to its key, whatever the two texts' lengths:

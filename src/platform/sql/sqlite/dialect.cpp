@@ -714,7 +714,8 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         seq[0] = Node::word(QStringLiteral("CREATE"));
         orAlter = true;
     }
-    if (std::optional<Translated> refused = valuesInFrom(seq); refused || (refused = tableHints(seq))) {
+    if (std::optional<Translated> refused = valuesInFrom(seq);
+        refused || (refused = tableHints(seq)) || (refused = collationNames(seq))) {
         out << *refused;
         return true;
     }

@@ -4,7 +4,86 @@
 
 #include "platform/sql/sqlite/functions.h"
 
+#include <QRegularExpression>
+
 namespace sql::sqlite::dialect {
+
+namespace {
+
+// The code page of a collation the engine compares by as the server does, 0 for one it does
+// not: the database's own (SQL_Slovak_CP1250_CI_AS), and the Slovak and Latin1_General ones
+// by their case, accent and binary parts, the SQL collations of those letters the server has.
+int honouredCodePage(const QString &name)
+{
+    static const QRegularExpression windows(QStringLiteral(R"(^(latin1_general|slovak)(_100)?_(bin2?|c[is]_a[is])$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sqlCollation(
+        QStringLiteral(R"(^sql_(latin1_general_cp1_(ci_as|cs_as|ci_ai)|slovak_cp1250_c[is]_as)$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto w = windows.match(name); w.hasMatch())
+        return w.captured(1).compare(u"slovak", Qt::CaseInsensitive) == 0 ? 1250 : 1252;
+    if (const auto s = sqlCollation.match(name); s.hasMatch())
+        return s.captured(1).startsWith(u"slovak", Qt::CaseInsensitive) ? 1250 : 1252;
+    return 0;
+}
+
+// The type a column definition's COLLATE at `at` follows whose texts keep a code page (char,
+// varchar, text), after the column's name; empty for any other COLLATE.
+QString codePageType(const Seq &seq, qsizetype at)
+{
+    qsizetype t = at - 1;
+    if (t >= 0 && seq.at(t).kind == K::Group)
+        --t;
+    if (t < 1)
+        return QString();
+    const Node &type = seq.at(t), &column = seq.at(t - 1);
+    const bool named = column.kind == K::Quoted || (column.kind == K::Word && !isStopWord(column));
+    return named && (is(type, "char") || is(type, "varchar") || is(type, "text") || is(type, "character"))
+        ? lowered(type.text)
+        : QString();
+}
+
+} // namespace
+
+std::optional<Translated> collationNames(Seq &seq)
+{
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        Node &n = seq[i];
+        if (n.kind == K::Group) {
+            if (std::optional<Translated> e = collationNames(n.kids))
+                return e;
+            continue;
+        }
+        if (!is(n, "collate") || i + 1 >= seq.size() || !(seq.at(i + 1).kind == K::Word || seq.at(i + 1).kind == K::Quoted))
+            continue;
+        Node &name = seq[i + 1];
+        // The database's collation, in a temporary table's column as in the database's own.
+        if (lowersTo(name.text, "database_default")) {
+            name = Node::word(QLatin1String(slovakCollation));
+            continue;
+        }
+        const int codePage = honouredCodePage(name.text);
+        if (codePage == 0)
+            return errorPiece("0A000", 0,
+                              QStringLiteral("The embedded engine does not compare texts by the collation %1 as the server "
+                                             "does (only by the database's own, which database_default names, and by the "
+                                             "Slovak and Latin1_General collations of the server): nothing of the batch "
+                                             "was run.")
+                                  .arg(name.text));
+        // The server keeps a char or varchar column's texts in its collation's code page, the
+        // letters another one lacks turned into others; the engine keeps them as written.
+        if (const QString type = codePageType(seq, i); !type.isEmpty() && codePage != 1250)
+            return errorPiece("0A000", 0,
+                              QStringLiteral("The embedded engine keeps the texts of a %1 column in the database's code "
+                                             "page (1250) only: the collation %2 would keep them in code page %3 on the "
+                                             "server, which turns the letters it lacks into others. Declare the column "
+                                             "nvarchar or nchar: nothing of the batch was run.")
+                                  .arg(type, name.text)
+                                  .arg(codePage));
+        ++i;
+    }
+    return std::nullopt;
+}
 
 void collateTerms(Seq &seq, qsizetype from)
 {

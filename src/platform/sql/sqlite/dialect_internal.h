@@ -206,6 +206,10 @@ void plus(Seq &seq);
 void collateTerms(Seq &seq, qsizetype from);
 void collateCalls(Seq &seq);
 void collations(Seq &seq);
+// Each COLLATE's name as the engine compares by it: database_default the database's own; a name
+// it does not compare by as the server does, or a char or varchar column's of another code page,
+// the refusal in words.
+std::optional<Translated> collationNames(Seq &seq);
 bool isComparison(const Node &n);
 // Where the comparand before the operator at k starts, and where the one from k ends.
 qsizetype comparandStart(const Seq &seq, qsizetype k);
