@@ -129,8 +129,16 @@ bool SERVIS_VYTVOR_POMROZPOCET(bool notice)
     const QString table = T();
     const bool trvala = !table.startsWith(QStringLiteral("##"));
     if (trvala) {
-        // A permanent table of that name from an earlier run goes first.
-        if (!G_USE_TECHNICAL_LOGIN || SELECTPOCET(QStringLiteral("sysobjects"), QStringLiteral("name=") + sql::quote(table)) != 0)
+        // A permanent table of that name from an earlier run goes first; where it could not be
+        // told whether there is one (shown), nothing is made.
+        bool jestvuje = true;
+        if (G_USE_TECHNICAL_LOGIN) {
+            const std::optional<int> n = SELECTPOCET(QStringLiteral("sysobjects"), QStringLiteral("name=") + sql::quote(table));
+            if (!n)
+                return false;
+            jestvuje = *n != 0;
+        }
+        if (jestvuje)
             STMT(QStringLiteral("drop table ") + table, false);
     }
 

@@ -277,7 +277,7 @@ bool zapisZavazky(const QList<const DruhDokladu *> &druhy, bool predZamkom)
     if (!G_WRITE_CONNECTION)
         return zlyhal();
     sql::Connection &spojenie = *G_WRITE_CONNECTION;
-    const std::optional<CitaniePredZamkom> stavPred = citajPredZamkom(spojenie);
+    const std::optional<CitaniePredZamkom> stavPred = CitaniePredZamkom::behu(spojenie);
     if (!stavPred)
         return zlyhal();
     // The documents' sums are read in one transaction (its work tables only), on the embedded

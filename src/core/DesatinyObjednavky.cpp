@@ -4,10 +4,12 @@
 #include "platform/sql/sql.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
-// The decimals of the orders table's unit prices (0: the table was not looked at).
-int g_desatinyCienTabulky = 0;
+// The decimals of the orders table's unit prices; nothing where the table was not looked at
+// (0 is a table's own: whole units).
+std::optional<int> g_desatinyCienTabulky;
 } // namespace
 
 int desatinySpoluRiadkov()
@@ -22,8 +24,8 @@ int ziadaneDesatinyJednotkovychCien()
 
 int desatinyJednotkovychCien()
 {
-    if (g_desatinyCienTabulky > 0)
-        return std::clamp(g_desatinyCienTabulky, 2, 4);
+    if (g_desatinyCienTabulky)
+        return std::clamp(*g_desatinyCienTabulky, 2, 4);
     return ziadaneDesatinyJednotkovychCien();
 }
 
@@ -42,5 +44,5 @@ void zabudniDesatinyObjednavok()
 {
     G_QUANTITY_DECIMALS = 0;
     G_TOTAL_DECIMALS = 0;
-    g_desatinyCienTabulky = 0;
+    g_desatinyCienTabulky.reset();
 }

@@ -151,8 +151,9 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         ok = beh(poCitani);
         g_bezi = false;
         // Held before what the run read is remembered and committed, where the run did not
-        // take it.
-        if (poCitani && ok && !zamkniPeniaze())
+        // take it in the transaction that ends here (a run that took it once it had read holds
+        // it still): taken once.
+        if (poCitani && ok && !drziZamokPenazi(*G_WRITE_CONNECTION) && !zamkniPeniaze())
             ok = false;
     }
     g_podlaMena.insert(nazov, g_posledny);

@@ -244,12 +244,16 @@ QVariantList selectValuesNumeric(const QString &table, const QStringList &column
     return values;
 }
 
-int SELECTPOCET(const QString &table, const QString &condition)
+std::optional<int> SELECTPOCET(const QString &table, const QString &condition)
 {
-    return G_READ_CONNECTION ? SELECTPOCET(*G_READ_CONNECTION, table, condition) : -1;
+    if (!G_READ_CONNECTION) {
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"), QStringLiteral("Program nie je spojený s databázou."));
+        return std::nullopt;
+    }
+    return SELECTPOCET(*G_READ_CONNECTION, table, condition);
 }
 
-int SELECTPOCET(sql::Connection &spojenie, const QString &table, const QString &condition)
+std::optional<int> SELECTPOCET(sql::Connection &spojenie, const QString &table, const QString &condition)
 {
     const QString statement = QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition;
     sql::Select select(spojenie, statement);
@@ -258,7 +262,7 @@ int SELECTPOCET(sql::Connection &spojenie, const QString &table, const QString &
         if (!povedaneZastavenie(select.errorInfo()))
             OZT(QStringLiteral("Chyba pri čítaní z databázy"),
                 textChyby(QStringLiteral("Údaje sa z databázy nepodarilo prečítať."), select.errorInfo()));
-        return -1;
+        return std::nullopt;
     }
     return select.recCount();
 }

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace sql {
 class Connection;
@@ -55,12 +56,12 @@ QVariant SELECTVALUENUMERIC(const QString &table, const QString &column, const Q
 // Several columns of the first row alike, read in one statement: one value for each
 // column, 0 where SELECTVALUENUMERIC would give 0.
 QVariantList selectValuesNumeric(const QString &table, const QStringList &columns, const QString &condition = QString());
-// The number of rows of "select * from table where condition" on the read connection; -1 after
-// a failure (shown).
-int SELECTPOCET(const QString &table, const QString &condition);
+// The number of rows of "select * from table where condition" on the read connection; nothing
+// after a failure (shown): a count that failed is no count, neither none nor some.
+std::optional<int> SELECTPOCET(const QString &table, const QString &condition);
 // The same on a connection of the caller's: a write's step counts inside its transaction
 // (PrikazyKroku::spojenie()), so that it counts what it is about to write over.
-int SELECTPOCET(sql::Connection &spojenie, const QString &table, const QString &condition);
+std::optional<int> SELECTPOCET(sql::Connection &spojenie, const QString &table, const QString &condition);
 // An executed select standing on its first row, or nothing after a failure (shown).
 std::unique_ptr<sql::Select> SQLSEL(const QString &statement);
 // True when sysobjects (of the database, when given) has a table of that name.

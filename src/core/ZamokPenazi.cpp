@@ -44,6 +44,11 @@ bool zamkniPeniaze(sql::Connection *spojenie, qint64 *stav)
     return false;
 }
 
+bool drziZamokPenazi(sql::Connection &spojenie)
+{
+    return sql::transactionMarked(spojenie);
+}
+
 std::optional<qint64> stavPenazi(sql::Connection *spojenie)
 {
     if (!spojenie)
@@ -132,11 +137,6 @@ bool nezmeneneOdBehu(sql::Connection &spojenie, const QString &kluc)
 {
     // An engine that cannot tell says changed.
     return pravidlo(spojenie.readsUnchanged(kluc), std::nullopt);
-}
-
-std::optional<CitaniePredZamkom> citajPredZamkom(sql::Connection &spojenie)
-{
-    return CitaniePredZamkom::behu(spojenie);
 }
 
 PoZamknuti zamkniPoCitani(sql::Connection &spojenie, const CitaniePredZamkom &citanie, const QStringList &pracovneTabulky)

@@ -34,6 +34,8 @@ class Connection;
 bool zamkniPeniaze(sql::Connection *spojenie, qint64 *stav = nullptr);
 // The same on the write connection.
 bool zamkniPeniaze();
+// Whether the connection's open transaction took the lock (and so holds it till it ends).
+bool drziZamokPenazi(sql::Connection &spojenie);
 
 // The row's value counts the takings (wrapping round far beyond a year's): work that reads
 // before it takes the lock reads the value as committed first (stavPenazi), and the value its
@@ -84,10 +86,8 @@ private:
 bool nezmeneneOdBehu(sql::Connection &spojenie, const QString &kluc);
 
 // A run that reads before it takes the lock (core/PrepocetPriZmene.h: a run told so) and writes
-// nothing but its own work tables meanwhile: its start, before its first read
-// (CitaniePredZamkom::behu); nothing after a failure shown.
-std::optional<CitaniePredZamkom> citajPredZamkom(sql::Connection &spojenie);
-// Once it has read: its transaction (its work tables only) ends, the state it remembers is
+// nothing but its own work tables meanwhile starts with CitaniePredZamkom::behu, before its first
+// read. Once it has read: its transaction (its work tables only) ends, the state it remembers is
 // worked out from what it read, and the lock is taken. `Plati`: what it read stands
 // (CitaniePredZamkom's rule); `Znova`: it is made again under the lock, its work tables dropped
 // by the caller first; `Zlyhalo`: a failure shown, the work tables `pracovneTabulky` dropped and

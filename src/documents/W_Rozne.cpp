@@ -411,11 +411,11 @@ bool RoznePlatobneOkno::kontrolaUlozenia()
                                              QStringLiteral(" nie je v tvare P a poradové číslo"));
             return false;
         }
-        const int pocet = SELECTPOCET(tabulka(), QStringLiteral("cislo=") + sql::quote(cislo) +
-                                                     QStringLiteral(" and tmst<>") + sql::quote(tmst_));
-        if (pocet < 0)
+        const std::optional<int> pocet =
+            SELECTPOCET(tabulka(), QStringLiteral("cislo=") + sql::quote(cislo) + QStringLiteral(" and tmst<>") + sql::quote(tmst_));
+        if (!pocet)
             return false;
-        if (pocet > 0) {
+        if (*pocet > 0) {
             OZT(QStringLiteral("Chyba"), QStringLiteral("Číslo poukazu:") + cislo + QStringLiteral(" už existuje"));
             return false;
         }

@@ -176,6 +176,42 @@ private:
     bool restore_ = false;
 };
 
+// The answer records of a ".503" file: every line whose first field is the tag "SS5/@", each
+// handed on from the rest of its tag ("/@") to the end of its line. Lines end in CR LF as the
+// registry writes them; a file saved with LF alone and a last line without an end read alike.
+// "SS5" inside a field is text of that field, never the start of a record.
+QStringList zaznamySS5(const QString &obsah)
+{
+    QStringList zaznamy;
+    for (QStringView riadok : QStringView(obsah).split(QLatin1Char('\n'))) {
+        if (riadok.endsWith(QLatin1Char('\r')))
+            riadok.chop(1);
+        if (riadok.startsWith(u"SS5/@|"))
+            zaznamy << riadok.mid(3).toString();
+    }
+    return zaznamy;
+}
+
+// Files a processed answer into the folder of processed answers. An earlier answer of the same
+// name stays as it is: this one takes the first free name of the form "name_2.503", "name_3.503".
+// The rename never replaces a file, so a name taken meanwhile is passed over too.
+bool odlozSpracovany(const QString &subor, const QString &priecinok)
+{
+    if (!QDir().mkpath(priecinok))
+        return false;
+    const QFileInfo info(subor);
+    const QString meno = info.completeBaseName(), pripona = info.suffix();
+    for (int n = 1; n <= 1000; ++n) {
+        const QString ciel = priecinok + QLatin1Char('/')
+                             + (n == 1 ? info.fileName() : meno + QLatin1Char('_') + QString::number(n) + QLatin1Char('.') + pripona);
+        if (QFile::rename(subor, ciel))
+            return true;
+        if (!QFileInfo::exists(ciel) || !QFileInfo::exists(subor))
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 C_R_IMPORT::C_R_IMPORT(sql::Connection *connection)
@@ -509,12 +545,7 @@ bool C_R_IMPORT::SPRACUJ_DAVKU_503()
     for (const QString &name : files) {
         if (!SPRACUJ_SUBOR_503(name))
             return false;
-        const QString nacteno = cesta(QStringLiteral("EXPORT\\NACTENO"));
-        QDir().mkpath(nacteno);
-        const QString target = nacteno + QLatin1Char('/') + name;
-        if (QFileInfo::exists(target))
-            QFile::remove(target);
-        if (!QFile::rename(export_ + QLatin1Char('/') + name, target)) {
+        if (!odlozSpracovany(export_ + QLatin1Char('/') + name, cesta(QStringLiteral("EXPORT\\NACTENO")))) {
             infoBox(QStringLiteral("Spracovanie dávky 503"), QStringLiteral("Chyba pri presune súboru do adresara nacteno ..."));
             return false;
         }
@@ -533,32 +564,41 @@ bool C_R_IMPORT::SPRACUJ_SUBOR_503(const QString &name)
         return false;
     }
     const QString path = cesta(QStringLiteral("EXPORT\\") + name);
+    // A file that cannot be read is not processed: it stays in the answer folder for the next run.
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         infoBox(QStringLiteral("Spracovanie dávky 503"), QStringLiteral("Chyba otvorenie súboru ") + path);
-        return true;
+        return false;
     }
-    const QString obsah = rt::fromCp1250(file.readAll());
+    const QByteArray bajty = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        infoBox(QStringLiteral("Spracovanie dávky 503"), QStringLiteral("Chyba otvorenie súboru ") + path);
+        return false;
+    }
     file.close();
+    const QStringList zaznamy = zaznamySS5(rt::fromCp1250(bajty));
+    // Not an answer of the registry (or not the whole of one): nothing of it can be taken, and
+    // it is not filed away as processed.
+    if (zaznamy.isEmpty()) {
+        infoBox(QStringLiteral("Spracovanie dávky 503"),
+                QStringLiteral("Súbor ") + path + QStringLiteral(" neobsahuje žiadny záznam SS5, spracovanie bude prerušené."));
+        return false;
+    }
     if (!exec_)
         return false;
     // The file's updates are one transaction: all of them or none. Every record of the file
     // is read, however many it holds, before the file counts as processed.
     BezAutocommit transakcia(conn_);
-    for (qsizetype from = 0;;) {
-        const qsizetype at = obsah.indexOf(QStringLiteral("SS5"), from);
-        if (at < 0)
-            break;
-        from = at + 3;
-        const qsizetype crlf = obsah.indexOf(QStringLiteral("\r\n"), from);
-        const QString record = crlf < 0 ? QString() : obsah.mid(from, crlf + 1 - from);
+    for (const QString &record : zaznamy) {
         if (!SPRACUJSS5(record, path)) {
             exec_->ROLLBACK();
             return false;
         }
     }
-    if (!exec_->COMMIT())
+    if (!exec_->COMMIT()) {
+        conn_->rollback();
         return false;
+    }
     infoBox(QStringLiteral("Spracovanie dávky 503"), QStringLiteral("Spracovanie dávky 503 bole úspešne ukončené ..."));
     return true;
 }

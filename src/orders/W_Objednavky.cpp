@@ -384,14 +384,19 @@ bool W_OBJEDNAVKY::poNacitani()
     if (profil.schvalovanieObjednavok) {
         (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Zverejnil"));
         (*this)[QStringLiteral("TXTVYBAVUJE")].setCaption(QStringLiteral("Schválil"));
-        const QString user = G_USER_NAME.toLower();
-        const QString approver = CMBVYBAVUJE().toString().trimmed().toLower();
+        // The approver and the issuer are the clerk exactly where the database's = holds the
+        // names equal, as the register's filter of the clerk's own orders and the handlers'
+        // codebook compare them (sql::collationKey); a name of blanks alone is none, as the
+        // register's "schválené" reads it.
+        const QString user = sql::collationKey(G_USER_NAME);
+        const QString approver = sql::collationKey(CMBVYBAVUJE().toString());
         if (!approver.isEmpty() && user != approver)
             disableCommand(26624);
-        const QString issuer = VYSTAVOVATEL().toString().trimmed().toLower();
-        if (!issuer.isEmpty()) {
-            const int count = SELECTPOCET(QStringLiteral("vybavuje"), QStringLiteral("meno=") + sql::quote(G_USER_NAME));
-            if (user != issuer && count < 1 && !G_PRIVILEGED_USER)
+        const QString issuer = sql::collationKey(VYSTAVOVATEL().toString());
+        if (!issuer.isEmpty() && user != issuer && !G_PRIVILEGED_USER) {
+            // A handler of the office changes it too; a count that failed (shown) proves none.
+            const std::optional<int> count = SELECTPOCET(QStringLiteral("vybavuje"), QStringLiteral("meno=") + sql::quote(G_USER_NAME));
+            if (!count || *count < 1)
                 disableCommand(26624);
         }
     }
@@ -548,7 +553,8 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
         CISLO(col("cislo").toDouble());
         DATZVEREJ(datumZTextu(str("DatZverej")));
         DATVYSTAV(datumZTextu(str("DatVystav")));
-        VYSTAVOVATEL(str("vystavovatel").trimmed());
+        // A name as the database compares it: blanks after it aside, nothing else.
+        VYSTAVOVATEL(citanie::vpravoOrezane(str("vystavovatel")));
         MESIACPLNENIA(col("MesiacPlnenia").toDouble());
         // A month stored outside 1 to 12 (0 in older rows) could never be saved again
         // from a read-only field: the clerk may correct it.
@@ -609,7 +615,7 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
             CHKZVEREJNIT(jeTrue(col("chkzverejnit")));
         }
     }
-    CMBVYBAVUJE(str("cmbVybavuje").trimmed());
+    CMBVYBAVUJE(citanie::vpravoOrezane(str("cmbVybavuje")));
     CMBODBERATEL(str("cmbOdberatel").trimmed());
     if (G_HAS_NO_VAT_COLUMN)
         CHKBEZDPH(jeTrue(col("chkbezDPH")));
@@ -690,10 +696,13 @@ void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
         if (!id.isEmpty()) {
             bool ok = false;
             const qlonglong n = id.toLongLong(&ok);
-            const int count = ok ? SELECTPOCET(G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.adresar"),
-                                               QStringLiteral("id_adr=") + sql::number(n))
-                                 : 0;
-            if (count != 0) {
+            // A count that failed (shown) finds nothing and opens nothing.
+            const std::optional<int> count =
+                ok ? SELECTPOCET(G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.adresar"), QStringLiteral("id_adr=") + sql::number(n))
+                   : std::optional<int>(0);
+            if (!count)
+                return;
+            if (*count > 0) {
                 pIdAdr_ = id;
                 ico = QStringLiteral("ID_ADR");
             }
@@ -701,9 +710,11 @@ void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
     }
     if (!patnast() && second.toLower() == u"ico" && G_NEW_HELPER_DLL_DATE.isValid() &&
         G_NEW_HELPER_DLL_DATE >= QDate(2020, 10, 7)) {
-        const int count = SELECTPOCET(G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.adresar"),
-                                      QStringLiteral("ico_org=") + sql::quote(ico));
-        if (count == 0) {
+        const std::optional<int> count =
+            SELECTPOCET(G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.adresar"), QStringLiteral("ico_org=") + sql::quote(ico));
+        if (!count)
+            return;
+        if (*count == 0) {
             const QStringList firma = BTN_ORSR(ico);
             if (firma.isEmpty()) {
                 OZT(QStringLiteral("Upozornenie"),

@@ -48,9 +48,10 @@ bool W_OBJEDNAVKY::zapisSpolocnik(PrikazyKroku &krok, bool insert, const QString
     // count that failed (shown) fails the save.
     int count = 0;
     if (!insert) {
-        count = SELECTPOCET(krok.spojenie(), table, QStringLiteral("cislo=") + number);
-        if (count < 0)
+        const std::optional<int> pocet = SELECTPOCET(krok.spojenie(), table, QStringLiteral("cislo=") + number);
+        if (!pocet)
             return false;
+        count = *pocet;
     }
     // Nothing due leaves the statement unset; an insert that could not be built is empty
     // (and has said so) and fails.

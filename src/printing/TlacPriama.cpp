@@ -431,8 +431,9 @@ void odovzdajObjednavku(const PriamaObjednavka &o, const QString &tmst, QString 
     const QString bezdph = priznakBezDphObjednavky(o.bezdph, o.dicodod);
     const QString cislo = QString::number(o.cislo);
     if (kind == QLatin1String("prednosta")) {
-        const int n = SELECTPOCET(QStringLiteral("DOKLADY_OBEH"),
-                                  QStringLiteral("ID_EXT_APP=") + sql::quote(tmst) + QStringLiteral(" and stav='V'"));
+        // A count that failed was said as such, and claims nothing of the approval.
+        const std::optional<int> n =
+            SELECTPOCET(QStringLiteral("DOKLADY_OBEH"), QStringLiteral("ID_EXT_APP=") + sql::quote(tmst) + QStringLiteral(" and stav='V'"));
         if (n == 0)
             OZT(G_OFFICE_NAME + QStringLiteral("-Upozornenie"),
                 QStringLiteral("Objednávka ") + cislo + QStringLiteral(" neprešla schvaľovacím procesom"));
@@ -441,9 +442,9 @@ void odovzdajObjednavku(const PriamaObjednavka &o, const QString &tmst, QString 
     }
     if (G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO")) {
         if (kind == QLatin1String("prednosta") || kind == QLatin1String("starosta")) {
-            // A count that failed (-1, already said) is no signature either.
-            const int n = podpisoveKroky(tmst, kind);
-            if (n <= 0)
+            // A count that failed was said as such: it proves no signature, nor claims none.
+            const std::optional<int> n = podpisoveKroky(tmst, kind);
+            if (n && *n <= 0)
                 OZT(G_OFFICE_NAME + QStringLiteral(" - Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
         } else {
             automatickaPodpisovaKopia(QStringLiteral("Objed\\"), o.textova, o.predmet1, bezdph, o.suma, o.cislo);

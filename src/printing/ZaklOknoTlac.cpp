@@ -443,7 +443,7 @@ QString priznakBezDphObjednavky(const QString &orderFlag, const QString &supplie
     return orderFlag;
 }
 
-int podpisoveKroky(const QString &tmst, const QString &kind)
+std::optional<int> podpisoveKroky(const QString &tmst, const QString &kind)
 {
     // The workflow's steps of a document carry the identifier of its row in DOKLADY_OBEH,
     // and that row names the order by its own key (ID_EXT_APP): the step is found by the
@@ -527,12 +527,13 @@ bool tlacCezSql(TlacVariant v, const QString &tmst, QString kind)
 
     const bool podpisova = zacina(kind, "prednosta") || zacina(kind, "starosta");
     if (nvaros && G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO") && podpisova) {
-        // A count that failed (-1, already said) is no signature either.
-        if (podpisoveKroky(tmst, kind) <= 0) {
+        // A count that failed was said as such: it proves no signature (the print is refused
+        // as for an unsigned order), nor claims none.
+        const std::optional<int> n = podpisoveKroky(tmst, kind);
+        if (n && *n <= 0)
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
-            if (!G_PRIVILEGED_USER)
-                return true;
-        }
+        if ((!n || *n <= 0) && !G_PRIVILEGED_USER)
+            return true;
     }
 
     if (G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO") && !podpisova) {

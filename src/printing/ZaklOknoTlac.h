@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace sql {
 class Select;
@@ -113,8 +114,8 @@ QString mnozstvoText(double quantity, int decimals);
 // for every supplier without a Slovak VAT number.
 QString priznakBezDphObjednavky(const QString &orderFlag, const QString &supplierVatNumber);
 // The approval steps of that signature copy ("prednosta" or "starosta") done for the order
-// with the key (tmst) in the approval workflow; -1 when the count failed (said).
-int podpisoveKroky(const QString &tmst, const QString &kind);
+// with the key (tmst) in the approval workflow; nothing when the count failed (said).
+std::optional<int> podpisoveKroky(const QString &tmst, const QString &kind);
 // The automatic signature copy of an ordinary print in the approval workflow: the head of
 // office's copy (the mayor's above the limit) is filed in the archive without being shown,
 // unless the archive holds it already. folder is "Objed\\" or "Objedsql\\".

@@ -88,9 +88,14 @@ bool predpoklady(const QString &tmst)
     return KONTROLAPOCTUOBJEDNAVOK(tmst);
 }
 
+// Also where the count failed (shown): the order goes into the flow only once it is known not
+// to be there.
 bool uzExistuje(const QString &tmst, const QString &evc)
 {
-    if (SELECTPOCET(QStringLiteral("DOKLADY_OBEH"), QStringLiteral("ID_EXT_APP=") + q(tmst)) != 0) {
+    const std::optional<int> n = SELECTPOCET(QStringLiteral("DOKLADY_OBEH"), QStringLiteral("ID_EXT_APP=") + q(tmst));
+    if (!n)
+        return true;
+    if (*n != 0) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka ") + evc + QStringLiteral(" už existuje v obehu dokladov"));
         return true;
     }
@@ -131,7 +136,10 @@ std::optional<NovyObeh> novyObeh(const QString &tmst, bool lindavka)
 
 bool KONTROLAPOCTUOBJEDNAVOK(const QString &tmst)
 {
-    const int n = SELECTPOCET(QStringLiteral("dms_metadata"), QStringLiteral("ID_EXT_APP=") + q(tmst));
+    const std::optional<int> pocet = SELECTPOCET(QStringLiteral("dms_metadata"), QStringLiteral("ID_EXT_APP=") + q(tmst));
+    if (!pocet)
+        return false; // the failure was shown; no count to tell
+    const int n = *pocet;
     if (n == 2)
         return true;
     const QString caption = QStringLiteral("Počet objednávok v archíve dokumentov: ") + QString::number(n);

@@ -185,7 +185,7 @@ QString akoUlozene(const StlpceBehu &s, const std::function<QString(const QStrin
     QStringList rovnaju;
     for (const QString &c : s.vysledky)
         if (c != QLatin1String("zvysp_dan"))
-            rovnaju << rovnake(nova(c), ulozena(c), s.znaky.contains(c) ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
+            rovnaju << rovnake(nova(c), ulozena(c), s.znaky.contains(c) ? QStringLiteral(" collate Slovak_BIN2") : QString());
     rovnaju << QStringLiteral("isnull(round(") + suma + QStringLiteral("p_dan-isnull(") + nova(QStringLiteral("UhrFakt"))
                    + QStringLiteral(",0),2),0)=") + ulozena(QStringLiteral("zvysp_dan"));
     return QStringLiteral("case when ") + rovnaju.join(QStringLiteral(" and ")) + QStringLiteral(" then 0 else 1 end=1");
@@ -342,7 +342,7 @@ bool prepocet(const KontextPenazi &vstupy, const Agenda &a, const QString &tail,
     const bool poCitani = predZamkom;
     std::optional<CitaniePredZamkom> stavPred;
     if (poCitani) {
-        if (!(stavPred = citajPredZamkom(spojenie)))
+        if (!(stavPred = CitaniePredZamkom::behu(spojenie)))
             return false;
     } else if (!zamkniPeniaze(&spojenie)) {
         return false;

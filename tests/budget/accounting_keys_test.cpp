@@ -8,6 +8,7 @@
 #include "budget/KontrolaVRozpocte.h"
 #include "budget/RozpocetRiadku.h"
 #include "budget/SpojeUctovnictva.h"
+#include "core/Agendy.h"
 #include "core/KodyRozpoctu.h"
 #include "core/TabulkyRoka.h"
 #include "support/test_paths.h"
@@ -61,8 +62,9 @@ TEST(AccountingKeysTest, EveryTableAndTheBudgetCheckTakeTheCodesWidthsFromOneTab
         const QString meno = QString::fromLatin1(k.stlpec);
         kody << meno;
         EXPECT_EQ(riadky.value(meno, -1), k.sirka) << "the budget's code " << k.stlpec;
-        for (const char *tabulka : {"objednavky", "dod_zmluvy", "platobne", "rozne"})
+        for (const Agenda &a : agendy)
             for (const bool patnast : {false, true}) {
+                const char *tabulka = a.tabulka;
                 const auto stlpce = stlpceTabulky(QLatin1String(tabulka), {2026, true, true, false, patnast});
                 const auto s = std::find_if(stlpce.begin(), stlpce.end(), [&](const Stlpec &s) { return s.meno == meno; });
                 ASSERT_NE(s, stlpce.end()) << tabulka << " has no " << k.stlpec;

@@ -419,12 +419,12 @@ TEST_F(SqlHelpersTest, SelectValueNumeric)
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
 }
 
-TEST_F(SqlHelpersTest, SelectPocetCountsRowsOrGivesMinusOneAndShowsTheError)
+TEST_F(SqlHelpersTest, SelectPocetCountsRowsOrGivesNoCountAndShowsTheError)
 {
-    EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("1=1")), 2);
-    EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("kod='ZZ'")), 0);
+    EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("1=1")), std::optional<int>(2));
+    EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("kod='ZZ'")), std::optional<int>(0));
     EXPECT_TRUE(presenter_.boxes().empty());
-    EXPECT_EQ(SELECTPOCET(QStringLiteral("neexistuje"), QStringLiteral("1=1")), -1);
+    EXPECT_EQ(SELECTPOCET(QStringLiteral("neexistuje"), QStringLiteral("1=1")), std::nullopt);
     ASSERT_EQ(presenter_.boxes().size(), 1u);
     // The database's error for the clerk; the statement only in the SQL trace.
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
@@ -541,6 +541,7 @@ TEST_F(SqlHelpersTest, AUnitPricesDecimalsAreThoseTheOrdersTableKeepsElseTheSett
     } cases[] = {
         {"numeric(13,2)", true, false, 2, 4}, {"numeric(12,3)", false, false, 3, 2},
         {"numeric(12,4)", false, true, 4, 3},  {"numeric(12,0)", false, false, 2, 2},
+        {"numeric(12,0)", true, false, 2, 4},  {"numeric(12,0)", false, true, 2, 3},
         {"numeric(14,6)", false, false, 4, 2}, {nullptr, true, true, 4, 4},
         {nullptr, false, true, 3, 3},          {nullptr, false, false, 2, 2},
     };

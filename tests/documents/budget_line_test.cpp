@@ -5,7 +5,11 @@
 
 #include "misc_fixture.h"
 
+#include "core/Agendy.h"
+
 #include "document_forms.h"
+
+#include <vector>
 
 namespace {
 
@@ -35,14 +39,22 @@ protected:
     }
 };
 
-const char *const agendy[] = {"dod_zmluvy", "rozne", "platobne"};
+// Every agenda of core/Agendy.h but the orders, whose form has tests of its own.
+std::vector<const char *> ineAkoObjednavky()
+{
+    std::vector<const char *> stems;
+    for (const Agenda &a : agendy)
+        if (a.miesto != MiestoAgendy::Objednavky)
+            stems.push_back(a.tabulka);
+    return stems;
+}
 
 TEST_F(BudgetLineTest, WithoutAccountingControlEveryFormListsTheBudgetAndSaves)
 {
     // Start-up without accounting control makes no work table for the user.
     G_ACCOUNTING_CONTROL = false;
     G_BUDGET_HELPER_TABLE = menoPomrozpocet(QStringLiteral("REFERENT"), QTime::currentTime());
-    for (const char *a : agendy) {
+    for (const char *a : ineAkoObjednavky()) {
         const QString agenda = QLatin1String(a);
         SCOPED_TRACE(a);
         presenter_->clear();
@@ -75,7 +87,7 @@ TEST_F(BudgetLineTest, AChangeKeepsTheDescriptionOfALineThatLeftTheBudget)
 {
     for (const bool kontrola : {false, true}) {
         G_ACCOUNTING_CONTROL = kontrola;
-        for (const char *a : agendy) {
+        for (const char *a : ineAkoObjednavky()) {
             const QString agenda = QLatin1String(a);
             SCOPED_TRACE(std::string(a) + (kontrola ? " with accounting control" : " without"));
             exec(QStringLiteral("delete from ") + agenda + year());

@@ -24,6 +24,7 @@
 // where set. A failure prints the seed, the office and the writes so far, to be replayed.
 
 #include "budget/ZapisPenazi.h"
+#include "core/Agendy.h"
 #include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "support/posting_rows.h"
@@ -36,7 +37,6 @@ namespace {
 
 using namespace moneyline;
 
-const char *const agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
 const QString B = QStringLiteral("35111222");
 // The numbers each agenda's documents take: orders and miscellaneous documents share "9301";
 // a miscellaneous document's number may be written after a blank, or before a tab or a
@@ -46,6 +46,7 @@ const QStringList cislaAgendy[] = {{QStringLiteral("9301"), QStringLiteral("9302
                                    {QStringLiteral("N-1"), QStringLiteral("N-2"), QStringLiteral("9301"), QStringLiteral(" N-2"), QStringLiteral("N-1\t"),
                                     QStringLiteral("N-2\u00A0")},
                                    {QStringLiteral("P91"), QStringLiteral("P92")}};
+static_assert(std::size(cislaAgendy) == std::size(agendy), "the numbers of each agenda of core/Agendy.h, in its order");
 const double sumy[] = {100, 200, 300, 500, 800};
 
 int envInt(const char *name, int fallback)
@@ -87,8 +88,8 @@ protected:
     // The statements of a new document of the agenda: number, partner, centre, amount.
     QStringList novyDokladNa(int a, const QString &kluc, const QString &cislo, const QString &ico, const QString &hs, double suma) const
     {
-        const QString druh = QLatin1String(agendy[a]);
-        return {a == 0 ? novaObjednavka(t(druh), kluc, cislo.toInt(), suma) : novy(druh, suma, kluc, cislo),
+        const QString druh = QLatin1String(agendy[a].tabulka);
+        return {agendy[a].miesto == MiestoAgendy::Objednavky ? novaObjednavka(t(druh), kluc, cislo.toInt(), suma) : novy(druh, suma, kluc, cislo),
                 QStringLiteral("update ") + t(druh) + QStringLiteral(" set rodcis=") + sql::quote(ico) + QStringLiteral(", hs=") + sql::quote(hs)
                     + QStringLiteral(" where tmst=") + sql::quote(kluc)};
     }
@@ -100,7 +101,7 @@ protected:
         rozpocty(r0100, r0200);
         zaznam_ += QStringLiteral("office: budgets 0100 %1, 0200 %2\n").arg(r0100).arg(r0200);
         for (int i = 0, n = 4 + nahodne(5); i < n; ++i) {
-            const int a = nahodne(4);
+            const int a = nahodne(int(std::size(agendy)));
             const QStringList p = novyDokladNa(a, novyKluc(), jeden(cislaAgendy[a]), partner(), stredisko(), jeden(sumy));
             for (const QString &s : p)
                 ASSERT_TRUE(exec(s)) << s.toStdString();
@@ -199,8 +200,8 @@ protected:
         zaznam_ += QStringLiteral("accounting:\n") + s;
         inyProcesMusi(s);
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
-        for (const char *a : agendy)
-            ASSERT_TRUE(prepocitaj(QLatin1String(a))) << boxy();
+        for (const Agenda &ag : agendy)
+            ASSERT_TRUE(prepocitaj(QLatin1String(ag.tabulka))) << boxy();
     }
 
     // The rows as they are after a write: the ledger's rule holds on them (no posting credits
@@ -236,20 +237,20 @@ protected:
             EXPECT_NEAR(suma, k.rozpisy[i].suma, 0.001) << k.rozpisy[i].riadokDennika.toStdString();
 
         QHash<QString, QVariantList> ulozene;
-        for (const char *a : agendy)
-            for (const QVariantList &u : rows(QStringLiteral("select tmst, UhrFakt, zvysp_dan from ") + t(QLatin1String(a)) + QStringLiteral(" where pol='637999'")))
-                ulozene.insert(QLatin1String(a) + u.value(0).toString(), u);
+        for (const Agenda &ag : agendy)
+            for (const QVariantList &u : rows(QStringLiteral("select tmst, UhrFakt, zvysp_dan from ") + t(QLatin1String(ag.tabulka)) + QStringLiteral(" where pol='637999'")))
+                ulozene.insert(QLatin1String(ag.tabulka) + u.value(0).toString(), u);
         for (std::size_t i = 0; i < k.doklady.size(); ++i) {
             const platby::Doklad &d = k.doklady[i];
             if (!d.riadok.startsWith(QStringLiteral("637999|")))
                 continue;
-            const QVariantList u = ulozene.value(QLatin1String(agendy[d.agenda]) + d.tmst);
+            const QVariantList u = ulozene.value(QLatin1String(agendy[d.agenda].tabulka) + d.tmst);
             // Which payments the ledger credits it, and how much.
             QString z;
             for (const platby::Pripisanie &p : r.pripisania)
                 if (p.doklad == int(i))
                     z += u' ' + (p.zdroj < 0 ? QStringLiteral("total of ") + p.faktura : k.rozpisy[p.zdroj].riadokDennika) + u' ' + QString::number(p.suma);
-            const std::string doklad = std::string(agendy[d.agenda]) + ' ' + d.cislo.trimmed().toStdString() + ' ' + d.tmst.toStdString();
+            const std::string doklad = std::string(agendy[d.agenda].tabulka) + ' ' + d.cislo.trimmed().toStdString() + ' ' + d.tmst.toStdString();
             EXPECT_NEAR(u.value(1).toDouble(), r.zaplatene[i] + d.korekcia, 0.001) << doklad << ", the ledger's credits:" << z.toStdString();
             EXPECT_NEAR(u.value(2).toDouble(), d.suma - r.zaplatene[i] - d.korekcia, 0.001) << doklad;
         }
@@ -276,7 +277,7 @@ protected:
     {
         std::vector<std::pair<int, QString>> v;
         for (int a = 0; a < 4; ++a)
-            for (const QVariantList &r : rows(QStringLiteral("select tmst from ") + t(QLatin1String(agendy[a])) + pripona + QStringLiteral(" where pol='637999' order by tmst")))
+            for (const QVariantList &r : rows(QStringLiteral("select tmst from ") + t(QLatin1String(agendy[a].tabulka)) + pripona + QStringLiteral(" where pol='637999' order by tmst")))
                 v.push_back({a, r.value(0).toString()});
         if (v.empty())
             return std::nullopt;
@@ -310,7 +311,7 @@ protected:
         if (!zivy && druhZapisu != Novy && druhZapisu != Obnova)
             return true;
         const int a = zivy ? zivy->first : nahodne(4);
-        const QString druh = QLatin1String(agendy[a]);
+        const QString druh = QLatin1String(agendy[a].tabulka);
         const QString kto = zivy ? zivy->second : QString();
 
         if (druhZapisu == Vymaz) {
@@ -347,7 +348,7 @@ protected:
             break;
         case Novy: {
             const int b = nahodne(4);
-            agenda = QLatin1String(agendy[b]);
+            agenda = QLatin1String(agendy[b].tabulka);
             kluc.clear();
             novy = novyKluc();
             prikazy = novyDokladNa(b, novy, jeden(cislaAgendy[b]), partner(), stredisko(), jeden(sumy));
@@ -367,7 +368,7 @@ protected:
             const auto zmazany = dokladZ(QStringLiteral("_delete"));
             if (!zmazany)
                 return true;
-            agenda = QLatin1String(agendy[zmazany->first]);
+            agenda = QLatin1String(agendy[zmazany->first].tabulka);
             kluc.clear();
             novy = zmazany->second;
             prikazy << QStringLiteral("insert into ") + t(agenda) + QStringLiteral(" select * from ") + t(agenda) + QStringLiteral("_delete where tmst=")
@@ -377,7 +378,7 @@ protected:
         }
         case Premenovanie: {
             const QString c = jeden(cislaAgendy[a]);
-            prikazy << QStringLiteral("update ") + t(druh) + QStringLiteral(" set cislo=") + (a == 0 ? c : sql::quote(c)) + kde;
+            prikazy << QStringLiteral("update ") + t(druh) + QStringLiteral(" set cislo=") + (agendy[a].miesto == MiestoAgendy::Objednavky ? c : sql::quote(c)) + kde;
             break;
         }
         default:

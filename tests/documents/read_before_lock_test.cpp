@@ -22,6 +22,22 @@ class ReadBeforeLock : public PostingRowsFixture {};
 
 const QString K1 = QStringLiteral("01 Mar 2026 09:00:00:000");
 
+// What the write connection does while a run is made, into `kroky`: the lock taken, a run's
+// work table filled, a commit.
+void sledujKroky(std::vector<std::string> &kroky)
+{
+    sql::setStatementTrace([&kroky](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        if (&c != G_WRITE_CONNECTION)
+            return;
+        if (kind == sql::TraceKind::Commit)
+            kroky.push_back("commit");
+        else if (kind == sql::TraceKind::Statement && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive))
+            kroky.push_back("lock");
+        else if (kind == sql::TraceKind::Statement && text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
+            kroky.push_back("read");
+    });
+}
+
 TEST_F(ReadBeforeLock, ARunInsideARunThatReadsBeforeItsLockTakesTheLockFirstWhicheverReadsFirst)
 {
     ulozDokladNa(QStringLiteral("rozne"), K1, QStringLiteral("N-91"), 500.00, QStringLiteral("0100"));
@@ -32,16 +48,7 @@ TEST_F(ReadBeforeLock, ARunInsideARunThatReadsBeforeItsLockTakesTheLockFirstWhic
         // What the write connection does while the run around is made: the lock taken, the run
         // inside filling its work table, a commit.
         std::vector<std::string> kroky;
-        sql::setStatementTrace([&](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
-            if (&c != G_WRITE_CONNECTION)
-                return;
-            if (kind == sql::TraceKind::Commit)
-                kroky.push_back("commit");
-            else if (kind == sql::TraceKind::Statement && text.startsWith(QLatin1String("update ZamokPenazi"), Qt::CaseInsensitive))
-                kroky.push_back("lock");
-            else if (kind == sql::TraceKind::Statement && text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
-                kroky.push_back("read");
-        });
+        sledujKroky(kroky);
         std::optional<bool> predZamkomVonkajsi;
         const bool ok = [&] {
             CelyPrepocet cely;
@@ -68,10 +75,34 @@ TEST_F(ReadBeforeLock, ARunInsideARunThatReadsBeforeItsLockTakesTheLockFirstWhic
         const auto prve = [&kroky](const char *co) { return std::find(kroky.begin(), kroky.end(), co) - kroky.begin(); };
         ASSERT_LT(prve("read"), std::ptrdiff_t(kroky.size())) << vsetky;
         EXPECT_LT(prve("lock"), prve("read")) << "the run inside read before the lock: " << vsetky;
-        // One commit, the wrapper's at the end: nothing inside ended the transaction.
+        // One commit, the wrapper's at the end: nothing inside ended the transaction. The lock is
+        // taken once in it: the wrapper does not take again what the run inside holds.
         EXPECT_EQ(std::count(kroky.begin(), kroky.end(), "commit"), 1) << vsetky;
         EXPECT_EQ(kroky.back(), "commit") << vsetky;
+        EXPECT_EQ(std::count(kroky.begin(), kroky.end(), "lock"), 1) << vsetky;
     }
+}
+
+TEST_F(ReadBeforeLock, AWholeRunThatReadsBeforeItsLockTakesItOnceAfterItsRead)
+{
+    std::vector<std::string> kroky;
+    sledujKroky(kroky);
+    const bool ok = [&] {
+        CelyPrepocet cely;
+        return NASTAVZVYSOKOBJEDNAVKY(QString());
+    }();
+    sql::setStatementTrace({});
+    ASSERT_TRUE(ok) << boxy();
+
+    std::string vsetky;
+    for (const std::string &k : kroky)
+        vsetky += k + ' ';
+    const auto prve = [&kroky](const char *co) { return std::find(kroky.begin(), kroky.end(), co) - kroky.begin(); };
+    ASSERT_LT(prve("read"), std::ptrdiff_t(kroky.size())) << vsetky;
+    EXPECT_LT(prve("read"), prve("lock")) << "the whole run took the lock before it read: " << vsetky;
+    // Taken once, by the run once it has read; the run's result is committed under it.
+    EXPECT_EQ(std::count(kroky.begin(), kroky.end(), "lock"), 1) << vsetky;
+    EXPECT_EQ(kroky.back(), "commit") << vsetky;
 }
 
 } // namespace

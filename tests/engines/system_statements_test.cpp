@@ -19,6 +19,7 @@
 #include "platform/gui/browse.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
+#include "core/Agendy.h"
 #include "reconciliation/Kontroly.h"
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoDotaz.h"
@@ -267,13 +268,14 @@ Steps runOperations(const QString &engine)
            + u',' + sql::quote(v(8)) + u',' + sql::quote(v(9)) + u',' + sql::quote(v(10)) + u',' + sql::quote(v(11)) + u','
            + sql::quote(v(4)) + QStringLiteral(", 20.05, 'U')"));
     presenter.clear();
-    for (bool (*run)(const QString &) : {NASTAVZVYSOKOBJEDNAVKY, NASTAVZVYSOKZMLUVY, NASTAVZVYSOKROZNE, NASTAVZVYSOKPLATOBNE})
-        EXPECT_TRUE(run(QString())) << engine.toStdString() << boxes(presenter);
-    for (const QString &t : QStringList{o.orders(), QStringLiteral("dod_zmluvy") + y, QStringLiteral("rozne") + y,
-                                        QStringLiteral("platobne") + y})
-        steps[QStringLiteral("5 recomputed ") + t.left(t.size() - y.size())] =
+    for (const Agenda &a : agendy)
+        EXPECT_TRUE(nastavZvysokAgendy(a.miesto)) << a.tabulka << ' ' << engine.toStdString() << boxes(presenter);
+    for (const Agenda &a : agendy) {
+        const QString t = a.miesto == MiestoAgendy::Objednavky ? o.orders() : QLatin1String(a.tabulka) + y;
+        steps[QStringLiteral("5 recomputed ") + QLatin1String(a.tabulka)] =
             dump(read, QStringLiteral("select cislo, p_dan, sumafakt, uhrfakt, zvysp_dan, korekcia from ") + t
                            + QStringLiteral(" order by cislo"));
+    }
     EXPECT_TRUE(presenter.captionsAndTexts().empty()) << engine.toStdString() << ": " << boxes(presenter);
     return steps;
 }

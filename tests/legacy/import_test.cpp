@@ -1,10 +1,11 @@
 // The registry exchange on real files: the ".500" export batches checked byte for byte,
 // the ".060" request batches, and the ".503" answers imported into DOKLADY, a malformed
-// answer importing nothing.
+// answer importing nothing and an answer not read left where it was.
 
 #include "legacy_fixture.h"
 
 #include "legacy/C_IMPORT.h"
+#include "platform/os/paths.h"
 #include "platform/rt/codepage.h"
 
 #include <QDir>
@@ -56,6 +57,21 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QString path(const QString &name) const { return out_ + QLatin1Char('/') + name; }
+    // One answer record of the registry for the document `pid`, delivered on `datum` (DDMMYYYY).
+    static QString ss5(const QString &pid, const QString &datum, const QString &poznamka = QStringLiteral("x"))
+    {
+        const QString e;
+        return rec({"SS5/@", "#TD1", e, "10", e, e, e, e, "10", "60", "41", pid, "#CSD_ID_ORG9", "SK", "81101", "PID01",
+                    "KORVATGIN001", "PID01", "KORVATGIN001", datum, "0", e, e, "0", e, "05032026000000", "  VS 555", poznamka});
+    }
+    // An answer file as the registry leaves it in the answer folder.
+    void odpoved(const QString &name, const QString &text)
+    {
+        QDir().mkpath(out_ + QStringLiteral("/EXPORT"));
+        QFile f(out_ + QStringLiteral("/EXPORT/") + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(rt::toCp1250(text)), rt::toCp1250(text).size());
+    }
 
     std::unique_ptr<sql::Connection> conn_;
     QString out_;
@@ -183,17 +199,7 @@ TEST_F(ImportTest, AnswersFillDeliveryDatesAndAMalformedFileImportsNothing)
     exec(QStringLiteral("insert into DOKLADY values ('Z00000000125','')"));
     exec(QStringLiteral("insert into DOKLADY values ('Z00000000126','')"));
     const QString e;
-    auto ss5 = [&](const QString &pid, const QString &datum) {
-        return rec({"SS5/@", "#TD1", e, "10", e, e, e, e, "10", "60", "41", pid, "#CSD_ID_ORG9", "SK", "81101", "PID01",
-                    "KORVATGIN001", "PID01", "KORVATGIN001", datum, "0", e, e, "0", e, "05032026000000", "  VS 555", "x"});
-    };
-    QDir().mkpath(out_ + QStringLiteral("/EXPORT"));
-    auto write = [&](const QString &name, const QString &text) {
-        QFile f(out_ + QStringLiteral("/EXPORT/") + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(rt::toCp1250(text));
-    };
-    write(QStringLiteral("a.503"), QStringLiteral("HDR/@|x|\r\n") + ss5("Z00000000123", "15032026") + ss5("Z00000000124", "16032026")
+    odpoved(QStringLiteral("a.503"), QStringLiteral("HDR/@|x|\r\n") + ss5("Z00000000123", "15032026") + ss5("Z00000000124", "16032026")
                                        + ss5("Z00000000125", e));
     C_R_IMPORT imp(conn_.get());
     imp.SMIESTOULOZENIA(out_);
@@ -208,7 +214,7 @@ TEST_F(ImportTest, AnswersFillDeliveryDatesAndAMalformedFileImportsNothing)
     // The second record's date is no date: the first record's update is not kept either,
     // and the file stays where it was.
     presenter_.clear();
-    write(QStringLiteral("b.503"), ss5("Z00000000125", "20032026") + ss5("Z00000000126", "3X032026"));
+    odpoved(QStringLiteral("b.503"), ss5("Z00000000125", "20032026") + ss5("Z00000000126", "3X032026"));
     EXPECT_FALSE(imp.SPRACUJ_DAVKU_503());
     EXPECT_EQ(count(QStringLiteral("DOKLADY"), QStringLiteral("len(DATDOR)=0")), 2);
     EXPECT_TRUE(QFile::exists(out_ + QStringLiteral("/EXPORT/b.503")));
@@ -320,6 +326,93 @@ TEST_F(ImportTest, AnswerFileOfManyRecordsIsReadToTheEnd)
     ASSERT_TRUE(imp.SPRACUJ_DAVKU_503()) << boxes();
     EXPECT_EQ(count(QStringLiteral("DOKLADY"), QStringLiteral("DATDOR='15.03.2026'")), n);
     EXPECT_TRUE(QFile::exists(out_ + QStringLiteral("/EXPORT/NACTENO/velky.503")));
+}
+
+} // namespace
+
+namespace {
+
+// How an answer file is read and filed away. A file counts as processed, and is moved to
+// NACTENO, only when it held answer records and their dates were stored; a file that cannot
+// be read or holds no record stays in the answer folder and the run says so.
+TEST_F(ImportTest, AnswerFilesAreReadByLineAndOnlyWhatWasStoredIsFiledAway)
+{
+    const QString a = ss5(QStringLiteral("Z00000000123"), QStringLiteral("15032026"));
+    const QString b = ss5(QStringLiteral("Z00000000124"), QStringLiteral("16032026"));
+    const QString lf = QString(a + b).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString uspech = QStringLiteral("Spracovanie dávky 503: Spracovanie dávky 503 bole úspešne ukončené ...");
+    const QString neotvoreny = QStringLiteral("Spracovanie dávky 503: Chyba otvorenie súboru %1");
+    const QString prazdny = QStringLiteral("Spracovanie dávky 503: Súbor %1 neobsahuje žiadny záznam SS5, spracovanie bude prerušené.");
+    enum Subor { Text, Neciatelny, UzSpracovany };
+    struct Pripad {
+        const char *nazov;
+        Subor subor;
+        QString obsah;
+        bool vysledok;
+        QString sprava;   // the last box; %1 is the answer file's path
+        QString odlozeny; // where the answer ends up under EXPORT; empty: it stays where it was
+    } pripady[] = {
+        {"CR LF", Text, a + b, true, uspech, QStringLiteral("NACTENO/a.503")},
+        {"LF alone", Text, lf, true, uspech, QStringLiteral("NACTENO/a.503")},
+        {"last record without a line end", Text, a + b.chopped(2), true, uspech, QStringLiteral("NACTENO/a.503")},
+        {"LF alone and no end", Text, lf.chopped(1), true, uspech, QStringLiteral("NACTENO/a.503")},
+        {"SS5 inside a field", Text,
+         QStringLiteral("HDR/@|odpoveď na SS5|\r\n") + QString(a).replace(QStringLiteral("|#TD1|"), QStringLiteral("|#TD1 SS5|"))
+             + ss5(QStringLiteral("Z00000000124"), QStringLiteral("16032026"), QStringLiteral("SS5/@ doručené")),
+         true, uspech, QStringLiteral("NACTENO/a.503")},
+        {"a processed answer of the same name", UzSpracovany, a + b, true, uspech, QStringLiteral("NACTENO/a_2.503")},
+        {"no answer record", Text, QStringLiteral("HDR/@|x|\r\n SS5/@|") + a.mid(6), false, prazdny, QString()},
+        {"empty file", Text, QString(), false, prazdny, QString()},
+        {"unreadable file", Neciatelny, QString(), false, neotvoreny, QString()},
+    };
+    const QString export_ = out_ + QStringLiteral("/EXPORT");
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.nazov);
+        QDir(export_).removeRecursively();
+        ASSERT_TRUE(exec(QStringLiteral("delete from DOKLADY")));
+        ASSERT_TRUE(exec(QStringLiteral("insert into DOKLADY values ('Z00000000123',''),('Z00000000124','')")));
+        presenter_.clear();
+        if (p.subor == Neciatelny) {
+            // Opens, yet no byte of it can be read.
+            if (!QFile::exists(QStringLiteral("/proc/self/mem")))
+                continue;
+            ASSERT_TRUE(QDir().mkpath(export_));
+            ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), export_ + QStringLiteral("/a.503")));
+        } else {
+            odpoved(QStringLiteral("a.503"), p.obsah);
+        }
+        if (p.subor == UzSpracovany) {
+            ASSERT_TRUE(QDir().mkpath(export_ + QStringLiteral("/NACTENO")));
+            QFile skor(export_ + QStringLiteral("/NACTENO/a.503"));
+            ASSERT_TRUE(skor.open(QIODevice::WriteOnly));
+            skor.write("skoršia odpoveď");
+        }
+
+        C_R_IMPORT imp(conn_.get());
+        imp.SMIESTOULOZENIA(out_);
+        EXPECT_EQ(imp.SPRACUJ_DAVKU_503(), p.vysledok) << boxes();
+        ASSERT_FALSE(presenter_.boxes().empty());
+        EXPECT_EQ(presenter_.captionsAndTexts().back(), QString(p.sprava).replace(QStringLiteral("%1"), os::mapPath(out_ + QStringLiteral("\\EXPORT\\a.503"))));
+        EXPECT_EQ(count(QStringLiteral("DOKLADY"), QStringLiteral("CISPOSTA='Z00000000123' and DATDOR='15.03.2026'")), p.vysledok ? 1 : 0);
+        EXPECT_EQ(count(QStringLiteral("DOKLADY"), QStringLiteral("CISPOSTA='Z00000000124' and DATDOR='16.03.2026'")), p.vysledok ? 1 : 0);
+        if (p.odlozeny.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(export_ + QStringLiteral("/a.503")).isFile());
+            EXPECT_FALSE(QDir(export_ + QStringLiteral("/NACTENO")).exists() && !QDir(export_ + QStringLiteral("/NACTENO")).isEmpty());
+        } else {
+            EXPECT_FALSE(QFile::exists(export_ + QStringLiteral("/a.503")));
+            EXPECT_EQ(read(export_ + QLatin1Char('/') + p.odlozeny), rt::toCp1250(p.obsah));
+        }
+        if (p.subor == UzSpracovany) {
+            EXPECT_EQ(read(export_ + QStringLiteral("/NACTENO/a.503")), QByteArray("skoršia odpoveď"));
+        }
+    }
+
+    // A file that is not there is not processed either.
+    C_R_IMPORT imp(conn_.get());
+    imp.SMIESTOULOZENIA(out_);
+    presenter_.clear();
+    EXPECT_FALSE(imp.SPRACUJ_SUBOR_503(QStringLiteral("chyba.503")));
+    EXPECT_EQ(presenter_.captionsAndTexts().back(), QString(neotvoreny).replace(QStringLiteral("%1"), os::mapPath(out_ + QStringLiteral("\\EXPORT\\chyba.503"))));
 }
 
 } // namespace

@@ -604,6 +604,23 @@ TEST_F(OrderFormTest, SupplierButtonOpensTheAddressBookPickerAndTakesItsChoice)
     EXPECT_TRUE(c(f, QStringLiteral("NAZOVULICA")).isVisible());
 }
 
+TEST_F(OrderFormTest, ASupplierIdTheAddressBookCouldNotBeAskedAboutOpensNothing)
+{
+    // The count of the address book's rows of the id fails (said once): the id is not taken as
+    // found, and no picker opens on it.
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    f->RODCIS(QStringLiteral("1"));
+    ASSERT_TRUE(exec(QStringLiteral("drop table ") + accountingDatabase() + QStringLiteral(".dbo.ADRESAR")));
+    presenter_->clear();
+    gui::testing::click(c(f, QStringLiteral("BTNCISADRIES")));
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
+    EXPECT_EQ(presenter_->dialogsRun(), 0);
+    EXPECT_TRUE(f->P_ID_ADR().isEmpty());
+    EXPECT_EQ(f->RODCIS().toString().trimmed(), QStringLiteral("1"));
+}
+
 // ---------------------------------------------------------------------------------------
 // Layouts, decimals, modes and installations.
 
@@ -877,6 +894,50 @@ TEST_F(OrderFormTest, LomnavaTurnsAwayAUserWhoDidNotIssueTheOrder)
     EXPECT_TRUE(c(f, QStringLiteral("PERCDPH")).isVisible());
     EXPECT_EQ(f->PERCDPH().toInt(), 20);
     EXPECT_EQ(captionOfText(f, "TXTODBERATEL"), QStringLiteral("Vedúci odd."));
+}
+
+TEST_F(OrderFormTest, TarveskoTellsTheApproverAndTheIssuerFromTheClerkAsTheDatabaseComparesNames)
+{
+    // With approval of orders, an order approved by another than the clerk, or issued by another
+    // who is no handler of the office, is not changed by the clerk. Whether a name is the
+    // clerk's is the database's =: case and blanks after a name aside, nothing else (an accent,
+    // a blank before it, a tab or a non-breaking space after it count); blanks alone name no
+    // approver.
+    G_OFFICE_NAME = QStringLiteral("Tarvesko");
+    G_PRIVILEGED_USER = false;
+    const QString nbsp(QChar(0x00A0));
+    const struct {
+        QString user, issuer, approver;
+        bool mayChange;
+    } cases[] = {
+        {QStringLiteral("Ján Novák"), QStringLiteral("Ján Novák"), QString(), true},
+        {QStringLiteral("Ján Novák  "), QStringLiteral("Ján Novák"), QString(), true},
+        {QStringLiteral("Ján Novák"), QStringLiteral("JÁN NOVÁK"), QStringLiteral("ján novák   "), true},
+        {QStringLiteral("Ján Novák"), QStringLiteral("Ján Novák"), QStringLiteral("   "), true},
+        {QStringLiteral("Ján Novák"), QStringLiteral("Ján Novák\t"), QString(), false},
+        {QStringLiteral("Ján Novák"), QStringLiteral(" Ján Novák"), QString(), false},
+        {QStringLiteral("Ján Novák"), QStringLiteral("Jan Novak"), QString(), false},
+        {QStringLiteral("Ján Novák"), QStringLiteral("Ján Novák"), QStringLiteral("Ján Novák") + nbsp, false},
+        {QStringLiteral("Ján Novák"), QStringLiteral("Ján Novák"), QStringLiteral("Peter Horváth"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString(u"user [" + c.user + u"] issuer [" + c.issuer + u"] approver [" + c.approver + u']').toStdString());
+        G_USER_NAME = c.user;
+        ASSERT_TRUE(exec(QStringLiteral("update ") + objednavky() + QStringLiteral(" set vystavovatel=") + sql::quote(c.issuer)
+                         + QStringLiteral(", cmbVybavuje=") + sql::quote(c.approver) + QStringLiteral(" where cislo=1")));
+        // The database's own reading of the same names: the register's filters of the clerk's
+        // orders and of the approved ones.
+        EXPECT_EQ(col(QStringLiteral("count(*)"),
+                      QStringLiteral("cislo=1 and vystavovatel=") + sql::quote(c.user) + QStringLiteral(" and (len(cmbVybavuje)=0 or cmbVybavuje=")
+                          + sql::quote(c.user) + u')')
+                      .toInt(),
+                  c.mayChange ? 1 : 0);
+        presenter_->clear();
+        W_OBJEDNAVKY *f = openRow(1, false);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->isCommandEnabled(26624), c.mayChange);
+        f->closeWindow();
+    }
 }
 
 TEST_F(OrderFormTest, LeavingAnUntouchedFormClosesWithoutAQuestion)

@@ -185,13 +185,12 @@ TEST_F(VariantsTest, AFailedSignatureCountIsNoSignature)
     G_MAYOR_LIMIT = 1000;
     G_PRIVILEGED_USER = false;
 
-    // The workflow's tables cannot be read: the failure is said, and the copy is not
-    // printed as if it were signed.
+    // The workflow's tables cannot be read: the failure is said (and nothing is claimed of
+    // the signature that was not counted), and the copy is not printed as if it were signed.
     BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
     const QStringList b = boxes();
-    ASSERT_EQ(b.size(), 2) << b.join(u'\n').toStdString();
+    ASSERT_EQ(b.size(), 1) << b.join(u'\n').toStdString();
     EXPECT_TRUE(b.at(0).startsWith(QStringLiteral("Chyba pri čítaní z databázy: "))) << b.at(0).toStdString();
-    EXPECT_EQ(b.at(1), QStringLiteral("Upozornenie: Objednávka nebola podpísaná"));
     EXPECT_TRUE(shown_.files.isEmpty());
 }
 
@@ -229,7 +228,7 @@ TEST_F(VariantsTest, TheSignatureIsTheOrdersOwnAcrossTheYearBoundaryAndAtACostCe
     };
     for (const auto &c : cases) {
         G_TABLE_SUFFIX = c.suffix;
-        EXPECT_EQ(podpisoveKroky(tmst(c.order), QString::fromLatin1(c.kind)), c.steps)
+        EXPECT_EQ(podpisoveKroky(tmst(c.order), QString::fromLatin1(c.kind)), std::optional<int>(c.steps))
             << c.order << ' ' << c.kind << ' ' << c.suffix.toStdString();
     }
     G_TABLE_SUFFIX = suffix();

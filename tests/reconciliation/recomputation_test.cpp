@@ -4,6 +4,7 @@
 
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/CitaniaUctovnictva.h"
+#include "core/Agendy.h"
 #include "core/Connect.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
@@ -180,8 +181,15 @@ protected:
         return {o3, o5};
     }
 
-    static inline const QStringList AGENDAS{QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
-                                            QStringLiteral("platobne")};
+    // The agendas' stems, in the order core/Agendy.h gives them.
+    static QStringList stemsOfAgendas()
+    {
+        QStringList stems;
+        for (const Agenda &a : agendy)
+            stems << QLatin1String(a.tabulka);
+        return stems;
+    }
+    static inline const QStringList AGENDAS = stemsOfAgendas();
 
     // How a test opens: the demo office with accounting control on, started as the user (the
     // privileged one unless named).
@@ -295,8 +303,10 @@ protected:
 
     QStringList tables() const
     {
-        return {QStringLiteral("objednavky") + suffix(), QStringLiteral("dod_zmluvy") + y(), QStringLiteral("rozne") + y(),
-                QStringLiteral("platobne") + y()};
+        QStringList t;
+        for (const QString &a : AGENDAS)
+            t << a + (a == QLatin1String("objednavky") ? suffix() : y());
+        return t;
     }
 
     // The sums of every document of the agenda, worked out from the raw rows.
@@ -648,10 +658,8 @@ TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
     ASSERT_TRUE(yeargen::generate(folder(), options, &summary, &error)) << error.toStdString();
     ASSERT_GT(summary.invoices, 40);
     ASSERT_NO_FATAL_FAILURE(startUnderControlWithScenario());
-    for (const char *agenda : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
-        const QString a = QString::fromLatin1(agenda);
-        ASSERT_NO_FATAL_FAILURE(runAndCompare(a, agenda));
-    }
+    for (const QString &a : AGENDAS)
+        ASSERT_NO_FATAL_FAILURE(runAndCompare(a, a.toStdString()));
     // The generated orders were paid: the run found their postings.
     EXPECT_GT(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt>0 and hs<>'1105'")), 40);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
@@ -1433,9 +1441,8 @@ TEST_F(RecomputationTest, ALinesRecomputationGivesItsDocumentsTheSumsOfARunOverE
     const QString bezNull = QStringLiteral(" where pol is not null and od is not null and sk is not null and tr is not null and pt is not null"
                                            " and hs is not null and ucet is not null and zdroj is not null and kodeu is not null");
     const QString sums = QStringLiteral("select tmst, sumafakt, uhrfakt, zvysp_dan from ");
-    const char *agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
-    for (int i = 0; i < 4; ++i) {
-        const QString a = QString::fromLatin1(agendy[i]);
+    for (qsizetype i = 0; i < AGENDAS.size(); ++i) {
+        const QString &a = AGENDAS.at(i);
         const QString t = tables().at(i);
         ASSERT_TRUE(prepocitajAgenduBezObmedzenia(kontextPenazi(a), a, QString())) << boxes();
         ASSERT_TRUE(G_WRITE_CONNECTION->commit());
@@ -2793,7 +2800,14 @@ TEST_F(RecomputationTest, NoHandWrittenKeyPassesTheGuard)
         QStringLiteral("case ro.EKro when t.pol then 1 else 0 end=1"),
         QStringLiteral("t.pol in (select x.k from (select EKro as k from ") + ro + QStringLiteral(") x)"),
     };
-    ASSERT_EQ(rucne.size(), 13);
+    // Each key the guard keeps is joined by hand among them: a posting's journal line, an
+    // invoice's journal lines, a hand pair's postings and the budget key.
+    for (const auto &[a, b] : {std::pair{"IDPOLro", "IDdc"}, {"idvl", "IDPAR"}, {"fk.", "ro."}, {"EKro", "pol"}})
+        ASSERT_TRUE(std::any_of(rucne.cbegin(), rucne.cend(),
+                                [a, b](const QString &r) {
+                                    return r.contains(QLatin1String(a), Qt::CaseInsensitive) && r.contains(QLatin1String(b), Qt::CaseInsensitive);
+                                }))
+            << a << ' ' << b;
     RiadokRozpoctu riadok{QStringLiteral("637999"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("6"),
                           QStringLiteral("0100"), QStringLiteral("501000"), QStringLiteral("41"), QStringLiteral("1.1")};
     const QStringList modulove{

@@ -3,6 +3,7 @@
 // the document forms: it does at its creation what every form does (asks the mode, loads
 // the row) and records what the register handed over.
 
+#include "core/Agendy.h"
 #include "register/ZaklOknoZaznam.h"
 #include "zaznam_fixture.h"
 
@@ -91,9 +92,9 @@ TEST(RecordFormClassTest, FormClassByAgendaAndInstallation)
 
 TEST_F(RecordCommandsTest, NewOpensTheAgendasFormInModeNovy)
 {
-    for (const char *a : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
-        SCOPED_TRACE(a);
-        G_AGENDA_TABLE = QString::fromLatin1(a);
+    for (const Agenda &a : agendy) {
+        SCOPED_TRACE(a.tabulka);
+        G_AGENDA_TABLE = QString::fromLatin1(a.tabulka);
         zaznamNovy(okno_->reg());
         SKUSOBNYFORMULAR *f = posledny();
         ASSERT_TRUE(f);

@@ -6,12 +6,24 @@
 
 #include "register_window_fixture.h"
 
+#include "core/Agendy.h"
 #include "support/tab_order.h"
 #include "support/window_drawing.h"
 
 #include <QCoreApplication>
 
+#include <vector>
+
 namespace {
+
+// Every agenda's register, in the order core/Agendy.h gives them.
+std::vector<const char *> stemsOfAgendas()
+{
+    std::vector<const char *> stems;
+    for (const Agenda &a : agendy)
+        stems.push_back(a.tabulka);
+    return stems;
+}
 
 class RegisterDrawing : public RegisterWindowFixture, public ::testing::WithParamInterface<const char *>
 {
@@ -92,5 +104,5 @@ TEST_P(RegisterDrawing, TabOrderFollowsTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Agendas, RegisterDrawing,
-                         ::testing::Values("objednavky", "dod_zmluvy", "rozne", "platobne"),
+                         ::testing::ValuesIn(stemsOfAgendas()),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });

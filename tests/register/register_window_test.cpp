@@ -5,6 +5,7 @@
 
 #include "register_window_fixture.h"
 
+#include "core/Agendy.h"
 #include "register/FarbyBuniek.h"
 
 #include <QCoreApplication>
@@ -636,7 +637,8 @@ TEST_F(RegisterWindowTest, WithoutItsRecomputationARegisterSaysItsSumsAreNotCurr
 {
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    for (const char *agenda : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
+    for (const Agenda &a : agendy) {
+        const char *agenda = a.tabulka;
         const NaMieste<PrepoctyZakl> ziadne(nullptr);
         presenter_->clear();
         W_ZAKL *w = open(QLatin1String(agenda));
