@@ -47,5 +47,7 @@ CREATE INDEX [objednavky{SUFFIX}_cislo_rodcis_tmst_p_dan_uhrfakt_zvysp_dan] ON o
 GO
 CREATE INDEX [objednavky{SUFFIX}_pol_od_sk_tr_pt_hs_ucet_zdroj_kodeu_zvysp_dan] ON objednavky{SUFFIX}([pol],[od],[sk],[tr],[pt],[hs],[ucet],[zdroj],[kodeu],[zvysp_dan])
 GO
+CREATE INDEX [objednavky{SUFFIX}_pol_od_sk_tr_pt_hs_ucet_zdroj_kodeu_riadok] ON objednavky{SUFFIX}([pol],[od],[sk],[tr],[pt],[hs],[ucet],[zdroj],[kodeu]) INCLUDE ([zvysp_dan],[p_dan],[korekcia],[tmst],[cislo],[rodcis],[MesiacPlnenia])
+GO
 CREATE INDEX [objednavky{SUFFIX}_cislo_rodcis_prepocet] ON objednavky{SUFFIX}([cislo],[rodcis]) INCLUDE ([tmst],[pol],[od],[sk],[tr],[pt],[hs],[ucet],[zdroj],[kodeu],[p_dan],[korekcia],[zmluva],[SumaFakt],[UhrFakt],[zvysp_dan],[cfaktury],[ks])
 GO

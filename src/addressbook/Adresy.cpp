@@ -1,6 +1,7 @@
 #include "addressbook/Adresy.h"
 
 #include "addressbook/ADRESAVLASTNIK.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
 #include "core/SQLUtility.h"
@@ -472,14 +473,15 @@ void VyberAdresy::zobraz(const QString &query, const QString &position, const QS
     b->show();
     int ciel = 0;
     if (position != QLatin1String("Z") && position != QLatin1String("K")) {
-        // ADRESAR is keyed by a number, ADRESY by a text; a position of the other kind
-        // matches no row.
+        // ADRESAR is keyed by a number, ADRESY by a text, which is the row the statements'
+        // ID= finds (blanks after it and the case of letters aside); a position of the other
+        // kind matches no row.
         bool cislo = false;
         const qlonglong kluc = position.trimmed().toLongLong(&cislo);
         for (int i = 1; i <= s->recCount() && ciel == 0; ++i) {
             s->goTo(i);
             const QVariant v = s->value(keyColumn);
-            const bool rovne = v.typeId() == QMetaType::QString ? v.toString().trimmed() == position.trimmed()
+            const bool rovne = v.typeId() == QMetaType::QString ? citanie::rovnakyKod(v.toString(), position)
                                                                  : (cislo && v.toLongLong() == kluc);
             if (rovne)
                 ciel = i;

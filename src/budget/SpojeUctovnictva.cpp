@@ -2,6 +2,7 @@
 
 #include "budget/KontextPenazi.h"
 #include "budget/KontrolaVRozpocte.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/KodyRozpoctu.h"
 #include "platform/sql/sql.h"
@@ -187,6 +188,16 @@ QString zhoda(const QString &t, const QString &ro, const char *StlpecKluca::*naz
     return zhoda.join(QStringLiteral(" and "));
 }
 
+// What the line's codes a posting's column stands for make of it: each padded to its width.
+QString hodnotaStlpca(const StlpecKluca &k, const RiadokRozpoctu &riadok)
+{
+    QString hodnota;
+    for (const KodKluca &kod : k.kody)
+        if (kod.stlpec)
+            hodnota += (riadok.*kod.pole).leftJustified(kod.sirka, u' ', false);
+    return hodnota;
+}
+
 QString vSelecte(const QString &x, const QString &y, const QString &zdroj)
 {
     return x + QStringLiteral(" in (select ") + y + QStringLiteral(" from ") + zdroj + u')';
@@ -226,13 +237,8 @@ QString sqlPodmienky(const SpojenieKluca &spojenie)
 QString sqlPodmienky(const FilterKluca &filter)
 {
     QStringList zhoda;
-    for (const StlpecKluca &k : klucRozpisu) {
-        QString hodnota;
-        for (const KodKluca &kod : k.kody)
-            if (kod.stlpec)
-                hodnota += (filter.riadok.*kod.pole).leftJustified(kod.sirka, u' ', false);
-        zhoda << stlpec(filter.rozpis, k.rozpis) + u'=' + sql::quote(hodnota);
-    }
+    for (const StlpecKluca &k : klucRozpisu)
+        zhoda << stlpec(filter.rozpis, k.rozpis) + u'=' + sql::quote(hodnotaStlpca(k, filter.riadok));
     return zhoda.join(QStringLiteral(" and "));
 }
 
@@ -249,6 +255,16 @@ QString rovnakyKlucSuctu(const QString &t, const QString &ro)
 QString klucRiadku(const RiadokRozpoctu &riadok, const QString &ro)
 {
     return sqlPodmienky(FilterKluca{riadok, ro});
+}
+
+bool rozpisJeRiadku(const sql::Select &rozpis, const RiadokRozpoctu &riadok)
+{
+    for (const StlpecKluca &k : klucRozpisu) {
+        const QVariant v = rozpis.value(QString::fromLatin1(k.rozpis));
+        if (v.isNull() || !citanie::rovnakyKod(v.toString(), hodnotaStlpca(k, riadok)))
+            return false;
+    }
+    return true;
 }
 
 QString rozpisNaRiadkoch(const QString &zdroj, const QString &ro)

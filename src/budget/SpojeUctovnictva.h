@@ -89,6 +89,11 @@ QString rovnakyKlucSuctu(const QString &t, const QString &ro);
 // The condition that a posting's key (its columns of `ro`, unqualified where empty) is that
 // of the line's codes, each code padded to its width and quoted: "EKro='...' and FKro='...'".
 QString klucRiadku(const RiadokRozpoctu &riadok, const QString &ro = QString());
+// Whether the posting at the select's row (its six key columns, by name) is of the line, as
+// klucRiadku's condition holds it: each column as the statements' = compares it with the line's
+// codes padded to their widths (citanie::rovnakyKod: the case of letters and blanks after it
+// aside, those before it counting); a NULL column is of no line.
+bool rozpisJeRiadku(const sql::Select &rozpis, const RiadokRozpoctu &riadok);
 
 // "Reaches" fragments of the budget key, each "x in (select y from <zdroj>)", where `zdroj`
 // is the table with what follows it (a where):

@@ -48,4 +48,9 @@ bool obsahuje(const QStringList &hodnoty, const QString &s)
     return std::any_of(hodnoty.cbegin(), hodnoty.cend(), [&s](const QString &h) { return rovnake(h, s); });
 }
 
+bool rovnakyKod(const QString &a, const QString &b)
+{
+    return sql::collationKey(a) == sql::collationKey(b);
+}
+
 } // namespace citanie

@@ -31,4 +31,10 @@ void zorad(QStringList &hodnoty);
 // Whether the list holds a value = holds equal to `s`.
 bool obsahuje(const QStringList &hodnoty, const QString &s);
 
+// A code (of a budget line, a classification, an account, a source) or a row's key as a plain
+// = of the statements compares it with another, no LTrim or RTrim around it: the blanks
+// (spaces) after it and letters' case and width aside, the blanks before it and every other
+// character counting (sql::collationKey). "a1" and "A1    " are one code, " A1" another.
+bool rovnakyKod(const QString &a, const QString &b);
+
 } // namespace citanie

@@ -604,7 +604,9 @@ namespace {
 // key and the three sums alone, its keys in the order by number with their sums from the
 // number, the key and the sums, and the orders' committed sums from the nine budget codes and
 // the remaining sum alone; the recomputation of the orders reads every column it copies from
-// the one index by number that carries them, not from the orders' wide rows.
+// the one index by number that carries them, not from the orders' wide rows, and a money
+// write works out what each order of its budget line commits from the one index by the nine
+// codes that carries what it reads of them (a line may hold a fifth of the year's orders).
 const JedinecnyIndex indexyCitania[] = {
     {"objednavky{SUFFIX}_delete", "tmst"},
     {"dod_zmluvy{SUFFIX}_delete", "tmst"},
@@ -613,6 +615,7 @@ const JedinecnyIndex indexyCitania[] = {
     {"objednavky{SUFFIX}", "tmst,p_dan,uhrfakt,zvysp_dan"},
     {"objednavky{SUFFIX}", "cislo,rodcis,tmst,p_dan,uhrfakt,zvysp_dan"},
     {"objednavky{SUFFIX}", "pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan"},
+    {"objednavky{SUFFIX}", "pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu", false, "zvysp_dan,p_dan,korekcia,tmst,cislo,rodcis,MesiacPlnenia", "riadok"},
     {"objednavky{SUFFIX}", "cislo,rodcis", false,
      "tmst,pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,p_dan,korekcia,zmluva,SumaFakt,UhrFakt,zvysp_dan,cfaktury,ks", "prepocet"},
 };

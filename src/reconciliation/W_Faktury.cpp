@@ -431,7 +431,7 @@ bool W_FAKTURY::BTNPOLOZKY(bool check)
         const QString kp = v("HSro") + u' ' + v("FKro") + u' ' + v("EKro") + u' ' + v("ANAro") + u' ' + v("ZDROJro") + u' ' + v("PROGro");
         text += kp + u' ' + RIGHTJUSTIFY(v("ICOro").trimmed(), 8) + rt::numberToText(q->value(QStringLiteral("SUMAro")).toDouble(), 14, 2) + u' '
                 + v("POPISro").trimmed() + u' ' + v("DATUMro") + u' ' + v("DDro") + u' ' + v("STAVro") + QStringLiteral("\r\n");
-        if (kp == kluc) {
+        if (rozpisJeRiadku(*q, riadokDokladu(doklad_))) {
             zhoda = true;
             text += QString(37, u'-') + QStringLiteral("\r\n");
         }

@@ -217,6 +217,31 @@ TEST_F(PickerTest, NameSearchKeepsTheFilterFieldsOfBothPickers)
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
 
+// The list put on a partner by his key (as the edit dialog puts it after a save) stands on the
+// row the statements' ID= finds: the case of letters and blanks after the key aside, a blank
+// before it another key.
+TEST_F(PickerTest, TheListStandsOnThePartnerItsKeyFindsAsTheDatabaseFindsHim)
+{
+    const QString id = QStringLiteral("20 Jan 2020 08:00:00:020");
+    ASSERT_TRUE(ZAPISADRESY(id, QStringLiteral("99999999"), QString(), QStringLiteral("P"), QStringLiteral("Zelenina s.r.o."),
+                            QString(), QStringLiteral("Hlavná 1"), QStringLiteral("058 01  Poprad"), QDate()));
+    QPointer<W_ADRBRO> w = new W_ADRBRO(formular_, QString(), nullptr, QString());
+    w->showWindow();
+    w->BTNREFRES(QStringLiteral("Z"));
+    const int row = int(stlpec(w->ZOZNAM(), QStringLiteral("ID")).indexOf(id)) + 1;
+    ASSERT_GT(row, 1) << "the partner must not be the list's first row";
+    for (const QString &position : QStringList{id, id.toUpper() + QStringLiteral("  "), id.toLower()}) {
+        SCOPED_TRACE(position.toStdString());
+        w->BTNREFRES(QStringLiteral("Z"));
+        w->BTNREFRES(position);
+        EXPECT_EQ(w->ZOZNAM()->browser()->recNo(), row);
+    }
+    w->BTNREFRES(u' ' + id);
+    EXPECT_EQ(w->ZOZNAM()->browser()->recNo(), 1);
+    w->zatvor();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+}
+
 TEST_F(PickerTest, InternalNumberButtonOnlyInZimrava)
 {
     otvor(QString(), QString());

@@ -86,8 +86,8 @@ TEST_F(YearStartProcesses, WorkstationsStartANewYearTogether)
         }
         EXPECT_EQ(columns(QStringLiteral("objednavky") + s + QStringLiteral("_delete")),
                   olderOrders + QStringList{QStringLiteral("StavObehu")});
-        // The orders' indexes of the new table, its keys' and its reads' (14, 2 and 4).
-        EXPECT_EQ(indexes(QStringLiteral("objednavky") + s), 20) << y.toStdString();
+        // The orders' indexes of the new table, its keys' and its reads' (14, 2 and 5).
+        EXPECT_EQ(indexes(QStringLiteral("objednavky") + s), 21) << y.toStdString();
     }
     EXPECT_TRUE(columns(QStringLiteral("nastavenia")).contains(QStringLiteral("NovaVerziaFTP")));
     EXPECT_TRUE(exists(QStringLiteral("ObjZverejnenie")));

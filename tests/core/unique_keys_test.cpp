@@ -159,7 +159,7 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWi
 }
 
 // The indexes that serve reads (a deleted document's key, the orders register's totals, the
-// committed sums, the recomputation's copy of the orders, the journal lines by invoice) are in a new office's tables, and an office from before them gets them at
+// committed sums, the recomputation's copy of the orders, a budget line's orders, the journal lines by invoice) are in a new office's tables, and an office from before them gets them at
 // start-up.
 TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheIndexesThatServeReads)
 {
@@ -181,6 +181,10 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheIndexesThatServeReads)
     indexes << QStringLiteral("[objednavky%1_cislo_rodcis_prepocet] ON objednavky%1([cislo],[rodcis]) INCLUDE ([tmst],"
                               "[pol],[od],[sk],[tr],[pt],[hs],[ucet],[zdroj],[kodeu],[p_dan],[korekcia],[zmluva],[SumaFakt],"
                               "[UhrFakt],[zvysp_dan],[cfaktury],[ks])")
+                   .arg(suffix());
+    indexes << QStringLiteral("[objednavky%1_pol_od_sk_tr_pt_hs_ucet_zdroj_kodeu_riadok] ON objednavky%1([pol],[od],[sk],[tr],"
+                              "[pt],[hs],[ucet],[zdroj],[kodeu]) INCLUDE ([zvysp_dan],[p_dan],[korekcia],[tmst],[cislo],[rodcis],"
+                              "[MesiacPlnenia])")
                    .arg(suffix());
     // The journal lines of the accounting database's year, by their invoice.
     indexes << QStringLiteral("[trans_dc%1_idpar] ON %2.dbo.trans_dc%1([IDPAR],[IDdc])").arg(year(), accountingDatabase());

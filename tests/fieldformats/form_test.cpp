@@ -16,12 +16,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QRegularExpression>
@@ -419,17 +417,7 @@ bool enterBy(Way way, gui::Control &edit, const QString &text)
         edit.setValue(text);
         return true;
     case Way::Dropped: {
-        // The text is dragged over the field from another window, as the desktop sends it.
-        QMimeData mime;
-        mime.setText(text);
-        const QPoint at = le->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(le, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(le, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(le, &drop);
-        QCoreApplication::processEvents();
+        gt::dropTextAt(le, le->rect().center(), text);
         return true;
     }
     case Way::MiddleButton: {

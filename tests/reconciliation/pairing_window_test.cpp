@@ -185,6 +185,45 @@ TEST_F(PairingWindowTest, TheWindowShowsItsDocumentAndPairsTheInvoiceWithIt)
     EXPECT_TRUE(G_SHELL->findChildren<W_FAKTURY *>().isEmpty() || !G_SHELL->findChildren<W_FAKTURY *>().last()->isVisible());
 }
 
+// Pairing checks that the invoice's postings are on the order's budget line as the database's =
+// holds them: an account written in the other case of letters is the order's, and pairs
+// without a word; one with a blank before it is another, and pairing waits for the clerk's
+// answer to the question.
+TEST_F(PairingWindowTest, ThePostingsLineIsTheOrdersAsTheDatabaseComparesItsCodes)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    exec(QStringLiteral("update ") + o() + QStringLiteral(" set ucet='5020A' where cislo=5"));
+    scenario();
+    struct Case {
+        const char *anaro;
+        bool paired;
+    };
+    for (const Case &c : {Case{"5020a", true}, Case{" 5020A", false}}) {
+        SCOPED_TRACE(c.anaro);
+        exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed='' where idvl='X1'"));
+        exec(QStringLiteral("update ") + acc(QStringLiteral("trans_ro") + year()) + QStringLiteral(" set ANAro=")
+             + sql::quote(QString::fromLatin1(c.anaro)) + QStringLiteral(" where IDPOLro='D1'"));
+        W_ZAKL *w = nullptr;
+        W_FAKTURY *f = openPairing(w);
+        ASSERT_NE(f, nullptr) << boxes();
+        ASSERT_TRUE(naFakturu(*f, QStringLiteral("X1")));
+        presenter_->clear();
+        // The box, if it comes, and the question after it: not paired.
+        presenter_->answer(Answer::Ok);
+        presenter_->answer(Answer::No);
+        click(*find(*f, QStringLiteral("BTNPARUJ")));
+        if (c.paired) {
+            EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+            EXPECT_EQ(objed("X1"), QStringLiteral("5"));
+        } else {
+            EXPECT_THAT(boxes(), ::testing::HasSubstr("Položky objednávky a faktúry sa nezhodujú"));
+            EXPECT_EQ(objed("X1"), QString());
+            f->closeWindow();
+        }
+    }
+}
+
 // "Všetky faktúry na IČO" lists the partner's invoices whether the accounting system keeps
 // his key of the address book in them or his IČO, and no other partner's.
 TEST_F(PairingWindowTest, TheIcoViewFindsThePartnersInvoicesByHisIcoAndByHisKey)

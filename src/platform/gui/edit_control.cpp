@@ -1,5 +1,7 @@
 #include "edit_control.h"
 
+#include "text_entry.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -9,13 +11,9 @@
 #include <QMimeData>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QValidator>
-
-#include <algorithm>
 
 namespace gui {
 
@@ -290,7 +288,7 @@ public:
     {
         connect(this, &QLineEdit::inputRejected, this, [this] {
             if (inputMask().isEmpty())
-                refuse(maxLength() > 0 && text().size() >= maxLength() ? tooLong() : QStringLiteral("Pole berie len číslice."));
+                refuse(maxLength() > 0 && text().size() >= maxLength() ? tooLongNote(maxLength()) : QStringLiteral("Pole berie len číslice."));
         });
         connect(this, &QLineEdit::textEdited, this, [this] { hideNote(); });
     }
@@ -300,8 +298,9 @@ public:
     {
         if (inputMask().isEmpty()) {
             const QString plain = readBlanks(entered);
-            if (text().size() - selectedText().size() + plain.size() > maxLength()) {
-                refuse(tooLong());
+            if (const QString why = lengthRefusal(text().size(), selectedText().size(), plain.size(), maxLength());
+                !why.isEmpty()) {
+                refuse(why);
                 return false;
             }
             insert(plain);
@@ -409,47 +408,12 @@ protected:
     }
 
 private:
-    static bool typesText(const QKeyEvent &event)
-    {
-        if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        const QString t = event.text();
-        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); });
-    }
-    QString tooLong() const { return QStringLiteral("Pole berie najviac %1 znakov.").arg(maxLength()); }
-
-    // A refused key: a note under the field says why, until the next key the field takes,
-    // the field is left or a few seconds pass; nothing typed is changed.
-    void refuse(const QString &why)
-    {
-        QApplication::beep();
-        if (!note_) {
-            note_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
-            note_->setObjectName(QStringLiteral("refusedKey"));
-            note_->setForegroundRole(QPalette::ToolTipText);
-            note_->setBackgroundRole(QPalette::ToolTipBase);
-            note_->setAutoFillBackground(true);
-            note_->setMargin(3);
-            noteTimer_ = new QTimer(this);
-            noteTimer_->setSingleShot(true);
-            noteTimer_->setInterval(4000);
-            connect(noteTimer_, &QTimer::timeout, this, [this] { hideNote(); });
-        }
-        note_->setText(why);
-        note_->adjustSize();
-        note_->move(mapToGlobal(QPoint(0, height())));
-        note_->show();
-        noteTimer_->start();
-    }
-    void hideNote()
-    {
-        if (note_)
-            note_->hide();
-    }
+    // A refused key or text: a note under the field says why; nothing typed is changed.
+    void refuse(const QString &why) { note_.show(why); }
+    void hideNote() { note_.hide(); }
 
     bool hadFocus_ = false;
-    QLabel *note_ = nullptr;
-    QTimer *noteTimer_ = nullptr;
+    RefusalNote note_{this};
 };
 
 } // namespace

@@ -21,6 +21,8 @@ protected:
     void applyReadOnly(bool readOnly) override;
 
 private:
+    int typingLimit() const;
+
     QPointer<QPlainTextEdit> edit_;
 };
 

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -228,6 +230,20 @@ void doubleClickAt(QWidget *widget, QPoint position)
     mouse(widget, QEvent::MouseButtonPress, position);
     mouse(widget, QEvent::MouseButtonDblClick, position);
     mouse(widget, QEvent::MouseButtonRelease, position);
+    QCoreApplication::processEvents();
+}
+
+void dropTextAt(QWidget *widget, QPoint position, const QString &text)
+{
+    QMimeData mime;
+    mime.setText(text);
+    const auto actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(position, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDragMoveEvent move(position, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QDropEvent drop(QPointF(position), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
     QCoreApplication::processEvents();
 }
 

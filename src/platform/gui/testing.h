@@ -74,6 +74,9 @@ void choose(Control &combo, const QString &itemText); // opens nothing: chooses 
 bool chooseBeginning(Control &combo, const QString &begin);
 void clickAt(QWidget *widget, QPoint position);
 void doubleClickAt(QWidget *widget, QPoint position);
+// Drags a text over the widget from another window and lets it go at the position, as the
+// desktop sends it.
+void dropTextAt(QWidget *widget, QPoint position, const QString &text);
 
 // Reading.
 QString captionOf(const Control &control);

@@ -6,9 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -211,6 +214,84 @@ TEST(GuiEvents, AValueSetByTheProgramIsNeverCutToTheLimitTheUserTypesWithin)
         EXPECT_EQ(c->value(), QVariant(QStringLiteral("abcdef")));
         c->setValue(QStringLiteral("0110101"));
         EXPECT_EQ(c->value(), QVariant(QStringLiteral("0110101")));
+    }
+}
+
+// A multi-line edit takes what is typed, pasted or dropped as the single-line one does: a text
+// that would make it longer than its limit is refused whole with a note, the field keeping its
+// text, its cursor and its undo; what fits goes in where the cursor stands, over the selection.
+TEST(GuiEvents, AMultiLineEditRefusesWholeWhatPassesItsLimit)
+{
+    TestForm w;
+    w.showWindow();
+    gui::Control *c = w.createControl(
+        {310, "PREDMET", gui::MultiLineEdit, "", {10, 210, 120, 40}, gui::WantReturn, {.textLimit = 10}});
+    auto *pe = qobject_cast<QPlainTextEdit *>(c->widget());
+    ASSERT_NE(pe, nullptr);
+    enum class Way { Key, Enter, CtrlV, Drop };
+    struct Case {
+        const char *what;
+        const char *held;
+        int from, to; // the cursor, over the selection [from, to)
+        Way way;
+        const char *entered;
+        const char *after; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"a paste at the start", "abcdefgh", 0, 0, Way::CtrlV, "XYZ", nullptr},
+        {"a paste in the middle", "abcdefgh", 4, 4, Way::CtrlV, "XYZ", nullptr},
+        {"a paste that fits", "abcdefgh", 4, 4, Way::CtrlV, "XY", "abcdXYefgh"},
+        {"a paste over a selection", "abcdefgh", 2, 5, Way::CtrlV, "XYZWV", "abXYZWVfgh"},
+        {"a paste whose line end is one", "abcdefg", 0, 0, Way::CtrlV, "X\r\nY", "X\nYabcdefg"},
+        {"a drop at the end", "abcdefgh", 2, 2, Way::Drop, "XYZ", nullptr},
+        {"a drop that fits", "abcdefgh", 2, 2, Way::Drop, "XY", "abcdefghXY"},
+        {"a key at the start of a full field", "abcdefghij", 0, 0, Way::Key, "Q", nullptr},
+        {"a key in the middle of a full field", "abcdefghij", 5, 5, Way::Key, "Q", nullptr},
+        {"Enter in a full field", "abcdefghij", 5, 5, Way::Enter, "", nullptr},
+        {"a key that fits", "abcdefghi", 0, 0, Way::Key, "Q", "Qabcdefghi"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        gt::type(*c, QString::fromUtf8(k.held));
+        const QString held = c->text();
+        ASSERT_EQ(held, QString::fromUtf8(k.held));
+        QTextCursor cur = pe->textCursor();
+        cur.setPosition(k.from);
+        cur.setPosition(k.to, QTextCursor::KeepAnchor);
+        pe->setTextCursor(cur);
+        const int undoSteps = pe->document()->availableUndoSteps();
+        const QString entered = QString::fromUtf8(k.entered);
+        switch (k.way) {
+        case Way::Key: gt::pressKey(*c, Qt::Key(Qt::Key_A + (entered.at(0).unicode() - u'A')), Qt::ShiftModifier); break;
+        case Way::Enter: gt::pressKey(*c, Qt::Key_Return); break;
+        case Way::CtrlV:
+            QGuiApplication::clipboard()->setText(entered);
+            gt::pressKey(*c, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Way::Drop: {
+            // Dragged over the field from another window, let go at the end of its text.
+            QTextCursor end = cur;
+            end.movePosition(QTextCursor::End);
+            gt::dropTextAt(pe->viewport(), pe->cursorRect(end).center() + QPoint(2, 0), entered);
+            break;
+        }
+        }
+        auto *note = pe->findChild<QLabel *>(QStringLiteral("refusedKey"));
+        const bool noted = note && note->isVisible();
+        if (!k.after) {
+            EXPECT_EQ(c->text(), held);
+            EXPECT_EQ(pe->textCursor().selectionStart(), k.from);
+            EXPECT_EQ(pe->textCursor().selectionEnd(), k.to);
+            EXPECT_EQ(pe->document()->availableUndoSteps(), undoSteps);
+            ASSERT_TRUE(noted) << "refused without a word";
+            EXPECT_EQ(note->text(), QStringLiteral("Pole berie najviac 10 znakov."));
+            continue;
+        }
+        EXPECT_EQ(c->text(), QString::fromUtf8(k.after));
+        EXPECT_FALSE(noted) << note->text().toStdString();
+        // Undo takes the text back whole.
+        gt::pressKey(*c, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c->text(), held);
     }
 }
 
