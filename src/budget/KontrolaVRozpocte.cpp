@@ -2,6 +2,7 @@
 
 #include "budget/PracovneTabulky.h"
 #include "budget/SubRozpocet.h"
+#include "core/CitanieCisla.h"
 #include "core/Funkcie.h"
 #include "core/KodyRozpoctu.h"
 #include "core/SQLUtility.h"
@@ -181,7 +182,7 @@ std::optional<bool> objednavkyRiadkov(const QList<RiadokRozpoctu> &riadky, const
                     continue;
                 }
                 o.ulozene << sql::quote(select.value(1).toString());
-                if (const QString c = select.value(2).toString().trimmed(); !c.isEmpty())
+                if (const QString c = citanie::orezane(select.value(2).toString()); !c.isEmpty())
                     cisla->insert(c);
             }
         select.close();
@@ -220,11 +221,11 @@ QString RiadokRozpoctu::text() const
 {
     QStringList kody;
     for (const QString *k : {&pol, &od, &sk, &tr, &pt, &hs, &ucet, &zdroj, &kodeu})
-        kody << k->trimmed();
+        kody << citanie::vpravoOrezane(*k);
     return kody.join(u' ');
 }
 
-bool RiadokRozpoctu::centrum1105() const { return hs.trimmed() == QLatin1String("1105"); }
+bool RiadokRozpoctu::centrum1105() const { return sql::collationKey(hs) == u"1105"; }
 
 VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie,
                              const KontextPenazi &kontext, bool prepocitat, const ObjednavkyRiadku *objednavky)

@@ -52,10 +52,13 @@ struct RiadokRozpoctu {
     // The documents on the line, each code compared with its own column (so the columns'
     // indexes find them): " pol='...' and od='...' ...".
     QString podmienka() const;
-    // Centre 1105 only warns about an overdraft, and counts as its drawing what its
-    // documents on the account have paid.
+    // Centre 1105 (its hs as the statements' hs='1105' compares it) only warns about an
+    // overdraft, and counts as its drawing what its documents on the account have paid.
     bool centrum1105() const;
-    // The nine codes as a clerk reads them, each trimmed, separated by blanks.
+    // The nine codes as the line is named to a clerk, each without the blanks (spaces) after
+    // it, which the statements' = does not count; a blank before a code stays, so that two
+    // lines the database tells apart are named apart. Never compared: lines are one where
+    // tenIstyRiadok says so.
     QString text() const;
 };
 

@@ -1,19 +1,28 @@
 #include "budget/RiadkyNaVazenie.h"
 
+#include "platform/sql/sql.h"
+
 #include <QSet>
 
 namespace {
 
-// A line as lines compare: two lines are one where their texts are.
-QString textNaPorovnanie(const RiadokRozpoctu &r)
+// A line as the statements' = compares it with the columns (RiadokRozpoctu::podmienka): code by
+// code, each as the office's collation weighs it (sql::collationKey). Each code's key is preceded
+// by its length, so that no two lines' codes run together into one key.
+QString klucNaPorovnanie(const RiadokRozpoctu &r)
 {
-    return r.text().toCaseFolded();
+    QString kluc;
+    for (const QString *k : {&r.pol, &r.od, &r.sk, &r.tr, &r.pt, &r.hs, &r.ucet, &r.zdroj, &r.kodeu}) {
+        const QString c = sql::collationKey(*k);
+        kluc += QString::number(c.size()) + u':' + c;
+    }
+    return kluc;
 }
 
-// An account as the centre 1105 compares it.
+// An account as the statements of centre 1105 compare it ("ucet=...").
 QString klucUctu(const QString &ucet)
 {
-    return ucet.trimmed().toCaseFolded();
+    return sql::collationKey(ucet);
 }
 
 // What documents add to what each line carries (its drawing and commitments): what each commits,
@@ -27,14 +36,14 @@ public:
     {
         for (const PodielDokladu &d : doklady) {
             if (d.vMesiaci)
-                zavazky_[textNaPorovnanie(d.riadok)] += d.zavazok;
+                zavazky_[klucNaPorovnanie(d.riadok)] += d.zavazok;
             if (d.riadok.centrum1105())
                 zaplatene1105_[klucUctu(d.riadok.ucet)] += d.zaplatene;
         }
     }
     Suma naRiadku(const RiadokRozpoctu &r) const
     {
-        Suma c = zavazky_.value(textNaPorovnanie(r));
+        Suma c = zavazky_.value(klucNaPorovnanie(r));
         if (r.centrum1105())
             c += zaplatene1105_.value(klucUctu(r.ucet));
         return c;
@@ -48,12 +57,12 @@ private:
 
 bool tenIstyRiadok(const RiadokRozpoctu &a, const RiadokRozpoctu &b)
 {
-    return textNaPorovnanie(a) == textNaPorovnanie(b);
+    return klucNaPorovnanie(a) == klucNaPorovnanie(b);
 }
 
 bool nerozpoctovy(const RiadokRozpoctu &r)
 {
-    return r.hs.trimmed() == u"9999" && r.pol.trimmed() == u"999999";
+    return sql::collationKey(r.hs) == u"9999" && sql::collationKey(r.pol) == u"999999";
 }
 
 std::vector<VazenyRiadok> riadkyNaVazenie(const QList<RiadokRozpoctu> &svoje, const std::optional<RiadokRozpoctu> &vlastny,
@@ -65,10 +74,10 @@ std::vector<VazenyRiadok> riadkyNaVazenie(const QList<RiadokRozpoctu> &svoje, co
     std::vector<VazenyRiadok> riadky;
     QSet<QString> videne;
     const auto zvaz = [&](const RiadokRozpoctu &r) {
-        const QString text = textNaPorovnanie(r);
-        if (nerozpoctovy(r) || videne.contains(text))
+        const QString kluc = klucNaPorovnanie(r);
+        if (nerozpoctovy(r) || videne.contains(kluc))
             return;
-        videne.insert(text);
+        videne.insert(kluc);
         VazenyRiadok w{r, naRiadkochPred.naRiadku(r), naRiadkochPotom.naRiadku(r)};
         // A delete leaves nothing of its own to show: a line it did not raise it only freed.
         if (vlastny ? w.potom == w.pred && !tenIstyRiadok(r, *vlastny) : !w.zvysuje())

@@ -27,9 +27,13 @@ struct PodielDokladu {
 // By the document's agenda and key.
 using PodielyDokladov = QHash<std::pair<QString, QString>, PodielDokladu>;
 
-// Two lines are one where each code is, as the columns compare (blanks around and case aside).
+// Two lines are one where the statements' = holds each code equal to the other's, the one rule of
+// the program for whether two lines are one: as the office's collation compares them
+// (sql::collationKey), blanks (spaces) after a code aside, letters' case and width aside; blanks
+// before a code, a tab, a non-breaking space and accents counting.
 bool tenIstyRiadok(const RiadokRozpoctu &a, const RiadokRozpoctu &b);
-// The non-budget line (centre 9999, item 999999): the orders' takes no budget check.
+// The non-budget line (centre 9999, item 999999, as = compares them): the orders' takes no budget
+// check.
 bool nerozpoctovy(const RiadokRozpoctu &r);
 
 // A line the write weighs: what the documents it can move add to it before the write and after.

@@ -3,6 +3,7 @@
 #include "budget/KontextPenazi.h"
 #include "budget/KontrolaVRozpocte.h"
 #include "budget/PomRozpocet.h"
+#include "budget/RiadkyNaVazenie.h"
 #include "budget/SpojeUctovnictva.h"
 #include "budget/SubRozpocet.h"
 
@@ -88,17 +89,8 @@ bool pocetASuma(sql::Connection &spojenie, const QString &statement, qint64 *poc
 // A line the office adds to the accounting budget's: its codes as the work table holds them.
 struct PridanyRiadok {
     QString hs, ucet, popis, od, sk, tr, pt, pol, zdroj, kodeu;
-    // The codes as a line names them, each trimmed: whether the line is this one.
-    bool je(const RiadokRozpoctu &r) const
-    {
-        const std::pair<const QString *, const QString *> kody[] = {
-            {&hs, &r.hs}, {&ucet, &r.ucet}, {&od, &r.od}, {&sk, &r.sk}, {&tr, &r.tr},
-            {&pt, &r.pt}, {&pol, &r.pol}, {&zdroj, &r.zdroj}, {&kodeu, &r.kodeu}};
-        for (const auto &[moj, jeho] : kody)
-            if (moj->trimmed() != jeho->trimmed())
-                return false;
-        return true;
-    }
+    // Whether the line is this one, as lines compare (tenIstyRiadok).
+    bool je(const RiadokRozpoctu &r) const { return tenIstyRiadok({pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu}, r); }
 };
 
 // The line of no budget.

@@ -55,7 +55,7 @@ struct Pripad {
 
 QString opis(const VazenyRiadok &w)
 {
-    return w.riadok.hs.trimmed() + u' ' + w.pred.text() + u'>' + w.potom.text() + (w.zvysuje() ? QStringLiteral(" +") : QString());
+    return w.riadok.hs + u' ' + w.pred.text() + u'>' + w.potom.text() + (w.zvysuje() ? QStringLiteral(" +") : QString());
 }
 
 TEST(LinesToWeigh, EachLineWhoseFigureTheWriteMovedAndTheOwnLineAlways)
@@ -99,20 +99,73 @@ TEST(LinesToWeigh, EachLineWhoseFigureTheWriteMovedAndTheOwnLineAlways)
     }
 }
 
-// Lines compare code by code with the blanks around and case aside: a document's line read with
-// blanks is the written document's line, weighed once.
-TEST(LinesToWeigh, ALineReadWithBlanksIsOneLine)
+// Lines are one exactly where the statements' = holds each code equal (the office's collation):
+// blanks (spaces) after a code and letters' case and width aside; a blank before a code, a tab, a
+// non-breaking or an ideographic space, an accent and "ſ" counting. Document A on line L (account
+// "501000") is written as it stands; document B, whose figure the write raises from 50.00 to
+// 80.00, stands on L with its account as given: on L itself, L is weighed once with both; on
+// another line, that line is weighed beside L, raised.
+TEST(LinesToWeigh, LinesAreOneWhereTheStatementsEqualHoldsEachCodeEqual)
 {
-    RiadokRozpoctu sBlankmi = riadok(QStringLiteral("0100 "));
-    sBlankmi.ucet = QStringLiteral(" 501000");
-    PodielyDokladov pred, potom;
-    pred.insert({QStringLiteral("rozne"), QStringLiteral("A")}, {sBlankmi, Suma::zCisla(100), true, Suma()});
-    potom.insert({QStringLiteral("rozne"), QStringLiteral("A")}, {sBlankmi, Suma::zCisla(200), true, Suma()});
-    const std::vector<VazenyRiadok> r = riadkyNaVazenie({riadok(QStringLiteral("0100"))}, riadok(QStringLiteral("0100")), pred, potom);
-    ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].pred, Suma::zCisla(100));
-    EXPECT_EQ(r[0].potom, Suma::zCisla(200));
-    EXPECT_TRUE(r[0].zvysuje());
+    const struct {
+        const char *nazov;
+        const char *ucetL, *ucetB;
+        bool jedenRiadok;
+    } pripady[] = {
+        {"the same account", "501000", "501000", true},
+        {"blanks after the account", "501000", "501000   ", true},
+        {"blanks after the account of the written line", "501000  ", "501000", true},
+        {"a blank before the account", "501000", " 501000", false},
+        {"a tab before the account", "501000", "\t501000", false},
+        {"a tab after the account", "501000", "501000\t", false},
+        {"a non-breaking space after the account", "501000", "501000\u00A0", false},
+        {"an ideographic space before the account", "501000", "\u3000" "501000", false},
+        {"a letter in another case", "50100a", "50100A", true},
+        {"full-width digits", "501000", "\uFF15\uFF10\uFF11\uFF10\uFF10\uFF10", true},
+        {"an accent the collation counts", "50100a", "50100\u00E1", false},
+        {"a long s, another letter than s", "50100s", "50100\u017F", false},
+    };
+    for (const auto &c : pripady) {
+        SCOPED_TRACE(c.nazov);
+        RiadokRozpoctu l = riadok(QStringLiteral("0100")), lb = l;
+        l.ucet = QString::fromUtf8(c.ucetL);
+        lb.ucet = QString::fromUtf8(c.ucetB);
+        EXPECT_EQ(tenIstyRiadok(l, lb), c.jedenRiadok);
+        PodielyDokladov pred, potom;
+        pred.insert({QStringLiteral("rozne"), QStringLiteral("A")}, {l, Suma::zCisla(100), true, Suma()});
+        potom.insert({QStringLiteral("rozne"), QStringLiteral("A")}, {l, Suma::zCisla(100), true, Suma()});
+        pred.insert({QStringLiteral("rozne"), QStringLiteral("B")}, {lb, Suma::zCisla(50), true, Suma()});
+        potom.insert({QStringLiteral("rozne"), QStringLiteral("B")}, {lb, Suma::zCisla(80), true, Suma()});
+        QStringList vazene;
+        for (const VazenyRiadok &w : riadkyNaVazenie({l}, l, pred, potom))
+            vazene << (tenIstyRiadok(w.riadok, l) ? QStringLiteral("L ") : QStringLiteral("B's ")) + w.pred.text() + u'>' + w.potom.text()
+                          + (w.zvysuje() ? QStringLiteral(" +") : QString());
+        const QStringList ocakavane = c.jedenRiadok ? QStringList{QStringLiteral("L 150.00>180.00 +")}
+                                                    : QStringList{QStringLiteral("L 100.00>100.00"), QStringLiteral("B's 50.00>80.00 +")};
+        EXPECT_EQ(vazene, ocakavane);
+    }
+}
+
+// The non-budget line and centre 1105 are told by their codes as = compares them.
+TEST(LinesToWeigh, TheNonBudgetLineAndCentre1105AreToldAsTheStatementsCompare)
+{
+    const struct {
+        const char *hs, *pol;
+        bool nerozpoctovy, centrum1105;
+    } pripady[] = {
+        {"9999", "999999", true, false},      {"9999 ", "999999  ", true, false},
+        {" 9999", "999999", false, false},    {"9999\u00A0", "999999", false, false},
+        {"\uFF19\uFF19\uFF19\uFF19", "999999", true, false},
+        {"9999", "637999", false, false},     {"1105", "642026", false, true},
+        {"1105  ", "642026", false, true},    {" 1105", "642026", false, false},
+        {"1105\t", "642026", false, false},
+    };
+    for (const auto &c : pripady) {
+        SCOPED_TRACE(c.hs);
+        const RiadokRozpoctu r = riadok(QString::fromUtf8(c.hs), QString::fromUtf8(c.pol));
+        EXPECT_EQ(nerozpoctovy(r), c.nerozpoctovy);
+        EXPECT_EQ(r.centrum1105(), c.centrum1105);
+    }
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 // what each line carries; the verdict and what is stored must follow those figures.
 
 #include "budget/ZapisPenazi.h"
+#include "core/CitanieCisla.h"
 #include "core/VykonavacPrikazov.h"
 #include "core/Shell.h"
 #include "support/posting_rows.h"
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -242,6 +244,56 @@ TEST_F(EveryLineWeighed, EveryLineAWriteChangesIsWeighed)
         vycistiRiadky();
     }
     G_MONTH = mesiac;
+}
+
+// A document moved onto a line whose programme code differs from its own by a character the
+// statements' = counts (a blank before it, a non-breaking space after it) moves onto another
+// line: that line is raised by what the document commits and weighed so, refused where it is left
+// below 0. Blanks after the code keep it on its line. Document N-91 of 500.00 stands on L
+// (programme "1.1", budget 1,200.00); the other line's budget is given.
+TEST_F(EveryLineWeighed, ALineTheDatabaseTellsApartIsWeighedApart)
+{
+    const struct {
+        const char *nazov;
+        QString kodeu;
+        // The budget of the line of that code, where it is another line than L.
+        std::optional<double> rozpocetInej;
+        bool zamietnuty;
+        double kDispozicii;
+    } pripady[] = {
+        {"a blank before the code, the line's budget too small", QStringLiteral(" 1.1"), 300, true, -200},
+        {"a blank before the code, budget enough", QStringLiteral(" 1.1"), 600, false, 100},
+        {"a non-breaking space after the code", QStringLiteral("1.1\u00A0"), 300, true, -200},
+        {"blanks after the code: the same line", QStringLiteral("1.1   "), std::nullopt, false, 700},
+    };
+    for (const auto &c : pripady) {
+        SCOPED_TRACE(c.nazov);
+        ulozDokladNa(QStringLiteral("rozne"), K1, QStringLiteral("N-91"), 500, QStringLiteral("0100"));
+        if (c.rozpocetInej)
+            ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year())
+                                 .replace(QStringLiteral("'1.1'"), sql::quote(c.kodeu))
+                                 .replace(QStringLiteral("1200.00"), sql::number(*c.rozpocetInej, 2))));
+        ZapisPenazi z;
+        z.agenda = QStringLiteral("rozne");
+        z.kluc = K1;
+        z.coSaCaka = QStringLiteral("Zápis");
+        z.zapis = [&](PrikazyKroku &krok) -> QString {
+            return krok.STMTEXEC(QStringLiteral("update ") + t("rozne") + QStringLiteral(" set kodeu=") + sql::quote(c.kodeu)
+                                 + QStringLiteral(" where tmst=") + sql::quote(K1))
+                       ? K1
+                       : QString();
+        };
+        presenter_->clear();
+        const VerdiktZapisu v = zapisPenazi(z, kontextPenazi(QStringLiteral("rozne")));
+        EXPECT_EQ(v.stav, c.zamietnuty ? VerdiktZapisu::Zamietnuty : VerdiktZapisu::Ulozeny) << boxy();
+        ASSERT_TRUE(v.rozpocet.has_value() && v.rozpocet->kDispozicii.has_value()) << boxy();
+        EXPECT_NEAR(v.rozpocet->kDispozicii->cislo(), c.kDispozicii, 0.001);
+        // Stored as the verdict says (the column's blanks after it aside).
+        EXPECT_EQ(citanie::vpravoOrezane(col(QStringLiteral("rozne"), QStringLiteral("kodeu"), K1).toString()).toStdString(),
+                  citanie::vpravoOrezane(c.zamietnuty ? QStringLiteral("1.1") : c.kodeu).toStdString());
+        vycistiRiadky();
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" where pol='637999' and kodeu<>'1.1'")));
+    }
 }
 
 } // namespace
