@@ -214,29 +214,36 @@ QString SELECTVALUESTRING(const QString &table, const QString &column, const QSt
     return value.isValid() ? value.toString() : QString();
 }
 
-QVariant SELECTVALUENUMERIC(const QString &table, const QString &column, const QString &condition)
+std::optional<QVariant> SELECTVALUENUMERIC(const QString &table, const QString &column, const QString &condition)
 {
-    return selectValuesNumeric(table, {column}, condition).value(0);
+    const std::optional<QVariantList> values = selectValuesNumeric(table, {column}, condition);
+    if (!values)
+        return std::nullopt;
+    return values->value(0);
 }
 
-QVariantList selectValuesNumeric(const QString &table, const QStringList &columns, const QString &condition)
+std::optional<QVariantList> selectValuesNumeric(const QString &table, const QStringList &columns, const QString &condition)
 {
-    QVariantList values(columns.size(), QVariant(0));
-    if (!G_READ_CONNECTION)
-        return values;
-    if (SELECTPOCET(QStringLiteral("sysobjects"), QStringLiteral("name=") + sql::quote(table)) <= 0) {
+    // Without a connection the count says so (once) and counts nothing.
+    const std::optional<int> tabuliek = SELECTPOCET(QStringLiteral("sysobjects"), QStringLiteral("name=") + sql::quote(table));
+    if (!tabuliek)
+        return std::nullopt;
+    if (*tabuliek == 0) {
         // The table's name for the administrator in the SQL trace, the clerk reads what failed.
         monitorStmt(QStringLiteral("Chyba pri čítaní"), table);
         OZT(QStringLiteral("Chyba pri čítaní"),
             QStringLiteral("Údaje sa nedajú prečítať: v databáze chýba tabuľka, v ktorej sú uložené."));
-        return values;
+        return std::nullopt;
     }
     QString statement = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table;
     if (!condition.isEmpty())
         statement += QStringLiteral(" where ") + condition;
     sql::Select select(*G_READ_CONNECTION, statement);
     select.execute();
-    if (!SHOWSELERROR(select, false, false) || select.recCount() == 0)
+    if (!SHOWSELERROR(select, false, false))
+        return std::nullopt;
+    QVariantList values(columns.size(), QVariant(0));
+    if (select.recCount() == 0)
         return values;
     for (int i = 0; i < columns.size(); ++i)
         if (const QVariant value = firstValue(select, columns.at(i), i + 1); value.isValid())

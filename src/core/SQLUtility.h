@@ -50,12 +50,14 @@ std::unique_ptr<sql::Select> vyberNaSpojeni(sql::Connection *spojenie, const QSt
 // written as "expression as alias" is read by its alias.
 QString SELECTVALUESTRING(const QString &table, const QString &column, const QString &condition = QString(),
                           const QString &order = QString());
-// The first row's column as read (0 after a failure, without rows or for NULL); a table
-// missing from sysobjects gives a box and 0.
-QVariant SELECTVALUENUMERIC(const QString &table, const QString &column, const QString &condition = QString());
-// Several columns of the first row alike, read in one statement: one value for each
-// column, 0 where SELECTVALUENUMERIC would give 0.
-QVariantList selectValuesNumeric(const QString &table, const QStringList &columns, const QString &condition = QString());
+// The first row's column as read, 0 without rows or for NULL; nothing after a failure (its one
+// box shown; a table missing from sysobjects is one): a value that could not be read is no
+// value, neither 0 nor any other.
+std::optional<QVariant> SELECTVALUENUMERIC(const QString &table, const QString &column, const QString &condition = QString());
+// Several columns of the first row alike, read in one statement: one value for each column,
+// 0 without rows or for NULL; nothing after a failure (shown).
+std::optional<QVariantList> selectValuesNumeric(const QString &table, const QStringList &columns,
+                                                const QString &condition = QString());
 // The number of rows of "select * from table where condition" on the read connection; nothing
 // after a failure (shown): a count that failed is no count, neither none nor some.
 std::optional<int> SELECTPOCET(const QString &table, const QString &condition);

@@ -419,9 +419,18 @@ bool W_OBJEDNAVKY::poNacitani()
         }
         (*this)[QStringLiteral("PERCDPH")].show();
         (*this)[QStringLiteral("TXTPERCDPH")].show();
-        PERCDPH(SELECTVALUENUMERIC(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
-                                   QStringLiteral("PercDPH"),
-                                   QStringLiteral("cislo=") + sql::number(qlonglong(num(QStringLiteral("CISLO"))))));
+        // The order's rate, 0 while it has none. A stored order's rate that could not be read
+        // (shown) is not shown as 0, which a save would store over the order's own: the form
+        // closes. A new order has no rate stored: the clerk types it.
+        const std::optional<QVariant> sadzba =
+            SELECTVALUENUMERIC(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"), QStringLiteral("PercDPH"),
+                               QStringLiteral("cislo=") + sql::number(qlonglong(num(QStringLiteral("CISLO")))));
+        if (sadzba)
+            PERCDPH(*sadzba);
+        else if (rezim() != u"novy") {
+            zatvor();
+            return false;
+        }
     }
     if (profil.dicDodavatela) {
         (*this)[QStringLiteral("DICO")].show();
@@ -789,8 +798,9 @@ bool W_OBJEDNAVKY::kontrolaUlozenia()
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaný vedúci oddelenia"));
             return false;
         }
-        const QString meno = CMBVYBAVUJE().toString().trimmed();
-        if (meno.isEmpty()) {
+        // The handler's contacts by the name as chosen, as the codebook's = finds it.
+        const QString meno = citanie::vpravoOrezane(CMBVYBAVUJE().toString());
+        if (citanie::prazdne(meno)) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaná položka Vybavuje"));
             return false;
         }

@@ -6,6 +6,7 @@
 
 #include "budget/SubRozpocet.h"
 #include "core/CakanieNaDatabazu.h"
+#include "core/CitanieCisla.h"
 #include "core/DesatinyObjednavky.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
@@ -109,7 +110,9 @@ HodnotyRiadku W_OBJEDNAVKY::hodnotyObjednavky(bool update) const
     set("chkzverejnit", chk("CHKZVEREJNIT"));
     set("ico_rc", G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"));
     set("idzverejnene", sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0))));
-    set("cmbVybavuje", tt("CMBVYBAVUJE"));
+    // The handler (or approver) as chosen, blanks after it aside: the name the codebook's and
+    // the register's = find, never one Qt's trimming made of it.
+    set("cmbVybavuje", sql::quote(citanie::vpravoOrezane(CMBVYBAVUJE().toString())));
     set("cmbOdberatel", tt("CMBODBERATEL"));
     set("chkbezDPH", chk("CHKBEZDPH"));
     set("zmluva", tt("ZMLUVA"));

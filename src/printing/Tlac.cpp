@@ -237,18 +237,23 @@ struct DokladDms {
     double suma = 0;
 };
 
-DokladDms nacitajDoklad(const QVariant &number, bool poukaz)
+// Nothing where the document's sum could not be read (shown): the archive records a document
+// with its own sum, never with 0.
+std::optional<DokladDms> nacitajDoklad(const QVariant &number, bool poukaz)
 {
     const QString t = tabulkaAgendy(poukaz ? QStringLiteral("platobne") : QStringLiteral("objednavky"));
     const QString c = QStringLiteral("cislo=")
         + (poukaz ? sql::quote(number.toString().trimmed()) : sql::number(qlonglong(number.toDouble())));
     auto text = [&t, &c](const char *column) { return SELECTVALUESTRING(t, QLatin1String(column), c); };
+    const std::optional<QVariant> suma = SELECTVALUENUMERIC(t, QStringLiteral("p_dan"), c);
+    if (!suma)
+        return std::nullopt;
     DokladDms d;
+    d.suma = suma->toDouble();
     d.tmst = text("tmst");
     d.cmbrozp = text("cmbrozp").trimmed();
     d.pozn = text("pozn").trimmed();
     d.priezvisko = text("priezvisko").trimmed();
-    d.suma = SELECTVALUENUMERIC(t, QStringLiteral("p_dan"), c).toDouble();
     d.rodcis = text("rodcis");
     if (poukaz) {
         d.popis = text("predmet").trimmed();
@@ -453,10 +458,12 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
             OZT(QStringLiteral("Tlač dokumentu - upozornenie"), nezalozenyDokument(folder));
         return bezArchivu();
     }
-    // The record is written only for a document that was really saved.
-    if (!ulozDo(doc, full, doc.templateFormat(), caption))
+    // The record is written only for a document that was really saved, and the document is
+    // filed only with what its record needs read.
+    const std::optional<DokladDms> dms = nacitajDoklad(number, poukaz);
+    if (!dms || !ulozDo(doc, full, doc.templateFormat(), caption))
         return false;
-    const DokladDms d = nacitajDoklad(number, poukaz);
+    const DokladDms &d = *dms;
     NAPLN_DMS_METADATA(d.tmst, QStringLiteral("Vlastný"), druhDokladu(poukaz),
                        d.typ, d.cmbrozp, d.popis, evc, name, folder, d.pozn, G_YEAR.toInt(), d.suma, G_LOGGED_USER,
                        d.priezvisko, d.rodcis, d.vystavovatel, d.vybavuje);
@@ -528,11 +535,13 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
     const bool poukaz = jePoukazLindavka(path);
     const QString evc = poukaz ? number.toString().trimmed() : cisloText(number);
     const QString file = tlacovyPriecinok() + u'\\' + menoDmsSuboru(bare, evc, !poukaz, G_COST_CENTRE);
-    // Nothing is stored unless the merged document was really saved.
-    if (!ulozDo(doc, file, doc.templateFormat(), caption))
+    // Nothing is stored unless the merged document was really saved and what the archive
+    // records of it was read.
+    const std::optional<DokladDms> dms = nacitajDoklad(number, poukaz);
+    if (!dms || !ulozDo(doc, file, doc.templateFormat(), caption))
         return false;
     DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("RunWord_DMSSQL"), QStringLiteral("saveas ") + file);
-    const DokladDms d = nacitajDoklad(number, poukaz);
+    const DokladDms &d = *dms;
     if (poukaz)
         zobraz(file);
     QString preco;

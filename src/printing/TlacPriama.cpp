@@ -328,8 +328,8 @@ PriamaObjednavka naplnHrmtlacObjednavka(dbf::Table &table, const QString &tmst, 
     if (G_ADDRESS_BOOK && !patnast)
         o.dicodod = o.dicodod.trimmed();
     z.put(QStringLiteral("dicodod"), o.dicodod);
-    const QString handler = r.text(QStringLiteral("CMBVYBAVUJE")).trimmed();
-    z.put(QStringLiteral("vybavuje"), handler);
+    const QString handler = r.text(QStringLiteral("CMBVYBAVUJE"));
+    z.put(QStringLiteral("vybavuje"), handler.trimmed());
     const QString telefon = kontaktVybavujuceho(handler, QStringLiteral("telefon"));
     const QString email = kontaktVybavujuceho(handler, QStringLiteral("email"));
     z.put(QStringLiteral("odberatel"), r.text(QStringLiteral("CMBODBERATEL")).trimmed());

@@ -1,5 +1,6 @@
 #include "printing/ZaklOknoTlac.h"
 
+#include "core/CitanieCisla.h"
 #include "core/DesatinyObjednavky.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
@@ -76,6 +77,7 @@ public:
     QStringList stlpce;  // their definitions, as the create writes them
     QStringList hodnoty;
     bool tlacit = true;  // false: the clerk chose not to print a text that does not fit
+    bool precitane = true; // false: a value the print needs could not be read (shown)
 };
 
 // The VAT part of an amount with VAT at the rate, rounded half up to cents.
@@ -167,11 +169,16 @@ Zostava zostav(TlacVariant v, const Riadok &r, TlacObjednavka &o, bool lookups =
 
     int sadzba = 20;
     if (lookups && nvaros && profilInstalacie().spolocnikSadzbaDph) {
-        const int p = SELECTVALUENUMERIC(tabulkaAgendy(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
-                                         QStringLiteral("PercDPH"), QStringLiteral("cislo=") + sql::number(o.cislo))
-                          .toInt();
-        if (p != 0)
-            sadzba = p;
+        // The order's own rate; an order without one (no companion row, or 0 in it) is printed
+        // at the standard rate, a rate that could not be read (shown) not at all.
+        const std::optional<QVariant> p = SELECTVALUENUMERIC(tabulkaAgendy(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
+                                                             QStringLiteral("PercDPH"), QStringLiteral("cislo=") + sql::number(o.cislo));
+        if (!p) {
+            z.precitane = false;
+            return z;
+        }
+        if (p->toInt() != 0)
+            sadzba = p->toInt();
     }
     for (int i = 1; i <= riadky; ++i)
         z.add(QStringLiteral("dph%1").arg(i), QStringLiteral("char(14)"),
@@ -245,14 +252,17 @@ Zostava zostav(TlacVariant v, const Riadok &r, TlacObjednavka &o, bool lookups =
     }
     z.add(QStringLiteral("dicodod"), QStringLiteral("char(15)"), Riadok::lit(o.dicodod));
 
-    QString vybavuje = r.text(QStringLiteral("cmbVybavuje")).trimmed();
-    if (nvaros)
-        vybavuje = LEFTJUSTIFY(r.text(QStringLiteral("cmbVybavuje")), 30);
+    // The handler's contacts are looked up by the name as stored: the codebook's = finds
+    // what the order names, not what the printed (trimmed or cut) text of it would.
+    const QString vybavujeUlozene = r.text(QStringLiteral("cmbVybavuje"));
+    const QString vybavuje = nvaros ? LEFTJUSTIFY(vybavujeUlozene, 30) : vybavujeUlozene.trimmed();
     z.add(QStringLiteral("vybavuje"), typ("varchar(100)", "char(100)"), Riadok::lit(vybavuje), coll);
     z.add(QStringLiteral("odberatel"), typ("varchar(100)", "char(100)"),
           nvaros ? asRead("cmbOdberatel") : trimmed(QStringLiteral("cmbOdberatel")), coll);
-    z.add(QStringLiteral("telefon"), typ("varchar(40)", "char(40)"), Riadok::lit(lookups ? kontaktVybavujuceho(vybavuje, QStringLiteral("telefon")) : QString()));
-    z.add(QStringLiteral("email"), typ("varchar(40)", "char(40)"), Riadok::lit(lookups ? kontaktVybavujuceho(vybavuje, QStringLiteral("email")) : QString()), coll);
+    z.add(QStringLiteral("telefon"), typ("varchar(40)", "char(40)"),
+          Riadok::lit(lookups ? kontaktVybavujuceho(vybavujeUlozene, QStringLiteral("telefon")) : QString()));
+    z.add(QStringLiteral("email"), typ("varchar(40)", "char(40)"),
+          Riadok::lit(lookups ? kontaktVybavujuceho(vybavujeUlozene, QStringLiteral("email")) : QString()), coll);
     z.add(QStringLiteral("pozn"), typ("varchar(80)", "char(80)"), asRead("pozn"), coll);
     // The column holds the year; a cost centre after it does not fit and is left out.
     z.add(QStringLiteral("rok"), QStringLiteral("char(4)"), Riadok::lit(G_TABLE_SUFFIX.left(4)));
@@ -330,6 +340,10 @@ TlacObjednavka naplnTlacTabulku(TlacVariant variant, const QString &tmst)
     o.suma = r.cislo(QStringLiteral("p_dan"));
     o.predmet1 = r.text(QStringLiteral("predmet1")).trimmed();
     const Zostava z = zostav(variant, r, o);
+    if (!z.precitane) {
+        o.vysledok = TlacObjednavka::chybaVyberu;
+        return o;
+    }
     if (!z.tlacit) {
         o.vysledok = TlacObjednavka::zrusena;
         return o;
@@ -415,9 +429,10 @@ QString mnozstvoText(double quantity, int decimals)
 
 QString kontaktVybavujuceho(const QString &handler, const QString &column)
 {
-    if (handler.trimmed().isEmpty())
+    // By the name as the order stores it: = takes blanks after it alone as no difference.
+    if (citanie::prazdne(handler))
         return QString();
-    return SELECTVALUESTRING(QStringLiteral("vybavuje"), column, QStringLiteral("meno=") + sql::quote(handler));
+    return SELECTVALUESTRING(QStringLiteral("vybavuje"), column, QStringLiteral("meno=") + sql::quote(citanie::vpravoOrezane(handler)));
 }
 
 QString rozpoctovyRiadok(const sql::Select &order)

@@ -96,7 +96,8 @@ class Select;
 // address book (nothing for a key that is no number), else DICO of the older address
 // list by the order's ico_rc.
 QString dicoDodavatela(const sql::Select &order, const QString &addressBookColumn);
-// The handler's telephone or e-mail (column) from the contact codebook; empty for no name.
+// The handler's telephone or e-mail (column) from the contact codebook, by the name as the
+// order stores it (as the database's = compares it); empty for no name.
 QString kontaktVybavujuceho(const QString &handler, const QString &column);
 // The budget line as printed: the order's text and, unless it is long or the office keeps
 // no budget, the classification codes after it.

@@ -48,13 +48,19 @@ struct Objednavka {
     double suma = 0;
 };
 
-Objednavka nacitaj(const QString &tmst, bool zPrilohy)
+// Nothing where the order's number and sum could not be read (shown): an order goes into the
+// flow with its own number and sum, never with 0 for either.
+std::optional<Objednavka> nacitaj(const QString &tmst, bool zPrilohy)
 {
     Objednavka o;
     const QString c = podmienka(tmst);
+    const std::optional<QVariantList> cisla = selectValuesNumeric(tabulka(), {QStringLiteral("cislo"), QStringLiteral("P_DAN")}, c);
+    if (!cisla)
+        return std::nullopt;
+    const qlonglong cislo = cisla->at(0).toLongLong();
+    o.suma = cisla->at(1).toDouble();
     const bool textova = SELECTVALUESTRING(tabulka(), QStringLiteral("chktextova"), c) == QLatin1String(".T.");
     o.predmet = SELECTVALUESTRING(tabulka(), textova ? QStringLiteral("TextovaCast") : QStringLiteral("Predmet1"), c).left(50);
-    const qlonglong cislo = SELECTVALUENUMERIC(tabulka(), QStringLiteral("cislo"), c).toLongLong();
     if (zPrilohy) {
         const QString rezerva = SELECTVALUESTRING(tabulkaAgendy(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
                                                   QStringLiteral("reserva2"), QStringLiteral("cislo=") + sql::number(cislo));
@@ -63,7 +69,6 @@ Objednavka nacitaj(const QString &tmst, bool zPrilohy)
     }
     o.evc = QStringLiteral("OBJ ") + RIGHTJUSTIFY(QString::number(cislo), 10);
     o.datum = SELECTVALUESTRING(tabulka(), QStringLiteral("DATVYSTAV"), c).replace(u'.', u'/');
-    o.suma = SELECTVALUENUMERIC(tabulka(), QStringLiteral("P_DAN"), c).toDouble();
     return o;
 }
 
@@ -117,13 +122,16 @@ struct NovyObeh {
     Objednavka o;
 };
 
-// Nothing where the order is in the flow already or no key could be had.
+// Nothing where the order could not be read, is in the flow already or no key could be had.
 std::optional<NovyObeh> novyObeh(const QString &tmst, bool lindavka)
 {
     NovyObeh n;
     n.cas = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     n.menoZadavatela = menoUzivatela(G_LOGGED_USER, lindavka);
-    n.o = nacitaj(tmst, lindavka);
+    const std::optional<Objednavka> o = nacitaj(tmst, lindavka);
+    if (!o)
+        return std::nullopt;
+    n.o = *o;
     if (uzExistuje(tmst, n.o.evc))
         return std::nullopt;
     n.id = G_SHELL->ZISTITIMESTAMP();
@@ -238,10 +246,13 @@ bool obehDokladov(const QString &tmst)
         return true;
     for (bool ok = s->recCount() > 0; ok && !s->eof(); ok = s->next()) {
         const QString akcia = s->value(QStringLiteral("AKCIA")).toString().trimmed();
-        const int dni = SELECTVALUENUMERIC(QStringLiteral("DOKLADY_AKCIE_ROLA"), QStringLiteral("dni"),
-                                           QStringLiteral("Akcia=") + q(akcia))
-                            .toInt();
-        const QString dodo = vystavena.isValid() ? vystavena.addDays(-dni).toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        // A step the template does not know is due on the day of issue; days that could not
+        // be read (shown) set no due date, and the rest is left as it stands.
+        const std::optional<QVariant> dni = SELECTVALUENUMERIC(QStringLiteral("DOKLADY_AKCIE_ROLA"), QStringLiteral("dni"),
+                                                               QStringLiteral("Akcia=") + q(akcia));
+        if (!dni)
+            return true;
+        const QString dodo = vystavena.isValid() ? vystavena.addDays(-dni->toInt()).toString(QStringLiteral("dd/MM/yyyy")) : QString();
         Transakcia t;
         if (!G_SHELL->STMTEXEC(QStringLiteral("Update DOKLADY_FLOW set DAT_DO=") + q(dodo) + kdeId
                                + QStringLiteral(" and AKCIA=") + q(akcia))

@@ -400,21 +400,26 @@ TEST_F(SqlHelpersTest, SelectValueString)
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
 }
 
-TEST_F(SqlHelpersTest, SelectValueNumeric)
+TEST_F(SqlHelpersTest, SelectValueNumericReadsZeroForNoRowAndNothingAfterAFailure)
 {
-    EXPECT_DOUBLE_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("suma"), QStringLiteral("kod='A1'")).toDouble(), 10.5);
-    EXPECT_DOUBLE_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("sum(suma) as spolu")).toDouble(), 10.5);
-    EXPECT_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("suma"), QStringLiteral("kod='B2'")).toDouble(), 0);
-    EXPECT_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("suma"), QStringLiteral("kod='ZZ'")).toDouble(), 0);
+    const auto value = [](const QString &table, const QString &column, const QString &condition = QString()) {
+        return SELECTVALUENUMERIC(table, column, condition);
+    };
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("skuska"), QStringLiteral("suma"), QStringLiteral("kod='A1'")).value().toDouble(), 10.5);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("skuska"), QStringLiteral("sum(suma) as spolu")).value().toDouble(), 10.5);
+    // NULL and no row read as 0, and say nothing.
+    EXPECT_EQ(value(QStringLiteral("skuska"), QStringLiteral("suma"), QStringLiteral("kod='B2'")).value().toDouble(), 0);
+    EXPECT_EQ(value(QStringLiteral("skuska"), QStringLiteral("suma"), QStringLiteral("kod='ZZ'")).value().toDouble(), 0);
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
 
-    EXPECT_EQ(SELECTVALUENUMERIC(QStringLiteral("chyba"), QStringLiteral("suma")).toDouble(), 0);
+    // A table the database lacks and a column it lacks: no value, and one box each.
+    EXPECT_EQ(value(QStringLiteral("chyba"), QStringLiteral("suma")), std::nullopt);
     ASSERT_EQ(presenter_.boxes().size(), 1u);
     EXPECT_EQ(presenter_.captionsAndTexts()[0],
               QStringLiteral("Chyba pri čítaní: Údaje sa nedajú prečítať: v databáze chýba tabuľka, v ktorej sú uložené."));
 
     presenter_.clear();
-    EXPECT_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("neznamy")).toDouble(), 0);
+    EXPECT_EQ(value(QStringLiteral("skuska"), QStringLiteral("neznamy")), std::nullopt);
     ASSERT_EQ(presenter_.boxes().size(), 1u);
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
 }

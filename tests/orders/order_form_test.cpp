@@ -896,6 +896,53 @@ TEST_F(OrderFormTest, LomnavaTurnsAwayAUserWhoDidNotIssueTheOrder)
     EXPECT_EQ(captionOfText(f, "TXTODBERATEL"), QStringLiteral("Vedúci odd."));
 }
 
+TEST_F(OrderFormTest, LomnavasVatRateThatCouldNotBeReadIsNotShownAsZero)
+{
+    // The companion table cannot be read (missing): said once, and the form does not open
+    // with a rate of 0 that a save would store over the order's own.
+    G_OFFICE_NAME = QStringLiteral("Lomnava");
+    const QString t = QStringLiteral("objednavky") + suffix() + QStringLiteral("_1");
+    ASSERT_TRUE(exec(QStringLiteral("drop table ") + t));
+    presenter_->clear();
+    EXPECT_EQ(openRow(3, false), nullptr);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->captionsAndTexts()[0],
+              QStringLiteral("Chyba pri čítaní: Údaje sa nedajú prečítať: v databáze chýba tabuľka, v ktorej sú uložené."));
+}
+
+TEST_F(OrderFormTest, TheHandlerIsStoredAsChosenBlanksAfterItAside)
+{
+    // What is stored is the name the clerk chose, as the database's = takes it: blanks after it
+    // dropped, a blank before it, a tab or a non-breaking space after it kept; a change of the
+    // order stores it again unchanged.
+    const QString nbsp(QChar(0x00A0));
+    const struct {
+        QString chosen, stored;
+    } cases[] = {
+        {QStringLiteral("Ing. Horváth  "), QStringLiteral("Ing. Horváth")},
+        {QStringLiteral(" Ing. Horváth"), QStringLiteral(" Ing. Horváth")},
+        {QStringLiteral("Ing. Horváth\t"), QStringLiteral("Ing. Horváth\t")},
+        {QStringLiteral("Ing. Horváth") + nbsp + QStringLiteral("  "), QStringLiteral("Ing. Horváth") + nbsp},
+    };
+    int cislo = 7;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString(u'[' + c.chosen + u']').toStdString());
+        W_OBJEDNAVKY *f = vyplnenaNova();
+        ASSERT_NE(f, nullptr);
+        f->CMBVYBAVUJE(c.chosen);
+        f->runCommand(26624);
+        ASSERT_TRUE(f->jeZatvoreny()) << presenter_->boxes().size();
+        const QString w = QStringLiteral("cislo=") + QString::number(cislo++);
+        EXPECT_EQ(col(QStringLiteral("cmbVybavuje"), w).toString(), c.stored);
+        f = openRow(cislo - 1, false);
+        ASSERT_NE(f, nullptr);
+        type(f, QStringLiteral("POZN"), QStringLiteral("Zmena"));
+        f->runCommand(26624);
+        ASSERT_TRUE(f->jeZatvoreny()) << presenter_->boxes().size();
+        EXPECT_EQ(col(QStringLiteral("cmbVybavuje"), w).toString(), c.stored);
+    }
+}
+
 TEST_F(OrderFormTest, TarveskoTellsTheApproverAndTheIssuerFromTheClerkAsTheDatabaseComparesNames)
 {
     // With approval of orders, an order approved by another than the clerk, or issued by another

@@ -144,6 +144,20 @@ TEST_F(VariantsTest, TheOneOfficesLayoutTakesTheOrdersOwnVatRate)
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
 }
 
+TEST_F(VariantsTest, AVatRateThatCouldNotBeReadPrintsNothing)
+{
+    // The order's rate cannot be read (its table is missing): said once, and nothing is
+    // printed at the standard rate in its place.
+    G_OFFICE_NAME = QStringLiteral("Lomnava");
+    const QString o = QStringLiteral("objednavky") + suffix();
+    ASSERT_TRUE(exec(QStringLiteral("drop table ") + o + QStringLiteral("_1")));
+    EXPECT_EQ(naplnTlacTabulku(TlacVariant::nvaros, tmst(1)).vysledok, TlacObjednavka::chybaVyberu);
+    EXPECT_TRUE(pracovnyRiadok().isEmpty());
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Chyba pri čítaní: Údaje sa nedajú prečítať: v databáze chýba tabuľka, v ktorej sú uložené.")});
+    BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("objednavka"));
+    EXPECT_TRUE(shown_.files.isEmpty());
+}
+
 TEST_F(VariantsTest, TheOneOfficeChecksTheSignatureAndPrintsTheRequestForm)
 {
     G_OFFICE_NAME = QStringLiteral("Lomnava");

@@ -146,6 +146,41 @@ TEST_F(WorkTableTest, BudgetTextLookupsAndSignature)
     EXPECT_EQ(r.size(), 99);
 }
 
+TEST_F(WorkTableTest, TheHandlersContactsAreFoundAsTheDatabasesEqualFindsTheStoredName)
+{
+    // The order names its handler as stored; the codebook's row is the one = finds for that
+    // name (case and blanks after it aside), never one a trimmed name would find.
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString nbsp(QChar(0x00A0));
+    exec(QStringLiteral("delete from vybavuje"));
+    exec(QStringLiteral("insert into vybavuje (meno, telefon, email) values ('Mária Kováčová', '055 123', 'kovacova@obec.sk')"));
+    const struct {
+        QString stored;
+        const char *telefon;
+    } cases[] = {
+        {QStringLiteral("Mária Kováčová"), "055 123"},
+        {QStringLiteral("MÁRIA KOVÁČOVÁ   "), "055 123"},
+        {QStringLiteral(" Mária Kováčová"), ""},
+        {QStringLiteral("Mária Kováčová\t"), ""},
+        {QStringLiteral("Mária Kováčová") + nbsp, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString(u'[' + c.stored + u']').toStdString());
+        ASSERT_TRUE(exec(QStringLiteral("update ") + o + QStringLiteral(" set cmbVybavuje=") + sql::quote(c.stored)
+                         + QStringLiteral(" where cislo=1")));
+        // What the database's own = finds for the stored name.
+        EXPECT_EQ(value(QStringLiteral("select count(*) from vybavuje v, ") + o
+                        + QStringLiteral(" o where o.cislo=1 and v.meno=o.cmbVybavuje"))
+                      .toInt(),
+                  *c.telefon ? 1 : 0);
+        for (TlacVariant v : {TlacVariant::standard, TlacVariant::nvaros}) {
+            ASSERT_EQ(naplnTlacTabulku(v, tmst(1)).vysledok, TlacObjednavka::OK);
+            EXPECT_EQ(pracovnyRiadok().value(QStringLiteral("telefon")).toString(), QString::fromLatin1(c.telefon)) << int(v);
+        }
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}
+
 TEST_F(WorkTableTest, ValuesWithApostrophesReachTheTableUnchanged)
 {
     const QString o = QStringLiteral("objednavky") + suffix();

@@ -153,6 +153,26 @@ TEST_F(ObehTest, AFailedStepLeavesNothingOfTheSubmission)
         EXPECT_NE(b.caption, QStringLiteral("Oznam"));
 }
 
+TEST_F(ObehTest, AnOrderThatCouldNotBeReadIsNotSubmitted)
+{
+    // The order's table is missing (renamed): said once, and no document goes into the flow
+    // with a number or a sum of 0, in either variant.
+    documentTable(true);
+    archived(2);
+    ASSERT_TRUE(exec(QStringLiteral("alter table objednavky") + suffix() + QStringLiteral(" rename to objednavky_stare")));
+    for (const char *office : {"", "Lindavka"}) {
+        G_OFFICE_NAME = QString::fromLatin1(office);
+        G_APP_TITLE = *office ? QStringLiteral("Lindavka Objednávky [1.2.3.456]") : QString();
+        presenter_->clear();
+        EXPECT_FALSE(obehDokladov(key_)) << office;
+        ASSERT_EQ(presenter_->boxes().size(), 1u) << office;
+        EXPECT_EQ(presenter_->captionsAndTexts()[0],
+                  QStringLiteral("Chyba pri čítaní: Údaje sa nedajú prečítať: v databáze chýba tabuľka, v ktorej sú uložené."));
+        EXPECT_EQ(count(QStringLiteral("DOKLADY_OBEH")), 0);
+        EXPECT_EQ(count(QStringLiteral("DOKLADY_FLOW")), 0);
+    }
+}
+
 TEST_F(ObehTest, AReadOnlyUserSubmitsNothing)
 {
     documentTable(false);
