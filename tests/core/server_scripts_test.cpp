@@ -161,6 +161,18 @@ const char *rolledBack(const char *refusal)
         t = std::string(refusal) + " The transaction was rolled back.";
     return t.c_str();
 }
+// The tool's error lines `said`, and then its word that the script ended inside a transaction
+// it began and did not commit, which it rolled back.
+const char *endedInside(const char *said)
+{
+    static std::map<std::string, std::string> texts;
+    std::string &t = texts[said];
+    if (t.empty())
+        t = std::string(said) + (*said ? "\n" : "")
+            + "The script ended inside a transaction it did not commit: the transaction was rolled back, nothing of "
+              "it was stored.";
+    return t.c_str();
+}
 // The refusal of a GRANT, REVOKE or DENY.
 const char *noLogins(const char *verb)
 {
@@ -265,9 +277,10 @@ const Script scripts[] = {
      "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", all,
      "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."},
 
-    // IMPLICIT_TRANSACTIONS: a statement begins a transaction only COMMIT ends; the tool's
-    // connection closes with it open, and it is rolled back.
-    {"IMPLICIT_TRANSACTIONS ON and no COMMIT", "set implicit_transactions on\ninsert into t1 values (4)", all, "",
+    // IMPLICIT_TRANSACTIONS: a statement begins a transaction only COMMIT ends; the tool rolls
+    // back the one a script leaves open, and says so.
+    {"IMPLICIT_TRANSACTIONS ON and no COMMIT", "set implicit_transactions on\ninsert into t1 values (4)", all,
+     endedInside(""),
      "t1:1,2,3,4 t2:1,2,3", ""},
     {"IMPLICIT_TRANSACTIONS ON and its COMMIT",
      "set implicit_transactions on\ninsert into t1 values (4)\ninsert into t2 "
@@ -1101,7 +1114,7 @@ const Script scripts[] = {
     {"a transfer whose second statement is refused",
      "update zmeny set cena = 123456789.1234 where id = 1\nbegin tran\ndelete from t1 where id = 1\n"
      "update zmeny set cena = cena * 7301 where id = 1\ndelete from t2 where id = 1\ncommit tran",
-     all, rolledBack(beyondDigits), all, rolledBack(beyondDigits)},
+     all, endedInside(rolledBack(beyondDigits)), all, rolledBack(beyondDigits)},
     // ALTER TABLE is one statement: the table a view reads is altered with its rows, identity
     // and computed columns; one that fails leaves the table as it was.
     {"ALTER COLUMN of a table a view reads",

@@ -48,7 +48,11 @@ public:
 
     bool execute(const QString &statement, sql::detail::ResultSet &result, sql::ErrorInfo &error,
                  sql::odbc::DriverLink &link) override;
-    void transactionEnded() override { savepoints_.clear(); }
+    void transactionEnded() override
+    {
+        savepoints_.clear();
+        open_ = false;
+    }
     void statementBegins(int timeoutSeconds) override
     {
         cancelled_ = false;
@@ -121,6 +125,11 @@ private:
     QDeadlineTimer deadline_{QDeadlineTimer::Forever};
     // The wait hook stopped the running statement: it ends at the next step of its wait or work.
     std::atomic<bool> cancelled_{false};
+    // @@TRANCOUNT as the server keeps it for a connection whose work waits for its COMMIT: its
+    // transaction began with the first statement that read or wrote a table since the last
+    // commit or rollback, and an error that rolls it back on the server ended it.
+    bool open_ = false;
+    bool manual_ = false; // the connection's work waits for its COMMIT (autocommit off)
     // When the running statement's database began to wait for another connection's lock and
     // when it last waited (steadyMs; -1: not in this statement).
     std::atomic<qint64> lockWaitSince_{-1};
@@ -188,12 +197,23 @@ bool SqliteDriverFront::open(const sql::ConnectionSettings &settings, const QStr
               + QStringLiteral(" AS ") + QLatin1String(sql::sqlite::Dialect::tempSchema)))
         return false;
     dialect_->finishSetup();
+    // @@TRANCOUNT: the embedded engine's functions say 0 where no engine counts; here the
+    // server's count of the driver's transaction (open_), and under autocommit the driver's
+    // transaction a script began itself.
+    sqlite3_create_function_v2(
+        db_, "tsql_trancount", 0, SQLITE_UTF8, this,
+        [](sqlite3_context *c, int, sqlite3_value **) {
+            auto *f = static_cast<SqliteDriverFront *>(sqlite3_user_data(c));
+            sqlite3_result_int(c, (f->manual_ ? f->open_ : sqlite3_get_autocommit(f->db_) == 0) ? 1 : 0);
+        },
+        nullptr, nullptr, nullptr);
     return true;
 }
 
 bool SqliteDriverFront::execute(const QString &statement, sql::detail::ResultSet &result, sql::ErrorInfo &error,
                                 sql::odbc::DriverLink &link)
 {
+    manual_ = !link.autoCommit();
     QList<sql::sqlite::Translated> pieces;
     if (!dialect_->translate(statement, pieces, error, true)) {
         error.statement = statement;
@@ -217,7 +237,10 @@ bool SqliteDriverFront::execute(const QString &statement, sql::detail::ResultSet
             error.statement = statement;
             return false;
         }
-        if (!link.run(bridgedText(piece), statement, result, error)) {
+        const bool ran = link.run(bridgedText(piece), statement, result, error);
+        if (!link.autoCommit() && sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE)
+            open_ = true;
+        if (!ran) {
             if (error.sqlState != u"HYT00") {
                 // The driver's text is SQLite's; SQL Server's state and message, as the
                 // embedded engine gives them.
@@ -226,8 +249,15 @@ bool SqliteDriverFront::execute(const QString &statement, sql::detail::ResultSet
                 dialect_->restoreNames(error);
                 // A lock that did not come free: the transaction goes back, as after the
                 // time limit, so that no half of a document stays pending.
-                if (error.sqlState == u"HYT00" && !link.autoCommit())
+                if (error.sqlState == u"HYT00" && !link.autoCommit()) {
                     link.endTransaction(false);
+                    transactionEnded();
+                }
+                // A conversion error rolls the server's transaction back, XACT_ABORT or not.
+                if (!link.autoCommit() && sql::sqlite::abortsTransaction(error)) {
+                    link.endTransaction(false);
+                    transactionEnded();
+                }
             }
             if (piece.failed)
                 piece.failed();

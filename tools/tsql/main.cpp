@@ -13,7 +13,9 @@
 // batch runs. A statement or batch the engine refuses in words (one the server would run)
 // inside a transaction the script began rolls it back and leaves it to the script's ROLLBACK:
 // the later batches' writes and its COMMIT fail, so nothing of it is kept, in part or whole.
-// "GO n" runs the batch before it n times. Exit status 1 when any failed.
+// "GO n" runs the batch before it n times. A script that ends inside a transaction it began
+// (BEGIN TRAN or SET IMPLICIT_TRANSACTIONS ON without its COMMIT or ROLLBACK) has it rolled
+// back and says so in an error. Exit status 1 when any failed.
 // The script's text is read by its byte-order mark (UTF-8, UTF-16), else as UTF-8 when it is
 // that, else in the office's Windows code page (windows-1250).
 // A statement waits for another workstation's lock as the program's do, up to the time limit
@@ -237,6 +239,14 @@ int main(int argc, char **argv)
         QTextStream in(stdin);
         in.readAll();
         connection.rollback();
+    } else if (connection.transactionOpen()) {
+        // A script that ends inside a transaction it began meant to end it: it is rolled back
+        // as the connection closes, and nothing of it was stored.
+        connection.rollback();
+        out << "ERROR: The script ended inside a transaction it did not commit: the transaction was rolled back, "
+               "nothing of it was stored."
+            << Qt::endl;
+        failed = true;
     }
     return failed ? 1 : 0;
 }

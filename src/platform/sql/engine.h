@@ -86,6 +86,15 @@ public:
 // why where the engine can tell (cause: lockWaitEnded or statementCancelled, time_limit.h).
 QString timeLimitMessage(int seconds, int cause = 0);
 
+// The COMMIT of a transaction that an error, a refusal or the time limit rolled back before it
+// (3930), the same on both engines: nothing of it was stored, what came after it neither.
+ErrorInfo nothingStored();
+
+// Whether the server rolls the whole transaction back at the error, XACT_ABORT or not: a text
+// that is no number, date or money of its type, a number out of its type's range, a
+// deadlock's victim.
+bool endsTransaction(const ErrorInfo &error);
+
 std::unique_ptr<EngineConnection> makeSqliteEngine();
 std::unique_ptr<EngineConnection> makeOdbcEngine();
 

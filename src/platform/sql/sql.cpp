@@ -61,6 +61,33 @@ QString timeLimitMessage(int seconds, int cause)
         .arg(seconds);
 }
 
+ErrorInfo nothingStored()
+{
+    ErrorInfo error;
+    error.sqlState = QStringLiteral("25000");
+    error.nativeError = 3930;
+    error.message = QStringLiteral("The transaction was rolled back by an error before this COMMIT: nothing of it "
+                                   "was stored.");
+    return error;
+}
+
+bool endsTransaction(const ErrorInfo &error)
+{
+    switch (error.nativeError) {
+    case 241:  // a text that is no date and/or time
+    case 242:  // a date out of its type's range
+    case 235:  // a text that is no money
+    case 245:  // a text that is no integer
+    case 248:  // an integer out of int's range
+    case 8114: // a text that is no number of the type
+        return true;
+    case 1205: // chosen as a deadlock's victim
+        return error.sqlState == u"40001";
+    default:
+        return false;
+    }
+}
+
 bool resultTooLarge(const RowStore &rows, const ResultSet &result, ErrorInfo &error, const QString &statement,
                     qint64 valueBytes)
 {

@@ -2807,7 +2807,7 @@ TEST_F(TsqlTest, TheServersErrorsAndWholeTextsWhereTheEngineWouldAnswerOtherwise
 }
 
 // The time limit bounds a whole batch, however short each of its statements: the batch ends
-// at the limit and its transaction goes back, the work before it included.
+// at the limit and its transaction goes back, the work before it included, and its commit fails.
 TEST_F(TsqlTest, TheTimeLimitEndsABatchOfManyShortStatements)
 {
     run(QStringLiteral("create table davka (i int)"));
@@ -2825,7 +2825,9 @@ TEST_F(TsqlTest, TheTimeLimitEndsABatchOfManyShortStatements)
     sql::Statement many(w, batch);
     EXPECT_FALSE(many.execute());
     EXPECT_TRUE(sql::ranTooLong(many.errorInfo())) << many.errorInfo().text().toStdString();
-    EXPECT_TRUE(w.commit());
+    // The work's commit stores nothing, and says so.
+    EXPECT_FALSE(w.commit());
+    EXPECT_EQ(w.lastError().nativeError, 3930) << w.lastError().text().toStdString();
     EXPECT_EQ(one(QStringLiteral("select count(*) from davka")), QStringLiteral("0"));
 }
 

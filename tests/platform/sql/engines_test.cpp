@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -788,8 +790,101 @@ TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)
         EXPECT_TRUE(endless.errorInfo().message.contains(QStringLiteral("trval príliš dlho")));
         EXPECT_FALSE(endless.errorInfo().message.contains(QStringLiteral("iná pracovná stanica")));
     }
-    ASSERT_TRUE(c.commit());
+    // Its commit stores nothing, and says so.
+    EXPECT_FALSE(c.commit());
+    EXPECT_EQ(c.lastError().nativeError, 3930) << c.lastError().text().toStdString();
     EXPECT_EQ(countRows(holder, QStringLiteral("own")), 0);
+}
+
+// The engines that run T-SQL as the server does: the embedded one, and the ODBC driver with
+// the T-SQL rewriting in front of it.
+class TsqlEngines : public BothEngines {};
+
+// Work whose transaction an error or the time limit rolled back before its COMMIT is stored
+// in no part: the server begins another transaction at the next statement, and that statement
+// with the COMMIT after it would keep the second half of the work as if it were whole. The
+// COMMIT is refused, saying nothing was stored; nothing of the work is (its work table's row
+// neither), and the connection's next work stands on its own.
+TEST_P(TsqlEngines, WorkRolledBackBeforeItsCommitIsStoredInNoPart)
+{
+    {
+        sql::Connection creator(settings());
+        ASSERT_TRUE(creator.connect());
+        run(creator, QStringLiteral("CREATE TABLE w (i int)"));
+    }
+    sql::ConnectionSettings limited = settings();
+    limited.statementTimeoutSeconds = 1;
+    limited.busyTimeoutMs = 60000;
+    limited.dataSource.replace(QStringLiteral("Timeout=15000"), QStringLiteral("Timeout=60000"));
+    sql::Connection c(limited);
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    run(c, QStringLiteral("CREATE TABLE ##prace (i int)"));
+    sql::Connection other(settingsFor(QStringLiteral("sqlite")));
+    ASSERT_TRUE(other.connect());
+
+    enum class Ends { ConversionError, RanTooLong, WaitedForAnotherWorkstation };
+    const struct {
+        const char *what;
+        Ends ends;
+        const char *failing;
+    } cases[] = {
+        {"a conversion error", Ends::ConversionError, "INSERT INTO w VALUES ('abc')"},
+        {"the time limit of a statement that ran too long", Ends::RanTooLong,
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n"},
+        {"the time limit of a wait for another workstation's lock", Ends::WaitedForAnotherWorkstation,
+         "INSERT INTO w VALUES (2)"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(c.setAutoCommit(false)) << c.lastError().text().toStdString();
+        // The work's first step fills its work table, which holds no other workstation's writer.
+        run(c, QStringLiteral("INSERT INTO ##prace VALUES (1)"));
+        // Another workstation, a process of its own, holds the database's write lock meanwhile.
+        QProcess holder;
+        QTemporaryFile holding;
+        if (k.ends == Ends::WaitedForAnotherWorkstation) {
+            ASSERT_TRUE(holding.open());
+            holding.write("BEGIN TRAN;\nupdate w set i = i where 1 = 0;\n");
+            holding.flush();
+            holder.start(testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql"),
+                         {QStringLiteral("--dir"), dir.path(), QStringLiteral("--db"), QStringLiteral("system"),
+                          QStringLiteral("--hold"), holding.fileName()});
+            ASSERT_TRUE(holder.waitForStarted());
+            QByteArray said;
+            while (!said.contains("HELD") && holder.waitForReadyRead(30000))
+                said += holder.readAllStandardOutput();
+            ASSERT_TRUE(said.contains("HELD")) << said.toStdString();
+        }
+        sql::Select failing(c, QString::fromLatin1(k.failing));
+        EXPECT_FALSE(failing.execute());
+        if (k.ends == Ends::ConversionError)
+            EXPECT_EQ(failing.errorInfo().nativeError, 245) << failing.errorInfo().text().toStdString();
+        else
+            EXPECT_EQ(failing.errorInfo().sqlState, QStringLiteral("HYT00")) << failing.errorInfo().text().toStdString();
+        if (holder.state() != QProcess::NotRunning) {
+            holder.closeWriteChannel();
+            ASSERT_TRUE(holder.waitForFinished(30000));
+        }
+        // The work goes on as if its first step stood, and commits.
+        run(c, QStringLiteral("INSERT INTO w VALUES (3)"));
+        EXPECT_TRUE(c.transactionOpen());
+        EXPECT_FALSE(c.commit()) << "half of the work was committed as if it were whole";
+        EXPECT_EQ(c.lastError().nativeError, 3930) << c.lastError().text().toStdString();
+        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("nothing of it was stored")))
+            << c.lastError().text().toStdString();
+        EXPECT_FALSE(c.transactionOpen());
+        EXPECT_EQ(countRows(other, QStringLiteral("w")), 0);
+        EXPECT_EQ(countRows(c, QStringLiteral("##prace")), 0);
+        // The next work is stored whole.
+        run(c, QStringLiteral("INSERT INTO ##prace VALUES (4)"));
+        run(c, QStringLiteral("INSERT INTO w VALUES (4)"));
+        ASSERT_TRUE(c.commit()) << c.lastError().text().toStdString();
+        EXPECT_EQ(countRows(other, QStringLiteral("w")), 1);
+        EXPECT_EQ(countRows(c, QStringLiteral("##prace")), 1);
+        ASSERT_TRUE(c.setAutoCommit(true)) << c.lastError().text().toStdString();
+        run(c, QStringLiteral("DELETE FROM w"));
+        run(c, QStringLiteral("DELETE FROM ##prace"));
+    }
 }
 
 static std::string nazovPripadu(const ::testing::TestParamInfo<EngineCase> &info)
@@ -801,6 +896,8 @@ static std::string nazovPripadu(const ::testing::TestParamInfo<EngineCase> &info
 
 INSTANTIATE_TEST_SUITE_P(Engines, BothEngines,
                          ::testing::Values(EngineCase{"sqlite"}, EngineCase{"odbc"}, EngineCase{"odbc-tsql"}),
+                         nazovPripadu);
+INSTANTIATE_TEST_SUITE_P(Engines, TsqlEngines, ::testing::Values(EngineCase{"sqlite"}, EngineCase{"odbc-tsql"}),
                          nazovPripadu);
 INSTANTIATE_TEST_SUITE_P(Engines, DriverEngines, ::testing::Values(EngineCase{"odbc"}, EngineCase{"odbc-tsql"}),
                          nazovPripadu);

@@ -488,6 +488,39 @@ TEST(TsqlTool, AFailedStatementInATransactionFollowsXactAbort)
     }
 }
 
+// A script that ends inside a transaction it began has it rolled back, and says so with a
+// failed status: nothing it meant to commit was stored. One that ends its transaction ends
+// quietly.
+TEST(TsqlTool, AScriptEndingInsideItsTransactionSaysItWasRolledBack)
+{
+    QTemporaryDir dir;
+    const QString rolledBack = QStringLiteral("ERROR: The script ended inside a transaction it did not commit: the "
+                                              "transaction was rolled back, nothing of it was stored.\n");
+    const struct {
+        const char *what;
+        QString script;
+        int status;
+        QString said;
+        int rowsKept;
+    } cases[] = {
+        {"BEGIN TRAN without its COMMIT", QStringLiteral("begin tran;\ninsert into t values (1);\n"), 1, rolledBack, 0},
+        {"IMPLICIT_TRANSACTIONS without a COMMIT", QStringLiteral("set implicit_transactions on;\ninsert into t values (1);\n"),
+         1, rolledBack, 0},
+        {"committed", QStringLiteral("begin tran;\ninsert into t values (1);\ncommit;\n"), 0, QString(), 1},
+    };
+    int k = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("o%1").arg(++k));
+        ASSERT_EQ(tsql({QStringLiteral("--dir"), folder}, QStringLiteral("create table t (id int);\n")).status, 0);
+        const ToolRun r = tsql({QStringLiteral("--dir"), folder}, c.script);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out.toStdString(), c.said.toStdString());
+        const ToolRun kept = tsql({QStringLiteral("--dir"), folder}, QStringLiteral("select count(*) as n from t;\n"));
+        EXPECT_EQ(kept.out, QStringLiteral("n\n%1\n").arg(c.rowsKept));
+    }
+}
+
 } // namespace
 
 // A script that meets another workstation's lock waits for it as the program does, up to its

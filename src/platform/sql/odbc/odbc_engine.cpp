@@ -126,7 +126,7 @@ public:
     bool autoCommit() const override { return autoCommit_; }
     bool commit(ErrorInfo &error) override { return endTran(SQL_COMMIT, error); }
     bool rollback(ErrorInfo &error) override { return endTran(SQL_ROLLBACK, error); }
-    bool transactionOpen() const override { return !autoCommit_ && sentSinceEnd_; }
+    bool transactionOpen() const override { return !autoCommit_ && (sentSinceEnd_ || lost_); }
     bool holdsWriteLock() const override { return !autoCommit_ && changeSentSinceEnd_; }
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("odbc"); }
@@ -136,6 +136,8 @@ public:
 private:
     bool refusedWhileRunning(ErrorInfo &error, QStringView what) const;
     bool endTran(SQLSMALLINT kind, ErrorInfo &error);
+    void afterError(const ErrorInfo &error, bool sentBefore);
+    void rolledBackHere();
     bool run(const QString &text, const QString &statement, detail::ResultSet &result, ErrorInfo &error);
     bool runStatement(SQLHSTMT stmt, const QString &textToRun, const QString &statement, detail::ResultSet &result,
                       ErrorInfo &error);
@@ -163,6 +165,11 @@ private:
     // A statement other than a plain select was sent since then: the server may hold the
     // locks of what it changed until the transaction ends (see Connection::holdsWriteLock).
     bool changeSentSinceEnd_ = false;
+    // The transaction the connection's work went into was rolled back before its COMMIT (by
+    // the server for an error it rolls a transaction back for, here at the time limit): that
+    // COMMIT stores nothing, and says so, until a rollback ends the matter. The server begins
+    // a new transaction at the next statement, which is not kept by itself as half of the work.
+    bool lost_ = false;
     QString serverName_;
     // What the driver allows of SQLGetData (SQL_GETDATA_EXTENSIONS): on a bound column, on
     // a column before a bound one, on a row of a block (positioned there by SQLSetPos).
@@ -296,6 +303,9 @@ bool OdbcConnection::setAutoCommit(bool on, ErrorInfo &error)
 {
     if (refusedWhileRunning(error, u"switched to another autocommit"))
         return false;
+    // Switching autocommit on commits: a lost transaction's commit fails, as the COMMIT does.
+    if (on && !autoCommit_ && lost_ && !endTran(SQL_COMMIT, error))
+        return false;
     const SQLRETURN rc = SQLSetConnectAttrW(
         dbc_, SQL_ATTR_AUTOCOMMIT,
         reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
@@ -304,8 +314,12 @@ bool OdbcConnection::setAutoCommit(bool on, ErrorInfo &error)
         return false;
     }
     // Switching autocommit on commits what was pending, as the driver does.
-    if (on)
+    if (on && !autoCommit_) {
+        sentSinceEnd_ = false;
         changeSentSinceEnd_ = false;
+        if (front_)
+            front_->transactionEnded();
+    }
     autoCommit_ = on;
     return true;
 }
@@ -318,13 +332,67 @@ bool OdbcConnection::endTran(SQLSMALLINT kind, ErrorInfo &error)
         front_->transactionEnded();
     if (autoCommit_)
         return true;
-    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, kind))) {
+    // What came after the rollback is not kept by itself either: it is half of the work.
+    const bool lost = lost_;
+    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, lost ? SQL_ROLLBACK : kind))) {
         diagnose(SQL_HANDLE_DBC, dbc_, error, QString());
         return false;
     }
     sentSinceEnd_ = false;
     changeSentSinceEnd_ = false;
+    lost_ = false;
+    if (lost && kind == SQL_COMMIT) {
+        error = detail::nothingStored();
+        return false;
+    }
     return true;
+}
+
+// The connection rolls its transaction back itself (a stopped wait, a server it cannot ask).
+void OdbcConnection::rolledBackHere()
+{
+    if (!autoCommit_)
+        SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    if (front_)
+        front_->transactionEnded();
+}
+
+// After a statement failed on a connection whose work waits for its COMMIT: whether the
+// transaction that held the work before it is gone. The time limit rolled it back here; other
+// errors the server may have rolled it back for (a conversion error, a deadlock's victim, any
+// error under XACT_ABORT), and then begins a new one at the next statement: the server says
+// so in @@TRANCOUNT. Where it cannot be asked, the transaction is rolled back here, so that
+// nothing is committed that may be half of the work.
+void OdbcConnection::afterError(const ErrorInfo &error, bool sentBefore)
+{
+    // (A statement refused while another one runs changed nothing.)
+    if (autoCommit_ || lost_ || givenUp_ || statementRuns_ || dbc_ == SQL_NULL_HDBC)
+        return;
+    // The server's transaction is gone, and its locks with it; the next statement begins another.
+    const auto ended = [&](bool lost) {
+        sentSinceEnd_ = false;
+        changeSentSinceEnd_ = false;
+        lost_ = lost;
+    };
+    if (error.sqlState == u"HYT00") {
+        // Rolled back already, wherever it ended (runStatement, run, the front).
+        if (front_)
+            front_->transactionEnded();
+        ended(sentBefore);
+        return;
+    }
+    static const QString question = QStringLiteral("SELECT @@TRANCOUNT");
+    detail::ResultSet count;
+    ErrorInfo asked;
+    const bool answered = (front_ ? front_->execute(question, count, asked, *this) : run(question, question, count, asked))
+        && count.hasResult && count.rows.size() == 1;
+    if (answered && count.rows.at(0, 0).toInt() > 0)
+        return;
+    if (!answered)
+        rolledBackHere();
+    // A statement the server never began (it did not compile) left no transaction either: the
+    // work sent before it is lost, or the statement's own where an error ended it as it ran.
+    ended(sentBefore || detail::endsTransaction(error));
 }
 
 // A driver that drops the scale of a numeric(p,s) column and describes it as a double: the
@@ -669,6 +737,7 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
 
 bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error)
 {
+    const bool sentBefore = sentSinceEnd_;
     sentSinceEnd_ = true;
     if (!autoCommit_ && !changeSentSinceEnd_) {
         // A select that makes no table holds no lock past itself under the server's read
@@ -683,9 +752,10 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
             QRegularExpression::CaseInsensitiveOption);
         changeSentSinceEnd_ = !plainSelect.match(statement).hasMatch() && !workTable.match(statement).hasMatch();
     }
-    if (front_)
-        return front_->execute(statement, result, error, *this);
-    return run(statement, statement, result, error);
+    const bool ok = front_ ? front_->execute(statement, result, error, *this) : run(statement, statement, result, error);
+    if (!ok)
+        afterError(error, sentBefore);
+    return ok;
 }
 
 bool OdbcConnection::run(const QString &textToRun, const QString &statement, detail::ResultSet &result, ErrorInfo &error)
@@ -746,10 +816,7 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
         if (waited == Waited::Stopped && !(ok && autoCommit_)) {
             // Stopped: the statement ends as at its time limit, its transaction rolled back,
             // whatever the driver said of its end.
-            if (!autoCommit_)
-                SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-            if (front_)
-                front_->transactionEnded();
+            rolledBackHere();
             ok = false;
             error.clear();
             error.statement = statement;

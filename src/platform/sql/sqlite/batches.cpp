@@ -55,6 +55,11 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
         dialect_->resolveAsTheServer(false);
     if (!ok && timedOut_) {
         batchTimedOut(error, statement);
+    } else if (!ok && error.sqlState == u"HYT00") {
+        // A lock that did not come free at once: a write of a transaction that read what
+        // another workstation writes now, which the server would have had wait, at worst to
+        // the time limit. Its transaction cannot go on either.
+        lockEndedBatch(error);
     } else if (!ok && error.sqlState == u"0A000") {
         // A statement the engine refused, whether it found that before the batch ran or as it
         // ran: the server would have run it, so nothing of its transaction is kept either.
@@ -221,7 +226,7 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         undoStatement();
         lastError_ = error.nativeError;
         reachedFailed = true;
-        if (timedOut_)
+        if (timedOut_ || error.sqlState == u"HYT00")
             return false;
         if (xactAbort_ || abortsTransaction(error)) {
             // The whole transaction goes back and the batch ends.

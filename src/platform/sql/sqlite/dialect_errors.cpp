@@ -1,5 +1,6 @@
 // The T-SQL dialect: SQLite's failures as SQL Server reports them.
 
+#include "platform/sql/engine.h"
 #include "platform/sql/sqlite/dialect.h"
 
 #include "platform/sql/sqlite/dialect_internal.h"
@@ -379,19 +380,7 @@ bool abortsTransaction(const ErrorInfo &error)
 {
     // What the engine refuses in words the server would have run: the rest of the batch and
     // its transaction cannot go on as the server's would.
-    if (error.sqlState == u"0A000")
-        return true;
-    switch (error.nativeError) {
-    case 241: // a text that is no date and/or time
-    case 242: // a date out of its type's range
-    case 235: // a text that is no money
-    case 245: // a text that is no integer
-    case 248: // an integer out of int's range
-    case 8114: // a text that is no number of the type
-        return true;
-    default:
-        return false;
-    }
+    return error.sqlState == u"0A000" || detail::endsTransaction(error);
 }
 
 } // namespace sql::sqlite

@@ -121,9 +121,21 @@ void SqliteConnection::timeLimitError(ErrorInfo &error, const QString &statement
         error.sqlState = QStringLiteral("40001");
         error.message += QStringLiteral(" (%1 čakalo na %2.)").arg(name_, holder_);
     }
-    if (!sqlite3_get_autocommit(db_))
+    rolledBackAtLock();
+}
+
+void SqliteConnection::rolledBackAtLock()
+{
+    const bool open = !sqlite3_get_autocommit(db_);
+    if (open)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forgetWrites();
+    // The work of a connection that waits for its COMMIT went back with the statement: that
+    // COMMIT stores nothing, and says so, as after an error that rolls it back, so that what
+    // the work does after it is not kept by itself as half of it. (A transaction a batch began
+    // stays to be ended by its script: lockEndedBatch.)
+    if (open && !autoCommit_ && explicitDepth_ == 0)
+        rolledBackByError_ = true;
 }
 
 } // namespace sql::sqlite

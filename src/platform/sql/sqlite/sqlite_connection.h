@@ -130,6 +130,11 @@ private:
     void timeLimitError(ErrorInfo &error, const QString &statement);
     // The time limit ended the batch: its error, and the transaction it began left to be ended.
     void batchTimedOut(ErrorInfo &error, const QString &statement);
+    // The transaction goes back at the time limit or at a lock that did not come free.
+    void rolledBackAtLock();
+    // A lock that did not come free ended the batch: its transaction goes back as at the time
+    // limit, and one the batch began is left to be ended.
+    void lockEndedBatch(ErrorInfo &error);
     bool compileWithinLimit(const QString &statement, ErrorInfo &error);
 
     sqlite3 *db_ = nullptr;
@@ -194,7 +199,6 @@ private:
     // An error that ends the transaction: it is rolled back whole, the batch ends, and a
     // refusal of the engine's own says that the transaction went with it.
     void rollBackAfterError(ErrorInfo &error);
-    static ErrorInfo nothingStored();
     void transactionsEnded()
     {
         explicitDepth_ = 0;

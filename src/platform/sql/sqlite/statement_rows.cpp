@@ -32,8 +32,9 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
     // of the office's tables, which waits here for another workstation's save; a change of
     // work tables only begins without it. A change of the office's tables later in such a
     // transaction takes their lock then, in the same transaction; when another workstation
-    // wrote them since this transaction first read them, SQLite refuses it at once as busy
-    // (reported as a lock; the caller rolls back), never running it on what it read before.
+    // wrote them since this transaction first read them, or holds their lock now, SQLite refuses
+    // it at once as busy (reported as a lock, the transaction rolled back as at the time limit:
+    // execute()), never running it on what it read before.
     if (implicit_ && sqlite3_get_autocommit(db_) && !sqlite3_stmt_readonly(stmt)) {
         if (!exec(changesOnlyWorkTables() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) {
             error.statement = text;

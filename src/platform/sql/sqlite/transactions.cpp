@@ -31,19 +31,10 @@ bool SqliteConnection::commit(ErrorInfo &error)
         // What came after the error is not kept by itself either: it is half of the work.
         rolledBackByError_ = false;
         endTransaction(QStringLiteral("ROLLBACK"), error);
-        error = nothingStored();
+        error = detail::nothingStored();
         return false;
     }
     return endTransaction(QStringLiteral("COMMIT"), error);
-}
-
-// The COMMIT of a transaction that an error, a refusal or the time limit ended before it.
-ErrorInfo SqliteConnection::nothingStored()
-{
-    ErrorInfo error = transactionError(3930);
-    error.message = QStringLiteral("The transaction was rolled back by an error before this COMMIT: nothing of it "
-                                   "was stored.");
-    return error;
 }
 
 bool SqliteConnection::rollback(ErrorInfo &error)
@@ -95,8 +86,14 @@ bool SqliteConnection::endTransaction(const QString &command, ErrorInfo &error)
 void SqliteConnection::batchTimedOut(ErrorInfo &error, const QString &statement)
 {
     timeLimitError(error, statement);
-    // A transaction the batch began that the time limit ended stays to be ended by the
-    // script: what it wrote is gone, and the statements that would write after it are refused
+    lockEndedBatch(error);
+}
+
+void SqliteConnection::lockEndedBatch(ErrorInfo &error)
+{
+    rolledBackAtLock();
+    // A transaction the batch began that the time limit or a lock ended stays to be ended by
+    // the script: what it wrote is gone, and the statements that would write after it are refused
     // until its COMMIT (which fails) or ROLLBACK, so that none of them is kept by itself as
     // half of it.
     error.endsBatch = true;
@@ -142,7 +139,7 @@ bool SqliteConnection::transaction(const Translated &piece, ErrorInfo &error)
     if (what == u"COMMIT") {
         if (explicitDoomed_) {
             transactionsEnded();
-            error = nothingStored();
+            error = detail::nothingStored();
             return false;
         }
         if (tranCount() == 0) {
