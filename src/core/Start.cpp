@@ -1,6 +1,7 @@
 #include "core/Start.h"
 
 #include "core/ArchivRoka.h"
+#include "core/CitanieCisla.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/ProfilInstalacie.h"
@@ -256,12 +257,18 @@ void APP::nacitajKontakty()
         return;
     const bool schvalovanie = profilInstalacie().schvalovanieObjednavok;
     bool userHasRow = false;
+    // The names as stored (only the spaces after them dropped), so that what a clerk picks is the
+    // codebook's row as `meno=` finds it; the kind and the clerk's own row told as the database's
+    // `=` tells them.
+    QString userRow;
     for (select.first(); !select.eof(); select.next()) {
-        const QString meno = select.value(1).toString().trimmed();
-        const bool handler = select.value(2).toString().trimmed().compare(QStringLiteral("vybavuje"), Qt::CaseInsensitive) == 0;
+        const QString meno = citanie::vpravoOrezane(select.value(1).toString());
+        const bool handler = citanie::rovnakyKod(select.value(2).toString(), QStringLiteral("vybavuje"));
         if (schvalovanie) {
-            if (handler && meno == G_USER_NAME.trimmed())
+            if (handler && !userHasRow && citanie::rovnakyKod(meno, G_USER_NAME)) {
                 userHasRow = true;
+                userRow = meno;
+            }
             continue;
         }
         if (handler)
@@ -270,7 +277,7 @@ void APP::nacitajKontakty()
             G_RECIPIENTS << meno;
     }
     if (schvalovanie && userHasRow)
-        G_HANDLERS = QStringList{QString(), G_USER_NAME.trimmed()};
+        G_HANDLERS = QStringList{QString(), userRow};
 }
 
 void APP::nastavCaption()

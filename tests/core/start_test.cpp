@@ -37,6 +37,33 @@ protected:
     }
 };
 
+// The handlers' and recipients' lists hold the codebook's names as stored (only the spaces after
+// them dropped), each row's kind told as the database's `druh='vybavuje'` tells it.
+TEST_F(StartTest, TheContactListsHoldTheCodebooksNamesAndKindsAsTheDatabaseReadsThem)
+{
+    ASSERT_TRUE(exec(QStringLiteral("delete from vybavuje")));
+    const struct {
+        const char16_t *meno;
+        const char16_t *druh;
+    } riadky[] = {
+        {u" Anna Nová", u"vybavuje"},      // a blank before the name is the name's
+        {u"Beáta Malá   ", u"VYBAVUJE  "}, // spaces after either are not; the kind's case aside
+        {u"Cyril Veľký", u"vybavuje\t"},  // a tab after the kind makes it another kind
+        {u"Dana Stará", nullptr},
+    };
+    for (const auto &r : riadky)
+        ASSERT_TRUE(exec(QStringLiteral("insert into vybavuje (meno, druh) values (") + sql::quote(QString::fromUtf16(r.meno))
+                         + QStringLiteral(", ") + (r.druh ? sql::quote(QString::fromUtf16(r.druh)) : QStringLiteral("null"))
+                         + QStringLiteral(")")));
+    ASSERT_EQ(count(QStringLiteral("vybavuje"), QStringLiteral("druh='vybavuje'")), 2);
+    gui::testing::TestPresenter presenter;
+    APP app;
+    ASSERT_TRUE(app.spustenie()) << boxes(presenter);
+    EXPECT_EQ(G_HANDLERS, (QStringList{QStringLiteral(" Anna Nová"), QStringLiteral("Beáta Malá")}));
+    EXPECT_EQ(G_RECIPIENTS, (QStringList{QStringLiteral("Cyril Veľký"), QStringLiteral("Dana Stará")}));
+    app.shell()->close();
+}
+
 TEST_F(StartTest, DemoOfficeShowsTheShellAndLogsStartAndEnd)
 {
     gui::testing::TestPresenter presenter;
