@@ -225,7 +225,7 @@ QString RiadokRozpoctu::text() const
     return kody.join(u' ');
 }
 
-bool RiadokRozpoctu::centrum1105() const { return sql::collationKey(hs) == u"1105"; }
+bool RiadokRozpoctu::centrum1105() const { return citanie::rovnakyKod(hs, QStringLiteral("1105")); }
 
 VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie,
                              const KontextPenazi &kontext, bool prepocitat, const ObjednavkyRiadku *objednavky)

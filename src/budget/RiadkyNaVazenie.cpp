@@ -1,5 +1,6 @@
 #include "budget/RiadkyNaVazenie.h"
 
+#include "core/CitanieCisla.h"
 #include "platform/sql/sql.h"
 
 #include <QSet>
@@ -62,7 +63,7 @@ bool tenIstyRiadok(const RiadokRozpoctu &a, const RiadokRozpoctu &b)
 
 bool nerozpoctovy(const RiadokRozpoctu &r)
 {
-    return sql::collationKey(r.hs) == u"9999" && sql::collationKey(r.pol) == u"999999";
+    return citanie::rovnakyKod(r.hs, QStringLiteral("9999")) && citanie::rovnakyKod(r.pol, QStringLiteral("999999"));
 }
 
 std::vector<VazenyRiadok> riadkyNaVazenie(const QList<RiadokRozpoctu> &svoje, const std::optional<RiadokRozpoctu> &vlastny,
